@@ -1,0 +1,53 @@
+#pragma once
+// Currency: exact fixed-point money, a signed 64-bit count of ten-thousandths.
+// Sums and storage never go through double; converting a double rounds half to
+// even at the fourth decimal, as the database stores NUMERIC(18,4) values.
+
+#include <cstdint>
+#include <compare>
+#include <QString>
+
+class Currency {
+public:
+    static constexpr std::int64_t Scale = 10000;
+
+    constexpr Currency() = default;
+    static constexpr Currency fromRaw(std::int64_t raw) { Currency c; c.m_raw = raw; return c; }
+    static constexpr Currency fromInt(std::int64_t units) { return fromRaw(units * Scale); }
+    // Rounds half to even at the fourth decimal.
+    static Currency fromDouble(double v);
+    // Value with `scale` decimals (e.g. a NUMERIC(18,2) column: value 1234, scale 2 = 12.34),
+    // rescaled to four decimals, half to even when decimals are dropped.
+    static Currency fromScaled(std::int64_t value, int scale);
+    // Parses "1234.5", "-1 234,50", "1,234.56"? -> only one decimal separator ('.' or ',')
+    // is accepted, blanks and non-breaking blanks are ignored. Returns false on junk.
+    static bool tryParse(const QString& text, Currency& out);
+
+    constexpr std::int64_t raw() const { return m_raw; }
+    double toDouble() const { return static_cast<double>(m_raw) / Scale; }
+    // Value with `scale` decimals, half to even when decimals are dropped.
+    std::int64_t toScaled(int scale) const;
+    // Plain text with a '.' decimal point and exactly `decimals` decimals (0..4),
+    // rounded half away from zero; no thousands separators.
+    QString toString(int decimals = 2) const;
+
+    constexpr Currency operator-() const { return fromRaw(-m_raw); }
+    constexpr Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
+    constexpr Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
+    Currency& operator+=(Currency o) { m_raw += o.m_raw; return *this; }
+    Currency& operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    // Products and quotients are rounded half to even to four decimals.
+    Currency operator*(Currency o) const;
+    Currency operator*(double f) const { return fromDouble(toDouble() * f); }
+    Currency operator*(std::int64_t n) const { return fromRaw(m_raw * n); }
+    Currency operator/(Currency o) const;   // throws std::domain_error on zero
+    Currency operator/(double f) const;     // throws std::domain_error on zero
+    constexpr auto operator<=>(const Currency&) const = default;
+    constexpr bool isZero() const { return m_raw == 0; }
+
+private:
+    std::int64_t m_raw = 0;
+};
+
+// Rounds a raw value of `fromScale` decimals to `toScale` (< fromScale) decimals, half to even.
+std::int64_t roundScaledHalfEven(std::int64_t value, int fromScale, int toScale);
