@@ -82,3 +82,13 @@ function(zorva_library name dir)
     target_link_libraries(${name} INTERFACE ${name}_core Qt6::Widgets Qt6::PrintSupport ${widget_deps})
   endif()
 endfunction()
+
+# zorva_link(TARGET items...): links items publicly, whether TARGET has sources yet or not.
+function(zorva_link target)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  else()
+    target_link_libraries(${target} PUBLIC ${ARGN})
+  endif()
+endfunction()

@@ -51,3 +51,6 @@ private:
 
 // Rounds a raw value of `fromScale` decimals to `toScale` (< fromScale) decimals, half to even.
 std::int64_t roundScaledHalfEven(std::int64_t value, int fromScale, int toScale);
+
+#include <QMetaType>
+Q_DECLARE_METATYPE(Currency)

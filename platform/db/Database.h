@@ -1,0 +1,129 @@
+#pragma once
+// Connection and transactions on the Firebird 3 client library.
+//
+// A database name without a "host:" prefix (an absolute path, or a drive letter
+// and colon) opens the file with the embedded engine; "host:path" goes to the
+// server on that host. The connection character set is UTF8.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/db/DbError.h"
+
+namespace Firebird { class IAttachment; class ITransaction; }
+
+namespace zdb {
+
+class Transaction;
+class Dataset;
+
+struct ConnectParams {
+    QString database;      // file path or host:path
+    QString user;
+    QString password;
+    QString role;          // sql_role_name; empty = no role
+    QString charset = QStringLiteral("UTF8");
+};
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void setParams(const ConnectParams& p) { m_params = p; }
+    const ConnectParams& params() const { return m_params; }
+    void setDatabaseName(const QString& name) { m_params.database = name; }
+    const QString& databaseName() const { return m_params.database; }
+
+    void connect();
+    void disconnect();
+    bool connected() const { return m_att != nullptr; }
+
+    // Creates the database file (embedded) or the database on the server and
+    // leaves the connection open on it.
+    void createDatabase(int pageSize = 16384, const QString& defaultCharset = QStringLiteral("UTF8"));
+    // Drops the connected database (used by tests).
+    void dropDatabase();
+
+    // The transaction used by datasets that name none (read_committed, rec_version, nowait).
+    Transaction& defaultTransaction() { return *m_default; }
+
+    // Runs one statement without a result set in `tr` (default transaction when null),
+    // with named parameters (":NAME") bound from `params` (matched ignoring case).
+    void executeSql(const QString& sql, const QVariantMap& params = {}, Transaction* tr = nullptr);
+    // Runs a statement exactly as written (no parameter parsing), e.g. DDL of a script.
+    void executeImmediate(const QString& sql, Transaction* tr = nullptr);
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant queryValue(const QString& sql, const QVariantMap& params = {}, Transaction* tr = nullptr);
+
+    // Generators: step 0 reads the current value, step 1 takes the next one.
+    qint64 genId(const QString& generator, qint64 step = 1, Transaction* tr = nullptr);
+    void setGenerator(const QString& generator, qint64 value, Transaction* tr = nullptr);
+
+    // True for names that open with the embedded engine (no "host:" prefix).
+    static bool isEmbeddedPath(const QString& database);
+    // The server part of "host:path" (empty for embedded paths).
+    static QString serverName(const QString& database);
+
+    Firebird::IAttachment* attachment() const { return m_att; }
+    void registerTransaction(Transaction* t);
+    void unregisterTransaction(Transaction* t);
+    void registerDataset(Dataset* d);
+    void unregisterDataset(Dataset* d);
+
+private:
+    void attach(bool create, int pageSize, const QString& charset);
+
+    ConnectParams m_params;
+    Firebird::IAttachment* m_att = nullptr;
+    std::unique_ptr<Transaction> m_default;
+    std::vector<Transaction*> m_transactions;
+    std::vector<Dataset*> m_datasets;
+};
+
+class Transaction {
+public:
+    enum Option {
+        ReadCommitted = 1, RecVersion = 2, NoWait = 4, ReadOnly = 8, Concurrency = 16,
+        Defaults = ReadCommitted | RecVersion | NoWait
+    };
+
+    explicit Transaction(Database& db, int options = Defaults);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    Database& database() const { return m_db; }
+    void setOptions(int options) { m_options = options; }
+    int options() const { return m_options; }
+
+    void start();
+    bool inTransaction() const { return m_tra != nullptr; }
+    // Starts the transaction when it is not active; datasets call this on open.
+    void ensureStarted() { if (!m_tra) start(); }
+    void commit();
+    void rollback();
+    void commitRetaining();
+    void rollbackRetaining();
+
+    void setSavepoint(const QString& name);
+    void rollbackToSavepoint(const QString& name);
+    void releaseSavepoint(const QString& name);
+
+    Firebird::ITransaction* handle() const { return m_tra; }
+    // Called by the database before the connection closes.
+    void detach();
+
+private:
+    Database& m_db;
+    int m_options;
+    Firebird::ITransaction* m_tra = nullptr;
+};
+
+}  // namespace zdb

@@ -1,0 +1,1072 @@
+#include "platform/db/Dataset.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/db/Database.h"
+
+namespace zdb {
+
+namespace {
+
+qint64 pow10(int n)
+{
+    qint64 r = 1;
+    while (n-- > 0) r *= 10;
+    return r;
+}
+
+QString scaledToText(qint64 v, int scale)
+{
+    if (scale <= 0) return QString::number(v);
+    const qint64 unit = pow10(scale);
+    const bool neg = v < 0;
+    const quint64 a = neg ? static_cast<quint64>(-(v + 1)) + 1 : static_cast<quint64>(v);
+    QString s = QString::number(a / static_cast<quint64>(unit)) + '.' +
+                QString::number(a % static_cast<quint64>(unit)).rightJustified(scale, '0');
+    return neg ? '-' + s : s;
+}
+
+bool isNumericType(FieldType t)
+{
+    return t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Float;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Field
+
+const FieldDef& Field::def() const { return m_ds->m_fields.at(static_cast<size_t>(m_index)); }
+const QString& Field::name() const { return def().name; }
+FieldType Field::type() const { return def().type; }
+bool Field::isNull() const { return !m_ds->fieldRaw(m_index).isValid(); }
+QVariant Field::raw() const { return m_ds->fieldRaw(m_index); }
+QVariant Field::value() const { return Dataset::naturalValue(def(), m_ds->fieldRaw(m_index)); }
+QVariant Field::oldValue() const { return Dataset::naturalValue(def(), m_ds->fieldOld(m_index)); }
+
+qint64 Field::asInt64() const
+{
+    const QVariant r = raw();
+    if (!r.isValid()) return 0;
+    switch (type()) {
+    case FieldType::Integer: return r.toLongLong();
+    case FieldType::Numeric: return asCurrency().toScaled(0);
+    case FieldType::Float: return static_cast<qint64>(std::llround(r.toDouble()));
+    case FieldType::Boolean: return r.toBool() ? 1 : 0;
+    default: {
+        bool ok = false;
+        const qint64 v = r.toString().trimmed().toLongLong(&ok);
+        if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value for field %2").arg(r.toString(), name()));
+        return v;
+    }
+    }
+}
+
+int Field::asInteger() const { return static_cast<int>(asInt64()); }
+
+double Field::asDouble() const
+{
+    const QVariant r = raw();
+    if (!r.isValid()) return 0.0;
+    switch (type()) {
+    case FieldType::Integer: return static_cast<double>(r.toLongLong());
+    case FieldType::Numeric: return static_cast<double>(r.toLongLong()) / static_cast<double>(pow10(def().scale));
+    case FieldType::Float: return r.toDouble();
+    case FieldType::Boolean: return r.toBool() ? 1.0 : 0.0;
+    default: {
+        bool ok = false;
+        const double v = r.toString().trimmed().replace(',', '.').toDouble(&ok);
+        if (!ok) throw DbError(QStringLiteral("'%1' is not a valid floating point value for field %2").arg(r.toString(), name()));
+        return v;
+    }
+    }
+}
+
+Currency Field::asCurrency() const
+{
+    const QVariant r = raw();
+    if (!r.isValid()) return Currency();
+    switch (type()) {
+    case FieldType::Integer: return Currency::fromInt(r.toLongLong());
+    case FieldType::Numeric: return Currency::fromScaled(r.toLongLong(), def().scale);
+    case FieldType::Float: return Currency::fromDouble(r.toDouble());
+    default: {
+        if (r.typeId() == qMetaTypeId<Currency>()) return r.value<Currency>();
+        Currency c;
+        if (!Currency::tryParse(r.toString(), c))
+            throw DbError(QStringLiteral("'%1' is not a valid amount for field %2").arg(r.toString(), name()));
+        return c;
+    }
+    }
+}
+
+QString Field::asString() const
+{
+    const QVariant r = raw();
+    if (!r.isValid()) return QString();
+    switch (type()) {
+    case FieldType::Numeric: return scaledToText(r.toLongLong(), def().scale);
+    case FieldType::Float: return QString::number(r.toDouble(), 'g', 15);
+    case FieldType::Date: return r.toDate().toString(Qt::ISODate);
+    case FieldType::DateTime: return r.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case FieldType::Blob: return QString::fromUtf8(r.toByteArray());
+    case FieldType::Boolean: return r.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        if (r.typeId() == qMetaTypeId<Currency>()) return r.value<Currency>().toString(4);
+        return r.toString();
+    }
+}
+
+bool Field::asBoolean() const
+{
+    const QVariant r = raw();
+    if (!r.isValid()) return false;
+    if (isNumericType(type())) return asDouble() != 0.0;
+    if (type() == FieldType::Boolean) return r.toBool();
+    const QString s = r.toString().trimmed().toUpper();
+    return s == "1" || s == "TRUE" || s == "T" || s == "Y" || s == "YES";
+}
+
+QDate Field::asDate() const
+{
+    const QVariant r = raw();
+    if (!r.isValid()) return QDate();
+    if (r.typeId() == QMetaType::QDateTime) return r.toDateTime().date();
+    if (r.typeId() == QMetaType::QDate) return r.toDate();
+    return QDate::fromString(r.toString().trimmed(), Qt::ISODate);
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant r = raw();
+    if (!r.isValid()) return QDateTime();
+    if (r.typeId() == QMetaType::QDate) return QDateTime(r.toDate(), QTime(0, 0));
+    if (r.typeId() == QMetaType::QDateTime) return r.toDateTime();
+    return QDateTime::fromString(r.toString().trimmed(), Qt::ISODate);
+}
+
+QByteArray Field::asBytes() const
+{
+    const QVariant r = raw();
+    if (!r.isValid()) return QByteArray();
+    if (r.typeId() == QMetaType::QByteArray) return r.toByteArray();
+    return asString().toUtf8();
+}
+
+void Field::setValue(const QVariant& v)
+{
+    m_ds->setFieldRaw(m_index, m_ds->convertForField(def(), v));
+}
+
+// ---------------------------------------------------------------------------
+// Dataset
+
+Dataset::Dataset(Database& db, Transaction* tr, QObject* parent)
+    : QObject(parent), m_db(db), m_tr(tr ? tr : &db.defaultTransaction())
+{
+    m_db.registerDataset(this);
+}
+
+Dataset::~Dataset()
+{
+    if (m_master) {
+        auto& d = m_master->m_details;
+        d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    }
+    for (Dataset* d : m_details) d->m_master = nullptr;
+    m_db.unregisterDataset(this);
+}
+
+void Dataset::setTransaction(Transaction* tr)
+{
+    m_tr = tr ? tr : &m_db.defaultTransaction();
+    for (auto* s : {&m_select, &m_insert, &m_modify, &m_delete, &m_refresh})
+        if (*s) (*s)->setTransaction(m_tr);
+}
+
+void Dataset::releaseStatements()
+{
+    if (isOpen()) {
+        m_rows.clear();
+        m_visible.clear();
+        m_cur = -1;
+        m_state = State::Inactive;
+        notifyReset();
+    }
+    m_select.reset();
+    m_insert.reset();
+    m_modify.reset();
+    m_delete.reset();
+    m_refresh.reset();
+}
+
+void Dataset::setSql(const QString& sql)
+{
+    if (isOpen()) close();
+    m_sql = sql;
+    m_select.reset();
+    m_fields.clear();
+}
+
+void Dataset::setUpdateSql(const UpdateSql& u)
+{
+    m_update = u;
+    m_insert.reset();
+    m_modify.reset();
+    m_delete.reset();
+    m_refresh.reset();
+}
+
+bool Dataset::canModify() const
+{
+    return !m_update.modifySql.isEmpty() || !m_update.insertSql.isEmpty() || !m_update.deleteSql.isEmpty();
+}
+
+void Dataset::setGeneratorField(const QString& field, const QString& generator, int step)
+{
+    m_genField = field;
+    m_genName = generator;
+    m_genStep = step;
+}
+
+void Dataset::setParam(const QString& name, const QVariant& value)
+{
+    m_params[name.toUpper()] = value;
+}
+
+QVariant Dataset::param(const QString& name) const
+{
+    return m_params.value(name.toUpper());
+}
+
+QStringList Dataset::paramNames()
+{
+    QStringList names;
+    convertNamedParams(m_sql, &names);
+    names.removeDuplicates();
+    return names;
+}
+
+void Dataset::setMaster(Dataset* master)
+{
+    if (m_master) {
+        auto& d = m_master->m_details;
+        d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    }
+    m_master = master;
+    if (m_master) m_master->m_details.push_back(this);
+}
+
+void Dataset::addCalcField(const QString& name, FieldType type, int scale)
+{
+    FieldDef d;
+    d.name = name.toUpper();
+    d.type = type;
+    d.scale = scale;
+    d.calculated = true;
+    m_calcDefs.push_back(d);
+    if (isOpen()) {
+        m_fields.push_back(d);
+        for (Row& r : m_rows) { r.calc.resize(m_calcDefs.size()); r.calcValid = false; }
+    }
+}
+
+void Dataset::applyMasterParams()
+{
+    if (!m_master) return;
+    const QStringList names = paramNames();
+    for (const QString& n : names) {
+        const int fi = m_master->fieldIndex(n);
+        if (fi < 0) continue;
+        if (!m_master->isOpen() || m_master->isEmpty())
+            m_params[n] = QVariant();
+        else
+            m_params[n] = m_master->field(fi).value();
+    }
+}
+
+void Dataset::open()
+{
+    if (isOpen()) return;
+    fire(beforeOpen);
+    applyMasterParams();
+    if (!m_select) {
+        m_select = std::make_unique<Statement>(m_db, m_tr);
+        m_select->prepare(m_sql);
+    }
+    m_select->clearParams();
+    for (const QString& n : m_select->paramNames())
+        m_select->setParam(n, m_params.value(n));
+    m_select->execute();
+
+    m_fields = m_select->columns();
+    for (FieldDef& f : m_fields) f.name = f.name.toUpper();
+    m_dataFieldCount = static_cast<int>(m_fields.size());
+    for (const FieldDef& c : m_calcDefs) m_fields.push_back(c);
+
+    m_rows.clear();
+    std::vector<QVariant> values;
+    while (m_select->fetch(values)) {
+        Row r;
+        r.values = values;
+        r.calc.resize(m_calcDefs.size());
+        r.id = m_nextId++;
+        m_rows.push_back(std::move(r));
+    }
+    m_state = State::Browse;
+    rebuildVisible();
+    m_cur = m_visible.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_visible.empty();
+    fire(afterOpen);
+    fire(afterScroll);
+    notifyReset();
+    emit stateChanged();
+    for (Dataset* d : std::vector<Dataset*>(m_details)) d->masterChanged();
+}
+
+void Dataset::close()
+{
+    if (!isOpen()) return;
+    fire(beforeClose);
+    m_editBackup.clear();
+    m_insertedRow = -1;
+    m_rows.clear();
+    m_visible.clear();
+    m_cur = -1;
+    m_bof = m_eof = true;
+    m_state = State::Inactive;
+    if (m_select) m_select->closeCursor();
+    fire(afterClose);
+    notifyReset();
+    emit stateChanged();
+    for (Dataset* d : std::vector<Dataset*>(m_details)) d->close();
+}
+
+void Dataset::reopen()
+{
+    close();
+    open();
+}
+
+void Dataset::masterChanged()
+{
+    if (!m_master) return;
+    if (!m_master->isOpen()) { close(); return; }
+    if (m_master->controlsDisabled()) { m_master->m_detailDirty = true; return; }
+    if (isOpen()) {
+        const QVariantMap before = m_params;
+        applyMasterParams();
+        bool same = true;
+        for (auto it = m_params.begin(); it != m_params.end(); ++it) {
+            const QVariant old = before.value(it.key());
+            if (old.isValid() != it.value().isValid() || (old.isValid() && old != it.value())) { same = false; break; }
+        }
+        if (same) return;
+        close();
+    }
+    open();
+}
+
+Dataset::Row* Dataset::activeRow()
+{
+    if (m_overrideRow >= 0) return &m_rows[static_cast<size_t>(m_overrideRow)];
+    if (m_cur < 0 || m_cur >= static_cast<int>(m_visible.size())) return nullptr;
+    return &m_rows[static_cast<size_t>(m_visible[static_cast<size_t>(m_cur)])];
+}
+
+const Dataset::Row* Dataset::activeRow() const
+{
+    return const_cast<Dataset*>(this)->activeRow();
+}
+
+Dataset::Row* Dataset::rowAt(int visibleIndex)
+{
+    if (visibleIndex < 0 || visibleIndex >= static_cast<int>(m_visible.size())) return nullptr;
+    return &m_rows[static_cast<size_t>(m_visible[static_cast<size_t>(visibleIndex)])];
+}
+
+int Dataset::fieldIndex(const QString& name) const
+{
+    const QString u = name.trimmed().toUpper();
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name == u) return static_cast<int>(i);
+    if (m_fields.empty()) {
+        for (size_t i = 0; i < m_calcDefs.size(); ++i)
+            if (m_calcDefs[i].name == u) return -1;
+    }
+    return -1;
+}
+
+Field Dataset::field(const QString& name)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name.isEmpty() ? QStringLiteral("Dataset") : m_name, name));
+    return Field(this, i);
+}
+
+void Dataset::ensureCalc(Row& r, int rowsIndex)
+{
+    if (r.calcValid || m_inCalc || m_calcDefs.empty()) return;
+    for (auto& v : r.calc) v = QVariant();
+    if (!onCalcFields) { r.calcValid = true; return; }
+    const int savedOverride = m_overrideRow;
+    const State savedState = m_state;
+    m_overrideRow = rowsIndex;
+    m_inCalc = true;
+    m_state = State::CalcFields;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        m_overrideRow = savedOverride;
+        m_inCalc = false;
+        m_state = savedState;
+        throw;
+    }
+    m_overrideRow = savedOverride;
+    m_inCalc = false;
+    m_state = savedState;
+    r.calcValid = true;
+}
+
+QVariant Dataset::fieldRaw(int index) const
+{
+    auto* self = const_cast<Dataset*>(this);
+    Row* r = self->activeRow();
+    if (!r) return QVariant();
+    if (index < m_dataFieldCount) return r->values[static_cast<size_t>(index)];
+    const int rowsIndex = m_overrideRow >= 0 ? m_overrideRow : m_visible[static_cast<size_t>(m_cur)];
+    self->ensureCalc(*r, rowsIndex);
+    return r->calc[static_cast<size_t>(index - m_dataFieldCount)];
+}
+
+QVariant Dataset::fieldOld(int index) const
+{
+    if (index >= m_dataFieldCount) return fieldRaw(index);
+    if (m_state == State::Edit && m_overrideRow < 0 && !m_editBackup.empty())
+        return m_editBackup[static_cast<size_t>(index)];
+    if (m_state == State::Insert && m_overrideRow < 0) return QVariant();
+    return fieldRaw(index);
+}
+
+QVariant Dataset::valueAt(int row, int fieldIndex)
+{
+    if (row < 0 || row >= recordCount() || fieldIndex < 0 || fieldIndex >= fieldCount()) return QVariant();
+    const int saved = m_overrideRow;
+    m_overrideRow = m_visible[static_cast<size_t>(row)];
+    QVariant v;
+    try {
+        v = naturalValue(m_fields[static_cast<size_t>(fieldIndex)], fieldRaw(fieldIndex));
+    } catch (...) {
+        m_overrideRow = saved;
+        throw;
+    }
+    m_overrideRow = saved;
+    return v;
+}
+
+QVariant Dataset::naturalValue(const FieldDef& def, const QVariant& raw)
+{
+    if (!raw.isValid()) return QVariant();
+    if (def.type == FieldType::Numeric && raw.typeId() == QMetaType::LongLong)
+        return static_cast<double>(raw.toLongLong()) / static_cast<double>(pow10(def.scale));
+    return raw;
+}
+
+QVariant Dataset::convertForField(const FieldDef& def, const QVariant& v) const
+{
+    if (!v.isValid() || v.isNull()) return QVariant();
+    const bool isCurrency = v.typeId() == qMetaTypeId<Currency>();
+    switch (def.type) {
+    case FieldType::Integer: {
+        if (isCurrency) return QVariant(static_cast<qlonglong>(v.value<Currency>().toScaled(0)));
+        if (v.typeId() == QMetaType::Double) return QVariant(static_cast<qlonglong>(std::llround(v.toDouble())));
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty()) return QVariant();
+            bool ok = false;
+            const qlonglong n = s.toLongLong(&ok);
+            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value for field %2").arg(s, def.name));
+            return QVariant(n);
+        }
+        if (v.typeId() == QMetaType::Bool) return QVariant(static_cast<qlonglong>(v.toBool() ? 1 : 0));
+        return QVariant(v.toLongLong());
+    }
+    case FieldType::Numeric: {
+        if (isCurrency) return QVariant(static_cast<qlonglong>(v.value<Currency>().toScaled(def.scale)));
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty()) return QVariant();
+            Currency c;
+            if (def.scale <= 4 && Currency::tryParse(s, c))
+                return QVariant(static_cast<qlonglong>(c.toScaled(def.scale)));
+            bool ok = false;
+            const double d = QString(s).replace(',', '.').toDouble(&ok);
+            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid number for field %2").arg(s, def.name));
+            return QVariant(static_cast<qlonglong>(std::nearbyint(d * static_cast<double>(pow10(def.scale)))));
+        }
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            const double d = v.toDouble();
+            if (!std::isfinite(d)) throw DbError(QStringLiteral("Invalid number for field %1").arg(def.name));
+            if (def.scale <= 4)
+                return QVariant(static_cast<qlonglong>(Currency::fromDouble(d).toScaled(def.scale)));
+            return QVariant(static_cast<qlonglong>(std::nearbyint(d * static_cast<double>(pow10(def.scale)))));
+        }
+        if (v.typeId() == QMetaType::Bool) return QVariant(static_cast<qlonglong>((v.toBool() ? 1 : 0) * pow10(def.scale)));
+        return QVariant(static_cast<qlonglong>(v.toLongLong() * pow10(def.scale)));
+    }
+    case FieldType::Float: {
+        if (isCurrency) return QVariant(v.value<Currency>().toDouble());
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty()) return QVariant();
+            bool ok = false;
+            const double d = QString(s).replace(',', '.').toDouble(&ok);
+            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid number for field %2").arg(s, def.name));
+            return QVariant(d);
+        }
+        return QVariant(v.toDouble());
+    }
+    case FieldType::String:
+    case FieldType::Memo: {
+        QString s = isCurrency ? v.value<Currency>().toString(4)
+                    : v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
+                                                          : v.toString();
+        if (s.isEmpty() && def.nullable) return QVariant();
+        return QVariant(s);
+    }
+    case FieldType::Date:
+        if (v.typeId() == QMetaType::QDateTime) return QVariant(v.toDateTime().date());
+        if (v.typeId() == QMetaType::QString) {
+            if (v.toString().trimmed().isEmpty()) return QVariant();
+            const QDate d = QDate::fromString(v.toString().trimmed(), Qt::ISODate);
+            if (!d.isValid()) throw DbError(QStringLiteral("'%1' is not a valid date for field %2").arg(v.toString(), def.name));
+            return QVariant(d);
+        }
+        return QVariant(v.toDate());
+    case FieldType::DateTime:
+        if (v.typeId() == QMetaType::QDate) return QVariant(QDateTime(v.toDate(), QTime(0, 0)));
+        if (v.typeId() == QMetaType::QString) {
+            if (v.toString().trimmed().isEmpty()) return QVariant();
+            const QDateTime d = QDateTime::fromString(v.toString().trimmed(), Qt::ISODate);
+            if (!d.isValid()) throw DbError(QStringLiteral("'%1' is not a valid date and time for field %2").arg(v.toString(), def.name));
+            return QVariant(d);
+        }
+        return QVariant(v.toDateTime());
+    case FieldType::Time:
+        return QVariant(v.toTime());
+    case FieldType::Blob:
+        if (v.typeId() == QMetaType::QString) return QVariant(v.toString().toUtf8());
+        return QVariant(v.toByteArray());
+    case FieldType::Boolean:
+        return QVariant(v.toBool());
+    default:
+        return v;
+    }
+}
+
+void Dataset::setFieldRaw(int index, const QVariant& v)
+{
+    const FieldDef& def = m_fields[static_cast<size_t>(index)];
+    if (def.calculated) {
+        if (m_state != State::CalcFields)
+            throw DbError(QStringLiteral("%1: calculated field %2 can only be set while calculating").arg(m_name, def.name));
+        activeRow()->calc[static_cast<size_t>(index - m_dataFieldCount)] = v;
+        return;
+    }
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw DbError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(m_name.isEmpty() ? QStringLiteral("Dataset") : m_name));
+    Row* r = activeRow();
+    if (!r) throw DbError(QStringLiteral("%1: no current record").arg(m_name));
+    r->values[static_cast<size_t>(index)] = v;
+    r->calcValid = false;
+    if (m_overrideRow < 0) {
+        if (m_disableCount == 0) emit rowChanged(m_cur);
+        else m_pendingReset = true;
+    }
+}
+
+void Dataset::rebuildVisible()
+{
+    m_visible.clear();
+    m_visible.reserve(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (static_cast<int>(i) == m_insertedRow || !m_filtered || !m_filter) {
+            m_visible.push_back(static_cast<int>(i));
+            continue;
+        }
+        const int saved = m_overrideRow;
+        const State savedState = m_state;
+        m_overrideRow = static_cast<int>(i);
+        m_state = State::Filter;
+        bool ok = false;
+        try {
+            ok = m_filter(*this);
+        } catch (...) {
+            m_overrideRow = saved;
+            m_state = savedState;
+            throw;
+        }
+        m_overrideRow = saved;
+        m_state = savedState;
+        if (ok) m_visible.push_back(static_cast<int>(i));
+    }
+}
+
+void Dataset::setFiltered(bool on)
+{
+    m_filtered = on;
+    if (isOpen()) refilter();
+}
+
+void Dataset::refilter()
+{
+    if (!isOpen()) return;
+    checkBrowseMode();
+    const Row* cur = activeRow();
+    const quint64 id = cur ? cur->id : 0;
+    rebuildVisible();
+    m_cur = m_visible.empty() ? -1 : 0;
+    for (size_t i = 0; i < m_visible.size(); ++i)
+        if (m_rows[static_cast<size_t>(m_visible[i])].id == id) { m_cur = static_cast<int>(i); break; }
+    m_bof = m_cur <= 0;
+    m_eof = m_visible.empty();
+    notifyReset();
+}
+
+void Dataset::moveTo(int row, bool fireEvents)
+{
+    checkBrowseMode();
+    if (m_visible.empty()) { m_bof = m_eof = true; return; }
+    row = std::clamp(row, 0, static_cast<int>(m_visible.size()) - 1);
+    if (fireEvents) fire(beforeScroll);
+    m_cur = row;
+    if (fireEvents) fire(afterScroll);
+    notifyCurrent();
+    if (m_disableCount > 0) {
+        m_detailDirty = true;
+    } else {
+        for (Dataset* d : std::vector<Dataset*>(m_details)) d->masterChanged();
+    }
+}
+
+void Dataset::first()
+{
+    if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
+    moveTo(0);
+    m_bof = true;
+    m_eof = m_visible.empty();
+}
+
+void Dataset::last()
+{
+    if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
+    moveTo(static_cast<int>(m_visible.size()) - 1);
+    m_eof = true;
+    m_bof = m_visible.empty();
+}
+
+void Dataset::next()
+{
+    if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
+    checkBrowseMode();
+    if (m_cur + 1 < static_cast<int>(m_visible.size())) {
+        moveTo(m_cur + 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::prior()
+{
+    if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
+    checkBrowseMode();
+    if (m_cur > 0) {
+        moveTo(m_cur - 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void Dataset::moveBy(int n)
+{
+    if (n > 0) while (n-- > 0 && !m_eof) next();
+    else while (n++ < 0 && !m_bof) prior();
+}
+
+void Dataset::setRecNo(int row)
+{
+    if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
+    if (row == m_cur && !isEditing()) return;
+    if (row == m_cur) { checkBrowseMode(); return; }
+    moveTo(row);
+    m_bof = m_cur == 0;
+    m_eof = false;
+}
+
+void Dataset::setState(State s)
+{
+    if (m_state == s) return;
+    m_state = s;
+    emit stateChanged();
+}
+
+void Dataset::checkBrowseMode()
+{
+    if (isEditing()) post();
+}
+
+void Dataset::edit()
+{
+    if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
+    if (isEditing()) return;
+    if (m_visible.empty()) { append(); return; }
+    fire(beforeEdit);
+    m_editBackup = activeRow()->values;
+    setState(State::Edit);
+    fire(afterEdit);
+    if (m_disableCount == 0) emit rowChanged(m_cur); else m_pendingReset = true;
+}
+
+void Dataset::insert()
+{
+    if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
+    checkBrowseMode();
+    fire(beforeInsert);
+    fire(beforeScroll);
+    Row r;
+    r.values.resize(static_cast<size_t>(m_dataFieldCount));
+    r.calc.resize(m_calcDefs.size());
+    r.id = m_nextId++;
+    const int visPos = m_cur < 0 ? 0 : m_cur;
+    const int rowsPos = m_visible.empty() ? static_cast<int>(m_rows.size())
+                                          : m_visible[static_cast<size_t>(visPos)];
+    m_rows.insert(m_rows.begin() + rowsPos, std::move(r));
+    for (int& v : m_visible) if (v >= rowsPos) ++v;
+    m_visible.insert(m_visible.begin() + visPos, rowsPos);
+    m_cur = visPos;
+    m_insertedRow = rowsPos;
+    m_bof = m_eof = false;
+    m_editBackup.clear();
+    setState(State::Insert);
+    if (m_disableCount == 0) emit rowInserted(m_cur); else m_pendingReset = true;
+    if (!m_genField.isEmpty() && hasField(m_genField))
+        field(m_genField).setInteger(m_db.genId(m_genName, m_genStep, m_tr));
+    fire(onNewRecord);
+    fire(afterInsert);
+    fire(afterScroll);
+    notifyCurrent();
+    if (m_disableCount > 0) m_detailDirty = true;
+    else for (Dataset* d : std::vector<Dataset*>(m_details)) d->masterChanged();
+}
+
+void Dataset::append()
+{
+    if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
+    checkBrowseMode();
+    fire(beforeInsert);
+    fire(beforeScroll);
+    Row r;
+    r.values.resize(static_cast<size_t>(m_dataFieldCount));
+    r.calc.resize(m_calcDefs.size());
+    r.id = m_nextId++;
+    m_rows.push_back(std::move(r));
+    const int rowsPos = static_cast<int>(m_rows.size()) - 1;
+    m_visible.push_back(rowsPos);
+    m_cur = static_cast<int>(m_visible.size()) - 1;
+    m_insertedRow = rowsPos;
+    m_bof = m_eof = false;
+    m_editBackup.clear();
+    setState(State::Insert);
+    if (m_disableCount == 0) emit rowInserted(m_cur); else m_pendingReset = true;
+    if (!m_genField.isEmpty() && hasField(m_genField))
+        field(m_genField).setInteger(m_db.genId(m_genName, m_genStep, m_tr));
+    fire(onNewRecord);
+    fire(afterInsert);
+    fire(afterScroll);
+    notifyCurrent();
+    if (m_disableCount > 0) m_detailDirty = true;
+    else for (Dataset* d : std::vector<Dataset*>(m_details)) d->masterChanged();
+}
+
+void Dataset::executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row,
+                            const std::vector<QVariant>* old)
+{
+    if (!stmt) {
+        stmt = std::make_unique<Statement>(m_db, m_tr);
+        stmt->prepare(sql);
+    }
+    auto valueFor = [&](int fi, const std::vector<QVariant>& values) -> QVariant {
+        const FieldDef& def = m_fields[static_cast<size_t>(fi)];
+        const QVariant& raw = values[static_cast<size_t>(fi)];
+        if (!raw.isValid()) return QVariant();
+        if (def.type == FieldType::Numeric && raw.typeId() == QMetaType::LongLong) {
+            if (def.scale <= 4) return QVariant::fromValue(Currency::fromScaled(raw.toLongLong(), def.scale));
+            return QVariant(scaledToText(raw.toLongLong(), def.scale));
+        }
+        return raw;
+    };
+    for (const QString& p : stmt->paramNames()) {
+        QVariant v;
+        if (p.startsWith(QLatin1String("OLD_"))) {
+            const int fi = fieldIndex(p.mid(4));
+            if (fi >= 0 && fi < m_dataFieldCount) v = valueFor(fi, old ? *old : row.values);
+            else if (const int fi2 = fieldIndex(p); fi2 >= 0 && fi2 < m_dataFieldCount) v = valueFor(fi2, row.values);
+        } else {
+            const int fi = fieldIndex(p);
+            if (fi >= 0 && fi < m_dataFieldCount) v = valueFor(fi, row.values);
+        }
+        stmt->setParam(p, v);
+    }
+    stmt->execute();
+    stmt->closeCursor();
+}
+
+void Dataset::post()
+{
+    if (!isEditing()) return;
+    fire(beforePost);
+    Row* r = activeRow();
+    try {
+        if (m_state == State::Insert) {
+            if (m_update.insertSql.isEmpty())
+                throw DbError(QStringLiteral("%1: Cannot insert into a read-only dataset").arg(m_name));
+            executeUpdate(m_update.insertSql, m_insert, *r, nullptr);
+        } else {
+            if (m_update.modifySql.isEmpty())
+                throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(m_name));
+            executeUpdate(m_update.modifySql, m_modify, *r, &m_editBackup);
+        }
+    } catch (DbError& e) {
+        if (onPostError && onPostError(*this, e) == ErrorAction::Abort) throw AbortOperation();
+        throw;
+    }
+    const quint64 id = r->id;
+    r->calcValid = false;
+    m_insertedRow = -1;
+    m_editBackup.clear();
+    setState(State::Browse);
+    // A row that no longer passes the filter stays visible until the next refilter.
+    (void)id;
+    fire(afterPost);
+    if (m_disableCount == 0) emit rowChanged(m_cur); else m_pendingReset = true;
+    if (m_disableCount > 0) m_detailDirty = true;
+    else for (Dataset* d : std::vector<Dataset*>(m_details)) d->masterChanged();
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing()) return;
+    fire(beforeCancel);
+    if (m_state == State::Insert) {
+        const int rowsPos = m_insertedRow;
+        m_rows.erase(m_rows.begin() + rowsPos);
+        m_visible.erase(m_visible.begin() + m_cur);
+        for (int& v : m_visible) if (v > rowsPos) --v;
+        m_insertedRow = -1;
+        if (m_disableCount == 0) emit rowRemoved(m_cur); else m_pendingReset = true;
+        if (m_cur >= static_cast<int>(m_visible.size())) m_cur = static_cast<int>(m_visible.size()) - 1;
+        m_eof = m_visible.empty();
+    } else {
+        Row* r = activeRow();
+        r->values = m_editBackup;
+        r->calcValid = false;
+        if (m_disableCount == 0) emit rowChanged(m_cur); else m_pendingReset = true;
+    }
+    m_editBackup.clear();
+    setState(State::Browse);
+    fire(afterCancel);
+    notifyCurrent();
+    if (m_disableCount > 0) m_detailDirty = true;
+    else for (Dataset* d : std::vector<Dataset*>(m_details)) d->masterChanged();
+}
+
+void Dataset::deleteRecord()
+{
+    if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
+    if (m_state == State::Insert) { cancel(); return; }
+    if (m_state == State::Edit) cancel();
+    if (m_visible.empty()) throw DbError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(m_name));
+    fire(beforeDelete);
+    Row* r = activeRow();
+    try {
+        if (m_update.deleteSql.isEmpty())
+            throw DbError(QStringLiteral("%1: Cannot delete from a read-only dataset").arg(m_name));
+        executeUpdate(m_update.deleteSql, m_delete, *r, nullptr);
+    } catch (DbError& e) {
+        if (onDeleteError && onDeleteError(*this, e) == ErrorAction::Abort) throw AbortOperation();
+        throw;
+    }
+    const int rowsPos = m_visible[static_cast<size_t>(m_cur)];
+    m_rows.erase(m_rows.begin() + rowsPos);
+    m_visible.erase(m_visible.begin() + m_cur);
+    for (int& v : m_visible) if (v > rowsPos) --v;
+    if (m_disableCount == 0) emit rowRemoved(m_cur); else m_pendingReset = true;
+    if (m_cur >= static_cast<int>(m_visible.size())) m_cur = static_cast<int>(m_visible.size()) - 1;
+    m_bof = m_cur <= 0;
+    m_eof = m_visible.empty();
+    fire(afterDelete);
+    fire(afterScroll);
+    notifyCurrent();
+    if (m_disableCount > 0) m_detailDirty = true;
+    else for (Dataset* d : std::vector<Dataset*>(m_details)) d->masterChanged();
+}
+
+void Dataset::refreshRecord()
+{
+    if (!isOpen() || m_visible.empty()) return;
+    if (m_update.refreshSql.isEmpty()) return;
+    checkBrowseMode();
+    Row* r = activeRow();
+    if (!m_refresh) {
+        m_refresh = std::make_unique<Statement>(m_db, m_tr);
+        m_refresh->prepare(m_update.refreshSql);
+    }
+    for (const QString& p : m_refresh->paramNames()) {
+        const QString fname = p.startsWith(QLatin1String("OLD_")) && fieldIndex(p) < 0 ? p.mid(4) : p;
+        const int fi = fieldIndex(fname);
+        QVariant v;
+        if (fi >= 0 && fi < m_dataFieldCount) {
+            const FieldDef& def = m_fields[static_cast<size_t>(fi)];
+            const QVariant& raw = r->values[static_cast<size_t>(fi)];
+            v = (def.type == FieldType::Numeric && raw.isValid() && def.scale <= 4)
+                    ? QVariant::fromValue(Currency::fromScaled(raw.toLongLong(), def.scale)) : raw;
+        }
+        m_refresh->setParam(p, v);
+    }
+    m_refresh->execute();
+    std::vector<QVariant> values;
+    if (m_refresh->fetch(values)) {
+        const auto& cols = m_refresh->columns();
+        for (size_t c = 0; c < cols.size(); ++c) {
+            const int fi = fieldIndex(cols[c].name);
+            if (fi >= 0 && fi < m_dataFieldCount) r->values[static_cast<size_t>(fi)] = values[c];
+        }
+        r->calcValid = false;
+    }
+    m_refresh->closeCursor();
+    if (m_disableCount == 0) emit rowChanged(m_cur); else m_pendingReset = true;
+}
+
+bool Dataset::locate(const QString& fields, const QVariantList& values, int options)
+{
+    if (!isOpen()) return false;
+    checkBrowseMode();
+    const QStringList names = fields.split(';', Qt::SkipEmptyParts);
+    if (names.size() != values.size()) throw DbError(QStringLiteral("%1: locate needs one value per field").arg(m_name));
+    std::vector<int> idx;
+    for (const QString& n : names) {
+        const int i = fieldIndex(n);
+        if (i < 0) throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, n.trimmed()));
+        idx.push_back(i);
+    }
+    const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int row = 0; row < recordCount(); ++row) {
+        bool match = true;
+        for (size_t k = 0; k < idx.size() && match; ++k) {
+            const FieldDef& def = m_fields[static_cast<size_t>(idx[k])];
+            const QVariant have = valueAt(row, idx[k]);
+            const QVariant& want = values[static_cast<int>(k)];
+            if (!have.isValid() || !want.isValid() || want.isNull()) {
+                match = !have.isValid() && (!want.isValid() || want.isNull());
+                continue;
+            }
+            if (isNumericType(def.type)) {
+                bool ok = false;
+                double w = want.typeId() == qMetaTypeId<Currency>() ? want.value<Currency>().toDouble()
+                                                                     : want.toDouble(&ok);
+                if (want.typeId() == QMetaType::QString) w = want.toString().trimmed().replace(',', '.').toDouble(&ok);
+                const double h = have.toDouble();
+                match = std::fabs(h - w) <= 1e-9 * std::max(1.0, std::fabs(w));
+            } else if (def.type == FieldType::Date || def.type == FieldType::DateTime) {
+                match = have.toDateTime() == (want.typeId() == QMetaType::QDate ? QDateTime(want.toDate(), QTime(0, 0)) : want.toDateTime())
+                        || have.toDate() == want.toDate();
+            } else {
+                const QString h = have.toString();
+                const QString w = want.toString();
+                match = (options & PartialKey) ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+            }
+        }
+        if (match) {
+            moveTo(row);
+            m_bof = row == 0;
+            m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+Dataset::Bookmark Dataset::bookmark() const
+{
+    const Row* r = activeRow();
+    return r ? r->id : 0;
+}
+
+bool Dataset::bookmarkValid(Bookmark b) const
+{
+    if (b == 0) return false;
+    for (int v : m_visible)
+        if (m_rows[static_cast<size_t>(v)].id == b) return true;
+    return false;
+}
+
+void Dataset::gotoBookmark(Bookmark b)
+{
+    for (size_t i = 0; i < m_visible.size(); ++i) {
+        if (m_rows[static_cast<size_t>(m_visible[i])].id == b) {
+            moveTo(static_cast<int>(i));
+            m_bof = i == 0;
+            m_eof = false;
+            return;
+        }
+    }
+    throw DbError(QStringLiteral("%1: Record not found").arg(m_name));
+}
+
+void Dataset::refreshCalcFields()
+{
+    for (Row& r : m_rows) r.calcValid = false;
+    notifyReset();
+}
+
+void Dataset::disableControls()
+{
+    ++m_disableCount;
+}
+
+void Dataset::enableControls()
+{
+    if (m_disableCount == 0) return;
+    if (--m_disableCount > 0) return;
+    if (m_pendingReset) {
+        m_pendingReset = false;
+        emit dataReset();
+    }
+    emit currentChanged(m_cur);
+    if (m_detailDirty) {
+        m_detailDirty = false;
+        for (Dataset* d : std::vector<Dataset*>(m_details)) d->masterChanged();
+    }
+}
+
+void Dataset::notifyReset()
+{
+    if (m_disableCount > 0) { m_pendingReset = true; return; }
+    emit dataReset();
+}
+
+void Dataset::notifyCurrent()
+{
+    if (m_disableCount > 0) return;
+    emit currentChanged(m_cur);
+}
+
+}  // namespace zdb

@@ -1,0 +1,270 @@
+#pragma once
+// An editable dataset in the manner the forms use it: a select with named
+// parameters whose rows are all fetched into a cache, a current row, fields by
+// name, the states browse/edit/insert, posting through update statements
+// (insert, modify, delete and refresh SQL; ":OLD_name" is the value before the
+// edit), a generator field, calculated fields, a client-side record filter,
+// master-detail parameters and the events the forms hook into.
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/db/Currency.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+
+namespace zdb {
+
+class Database;
+class Transaction;
+class Dataset;
+
+// A field of the dataset's active record (the current row, or the row being
+// filtered or calculated while those handlers run).
+class Field {
+public:
+    Field(Dataset* ds, int index) : m_ds(ds), m_index(index) {}
+
+    const QString& name() const;
+    FieldType type() const;
+    const FieldDef& def() const;
+    int index() const { return m_index; }
+
+    bool isNull() const;
+    // Raw stored value: integers as qlonglong, NUMERIC as qlonglong scaled by def().scale.
+    QVariant raw() const;
+    // Natural value: NUMERIC as double, others as stored; invalid QVariant for NULL.
+    QVariant value() const;
+    QVariant oldValue() const;
+
+    int asInteger() const;
+    qint64 asInt64() const;
+    double asDouble() const;
+    Currency asCurrency() const;
+    QString asString() const;
+    bool asBoolean() const;
+    QDate asDate() const;
+    QDateTime asDateTime() const;
+    QByteArray asBytes() const;
+
+    void setValue(const QVariant& v);
+    void setInteger(qint64 v) { setValue(QVariant(static_cast<qlonglong>(v))); }
+    void setDouble(double v) { setValue(QVariant(v)); }
+    void setCurrency(Currency c) { setValue(QVariant::fromValue(c)); }
+    // Empty text becomes NULL unless the column is NOT NULL.
+    void setString(const QString& s) { setValue(QVariant(s)); }
+    void setBoolean(bool b) { setValue(QVariant(b)); }
+    void setDate(const QDate& d) { setValue(d.isValid() ? QVariant(d) : QVariant()); }
+    void setDateTime(const QDateTime& d) { setValue(d.isValid() ? QVariant(d) : QVariant()); }
+    void setBytes(const QByteArray& b) { setValue(QVariant(b)); }
+    void clear() { setValue(QVariant()); }
+
+private:
+    Dataset* m_ds;
+    int m_index;
+};
+
+// Values of the update statements. Parameters named after fields take the new
+// values; "OLD_" + field name takes the value before the edit.
+struct UpdateSql {
+    QString insertSql;
+    QString modifySql;
+    QString deleteSql;
+    QString refreshSql;
+};
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert, CalcFields, Filter };
+    enum class ErrorAction { Fail, Abort };
+    enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+    using Bookmark = quint64;
+    using Event = std::function<void(Dataset&)>;
+    using ErrorEvent = std::function<ErrorAction(Dataset&, DbError&)>;
+
+    explicit Dataset(Database& db, Transaction* tr = nullptr, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    Database& database() const { return m_db; }
+    Transaction& transaction() const { return *m_tr; }
+    void setTransaction(Transaction* tr);
+
+    // Name used in error texts (the component's name).
+    void setName(const QString& n) { m_name = n; setObjectName(n); }
+    const QString& name() const { return m_name; }
+
+    void setSql(const QString& sql);
+    const QString& sql() const { return m_sql; }
+    void setUpdateSql(const UpdateSql& u);
+    const UpdateSql& updateSql() const { return m_update; }
+    bool canModify() const;
+    // A new row takes generator.next(step) into `field` (before OnNewRecord runs).
+    void setGeneratorField(const QString& field, const QString& generator = QStringLiteral("ID_GEN"), int step = 1);
+
+    // Parameters of the select, by name (ignoring case).
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    QStringList paramNames();
+
+    // Parameters named after fields of the master's current row take their
+    // values from it; the dataset reopens whenever the master moves.
+    void setMaster(Dataset* master);
+    Dataset* master() const { return m_master; }
+
+    // Calculated fields: declared before open, filled by onCalcFields.
+    void addCalcField(const QString& name, FieldType type, int scale = 0);
+
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    bool active() const { return isOpen(); }
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    // Re-runs the select (close + open) and goes back to the same key when given.
+    void reopen();
+
+    int recordCount() const { return static_cast<int>(m_visible.size()); }
+    bool isEmpty() const { return m_visible.empty(); }
+    int recNo() const { return m_cur; }          // 0-based; -1 when empty
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int n);
+    void setRecNo(int row);
+
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // Re-reads the current row through the refresh statement.
+    void refreshRecord();
+    // Posts a pending edit or insert (as moving does).
+    void checkBrowseMode();
+
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    const std::vector<FieldDef>& fieldDefs() const { return m_fields; }
+    int fieldIndex(const QString& name) const;    // -1 when missing
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    Field field(const QString& name);             // throws DbError when missing
+    Field fieldByName(const QString& name) { return field(name); }
+    Field field(int index) { return Field(this, index); }
+    // Value of a field in any visible row, without moving (calculated fields included).
+    QVariant valueAt(int row, int fieldIndex);
+
+    // Locates the first visible row whose fields ("A;B") equal `values`.
+    bool locate(const QString& fields, const QVariantList& values, int options = 0);
+    bool locate(const QString& fieldName, const QVariant& value, int options = 0)
+    { return locate(fieldName, QVariantList{value}, options); }
+
+    // Record filter: only rows for which the function is true are visible.
+    void setFilter(std::function<bool(Dataset&)> f) { m_filter = std::move(f); }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    // Re-evaluates the filter (after the condition changed), keeping the current row when visible.
+    void refilter();
+
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark b) const;
+    void gotoBookmark(Bookmark b);
+
+    // Marks every row's calculated fields stale (after something they read changed).
+    void refreshCalcFields();
+
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // Events.
+    Event beforeOpen, afterOpen, beforeClose, afterClose;
+    Event beforeInsert, afterInsert, beforeEdit, afterEdit;
+    Event beforePost, afterPost, beforeCancel, afterCancel;
+    Event beforeDelete, afterDelete, beforeScroll, afterScroll;
+    Event onNewRecord, onCalcFields;
+    ErrorEvent onPostError, onDeleteError;
+
+    // Called by Database before it disconnects.
+    void releaseStatements();
+
+signals:
+    // For views: emitted unless controls are disabled.
+    void dataReset();
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentChanged(int row);
+    void stateChanged();
+
+private:
+    friend class Field;
+    struct Row {
+        std::vector<QVariant> values;
+        std::vector<QVariant> calc;
+        quint64 id = 0;
+        bool calcValid = false;
+    };
+
+    Row* activeRow();
+    const Row* activeRow() const;
+    Row* rowAt(int visibleIndex);
+    QVariant fieldRaw(int index) const;
+    QVariant fieldOld(int index) const;
+    void setFieldRaw(int index, const QVariant& v);
+    QVariant convertForField(const FieldDef& def, const QVariant& v) const;
+    void ensureCalc(Row& r, int visibleIndex);
+    void invalidateCalc(Row& r) { r.calcValid = false; }
+    bool passesFilter(Row& r);
+    void rebuildVisible();
+    void moveTo(int row, bool fireEvents = true);
+    void fire(const Event& e) { if (e) e(*this); }
+    void applyMasterParams();
+    void masterChanged();
+    void executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row, const std::vector<QVariant>* old);
+    void notifyReset();
+    void notifyCurrent();
+    void setState(State s);
+    static QVariant naturalValue(const FieldDef& def, const QVariant& raw);
+
+    Database& m_db;
+    Transaction* m_tr;
+    QString m_name;
+    QString m_sql;
+    UpdateSql m_update;
+    QString m_genField, m_genName;
+    int m_genStep = 1;
+    std::unique_ptr<Statement> m_select, m_insert, m_modify, m_delete, m_refresh;
+    QVariantMap m_params;          // upper-case names
+    Dataset* m_master = nullptr;
+    std::vector<Dataset*> m_details;
+    std::vector<FieldDef> m_fields;
+    std::vector<FieldDef> m_calcDefs;
+    int m_dataFieldCount = 0;
+    std::vector<Row> m_rows;
+    std::vector<int> m_visible;    // indexes into m_rows
+    int m_cur = -1;
+    bool m_bof = true, m_eof = true;
+    State m_state = State::Inactive;
+    std::vector<QVariant> m_editBackup;
+    int m_insertedRow = -1;        // index into m_rows of a row being inserted
+    quint64 m_nextId = 1;
+    std::function<bool(Dataset&)> m_filter;
+    bool m_filtered = false;
+    int m_disableCount = 0;
+    bool m_pendingReset = false;
+    int m_overrideRow = -1;        // m_rows index made active for filter/calc
+    bool m_inCalc = false;
+    bool m_detailDirty = false;
+};
+
+}  // namespace zdb

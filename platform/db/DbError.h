@@ -1,0 +1,41 @@
+#pragma once
+// Errors of the database layer. Every failure of the server or the client library
+// is raised as DbError carrying the server's full message text, the SQL code and
+// the first GDS code, so callers can look for constraint and exception names in it.
+
+#include <QString>
+#include <stdexcept>
+
+namespace zdb {
+
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, int sqlCode = 0, long gdsCode = 0)
+        : std::runtime_error(message.toStdString()), m_message(message),
+          m_sqlCode(sqlCode), m_gdsCode(gdsCode) {}
+
+    const QString& message() const { return m_message; }
+    void setMessage(const QString& m) { m_message = m; m_what = m.toStdString(); }
+    int sqlCode() const { return m_sqlCode; }
+    long gdsCode() const { return m_gdsCode; }
+    const char* what() const noexcept override
+    {
+        return m_what.empty() ? std::runtime_error::what() : m_what.c_str();
+    }
+    // A plain substring test on the server's text, as error mappings do.
+    bool contains(const QString& name) const { return m_message.contains(name); }
+
+private:
+    QString m_message;
+    int m_sqlCode;
+    long m_gdsCode;
+    std::string m_what;
+};
+
+// Raised by an event handler to stop an operation silently (nothing is shown).
+class AbortOperation : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
+}  // namespace zdb

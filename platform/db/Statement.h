@@ -1,0 +1,96 @@
+#pragma once
+// A prepared SQL statement with named parameters (":NAME", matched ignoring case,
+// the same name usable more than once), executed as often as needed.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace Firebird { class IStatement; class IResultSet; class IMessageMetadata; }
+
+namespace zdb {
+
+class Database;
+class Transaction;
+
+enum class FieldType { Unknown, Integer, Numeric, Float, String, Date, Time, DateTime, Blob, Memo, Boolean };
+
+// Describes one column of a result (or a calculated field of a dataset).
+struct FieldDef {
+    QString name;        // alias as the select names it, upper case unless quoted
+    QString relation;    // table it comes from (empty for expressions)
+    QString column;      // column name in that table
+    FieldType type = FieldType::Unknown;
+    int scale = 0;       // decimals of a Numeric (positive)
+    int size = 0;        // characters of a String
+    bool nullable = true;
+    bool calculated = false;
+};
+
+// Splits SQL text into Firebird's positional form: every ":NAME" outside strings,
+// quoted identifiers and comments becomes "?", and the names are returned in order.
+QString convertNamedParams(const QString& sql, QStringList* names);
+
+class Statement {
+public:
+    Statement(Database& db, Transaction* tr);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void setTransaction(Transaction* tr) { m_tr = tr; }
+    Transaction* transaction() const { return m_tr; }
+
+    // Prepares the statement; `namedParams` false passes the text as it stands.
+    void prepare(const QString& sql, bool namedParams = true);
+    bool isPrepared() const { return m_stmt != nullptr; }
+    const QString& sql() const { return m_sql; }
+    void unprepare();
+
+    // Distinct parameter names (upper case) in order of first appearance.
+    const QStringList& paramNames() const { return m_distinctNames; }
+    bool hasParam(const QString& name) const;
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    void clearParams();
+
+    const std::vector<FieldDef>& columns() const { return m_columns; }
+    bool hasResultSet() const { return !m_columns.empty() && m_isSelect; }
+
+    // Runs a statement; for a select, the cursor is opened and rows are read with fetch().
+    void execute();
+    // Reads the next row into `row` (sized to the columns); false at the end.
+    bool fetch(std::vector<QVariant>& row);
+    void closeCursor();
+    // Rows changed by the last insert, update or delete.
+    qint64 rowsAffected() const { return m_rowsAffected; }
+
+private:
+    void buildInputMessage();
+    void readRow(const unsigned char* buf, std::vector<QVariant>& row);
+
+    Database& m_db;
+    Transaction* m_tr;
+    QString m_sql;
+    Firebird::IStatement* m_stmt = nullptr;
+    Firebird::IResultSet* m_cursor = nullptr;
+    Firebird::IMessageMetadata* m_inMeta = nullptr;   // our input layout
+    Firebird::IMessageMetadata* m_outMeta = nullptr;
+    QStringList m_names;            // per "?" position, upper case
+    QStringList m_distinctNames;
+    std::vector<QVariant> m_values; // per distinct name
+    std::vector<int> m_posToValue;  // "?" position -> index in m_values
+    std::vector<unsigned> m_textLen; // current byte length of each text input (0 = not text)
+    std::vector<unsigned char> m_inBuf;
+    std::vector<unsigned char> m_outBuf;
+    std::vector<FieldDef> m_columns;
+    struct OutCol { unsigned type, subType, length, offset, nullOffset, charset; int scale; };
+    std::vector<OutCol> m_out;
+    bool m_isSelect = false;
+    bool m_singletonPending = false;
+    qint64 m_rowsAffected = 0;
+};
+
+}  // namespace zdb

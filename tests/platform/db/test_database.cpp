@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/SqlScript.h"
+#include "platform/db/Statement.h"
+#include "support/TestDatabase.h"
+
+using namespace zdb;
+using testing_support::TestDatabase;
+
+namespace {
+
+// A fresh database copy with two small tables of our own.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = copy.connect();
+        runSqlScript(*db, QStringLiteral(R"(
+            create table TT_MASTER (ID integer not null, CODE varchar(10) character set utf8 not null,
+                NAME varchar(40) character set utf8, AMOUNT numeric(18,4), RATE numeric(9,2),
+                BIG numeric(18,10), F double precision, D date, TS timestamp, NOTE blob sub_type 1, PIC blob sub_type 0,
+                constraint PK_TT_MASTER primary key (ID), constraint TT_CODE_UNIQUE unique (CODE));
+            create table TT_DETAIL (ID integer not null primary key, MASTER_ID integer not null, LP smallint, TXT varchar(20) character set utf8);
+            create generator TT_GEN;
+        )"));
+    }
+
+    std::unique_ptr<Dataset> masterDataset()
+    {
+        auto ds = std::make_unique<Dataset>(*db);
+        ds->setName("Master_IBQ");
+        ds->setSql("select * from TT_MASTER order by ID");
+        ds->setUpdateSql({
+            "insert into TT_MASTER (ID, CODE, NAME, AMOUNT, RATE) values (:ID, :CODE, :NAME, :AMOUNT, :RATE)",
+            "update TT_MASTER set ID = :ID, CODE = :CODE, NAME = :NAME, AMOUNT = :AMOUNT, RATE = :RATE where ID = :OLD_ID",
+            "delete from TT_MASTER where ID = :OLD_ID",
+            "select * from TT_MASTER where ID = :ID"});
+        return ds;
+    }
+
+    void insertMaster(int id, const QString& code, const QString& name)
+    {
+        db->executeSql("insert into TT_MASTER (ID, CODE, NAME) values (:ID, :CODE, :NAME)",
+                       {{"ID", id}, {"CODE", code}, {"NAME", name}});
+    }
+
+    TestDatabase copy;
+    std::unique_ptr<Database> db;
+};
+
+TEST(NamedParams, ConvertsOutsideStringsAndComments)
+{
+    QStringList names;
+    const QString out = convertNamedParams(
+        "select ':X', \"a:b\" from t -- :C\n where a = :Id and b = :id /* :D */ and c=:Other_1", &names);
+    EXPECT_EQ(out, "select ':X', \"a:b\" from t -- :C\n where a = ? and b = ? /* :D */ and c=?");
+    EXPECT_EQ(names, (QStringList{"ID", "ID", "OTHER_1"}));
+}
+
+TEST(SqlScriptSplit, HonoursSetTermAndComments)
+{
+    const QStringList s = splitSqlScript(
+        "create table a (x int); -- c;\n/* ; */ SET TERM ^ ;\ncreate trigger t for a as begin x = 1; end^\nSET TERM ; ^\ninsert into a values ('a;b');");
+    ASSERT_EQ(s.size(), 3);
+    EXPECT_EQ(s[1], "create trigger t for a as begin x = 1; end");
+    EXPECT_EQ(s[2], "insert into a values ('a;b')");
+}
+
+TEST_F(DbTest, ParametersKeepApostrophesPolishLettersAndRepeatNames)
+{
+    const QString name = QStringLiteral("O'Brien Zażółć gęślą jaźń");
+    insertMaster(1, "A'1", name);
+    const QVariant v = db->queryValue("select NAME from TT_MASTER where CODE = :code and (ID = :ID or ID = :id + 0)",
+                                      {{"CODE", "A'1"}, {"id", 1}});
+    EXPECT_EQ(v.toString(), name);
+    // A text longer than the column raises the server's truncation error.
+    EXPECT_THROW(insertMaster(2, "B", QString(41, 'x')), DbError);
+}
+
+TEST_F(DbTest, NumericAndOtherTypesRoundTripExactly)
+{
+    auto ds = masterDataset();
+    ds->open();
+    ds->append();
+    ds->field("ID").setInteger(7);
+    ds->field("CODE").setString("N");
+    ds->field("AMOUNT").setCurrency(Currency::fromRaw(123456789012345678LL));  // 12345678901234.5678
+    ds->field("RATE").setDouble(0.125);   // half to even at 2 decimals -> 0.12
+    ds->post();
+    db->executeSql("update TT_MASTER set BIG = :B, F = :F, D = :D, TS = :T where ID = 7",
+                   {{"B", "1.2345678901"}, {"F", 0.1}, {"D", QDate(2026, 2, 28)},
+                    {"T", QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58, 120))}});
+    ds->reopen();
+    ASSERT_EQ(ds->recordCount(), 1);
+    EXPECT_EQ(ds->field("AMOUNT").asCurrency().raw(), 123456789012345678LL);
+    EXPECT_EQ(ds->field("AMOUNT").asString(), "12345678901234.5678");
+    EXPECT_EQ(ds->field("RATE").asString(), "0.12");
+    EXPECT_EQ(ds->field("BIG").asString(), "1.2345678901");
+    EXPECT_DOUBLE_EQ(ds->field("F").asDouble(), 0.1);
+    EXPECT_EQ(ds->field("D").asDate(), QDate(2026, 2, 28));
+    EXPECT_EQ(ds->field("TS").asDateTime(), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58, 120)));
+    EXPECT_TRUE(ds->field("NAME").isNull());
+    // Empty text typed into a nullable column is stored as NULL.
+    ds->edit();
+    ds->field("NAME").setString("");
+    EXPECT_TRUE(ds->field("NAME").isNull());
+    ds->cancel();
+}
+
+TEST_F(DbTest, BlobsOfOneMegabyteAndTextBlobsRoundTrip)
+{
+    QByteArray pic(1024 * 1024, '\0');
+    QRandomGenerator gen(42);
+    for (auto& c : pic) c = static_cast<char>(gen.bounded(256));
+    const QString note = QStringLiteral("Łódź – ") + QString(70000, QChar(0x0144));
+    insertMaster(1, "B", "blob");
+    db->executeSql("update TT_MASTER set PIC = :P, NOTE = :N where ID = 1", {{"P", pic}, {"N", note}});
+    Dataset ds(*db);
+    ds.setSql("select PIC, NOTE from TT_MASTER where ID = 1");
+    ds.open();
+    EXPECT_EQ(ds.field("PIC").asBytes(), pic);
+    EXPECT_EQ(ds.field("NOTE").asString(), note);
+    EXPECT_EQ(ds.field("NOTE").type(), FieldType::Memo);
+}
+
+TEST_F(DbTest, CommitRetainingKeepsDatasetOpenAndShowsDataToOthers)
+{
+    auto ds = masterDataset();
+    ds->open();
+    ds->append();
+    ds->field("ID").setInteger(1);
+    ds->field("CODE").setString("C");
+    ds->post();
+    auto other = copy.connect();
+    EXPECT_EQ(other->queryValue("select count(*) from TT_MASTER").toInt(), 0);
+    db->defaultTransaction().commitRetaining();
+    EXPECT_TRUE(ds->isOpen());
+    EXPECT_EQ(ds->recordCount(), 1);
+    other->defaultTransaction().commitRetaining();
+    EXPECT_EQ(other->queryValue("select count(*) from TT_MASTER").toInt(), 1);
+}
+
+TEST_F(DbTest, RollbackRetainingAndSavepointUndoExactlyTheirPart)
+{
+    Transaction& tr = db->defaultTransaction();
+    insertMaster(1, "KEEP", "committed");
+    tr.commitRetaining();
+    insertMaster(2, "BEFORE", "before savepoint");
+    tr.setSavepoint("sp1");
+    insertMaster(3, "AFTER", "after savepoint");
+    db->executeSql("update TT_MASTER set NAME = 'changed' where ID = 2");
+    tr.rollbackToSavepoint("sp1");
+    EXPECT_EQ(db->queryValue("select list(ID || ':' || NAME, ',') from (select * from TT_MASTER order by ID)").toString(),
+              "1:committed,2:before savepoint");
+    tr.rollbackRetaining();
+    EXPECT_EQ(db->queryValue("select count(*) from TT_MASTER").toInt(), 1);
+    EXPECT_THROW(tr.setSavepoint("sp1; drop table x"), DbError);
+}
+
+TEST_F(DbTest, LockConflictUnderNoWaitRaisesAtOnce)
+{
+    insertMaster(1, "L", "lock");
+    db->defaultTransaction().commitRetaining();
+    db->executeSql("update TT_MASTER set NAME = 'mine' where ID = 1");
+    auto other = copy.connect();
+    QElapsedTimer t;
+    t.start();
+    try {
+        other->executeSql("update TT_MASTER set NAME = 'theirs' where ID = 1");
+        FAIL() << "expected a lock conflict";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("lock conflict") || e.message().contains("update conflicts"))
+            << e.message().toStdString();
+        EXPECT_NE(e.gdsCode(), 0);
+    }
+    EXPECT_LT(t.elapsed(), 3000);
+}
+
+TEST_F(DbTest, PostUsesOldKeyAfterKeyChangeAndDeleteAndRefresh)
+{
+    insertMaster(1, "A", "first");
+    insertMaster(2, "B", "second");
+    auto ds = masterDataset();
+    ds->open();
+    ASSERT_TRUE(ds->locate("CODE", "b", Dataset::CaseInsensitive));
+    ds->edit();
+    ds->field("ID").setInteger(20);
+    ds->field("NAME").setString("renamed");
+    ds->post();
+    EXPECT_EQ(db->queryValue("select NAME from TT_MASTER where ID = 20").toString(), "renamed");
+    EXPECT_EQ(db->queryValue("select count(*) from TT_MASTER where ID = 2").toInt(), 0);
+
+    db->executeSql("update TT_MASTER set NAME = 'from server' where ID = 20");
+    ds->refreshRecord();
+    EXPECT_EQ(ds->field("NAME").asString(), "from server");
+
+    ds->first();
+    ds->deleteRecord();
+    EXPECT_EQ(ds->recordCount(), 1);
+    EXPECT_EQ(ds->field("ID").asInteger(), 20);
+    EXPECT_EQ(db->queryValue("select count(*) from TT_MASTER").toInt(), 1);
+
+    // Cancel of an insert removes the row; cancel of an edit restores the values.
+    ds->insert();
+    ds->field("ID").setInteger(99);
+    ds->cancel();
+    EXPECT_EQ(ds->recordCount(), 1);
+    ds->edit();
+    ds->field("NAME").setString("x");
+    ds->cancel();
+    EXPECT_EQ(ds->field("NAME").asString(), "from server");
+}
+
+TEST_F(DbTest, PostErrorEventSeesConstraintNameAndCanAmendMessage)
+{
+    insertMaster(1, "DUP", "one");
+    auto ds = masterDataset();
+    QString seen;
+    ds->onPostError = [&](Dataset& d, DbError& e) {
+        seen = e.message();
+        if (e.contains("TT_CODE_UNIQUE")) e.setMessage("Duplicate code.\n\n" + d.name() + "\n" + e.message());
+        return Dataset::ErrorAction::Fail;
+    };
+    ds->open();
+    ds->append();
+    ds->field("ID").setInteger(2);
+    ds->field("CODE").setString("DUP");
+    try {
+        ds->post();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith("Duplicate code.\n\nMaster_IBQ\n")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(seen.contains("TT_CODE_UNIQUE"));
+    EXPECT_EQ(ds->state(), Dataset::State::Insert);  // the row stays in insert state
+    ds->cancel();
+}
+
+TEST_F(DbTest, DetailReopensWhenMasterMovesAndGeneratorFieldFillsKey)
+{
+    insertMaster(1, "A", "a");
+    insertMaster(2, "B", "b");
+    db->executeSql("insert into TT_DETAIL values (10, 1, 1, 'a1')");
+    db->executeSql("insert into TT_DETAIL values (11, 1, 2, 'a2')");
+    db->executeSql("insert into TT_DETAIL values (12, 2, 1, 'b1')");
+    auto master = masterDataset();
+    Dataset detail(*db);
+    detail.setSql("select * from TT_DETAIL where MASTER_ID = :ID order by LP");
+    detail.setUpdateSql({"insert into TT_DETAIL (ID, MASTER_ID, LP, TXT) values (:ID, :MASTER_ID, :LP, :TXT)", "", "", ""});
+    detail.setGeneratorField("ID", "TT_GEN");
+    detail.setMaster(master.get());
+    int opens = 0;
+    detail.afterOpen = [&](Dataset&) { ++opens; };
+    master->open();
+    EXPECT_EQ(detail.recordCount(), 2);
+    master->next();
+    EXPECT_EQ(detail.recordCount(), 1);
+    EXPECT_EQ(detail.field("TXT").asString(), "b1");
+    const int before = opens;
+    master->disableControls();
+    master->first();
+    master->next();
+    EXPECT_EQ(opens, before);   // no reopen while controls are disabled
+    master->enableControls();
+    detail.append();
+    EXPECT_EQ(detail.field("ID").asInteger(), 1);   // first value of TT_GEN
+    detail.field("MASTER_ID").setInteger(2);
+    detail.field("LP").setInteger(2);
+    detail.post();
+    EXPECT_EQ(db->queryValue("select count(*) from TT_DETAIL where MASTER_ID = 2").toInt(), 2);
+}
+
+TEST_F(DbTest, NavigationLocateFilterCalcFieldsAndBookmarks)
+{
+    for (int i = 1; i <= 5; ++i) insertMaster(i, QString("C%1").arg(i), QString("Name %1").arg(i));
+    auto ds = masterDataset();
+    ds->addCalcField("DOUBLE_ID", FieldType::Integer);
+    int calcRuns = 0;
+    ds->onCalcFields = [&](Dataset& d) { ++calcRuns; d.field("DOUBLE_ID").setInteger(d.field("ID").asInteger() * 2); };
+    int scrolls = 0;
+    ds->afterScroll = [&](Dataset&) { ++scrolls; };
+    ds->open();
+    int seen = 0;
+    for (ds->first(); !ds->eof(); ds->next()) ++seen;
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(ds->field("DOUBLE_ID").asInteger(), 10);
+    EXPECT_TRUE(ds->locate("CODE;NAME", {"c3", "name"}, Dataset::CaseInsensitive | Dataset::PartialKey));
+    EXPECT_EQ(ds->field("ID").asInteger(), 3);
+    const auto bm = ds->bookmark();
+    EXPECT_FALSE(ds->locate("CODE", "nothing"));
+    EXPECT_EQ(ds->field("ID").asInteger(), 3);
+
+    ds->setFilter([](Dataset& d) { return d.field("ID").asInteger() % 2 == 1; });
+    ds->setFiltered(true);
+    EXPECT_EQ(ds->recordCount(), 3);
+    EXPECT_EQ(ds->field("ID").asInteger(), 3);   // current row kept when still visible
+    EXPECT_EQ(ds->valueAt(2, ds->fieldIndex("DOUBLE_ID")).toInt(), 10);
+    ds->setFiltered(false);
+    ds->last();
+    ds->gotoBookmark(bm);
+    EXPECT_EQ(ds->field("ID").asInteger(), 3);
+    EXPECT_GT(scrolls, 3);
+    EXPECT_THROW(ds->field("NO_SUCH"), DbError);
+    EXPECT_THROW(ds->field("NAME").setString("x"), DbError);   // browse state
+}
+
+TEST_F(DbTest, GeneratorsReadAndSet)
+{
+    db->setGenerator("TT_GEN", 41);
+    EXPECT_EQ(db->genId("TT_GEN", 0), 41);
+    EXPECT_EQ(db->genId("TT_GEN", 1), 42);
+    EXPECT_EQ(db->genId("TT_GEN", 0), 42);
+    EXPECT_THROW(db->genId("TT_GEN, 1) from rdb$database --"), DbError);
+}
+
+TEST_F(DbTest, ErrorsCarryServerTextAndCodes)
+{
+    try {
+        db->executeSql("select * from NO_SUCH_TABLE");
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("NO_SUCH_TABLE"));
+        EXPECT_EQ(e.sqlCode(), -204);
+        EXPECT_NE(e.gdsCode(), 0);
+    }
+}
+
+}  // namespace
