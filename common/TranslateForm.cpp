@@ -1,0 +1,137 @@
+#include "common/TranslateForm.h"
+
+#include "common/Common.h"
+#include "common/Translate.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QColor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVariant>
+
+namespace {
+
+// The decoded text of `id`, "?" when it is missing.
+QString formText(int id)
+{
+    QString value;
+    return ReadLanguageText(id, value) ? value : QStringLiteral("?");
+}
+
+void translateColumns(QAbstractItemView* view)
+{
+    const QVariant ids = view->property(kColumnTextIdsProperty);
+    if (!ids.isValid() || !view->model()) return;
+    const QStringList list = ids.toStringList();
+    for (int col = 0; col < list.size() && col < view->model()->columnCount(); ++col) {
+        const QString hint = list[col].trimmed();
+        if (hint.isEmpty()) continue;
+        bool ok = false;
+        const int id = hint.toInt(&ok);
+        // A column whose id is no number is left as it is.
+        if (!ok) continue;
+        view->model()->setHeaderData(col, Qt::Horizontal, formText(id), Qt::DisplayRole);
+    }
+}
+
+bool inMenu(const QAction* action)
+{
+    for (QObject* o : action->associatedObjects())
+        if (qobject_cast<QMenu*>(o)) return true;
+    return qobject_cast<QMenu*>(action->parent()) != nullptr;
+}
+
+void translateObject(QObject* obj)
+{
+    if (auto* view = qobject_cast<QAbstractItemView*>(obj)) translateColumns(view);
+
+    const int id = textId(obj);
+    auto* toolButton = qobject_cast<QToolButton*>(obj);
+    if (id == 0) {
+        // Buttons without an id show no (untranslated) hint.
+        if (toolButton) toolButton->setToolTip(QString());
+        return;
+    }
+    QString s = formText(id);
+    QString hint = s;
+    const int semi = s.indexOf(';');
+    if (semi >= 0) {
+        hint = s.mid(semi + 1);
+        s = s.left(semi);
+    }
+
+    if (toolButton) {
+        toolButton->setText(s);
+        toolButton->setToolTip(hint);
+    } else if (auto* action = qobject_cast<QAction*>(obj)) {
+        if (inMenu(action)) {
+            action->setText(s.trimmed().isEmpty() ? hint : s);
+        } else {
+            action->setText(s);
+            action->setToolTip(hint);
+        }
+    } else if (auto* label = qobject_cast<QLabel*>(obj)) {
+        label->setText(s);
+    } else if (auto* box = qobject_cast<QGroupBox*>(obj)) {
+        box->setTitle(s);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(obj)) {
+        button->setText(s);
+    } else if (obj->inherits("TKXPanel")) {
+        obj->setProperty("caption", s);
+    } else if (auto* w = qobject_cast<QWidget*>(obj)) {
+        // A page of a tab widget: the page's id names its tab.
+        QWidget* stack = w->parentWidget();
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs) {
+            const int index = tabs->indexOf(w);
+            if (index >= 0) tabs->setTabText(index, s);
+        }
+    }
+}
+
+} // namespace
+
+void StyleComponents(QWidget* form)
+{
+    if (!form) return;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->inherits("TKXPanel")) continue;
+        if (w->property("align").toInt() != 1 /* alTop */) continue;
+        w->setProperty("color", QColor(0x71, 0xB1, 0xF2));
+        w->setProperty("gradientDirection", 0 /* gdHorizontal */);
+        w->setProperty("gradient", -50);
+    }
+}
+
+void TranslateForm(QWidget* form)
+{
+    if (!form) return;
+    StyleComponents(form);
+    if (UiLanguageCode == QLatin1String("PL")) return;
+    form->setWindowTitle(formText(textId(form)));
+    for (QObject* obj : form->findChildren<QObject*>())
+        translateObject(obj);
+}
+
+void TranslateReport(QObject* report)
+{
+    if (!report || UiLanguageCode == QLatin1String("PL")) return;
+    QList<QObject*> objects = report->findChildren<QObject*>();
+    objects.prepend(report);
+    for (QObject* obj : objects) {
+        const int id = textId(obj);
+        if (id == 0) continue;
+        QString s = formText(id);
+        const int semi = s.indexOf(';');
+        if (semi >= 0) s = s.left(semi);
+        if (obj->property("systemData").toBool())
+            obj->setProperty("text", s + ' ');
+        else
+            obj->setProperty("caption", s);
+    }
+}

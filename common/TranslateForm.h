@@ -1,0 +1,19 @@
+#pragma once
+// Translating whole forms and reports, and the house style of forms.
+
+#include <QWidget>
+
+// Applies the house style, then (outside "PL") translates the form's title
+// and every child widget, action and item-view header that carries a text id
+// (see common/Translate.h). A value "caption;hint" gives a tool button or an
+// action both; other widgets get the caption. A missing key gives "?".
+void TranslateForm(QWidget* form);
+
+// Outside "PL": every object of the report tree with a text id gets the text
+// (cut before ';', "?" when missing) as its "caption" property, or, when its
+// "systemData" property is true, as its "text" property followed by a blank.
+void TranslateReport(QObject* report);
+
+// House style: every TKXPanel placed at the top of its form (property
+// "align" = alTop) gets the colour $F2B171 with a horizontal gradient of -50.
+void StyleComponents(QWidget* form);
