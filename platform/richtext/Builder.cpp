@@ -1,0 +1,453 @@
+#include "platform/richtext/Builder.h"
+
+#include <QTextBlock>
+#include <QTextTable>
+#include <algorithm>
+
+namespace richtext {
+
+// ---------------------------------------------------------------- Content
+
+Paragraph& Content::current(int para)
+{
+    if (para < 0 && !blocks.isEmpty() && !blocks.last().table)
+        return blocks.last().para;
+    Block b;
+    b.para.paraStyle = std::max(para, 0);
+    b.para.pageBreakBefore = m_pendingBreak;
+    m_pendingBreak = false;
+    blocks.push_back(std::move(b));
+    return blocks.last().para;
+}
+
+void Content::addText(const QString& text, int style, int para)
+{
+    Paragraph& p = current(para);
+    if (!text.isEmpty() || para >= 0)
+        p.runs.push_back(Run{text, style});
+}
+
+void Content::addField(FieldKind field, int style, int para)
+{
+    Run r;
+    r.text = QStringLiteral("#");
+    r.style = style;
+    r.field = field;
+    current(para).runs.push_back(r);
+}
+
+void Content::addPicture(const QString& name, QSize displaySize, PictureAlign align, int para)
+{
+    Run r;
+    r.picture = name;
+    r.size = displaySize;
+    r.align = align;
+    current(para).runs.push_back(r);
+}
+
+void Content::addPageBreak() { m_pendingBreak = true; }
+
+Table& Content::addTable(int rows, int cols)
+{
+    auto t = std::make_shared<Table>(rows, cols);
+    addTable(t);
+    return *t;
+}
+
+void Content::addTable(std::shared_ptr<Table> table)
+{
+    if (m_pendingBreak)
+        table->pageBreakBefore = true;
+    m_pendingBreak = false;
+    Block b;
+    b.table = std::move(table);
+    blocks.push_back(std::move(b));
+}
+
+// ---------------------------------------------------------------- Table
+
+Table::Table(int rows, int cols) : m_cols(std::max(cols, 1))
+{
+    m_cells.resize(std::max(rows, 1));
+    for (auto& r : m_cells)
+        r.resize(m_cols);
+    m_widthsMm.fill(0, m_cols);
+    m_rowHeightsMm.fill(0, m_cells.size());
+}
+
+void Table::checkCell(int row, int col) const
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= m_cols)
+        throw RichTextError("table cell out of range");
+}
+
+Cell& Table::cell(int row, int col)
+{
+    checkCell(row, col);
+    return m_cells[row][col];
+}
+
+const Cell& Table::cell(int row, int col) const
+{
+    checkCell(row, col);
+    return m_cells[row][col];
+}
+
+void Table::setColumnWidthMm(int col, double mm)
+{
+    checkCell(0, col);
+    m_widthsMm[col] = std::max(0.0, mm);
+}
+
+void Table::mergeCells(int row, int col, int rowSpan, int colSpan)
+{
+    checkCell(row, col);
+    // A span that reaches past the table is cut at its edge.
+    rowSpan = std::clamp(rowSpan, 1, rows() - row);
+    colSpan = std::clamp(colSpan, 1, m_cols - col);
+    Cell& anchor = m_cells[row][col];
+    anchor.rowSpan = rowSpan;
+    anchor.colSpan = colSpan;
+    for (int r = row; r < row + rowSpan; ++r)
+        for (int c = col; c < col + colSpan; ++c)
+            if (r != row || c != col) {
+                m_cells[r][c].covered = true;
+                m_cells[r][c].content.clear();
+            }
+}
+
+int Table::appendRow()
+{
+    insertRow(rows());
+    return rows() - 1;
+}
+
+void Table::insertRow(int before)
+{
+    before = std::clamp(before, 0, rows());
+    m_cells.insert(before, QVector<Cell>(m_cols));
+    m_rowHeightsMm.insert(before, 0.0);
+}
+
+void Table::removeRow(int row)
+{
+    checkCell(row, 0);
+    // Undo merges that touch the row, so no anchor points at a missing row.
+    for (int r = 0; r < rows(); ++r)
+        for (int c = 0; c < m_cols; ++c) {
+            Cell& a = m_cells[r][c];
+            if (!a.covered && (a.rowSpan > 1 || a.colSpan > 1) && r <= row && row < r + a.rowSpan) {
+                if (r == row) {
+                    for (int rr = r; rr < r + a.rowSpan; ++rr)
+                        for (int cc = c; cc < c + a.colSpan; ++cc)
+                            m_cells[rr][cc].covered = false;
+                    a.rowSpan = a.colSpan = 1;
+                } else {
+                    --a.rowSpan;
+                }
+            }
+        }
+    m_cells.removeAt(row);
+    m_rowHeightsMm.removeAt(row);
+    if (m_cells.isEmpty()) {
+        m_cells.push_back(QVector<Cell>(m_cols));
+        m_rowHeightsMm.push_back(0);
+    }
+}
+
+void Table::appendColumn(double widthMm)
+{
+    ++m_cols;
+    for (auto& r : m_cells)
+        r.push_back(Cell{});
+    m_widthsMm.push_back(widthMm);
+}
+
+void Table::setRowHeightMm(int row, double mm)
+{
+    checkCell(row, 0);
+    m_rowHeightsMm[row] = std::max(0.0, mm);
+}
+
+void Table::hideAllBorders()
+{
+    for (int r = 0; r < rows(); ++r)
+        hideRowBorders(r);
+}
+
+void Table::hideRowBorders(int row)
+{
+    checkCell(row, 0);
+    for (Cell& c : m_cells[row])
+        std::fill(std::begin(c.border), std::end(c.border), false);
+}
+
+void Table::ruleBelowRow(int row)
+{
+    checkCell(row, 0);
+    for (Cell& c : m_cells[row]) {
+        c.borderColor = Qt::black;
+        c.border[3] = true;
+    }
+}
+
+void Table::ruleAboveRow(int row)
+{
+    checkCell(row, 0);
+    for (Cell& c : m_cells[row]) {
+        c.borderColor = Qt::black;
+        c.border[1] = true;
+    }
+}
+
+// ---------------------------------------------------------------- Builder
+
+Builder::Builder(RichDocument& doc, QTextDocument* target)
+    : m_doc(doc), m_target(target ? target : doc.body()), m_cursor(m_target)
+{
+    m_cursor.movePosition(QTextCursor::End);
+    m_fresh = m_cursor.block().length() <= 1;
+}
+
+void Builder::setAuthorAndTitle(const QString& author, const QString& title)
+{
+    m_doc.author = author;
+    m_doc.title = title;
+}
+
+void Builder::applyParagraph(QTextCursor& c, const Paragraph& p, bool& fresh)
+{
+    const StyleSheet& st = m_doc.styles();
+    QTextBlockFormat bf = st.blockFormat(p.paraStyle);
+    if (p.pageBreakBefore)
+        bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.leftIndentMm)
+        bf.setLeftMargin(mmToPixels(p.leftIndentMm));
+    if (p.rightIndentMm)
+        bf.setRightMargin(mmToPixels(p.rightIndentMm));
+    if (p.firstIndentMm)
+        bf.setTextIndent(mmToPixels(p.firstIndentMm));
+    const QTextCharFormat cf = st.charFormat(p.runs.isEmpty() ? 0 : p.runs.first().style);
+    if (fresh) {
+        c.setBlockFormat(bf);
+        c.setBlockCharFormat(cf);
+    } else {
+        c.insertBlock(bf, cf);
+    }
+    fresh = false;
+}
+
+void Builder::insertRun(QTextCursor& c, const Run& run)
+{
+    const StyleSheet& st = m_doc.styles();
+    if (!run.picture.isEmpty()) {
+        QTextImageFormat f;
+        f.merge(st.charFormat(run.style));
+        f.setName(run.picture);
+        f.setWidth(run.size.width());
+        f.setHeight(run.size.height());
+        f.setProperty(PictureAlignProperty, int(run.align));
+        f.setVerticalAlignment(run.align == PictureAlign::Top ? QTextCharFormat::AlignTop
+                                                              : QTextCharFormat::AlignBaseline);
+        if (run.align == PictureAlign::FloatLeft)
+            c.insertImage(f, QTextFrameFormat::FloatLeft);
+        else
+            c.insertImage(f);
+        return;
+    }
+    QTextCharFormat f = st.charFormat(run.style);
+    if (run.field != FieldKind::None)
+        f.setProperty(FieldProperty, int(run.field));
+    c.insertText(run.text, f);
+}
+
+void Builder::startParagraph(int para)
+{
+    Paragraph p;
+    p.paraStyle = para;
+    p.pageBreakBefore = m_pendingBreak;
+    m_pendingBreak = false;
+    applyParagraph(m_cursor, p, m_fresh);
+}
+
+void Builder::continueParagraph()
+{
+    if (m_fresh && m_pendingBreak) {
+        startParagraph(0);
+        return;
+    }
+    m_fresh = false;
+}
+
+void Builder::addText(const QString& text, int style, int para)
+{
+    if (para >= 0) {
+        Paragraph p;
+        p.paraStyle = para;
+        p.pageBreakBefore = m_pendingBreak;
+        p.runs.push_back(Run{text, style});
+        m_pendingBreak = false;
+        applyParagraph(m_cursor, p, m_fresh);
+    } else {
+        continueParagraph();
+    }
+    insertRun(m_cursor, Run{text, style});
+}
+
+void Builder::addField(FieldKind field, int style, int para)
+{
+    Run r;
+    r.text = QStringLiteral("#");
+    r.style = style;
+    r.field = field;
+    if (para >= 0)
+        startParagraph(para);
+    else
+        continueParagraph();
+    insertRun(m_cursor, r);
+}
+
+void Builder::addPicture(const QString& name, QSize displaySize, PictureAlign align, int para)
+{
+    if (para >= 0)
+        startParagraph(para);
+    else
+        continueParagraph();
+    Run r;
+    r.picture = name;
+    r.size = displaySize;
+    r.align = align;
+    insertRun(m_cursor, r);
+}
+
+void Builder::addPageBreak() { m_pendingBreak = true; }
+
+void Builder::appendTable(const Table& table)
+{
+    if (m_pendingBreak) {
+        Table copy = table;
+        copy.pageBreakBefore = true;
+        m_pendingBreak = false;
+        appendTable(copy);
+        return;
+    }
+    // A table inserted at the end of a paragraph follows it directly.
+    writeTable(m_cursor, table, m_doc.page.contentWidthMm());
+    m_cursor.movePosition(QTextCursor::End);
+    m_fresh = true;
+}
+
+void Builder::appendContent(const Content& content)
+{
+    writeContent(m_cursor, content, m_fresh, m_doc.page.contentWidthMm());
+}
+
+void Builder::writeContent(QTextCursor& c, const Content& content, bool& fresh, double availMm)
+{
+    for (const Block& b : content.blocks) {
+        if (b.table) {
+            writeTable(c, *b.table, availMm);
+            fresh = true;
+            continue;
+        }
+        applyParagraph(c, b.para, fresh);
+        for (const Run& r : b.para.runs)
+            insertRun(c, r);
+    }
+}
+
+void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
+{
+    const int rows = table.rows(), cols = table.cols();
+    const QVector<double>& widths = table.columnWidthsMm();
+    double fixed = 0;
+    int rest = 0;
+    for (double w : widths) {
+        fixed += w;
+        rest += w <= 0 ? 1 : 0;
+    }
+    const double restMm = rest ? std::max(5.0, (availMm - fixed) / rest) : 0;
+
+    QTextTableFormat tf;
+    tf.setBorder(table.borderWidth);
+    tf.setBorderStyle(table.borderWidth > 0 ? QTextFrameFormat::BorderStyle_Solid
+                                            : QTextFrameFormat::BorderStyle_None);
+    tf.setBorderBrush(Qt::black);
+    tf.setBorderCollapse(true);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(table.cellPadding);
+    tf.setMargin(0);
+    tf.setAlignment(Qt::AlignLeft);
+    QList<QTextLength> constraints;
+    QVariantList widthList;
+    for (double w : widths) {
+        constraints << (w > 0 ? QTextLength(QTextLength::FixedLength, mmToPixels(w))
+                              : QTextLength(QTextLength::FixedLength, mmToPixels(restMm)));
+        widthList << w;
+    }
+    tf.setColumnWidthConstraints(constraints);
+    tf.setProperty(ColumnWidthsMmProperty, widthList);
+    tf.setProperty(KeepRowsProperty, table.keepRowsTogether);
+    tf.setProperty(CellBorderWidthProperty, table.cellBorderWidth);
+    if (table.pageBreakBefore)
+        tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+
+    QTextTable* qt = c.insertTable(rows, cols, tf);
+    for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < cols; ++col) {
+            const Cell& cell = table.cell(r, col);
+            if (!cell.covered && (cell.rowSpan > 1 || cell.colSpan > 1))
+                qt->mergeCells(r, col, cell.rowSpan, cell.colSpan);
+        }
+    const double bw = table.cellBorderWidth;
+    for (int r = 0; r < rows; ++r) {
+        for (int col = 0; col < cols; ++col) {
+            const Cell& cell = table.cell(r, col);
+            if (cell.covered)
+                continue;
+            QTextTableCell qc = qt->cellAt(r, col);
+            QTextTableCellFormat cf = qc.format().toTableCellFormat();
+            const QBrush brush(cell.borderColor);
+            auto side = [&](bool on) {
+                return on ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None;
+            };
+            cf.setLeftBorder(cell.border[0] ? bw : 0);
+            cf.setTopBorder(cell.border[1] ? bw : 0);
+            cf.setRightBorder(cell.border[2] ? bw : 0);
+            cf.setBottomBorder(cell.border[3] ? bw : 0);
+            cf.setLeftBorderStyle(side(cell.border[0]));
+            cf.setTopBorderStyle(side(cell.border[1]));
+            cf.setRightBorderStyle(side(cell.border[2]));
+            cf.setBottomBorderStyle(side(cell.border[3]));
+            cf.setLeftBorderBrush(brush);
+            cf.setTopBorderBrush(brush);
+            cf.setRightBorderBrush(brush);
+            cf.setBottomBorderBrush(brush);
+            cf.setPadding(table.cellPadding);
+            cf.setVerticalAlignment(cell.vAlign & Qt::AlignBottom ? QTextCharFormat::AlignBottom
+                                    : cell.vAlign & Qt::AlignVCenter ? QTextCharFormat::AlignMiddle
+                                                                     : QTextCharFormat::AlignTop);
+            if (table.rowHeightMm(r) > 0)
+                cf.setProperty(RowHeightMmProperty, table.rowHeightMm(r));
+            qc.setFormat(cf);
+
+            double cellMm = 0;
+            for (int k = col; k < col + cell.colSpan; ++k)
+                cellMm += widths[k] > 0 ? widths[k] : restMm;
+            QTextCursor cc = qc.firstCursorPosition();
+            bool fresh = true;
+            writeContent(cc, cell.content, fresh, cellMm);
+            if (table.rowHeightMm(r) > 0) {
+                // A minimum line height on the cell's first paragraph holds the row open.
+                QTextCursor first = qc.firstCursorPosition();
+                QTextBlockFormat bf = first.blockFormat();
+                bf.setLineHeight(mmToPixels(table.rowHeightMm(r)) - 2 * table.cellPadding,
+                                 QTextBlockFormat::MinimumHeight);
+                first.setBlockFormat(bf);
+            }
+        }
+    }
+    c.setPosition(qt->lastPosition() + 1);
+}
+
+}  // namespace richtext

@@ -1,0 +1,49 @@
+#pragma once
+// Pagination and painting of a RichDocument: the page header is drawn at the
+// top of every page (with its page-number and page-count fields filled in),
+// the body flows through the area below it. Layout is in pixels at 96 dpi;
+// painting scales to the device (screen, PDF, printer).
+
+#include "platform/richtext/RichDocument.h"
+
+#include <QSizeF>
+
+class QPainter;
+class QPrinter;
+
+namespace richtext {
+
+class Paginator {
+public:
+    explicit Paginator(RichDocument& doc);
+
+    int pageCount() const { return m_pageCount; }
+    QSizeF pageSizePx() const { return m_pagePx; }   // whole page at 96 dpi
+    // Paints page `page` (0-based) with the painter set up for 96 dpi units;
+    // `showPageCount` false leaves the page-count field empty.
+    void paintPage(QPainter& painter, int page, bool showPageCount = true) const;
+    QImage renderPage(int page, double zoom) const;   // white page, zoom 1 = 96 dpi
+
+private:
+    void layout();
+    RichDocument& m_doc;
+    QSizeF m_pagePx;
+    QRectF m_bodyRect;
+    double m_headerTop = 0;
+    int m_pageCount = 1;
+};
+
+// Writes the document as PDF, page by page, without any temporary file.
+void writePdf(RichDocument& doc, const QString& fileName);
+
+struct PrintJob {
+    int fromPage = 0;   // 1-based; 0 means from the first page
+    int toPage = 0;     // 1-based; 0 means to the last page
+    int copies = 1;
+    bool collate = true;
+    QString title;      // job title shown in the printer queue
+};
+// Prints to a printer already chosen (by a dialog or in code).
+void printDocument(RichDocument& doc, QPrinter& printer, const PrintJob& job);
+
+}  // namespace richtext

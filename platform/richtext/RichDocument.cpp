@@ -1,0 +1,291 @@
+#include "platform/richtext/RichDocument.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFont>
+#include <QImageReader>
+#include <QTextBlock>
+#include <QTextFrame>
+#include <QTextTable>
+#include <cmath>
+
+namespace richtext {
+
+int mmToPixels(double mm, double dpi) { return int(std::lround(mm / 25.4 * dpi)); }
+double pixelsToMm(double px, double dpi) { return px * 25.4 / dpi; }
+
+bool TextStyle::sameLook(const TextStyle& o) const
+{
+    return family.compare(o.family, Qt::CaseInsensitive) == 0 && sizePt == o.sizePt && bold == o.bold
+        && italic == o.italic && underline == o.underline && color.rgb() == o.color.rgb();
+}
+
+namespace {
+
+TextStyle ts(const char* name, int size, bool b = false, bool i = false, bool u = false,
+             QColor color = Qt::black)
+{
+    TextStyle s;
+    s.name = QString::fromUtf8(name);
+    s.sizePt = size;
+    s.bold = b;
+    s.italic = i;
+    s.underline = u;
+    s.color = color;
+    return s;
+}
+
+ParaStyle ps(const char* name, Qt::Alignment a) { return ParaStyle{QString::fromUtf8(name), a}; }
+
+// "Arial" is drawn with the metric-compatible Liberation Sans, else DejaVu Sans.
+void installFontSubstitutes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QFont::insertSubstitutions(QStringLiteral("Arial"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+// A 96 dpi paint device, so that layout does not depend on the screen.
+QPaintDevice* layoutDevice()
+{
+    static QImage img = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.setDotsPerMeterX(int(std::lround(LayoutDpi / 0.0254)));
+        i.setDotsPerMeterY(int(std::lround(LayoutDpi / 0.0254)));
+        return i;
+    }();
+    return &img;
+}
+
+}  // namespace
+
+StyleSheet StyleSheet::printout()
+{
+    StyleSheet s;
+    s.text = {ts("Normal text", 9),
+              ts("Bold", 9, true),
+              ts("underline", 9, false, false, true),
+              ts("normal 16", 8),
+              ts("bold 16", 8, true),
+              ts("grey", 9, false, false, false, Qt::gray),
+              ts("bold 20", 10, true),
+              ts("italic 16", 8, false, true),
+              ts("italic 12", 6, false, true),
+              ts("bold 14", 7, true),
+              ts("normal 14", 7),
+              ts("underline 16", 8, false, false, true),
+              ts("boldItalic 16", 8, true, true),
+              ts("BoldUnderline", 8, true, false, true),
+              ts("ItalicUnderline 16", 8, false, true, true),
+              ts("BoldItalicUnderline 16", 8, true, true, true)};
+    s.para = {ps("Normal", Qt::AlignLeft), ps("Centered", Qt::AlignHCenter), ps("right", Qt::AlignRight)};
+    return s;
+}
+
+StyleSheet StyleSheet::railStickers()
+{
+    StyleSheet s;
+    s.text = {ts("Normal text", 9), ts("Bold", 9, true), ts("underline", 9, false, false, true)};
+    s.para = {ps("Normal", Qt::AlignLeft), ps("Centered", Qt::AlignHCenter), ps("right", Qt::AlignRight)};
+    return s;
+}
+
+StyleSheet StyleSheet::boxStickers()
+{
+    StyleSheet s;
+    s.text = {ts("Normal text", 9), ts("Bold", 9, true), ts("underline", 9, false, false, true),
+              ts("extra", 18, true)};
+    s.para = {ps("Normal", Qt::AlignLeft), ps("Centered", Qt::AlignHCenter)};
+    return s;
+}
+
+StyleSheet StyleSheet::templateEditor()
+{
+    StyleSheet s;
+    s.text = {ts("Normal text", 10),
+              ts("Heading", 10, true, false, false, Qt::blue),
+              ts("Subheading", 10, true, false, false, QColor(0, 0, 128)),
+              ts("Keywords", 10, false, true, false, QColor(128, 0, 0)),
+              ts("Jump 1", 10, false, false, true, QColor(0, 128, 0)),
+              ts("Jump 2", 10, false, false, true, QColor(0, 128, 0))};
+    s.para = {ps("Normal", Qt::AlignLeft), ps("Centered", Qt::AlignHCenter)};
+    return s;
+}
+
+int StyleSheet::findOrAdd(const TextStyle& s)
+{
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i].sameLook(s))
+            return i;
+    TextStyle n = s;
+    if (n.name.isEmpty())
+        n.name = QStringLiteral("Style %1").arg(text.size());
+    text.push_back(n);
+    return text.size() - 1;
+}
+
+int StyleSheet::findOrAdd(const ParaStyle& s)
+{
+    for (int i = 0; i < para.size(); ++i)
+        if (para[i].align == s.align)
+            return i;
+    ParaStyle n = s;
+    if (n.name.isEmpty())
+        n.name = QStringLiteral("Paragraph %1").arg(para.size());
+    para.push_back(n);
+    return para.size() - 1;
+}
+
+QTextCharFormat StyleSheet::charFormat(int index) const
+{
+    if (index < 0 || index >= text.size())
+        index = 0;
+    QTextCharFormat f;
+    if (text.isEmpty())
+        return f;
+    const TextStyle& s = text[index];
+    f.setFontFamilies({s.family});
+    f.setFontPointSize(s.sizePt);
+    f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(s.italic);
+    f.setFontUnderline(s.underline);
+    f.setForeground(s.color);
+    f.setProperty(StyleIndexProperty, index);
+    return f;
+}
+
+QTextBlockFormat StyleSheet::blockFormat(int index) const
+{
+    if (index < 0 || index >= para.size())
+        index = 0;
+    QTextBlockFormat f;
+    f.setAlignment(para.isEmpty() ? Qt::AlignLeft : para[index].align);
+    f.setProperty(ParaStyleIndexProperty, index);
+    return f;
+}
+
+bool StyleSheet::operator==(const StyleSheet& o) const
+{
+    if (text.size() != o.text.size() || para.size() != o.para.size())
+        return false;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i].name != o.text[i].name || !text[i].sameLook(o.text[i]))
+            return false;
+    for (int i = 0; i < para.size(); ++i)
+        if (para[i].name != o.para[i].name || para[i].align != o.para[i].align)
+            return false;
+    return true;
+}
+
+void RichDocument::prepareTextDocument(QTextDocument* doc)
+{
+    installFontSubstitutes();
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(10);
+    doc->setDefaultFont(f);
+    doc->setDocumentMargin(0);
+    doc->documentLayout()->setPaintDevice(layoutDevice());
+}
+
+RichDocument::RichDocument(StyleSheet styles)
+    : m_body(std::make_unique<QTextDocument>()),
+      m_header(std::make_unique<QTextDocument>()),
+      m_footer(std::make_unique<QTextDocument>()),
+      m_styles(std::move(styles))
+{
+    for (QTextDocument* d : {m_body.get(), m_header.get(), m_footer.get()})
+        prepareTextDocument(d);
+}
+
+void RichDocument::clearBody()
+{
+    m_body->clear();
+    prepareTextDocument(m_body.get());
+    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
+        m_body->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+}
+
+void RichDocument::clearHeader()
+{
+    m_header->clear();
+    prepareTextDocument(m_header.get());
+    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
+        m_header->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+}
+
+bool RichDocument::isEmpty() const
+{
+    return m_body->blockCount() <= 1 && m_body->firstBlock().length() <= 1
+        && m_body->rootFrame()->childFrames().isEmpty();
+}
+
+QString RichDocument::storePicture(Picture p)
+{
+    const QString name = QStringLiteral("pic-")
+        + QString::fromLatin1(QCryptographicHash::hash(p.data, QCryptographicHash::Sha1).toHex().left(16));
+    if (!m_pictures.contains(name)) {
+        for (QTextDocument* d : {m_body.get(), m_header.get(), m_footer.get()})
+            d->addResource(QTextDocument::ImageResource, QUrl(name), p.image);
+        m_pictures.insert(name, std::move(p));
+    }
+    return name;
+}
+
+QString RichDocument::addPicture(const QByteArray& encoded)
+{
+    // Windows metafiles start with a placeable header (D7 CD C6 9A) or a plain
+    // header; enhanced metafiles carry " EMF" at offset 40.
+    if (encoded.startsWith("\xD7\xCD\xC6\x9A") || encoded.mid(40, 4) == " EMF"
+        || encoded.startsWith(QByteArray::fromHex("0100090000")))
+        throw RichTextError("WMF/EMF pictures cannot be shown here; convert the picture to PNG or JPEG");
+    QBuffer buf;
+    buf.setData(encoded);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf);
+    const QByteArray fmt = reader.format();
+    QImage img = reader.read();
+    if (img.isNull())
+        throw RichTextError("the picture cannot be read");
+    Picture p;
+    if (fmt == "png" || fmt == "jpeg" || fmt == "jpg") {
+        p.data = encoded;
+        p.format = fmt == "png" ? QByteArray("png") : QByteArray("jpeg");
+        p.image = img;
+        return storePicture(std::move(p));
+    }
+    return addPicture(img);
+}
+
+QString RichDocument::addPicture(const QImage& image)
+{
+    if (image.isNull())
+        throw RichTextError("empty picture");
+    Picture p;
+    QBuffer buf(&p.data);
+    buf.open(QIODevice::WriteOnly);
+    image.save(&buf, "PNG");
+    p.format = "png";
+    p.image = image;
+    return storePicture(std::move(p));
+}
+
+const Picture* RichDocument::picture(const QString& name) const
+{
+    auto it = m_pictures.constFind(name);
+    return it == m_pictures.cend() ? nullptr : &*it;
+}
+
+QString plainText(const QTextDocument* doc)
+{
+    // Qt lists table cells, nested ones included, in document order already.
+    QStringList out;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        out << b.text();
+    return out.join(QLatin1Char('\n'));
+}
+
+}  // namespace richtext

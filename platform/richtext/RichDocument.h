@@ -1,0 +1,150 @@
+#pragma once
+// The rich-text document of printouts and text templates: a body, a page header
+// and a page footer (each a QTextDocument), a style sheet of numbered text and
+// paragraph styles, the page set-up in millimetres, the pictures and the
+// document's author and title. No widget is involved; layout is done at a fixed
+// 96 dpi so that a document paginates the same on every machine.
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QTextDocument>
+#include <QTextFormat>
+#include <QVector>
+#include <memory>
+#include <stdexcept>
+
+namespace richtext {
+
+// Errors of the layer (unreadable files, unknown extensions, failed writes).
+class RichTextError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Layout resolution: every length in the model is in pixels at this resolution.
+constexpr double LayoutDpi = 96.0;
+int mmToPixels(double mm, double dpi = LayoutDpi);   // rounded to a whole pixel
+double pixelsToMm(double px, double dpi = LayoutDpi);
+
+// Custom format properties our writers and readers keep.
+enum Property : int {
+    StyleIndexProperty = QTextFormat::UserProperty + 1,   // char: text style number
+    ParaStyleIndexProperty,                               // block: paragraph style number
+    FieldProperty,                                        // char: page field (FieldKind)
+    ColumnWidthsMmProperty,                               // table: QList<double>, 0 = takes the rest
+    KeepRowsProperty,                                     // table: rows are not split across pages
+    RowHeightMmProperty,                                  // cell: minimum height of its row
+    PictureAlignProperty,                                 // image: PictureAlign
+    CellBorderWidthProperty,                              // table: width of cell borders (px)
+};
+
+enum class FieldKind { None = 0, PageNumber = 1, PageCount = 2 };
+enum class PictureAlign { Baseline = 0, Top = 1, FloatLeft = 2 };
+
+struct TextStyle {
+    QString name;
+    QString family = QStringLiteral("Arial");
+    int sizePt = 10;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QColor color = Qt::black;
+    bool sameLook(const TextStyle& o) const;   // everything but the name
+};
+
+struct ParaStyle {
+    QString name;
+    Qt::Alignment align = Qt::AlignLeft;
+};
+
+class StyleSheet {
+public:
+    QVector<TextStyle> text;
+    QVector<ParaStyle> para;
+
+    // The printout sheet: 16 text styles (Arial) and 3 paragraph styles
+    // (0 left, 1 "Centered", 2 "right").
+    static StyleSheet printout();
+    // Sticker sheets: guide rails (text 0..2, paragraphs 0..2) and boxes
+    // (text 0..2 and 3 "extra" 18 pt bold, paragraphs 0..1).
+    static StyleSheet railStickers();
+    static StyleSheet boxStickers();
+    // The sheet the template editor starts with.
+    static StyleSheet templateEditor();
+
+    // Index of a style that looks the same, appending one when there is none.
+    int findOrAdd(const TextStyle& s);
+    int findOrAdd(const ParaStyle& s);
+
+    QTextCharFormat charFormat(int index) const;
+    QTextBlockFormat blockFormat(int index) const;
+    bool operator==(const StyleSheet& o) const;
+};
+
+// Page set-up in millimetres.
+struct PageSetup {
+    double widthMm = 210, heightMm = 297;
+    double leftMm = 10, rightMm = 10, topMm = 10, bottomMm = 10;
+    double headerMm = 10, footerMm = 10;   // distance of header / footer from the page edge
+    static PageSetup a4() { return {}; }
+    static PageSetup a5() { PageSetup p; p.widthMm = 148; p.heightMm = 210; return p; }
+    double contentWidthMm() const { return widthMm - leftMm - rightMm; }
+    bool operator==(const PageSetup&) const = default;
+};
+
+// A picture as stored: the encoded bytes (PNG or JPEG) and the decoded image.
+struct Picture {
+    QByteArray data;
+    QByteArray format;   // "png" or "jpeg"
+    QImage image;
+};
+
+class RichDocument {
+public:
+    explicit RichDocument(StyleSheet styles = StyleSheet::printout());
+    RichDocument(const RichDocument&) = delete;
+    RichDocument& operator=(const RichDocument&) = delete;
+
+    QTextDocument* body() { return m_body.get(); }
+    QTextDocument* header() { return m_header.get(); }
+    QTextDocument* footer() { return m_footer.get(); }
+    const QTextDocument* body() const { return m_body.get(); }
+    const QTextDocument* header() const { return m_header.get(); }
+    const QTextDocument* footer() const { return m_footer.get(); }
+
+    StyleSheet& styles() { return m_styles; }
+    const StyleSheet& styles() const { return m_styles; }
+
+    PageSetup page;
+    QString author;
+    QString title;
+
+    // Empties the body (header and footer stay as they are).
+    void clearBody();
+    void clearHeader();
+    bool isEmpty() const;   // body holds no text and no object
+
+    // Adds a picture and answers its name for image formats. JPEG and PNG keep
+    // their bytes; other readable formats (BMP ...) are stored as PNG. WMF/EMF
+    // and unreadable data throw RichTextError.
+    QString addPicture(const QByteArray& encoded);
+    QString addPicture(const QImage& image);   // stored as PNG
+    const Picture* picture(const QString& name) const;
+    const QHash<QString, Picture>& pictures() const { return m_pictures; }
+
+    // Makes the text documents lay out at 96 dpi with our fonts.
+    static void prepareTextDocument(QTextDocument* doc);
+
+private:
+    QString storePicture(Picture p);
+    std::unique_ptr<QTextDocument> m_body, m_header, m_footer;
+    StyleSheet m_styles;
+    QHash<QString, Picture> m_pictures;
+};
+
+// Plain text of a document: blocks separated by '\n', table cells in reading order.
+QString plainText(const QTextDocument* doc);
+
+}  // namespace richtext
