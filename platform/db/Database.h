@@ -82,9 +82,9 @@ private:
 
     ConnectParams m_params;
     Firebird::IAttachment* m_att = nullptr;
-    std::unique_ptr<Transaction> m_default;
     std::vector<Transaction*> m_transactions;
     std::vector<Dataset*> m_datasets;
+    std::unique_ptr<Transaction> m_default;   // after the lists it registers in
 };
 
 class Transaction {

@@ -1,0 +1,40 @@
+#pragma once
+// Server services: the signed-in user's names (the middle name carries the SQL
+// role) and database backup and restore with their verbose lines.
+
+#include <QString>
+#include <functional>
+
+namespace zdb {
+
+class Database;
+
+struct UserNames {
+    bool found = false;
+    QString firstName;
+    QString middleName;   // holds the user's SQL role
+    QString lastName;
+};
+
+// Reads the user's record from the security database of the server the
+// connection runs on (SEC$USERS). Raises DbError when it cannot be read.
+UserNames readUserNames(Database& db, const QString& user);
+
+// The service manager of a server ("host") or of the embedded engine (empty host).
+class ServiceManager {
+public:
+    ServiceManager(const QString& host, const QString& user, const QString& password);
+
+    using LineHandler = std::function<void(const QString&)>;
+    // Backs the database (path as the server sees it) up into `backupFile`,
+    // reporting every verbose line as it comes.
+    void backup(const QString& database, const QString& backupFile, const LineHandler& onLine = {});
+    // Restores `backupFile` into `database`; `replace` overwrites an existing file.
+    void restore(const QString& backupFile, const QString& database, bool replace, const LineHandler& onLine = {});
+
+private:
+    void run(const std::function<void(void* spb)>& buildStart, const LineHandler& onLine);
+    QString m_host, m_user, m_password;
+};
+
+}  // namespace zdb

@@ -1,0 +1,34 @@
+#!/bin/bash
+# Starts a Firebird server on loopback for the tests (as root), with the SYSDBA
+# password the tests use, and a data folder the server can write.
+# Prints the environment the tests read (ZORVA_TEST_SERVER...).
+set -euo pipefail
+PORT="${ZORVA_TEST_SERVER_PORT:-3050}"
+PASS="${ZORVA_TEST_SERVER_PASSWORD:-masterkey}"
+DATA="${ZORVA_TEST_SERVER_DATA:-/tmp/zorva-fbdata}"
+LOCK=/tmp/zorva-fbserver-lock
+SEC=/var/lib/firebird/3.0/system/security3.fdb
+
+if [ "$(id -u)" -ne 0 ]; then echo "start-test-server.sh must run as root" >&2; exit 1; fi
+
+server_up() { (exec 3<>/dev/tcp/127.0.0.1/"$PORT") 2>/dev/null; }
+
+mkdir -p "$DATA" "$LOCK"
+chown firebird:firebird "$DATA" "$LOCK"
+chmod 0777 "$DATA"
+chmod 0770 "$LOCK"
+
+if ! server_up; then
+  # Set the SYSDBA password in the security database while no server runs.
+  mkdir -p /tmp/zorva-fbsec-lock
+  printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$PASS" |
+    FIREBIRD_LOCK=/tmp/zorva-fbsec-lock isql-fb -q -user SYSDBA "$SEC" >/dev/null
+  chown firebird:firebird "$SEC"
+  su -s /bin/sh firebird -c "FIREBIRD_LOCK=$LOCK setsid /usr/sbin/firebird -p $PORT >/tmp/zorva-fbserver.log 2>&1 < /dev/null &"
+  for _ in $(seq 1 100); do
+    server_up && break
+    sleep 0.1
+  done
+fi
+server_up || { echo "Firebird server did not start" >&2; cat /tmp/zorva-fbserver.log >&2 || true; exit 1; }
+echo "export ZORVA_TEST_SERVER=localhost/$PORT ZORVA_TEST_SERVER_PASSWORD=$PASS ZORVA_TEST_SERVER_DATA=$DATA"

@@ -1,0 +1,30 @@
+#!/bin/bash
+# Sets up, builds and runs every test: the unit and database tests (embedded
+# engine and a Firebird server on loopback), then the fuzz targets for a
+# bounded time. Run as root on a fresh Debian 12 machine (packages are installed
+# with apt-get). Exits non-zero on any failure.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${ZORVA_BUILD_DIR:-$ROOT/build}"
+JOBS="$(nproc)"
+FUZZ_SECONDS="${ZORVA_FUZZ_SECONDS:-45}"
+
+bash "$ROOT/scripts/setup-packages.sh"
+
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD" -j "$JOBS"
+
+eval "$(bash "$ROOT/scripts/start-test-server.sh")"
+export QT_QPA_PLATFORM=offscreen
+
+status=0
+(cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 600) || status=1
+
+if [ "$FUZZ_SECONDS" != "0" ]; then
+  bash "$ROOT/scripts/run-fuzz.sh" "$FUZZ_SECONDS" || status=1
+fi
+
+if [ $status -ne 0 ]; then
+  echo "TESTS FAILED"
+fi
+exit $status
