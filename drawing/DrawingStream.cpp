@@ -1,0 +1,526 @@
+// Writing and reading the records of a window drawing (see DrawingStream.h).
+#include "drawing/DrawingStream.h"
+#include "drawing/Uokno.h"
+
+#include <QHash>
+
+#include <climits>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+// Unicode of the Windows-1250 bytes 0x80..0xFF (0 = byte not assigned).
+constexpr char16_t kCp1250[128] = {
+    0x20AC, 0x0000, 0x201A, 0x0000, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x0000, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
+    0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0000, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+
+const QHash<char16_t, char>& cp1250Odwrotna()
+{
+    static const QHash<char16_t, char> map = [] {
+        QHash<char16_t, char> m;
+        for (int i = 0; i < 128; ++i)
+            if (kCp1250[i] != 0)
+                m.insert(kCp1250[i], static_cast<char>(0x80 + i));
+        return m;
+    }();
+    return map;
+}
+
+QString tag(const char* t)
+{
+    return QString::fromLatin1(t);
+}
+
+void zapiszTekst(TDataFile& d, const char* jeden, const char* szeroki, const QString& s)
+{
+    d.WriteString8(tag(jeden), RysTekstNaCp1250(s));
+    d.WriteWideString(tag(szeroki), s);
+}
+
+} // namespace
+
+QByteArray RysTekstNaCp1250(const QString& s)
+{
+    const auto& odw = cp1250Odwrotna();
+    QByteArray out(s.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < 0x80) {
+            out[i] = static_cast<char>(c);
+        } else {
+            auto it = odw.constFind(c);
+            out[i] = it != odw.constEnd() ? it.value() : static_cast<char>(c & 0xFF);
+        }
+    }
+    return out;
+}
+
+// ---- Writing ---------------------------------------------------------------
+
+void TOkno::ToStream(TDataFile& d) const
+{
+    using namespace rys_tag;
+    d.WriteInteger(tag(rys_tag::GR), GR);
+    d.WriteInteger(tag(rys_tag::GL), GL);
+    d.WriteInteger(tag(rys_tag::GO), GO);
+    d.WriteInteger(tag(rys_tag::GS), GS);
+    d.WriteInteger(tag(WSIZE), Wymiar_Size);
+    d.WriteInteger(tag(rys_tag::ID_X), ID_X);
+    d.WriteInteger(tag(rys_tag::ID_Y), ID_Y);
+    d.WriteInteger(tag(SZER), szerokosc);
+    d.WriteInteger(tag(WYS), wysokosc);
+    d.WriteInteger(tag(SKALA), _skala);
+    d.WriteFloat(tag(STALA), stala);
+    d.WriteByte(tag(TYPOKNA), std::uint8_t(_TypOkna));
+    d.WriteByte(tag(WIDOK), std::uint8_t(widok));
+    d.WriteInteger(tag(LEFT), _Left);
+    d.WriteInteger(tag(TOP), _Top);
+    d.WriteBoolean(tag(ZMIANA), bylaZmiana);
+
+    for (const auto& s : _siatka.X) {
+        d.WriteInteger(tag(SX_V), s.v);
+        d.WriteInteger(tag(SX_ID), s.id);
+        d.WriteBoolean(tag(SX_WYM), s.wymiar);
+    }
+    for (const auto& s : _siatka.Y) {
+        d.WriteInteger(tag(SY_V), s.v);
+        d.WriteInteger(tag(SY_ID), s.id);
+        d.WriteBoolean(tag(SY_WYM), s.wymiar);
+    }
+    if (Rama)
+        for (const QPoint& p : Rama->punkty)
+            d.WritePoint(tag(RAMA_P), p);
+
+    for (const auto& pp : Pole) {
+        const TPole& p = *pp;
+        d.WriteByte(tag(P_TYP), std::uint8_t(p.typ));
+        d.WriteInteger(tag(P_X1), p.x1);
+        d.WriteInteger(tag(P_X2), p.x2);
+        d.WriteInteger(tag(P_Y1), p.y1);
+        d.WriteInteger(tag(P_Y2), p.y2);
+        d.WriteBoolean(tag(P_SLUPEK), p.slupek_ruchomy);
+        d.WriteByte(tag(P_KLAMKA), std::uint8_t(p.klamka));
+        d.WriteBoolean(tag(rys_tag::SYMBOL), p.symbol);
+        d.WriteBoolean(tag(GRLINIA), p.GrubaLinia);
+        if (p.typ == tpObrazek)
+            d.WritePicture(tag(PIC), p.pic ? *p.pic : StoredPicture());
+        zapiszTekst(d, TXT, TXT_W, p.tekst);
+        zapiszTekst(d, rys_tag::ID, ID_W, p.ID);
+        d.WriteBoolean(tag(POKAZ_ID), p.pokaz_id);
+        d.WriteBoolean(tag(ZALUZJA), p.Zaluzja);
+        d.WriteBoolean(tag(SITO), p.Sito);
+        d.WriteInteger(tag(WYS_SKRZ), p.wys_skrzyni);
+        d.WriteInteger(tag(SZER_PROW), p.szer_prow);
+        d.WriteInteger(tag(SZER_PROW_SR), p.szer_prow_sr);
+        d.WriteInteger(tag(WYS_PIORA), p.wys_piora);
+        d.WriteInteger(tag(WYS_LISTWY), p.wys_listwy_dolnej);
+        d.WriteBoolean(tag(LK_SKRZ), p.lewa_krawedz_skrzyni);
+        d.WriteBoolean(tag(PK_SKRZ), p.prawa_krawedz_skrzyni);
+        d.WriteInteger(tag(PROW_L), int(p.prow_lewa));
+        d.WriteInteger(tag(PROW_P), int(p.prow_prawa));
+        d.WriteInteger(tag(NAPED), int(p.naped));
+        for (const QPoint& q : p.punkty_obwodu)
+            d.WritePoint(tag(P_PO), q);
+        for (const auto& ee : p.Element) {
+            const TElement& e = *ee;
+            d.WriteByte(tag(EL_TYP), std::uint8_t(e.typElementu));
+            d.WriteInteger(tag(EL_X1), e.x1);
+            d.WriteInteger(tag(EL_X2), e.x2);
+            d.WriteInteger(tag(EL_Y1), e.y1);
+            d.WriteInteger(tag(EL_Y2), e.y2);
+            d.WriteInteger(tag(EL_GRSZPR), e.GR_szpros);
+            d.WriteInteger(tag(EL_S_SZPR), e.s_szpros);
+            d.WriteInteger(tag(EL_W_SZPR), e.w_szpros);
+            zapiszTekst(d, EL_WYM, EL_WYM_W, e.wymiar);
+        }
+    }
+}
+
+void TOkno::SaveToStream(QByteArray& s) const
+{
+    TDataFile d;
+    ToStream(d);
+    s.append(d.stream());
+}
+
+bool TOkno::SaveToFile(const QString& fn, TDataFileBlad* blad) const
+{
+    TDataFile d(fn);
+    ToStream(d);
+    try {
+        d.Save();
+    } catch (const TDataFileError& e) {
+        if (blad)
+            *blad = e.blad();
+        return false;
+    }
+    return true;
+}
+
+// ---- Reading ---------------------------------------------------------------
+
+// Reads the records into a fresh window that starts with the target's
+// settings; only a drawing read whole, with a size, replaces the target.
+class TCzytnikRysunku {
+public:
+    TCzytnikRysunku(TOkno& cel, TDataFile& dane) : m_cel(cel), m_d(dane)
+    {
+        const int linia = GruboscLinii;   // a reader's scratch window leaves painting alone
+        m_nowe = std::make_unique<TOkno>(nullptr);
+        GruboscLinii = linia;
+    }
+
+    TWynikOdczytu czytaj();
+
+private:
+    void rekord(const QString& t, std::int32_t size);
+    int liczba(std::int32_t size, int dotychczas)
+    {
+        std::int32_t v = dotychczas;
+        m_d.ReadInteger(v, size);
+        return v;
+    }
+    bool flaga(std::int32_t size, bool dotychczas)
+    {
+        bool v = dotychczas;
+        m_d.ReadBoolean(v, size);
+        return v;
+    }
+    // A byte holding an enumeration ordinal; false when missing or out of range.
+    bool porzadkowa(std::int32_t size, int max, int& out)
+    {
+        std::uint8_t b = 0;
+        if (!m_d.ReadByte(b, size) || b > max)
+            return false;
+        out = b;
+        return true;
+    }
+    bool porzadkowaInt(std::int32_t size, int max, int& out)
+    {
+        std::int32_t v = 0;
+        if (!m_d.ReadInteger(v, size) || v < 0 || v > max)
+            return false;
+        out = v;
+        return true;
+    }
+    void dzielnikPozycja(std::vector<Twymiar_siatki>& os, bool osX, std::int32_t size);
+    void dzielnikId(std::vector<Twymiar_siatki>& os, int& licznik, int nowy, std::int32_t size);
+
+    TOkno& m_cel;
+    TDataFile& m_d;
+    std::unique_ptr<TOkno> m_nowe;
+
+    // The divider created by the position record just read (-1: none, or refused).
+    int m_nowyX = -1, m_nowyY = -1;
+    // Held pane and element values, the pane and element the next records address.
+    int m_pTyp = 0, m_pX1 = 0, m_pX2 = 0, m_pY1 = 0;
+    int m_eTyp = 0, m_eX1 = 0, m_eX2 = 0, m_eY1 = 0;
+    TPole* m_pole = nullptr;
+    TElement* m_el = nullptr;
+    bool m_txtSzeroki = false, m_idSzeroki = false, m_wymSzeroki = false;
+};
+
+void TCzytnikRysunku::dzielnikPozycja(std::vector<Twymiar_siatki>& os, bool osX, std::int32_t size)
+{
+    int& nowy = osX ? m_nowyX : m_nowyY;
+    nowy = -1;
+    std::int32_t v = 0;
+    if (!m_d.ReadInteger(v, size))
+        return;
+    const size_t przed = os.size();
+    if (osX)
+        m_nowe->Add_X(v);
+    else
+        m_nowe->Add_Y(v);
+    if (os.size() > przed)
+        nowy = int(os.size()) - 1;
+}
+
+void TCzytnikRysunku::dzielnikId(std::vector<Twymiar_siatki>& os, int& licznik, int nowy, std::int32_t size)
+{
+    std::int32_t id = 0;
+    if (nowy < 0 || !m_d.ReadInteger(id, size) || id <= 0)
+        return;
+    // A stored id never duplicates another divider's id on the axis, and the
+    // counter stays above every id so new dividers get fresh ones.
+    for (size_t k = 0; k < os.size(); ++k)
+        if (int(k) != nowy && os[k].id == id)
+            return;
+    os[size_t(nowy)].id = id;
+    if (id > licznik)
+        licznik = id;
+}
+
+void TCzytnikRysunku::rekord(const QString& t, std::int32_t size)
+{
+    using namespace rys_tag;
+    TOkno& o = *m_nowe;
+    auto is = [&t](const char* name) { return t == QLatin1String(name); };
+
+    // Window
+    if (is(rys_tag::GR)) { o.GR = liczba(size, o.GR); return; }
+    if (is(rys_tag::GO)) { o.GO = liczba(size, o.GO); return; }
+    if (is(rys_tag::GS)) { o.GS = liczba(size, o.GS); return; }
+    if (is(rys_tag::GL)) { o.GL = liczba(size, o.GL); return; }
+    if (is(WSIZE)) { o.Wymiar_Size = liczba(size, o.Wymiar_Size); return; }
+    if (is(rys_tag::ID_X) || is(rys_tag::ID_Y)) {
+        const bool osX = is(rys_tag::ID_X);
+        int v = liczba(size, osX ? o.ID_X : o.ID_Y);
+        for (const auto& dz : osX ? o._siatka.X : o._siatka.Y)
+            v = std::max(v, dz.id);
+        (osX ? o.ID_X : o.ID_Y) = v;
+        return;
+    }
+    if (is(SZER)) { o.szerokosc = liczba(size, o.szerokosc); return; }
+    if (is(WYS)) { o.wysokosc = liczba(size, o.wysokosc); return; }
+    if (is(LEFT)) { o._Left = liczba(size, o._Left); return; }
+    if (is(TOP)) { o._Top = liczba(size, o._Top); return; }
+    if (is(SKALA)) { o._skala = liczba(size, o._skala); return; }
+    if (is(STALA)) {
+        double r = 0;
+        if (m_d.ReadFloat(r, size))
+            o.stala = std::isfinite(r) ? r : 0.0;
+        return;
+    }
+    if (is(TYPOKNA)) {
+        int v;
+        if (porzadkowa(size, kTypoknaMax, v))
+            o._TypOkna = TTypokna(v);
+        return;
+    }
+    if (is(WIDOK)) {
+        int v;
+        if (porzadkowa(size, kWidokMax, v))
+            o.widok = TWidok(v);
+        return;
+    }
+    if (is(ZMIANA)) { o.bylaZmiana = flaga(size, o.bylaZmiana); return; }
+
+    // Dividers
+    if (is(SX_V)) { dzielnikPozycja(o._siatka.X, true, size); return; }
+    if (is(SY_V)) { dzielnikPozycja(o._siatka.Y, false, size); return; }
+    if (is(SX_ID)) { dzielnikId(o._siatka.X, o.ID_X, m_nowyX, size); return; }
+    if (is(SY_ID)) { dzielnikId(o._siatka.Y, o.ID_Y, m_nowyY, size); return; }
+    if (is(SX_WYM)) {
+        if (m_nowyX >= 0)
+            o._siatka.X[size_t(m_nowyX)].wymiar = flaga(size, o._siatka.X[size_t(m_nowyX)].wymiar);
+        return;
+    }
+    if (is(SY_WYM)) {
+        if (m_nowyY >= 0)
+            o._siatka.Y[size_t(m_nowyY)].wymiar = flaga(size, o._siatka.Y[size_t(m_nowyY)].wymiar);
+        return;
+    }
+
+    // Frame
+    if (is(RAMA_P)) {
+        QPoint p;
+        if (m_d.ReadPoint(p, size))
+            o.Rama->punkty.push_back(p);
+        return;
+    }
+
+    // Pane: the held values, then the pane itself
+    if (is(P_TYP)) { int v; if (porzadkowa(size, kTypPolaMax, v)) m_pTyp = v; return; }
+    if (is(P_X1)) { m_pX1 = liczba(size, m_pX1); return; }
+    if (is(P_X2)) { m_pX2 = liczba(size, m_pX2); return; }
+    if (is(P_Y1)) { m_pY1 = liczba(size, m_pY1); return; }
+    if (is(P_Y2)) {
+        std::int32_t y2 = 0;
+        m_pole = nullptr;
+        m_el = nullptr;
+        m_txtSzeroki = m_idSzeroki = m_wymSzeroki = false;
+        if (!m_d.ReadInteger(y2, size))
+            return;
+        const int i = o.Add_Pole(m_pX1, m_pY1, m_pX2, y2, TTypPola(m_pTyp));
+        if (i >= 0) {
+            m_pole = o.Pole[size_t(i)].get();
+            m_pole->ID.clear();
+        }
+        return;
+    }
+
+    // Element: the held values, then the element itself
+    if (is(EL_TYP)) { int v; if (porzadkowa(size, kTypElMax, v)) m_eTyp = v; return; }
+    if (is(EL_X1)) { m_eX1 = liczba(size, m_eX1); return; }
+    if (is(EL_X2)) { m_eX2 = liczba(size, m_eX2); return; }
+    if (is(EL_Y1)) { m_eY1 = liczba(size, m_eY1); return; }
+    if (is(EL_Y2)) {
+        std::int32_t y2 = 0;
+        m_el = nullptr;
+        m_wymSzeroki = false;
+        if (!m_pole || !m_d.ReadInteger(y2, size))
+            return;
+        const int i = m_pole->Add_Element(m_eX1, m_eY1, m_eX2, y2, TTypEl(m_eTyp), 0, 0, 0);
+        if (i >= 0)
+            m_el = m_pole->Element[size_t(i)].get();
+        return;
+    }
+    if (m_el) {
+        TElement& e = *m_el;
+        if (is(EL_GRSZPR)) { e.GR_szpros = liczba(size, e.GR_szpros); return; }
+        if (is(EL_S_SZPR)) { e.s_szpros = liczba(size, e.s_szpros); return; }
+        if (is(EL_W_SZPR)) { e.w_szpros = liczba(size, e.w_szpros); return; }
+        if (is(EL_WYM)) {
+            if (!m_wymSzeroki) {
+                e.wymiar.clear();
+                m_d.ReadString(e.wymiar, size);
+            }
+            return;
+        }
+        if (is(EL_WYM_W)) { m_d.ReadWideString(e.wymiar, size); m_wymSzeroki = true; return; }
+    }
+
+    // Everything else addresses the pane the last "P_Y2" created.
+    if (!m_pole)
+        return;
+    TPole& p = *m_pole;
+    if (is(P_SLUPEK)) { p.slupek_ruchomy = flaga(size, p.slupek_ruchomy); return; }
+    if (is(P_KLAMKA)) { int v; if (porzadkowa(size, kTypKlamkiMax, v)) p.klamka = TTypKlamki(v); return; }
+    if (is(rys_tag::SYMBOL)) { p.symbol = flaga(size, p.symbol); return; }
+    if (is(GRLINIA)) { p.GrubaLinia = flaga(size, p.GrubaLinia); return; }
+    if (is(PIC)) {
+        if (p.pic)
+            m_d.ReadPicture(*p.pic, size);
+        return;
+    }
+    if (is(TXT)) {
+        if (!m_txtSzeroki) {
+            p.tekst.clear();
+            m_d.ReadString(p.tekst, size);
+        }
+        return;
+    }
+    if (is(TXT_W)) { m_d.ReadWideString(p.tekst, size); m_txtSzeroki = true; return; }
+    if (is(rys_tag::ID)) {
+        if (!m_idSzeroki) {
+            p.ID.clear();
+            m_d.ReadString(p.ID, size);
+        }
+        return;
+    }
+    if (is(ID_W)) { m_d.ReadWideString(p.ID, size); m_idSzeroki = true; return; }
+    if (is(POKAZ_ID)) { p.pokaz_id = flaga(size, p.pokaz_id); return; }
+    if (is(ZALUZJA)) { p.Zaluzja = flaga(size, p.Zaluzja); return; }
+    if (is(SITO)) { p.Sito = flaga(size, p.Sito); return; }
+    if (is(WYS_SKRZ)) { p.wys_skrzyni = liczba(size, p.wys_skrzyni); return; }
+    if (is(SZER_PROW)) { p.szer_prow = liczba(size, p.szer_prow); return; }
+    if (is(SZER_PROW_SR)) { p.szer_prow_sr = liczba(size, p.szer_prow_sr); return; }
+    if (is(WYS_PIORA)) { p.wys_piora = liczba(size, p.wys_piora); return; }
+    if (is(WYS_LISTWY)) { p.wys_listwy_dolnej = liczba(size, p.wys_listwy_dolnej); return; }
+    if (is(LK_SKRZ)) { p.lewa_krawedz_skrzyni = flaga(size, p.lewa_krawedz_skrzyni); return; }
+    if (is(PK_SKRZ)) { p.prawa_krawedz_skrzyni = flaga(size, p.prawa_krawedz_skrzyni); return; }
+    if (is(PROW_L)) { int v; if (porzadkowaInt(size, kTypProwadnicyMax, v)) p.prow_lewa = TTypProwadnicy(v); return; }
+    if (is(PROW_P)) { int v; if (porzadkowaInt(size, kTypProwadnicyMax, v)) p.prow_prawa = TTypProwadnicy(v); return; }
+    if (is(NAPED)) { int v; if (porzadkowaInt(size, kNapedMax, v)) p.naped = TNaped(v); return; }
+    if (is(P_PO)) {
+        QPoint q;
+        if (m_d.ReadPoint(q, size))
+            p.punkty_obwodu.push_back(q);
+        return;
+    }
+    // Any other tag is skipped by the caller.
+}
+
+TWynikOdczytu TCzytnikRysunku::czytaj()
+{
+    TOkno& o = *m_nowe;
+    o.KopiujUstawieniaOkna(m_cel);
+    o.Rama = std::make_unique<TRama>(nullptr, &o._siatka);
+    o.ID_X = o.ID_Y = 0;
+    o.Pole.clear();
+    o._siatka.X.clear();
+    o._siatka.Y.clear();
+    m_d.Seek(0);
+
+    while (!m_d.EndOfStream()) {
+        int typ = 0;
+        QString t;
+        std::int32_t size = 0;
+        if (!m_d.ReadHeader(typ, t, size))
+            break;
+        const qint64 koniec = m_d.Position() + size;
+        try {
+            rekord(t, size);
+        } catch (const std::exception&) {
+            // One bad record is lost; the rest is read.
+        }
+        m_d.Seek(koniec);
+    }
+
+    TWynikOdczytu w;
+    if (m_d.Blad()) {
+        w.stan = TWynikOdczytu::Blad;
+        w.idTekstu = kTxtRysUszkodzony;
+        w.tekst = QStringLiteral("Rysunek jest uszkodzony i nie został wczytany.");
+        w.szczegoly = m_d.BladOpis().szczegoly;
+        return w;
+    }
+    TRama& r = *o.Rama;
+    r.GO = o.GO;
+    r.GR = o.GR;
+    r.GS = o.GS;
+    r._Left = o._Left;
+    r._Top = o._Top;
+    r._TypOkna = o._TypOkna;
+    r.stala = o.stala;
+    if (o.szerokosc <= 0 || o.wysokosc <= 0) {
+        w.stan = TWynikOdczytu::BrakRysunku;
+        return w;
+    }
+    // A frame needs at least four vertices; one with fewer comes from its shape.
+    if (r.punkty.size() < 4)
+        o.ZbudujPunktyRamy();
+    m_cel.PrzejmijRysunek(o);
+    w.stan = TWynikOdczytu::Wczytano;
+    return w;
+}
+
+TWynikOdczytu TOkno::FromStream(TDataFile& dane)
+{
+    TCzytnikRysunku c(*this, dane);
+    return c.czytaj();
+}
+
+TWynikOdczytu TOkno::LoadFormStream(const QByteArray& s)
+{
+    if (s.isEmpty())
+        return {};
+    TDataFile d;
+    d.SetData(s);
+    return FromStream(d);
+}
+
+TWynikOdczytu TOkno::LoadFromFile(const QString& fn)
+{
+    TDataFile d(fn);
+    try {
+        d.Load();
+    } catch (const TDataFileError& e) {
+        TWynikOdczytu w;
+        w.stan = TWynikOdczytu::Blad;
+        w.idTekstu = e.blad().id;
+        w.tekst = e.blad().tekst;
+        w.szczegoly = e.blad().szczegoly;
+        return w;
+    }
+    if (d.Size() == 0)
+        return {};
+    return FromStream(d);
+}
