@@ -234,6 +234,8 @@ private:
     TPole* m_pole = nullptr;
     TElement* m_el = nullptr;
     bool m_txtSzeroki = false, m_idSzeroki = false, m_wymSzeroki = false;
+    // The counters as stored.
+    int m_zapisanyIdX = 0, m_zapisanyIdY = 0;
 };
 
 void TCzytnikRysunku::dzielnikPozycja(std::vector<Twymiar_siatki>& os, bool osX, std::int32_t size)
@@ -282,6 +284,7 @@ void TCzytnikRysunku::rekord(const QString& t, std::int32_t size)
     if (is(rys_tag::ID_X) || is(rys_tag::ID_Y)) {
         const bool osX = is(rys_tag::ID_X);
         int v = liczba(size, osX ? o.ID_X : o.ID_Y);
+        (osX ? m_zapisanyIdX : m_zapisanyIdY) = v;
         for (const auto& dz : osX ? o._siatka.X : o._siatka.Y)
             v = std::max(v, dz.id);
         (osX ? o.ID_X : o.ID_Y) = v;
@@ -484,6 +487,16 @@ TWynikOdczytu TCzytnikRysunku::czytaj()
         w.stan = TWynikOdczytu::BrakRysunku;
         return w;
     }
+    // The counters come back as stored (kept above every id in use), so a
+    // drawing saved again after loading gives the same bytes.
+    auto licznik = [](int zapisany, const std::vector<Twymiar_siatki>& os) {
+        int v = zapisany;
+        for (const auto& dz : os)
+            v = std::max(v, dz.id);
+        return v;
+    };
+    o.ID_X = licznik(m_zapisanyIdX, o._siatka.X);
+    o.ID_Y = licznik(m_zapisanyIdY, o._siatka.Y);
     // A frame needs at least four vertices; one with fewer comes from its shape.
     if (r.punkty.size() < 4)
         o.ZbudujPunktyRamy();
