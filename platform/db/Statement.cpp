@@ -178,7 +178,8 @@ QString convertNamedParams(const QString& sql, QStringList* names)
     return out;
 }
 
-Statement::Statement(Database& db, Transaction* tr) : m_db(db), m_tr(tr) {}
+Statement::Statement(Database& db, Transaction* tr)
+    : m_db(db), m_tr(tr), m_fetchStatus(std::make_unique<fb::Status>()) {}
 
 Statement::~Statement()
 {
@@ -461,7 +462,12 @@ bool Statement::fetch(std::vector<QVariant>& row)
         return true;
     }
     if (!m_cursor) return false;
-    const int rc = fb::call([&](ThrowStatusWrapper* st) { return m_cursor->fetchNext(st, m_outBuf.data()); });
+    int rc;
+    try {
+        rc = m_cursor->fetchNext(m_fetchStatus->get(), m_outBuf.data());
+    } catch (const FbException& e) {
+        fb::raise(e);
+    }
     if (rc != IStatus::RESULT_OK) {
         closeCursor();
         return false;

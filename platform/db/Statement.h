@@ -12,6 +12,7 @@ namespace Firebird { class IStatement; class IResultSet; class IMessageMetadata;
 
 namespace zdb {
 
+namespace fb { class Status; }
 class Database;
 class Transaction;
 
@@ -88,6 +89,7 @@ private:
     std::vector<FieldDef> m_columns;
     struct OutCol { unsigned type, subType, length, offset, nullOffset, charset; int scale; };
     std::vector<OutCol> m_out;
+    std::unique_ptr<fb::Status> m_fetchStatus;   // reused for every fetched row
     bool m_isSelect = false;
     bool m_singletonPending = false;
     qint64 m_rowsAffected = 0;
