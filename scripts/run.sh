@@ -1,0 +1,42 @@
+#!/bin/bash
+# Builds ZORVA500, creates the demo installation on first run and starts the
+# program in it. Run as root on a fresh machine, the packages are installed too;
+# as an ordinary user, the packages must already be there (sudo scripts/setup-packages.sh).
+#
+# The demo installation (setup INI, language file and the embedded demo
+# database) lives in $ZORVA_HOME, by default ~/ZORVA500, and belongs to the
+# user who runs this script.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+
+if [ "$(id -u)" -eq 0 ]; then
+  bash "$ROOT/scripts/setup-packages.sh"
+else
+  bash "$ROOT/scripts/setup-packages.sh" || {
+    echo "Install the packages first: sudo bash $ROOT/scripts/setup-packages.sh" >&2
+    exit 1
+  }
+fi
+
+# Build where this user may write: the repository's build folder, else the user's cache.
+BUILD="${ZORVA_BUILD_DIR:-$ROOT/build}"
+if ! { mkdir -p "$BUILD" 2>/dev/null && [ -w "$BUILD" ]; }; then
+  BUILD="${XDG_CACHE_HOME:-$HOME/.cache}/zorva500/build"
+fi
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVA_BUILD_TESTS=OFF -DZORVA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$BUILD" --target ZORVA500 Tabrevo zorva-createdb
+
+HOME_DIR="${ZORVA_HOME:-$HOME/ZORVA500}"
+mkdir -p "$HOME_DIR"
+DB="$HOME_DIR/demo.fdb"
+if [ ! -f "$DB" ]; then
+  echo "Creating the demo database in $DB"
+  "$BUILD/zorva-createdb" --demo --sql "$ROOT/sql" "$DB"
+fi
+if [ ! -f "$HOME_DIR/ZORVA500.INI" ]; then
+  printf '[Database]\r\nPath=%s\r\nusername=SYSDBA\r\npassword=plumtreez\r\n\r\n[users]\r\n' "$DB" > "$HOME_DIR/ZORVA500.INI"
+fi
+cp -f "$ROOT/resources/ZORVA500.LNG" "$HOME_DIR/ZORVA500.LNG" 2>/dev/null || true
+
+cd "$HOME_DIR"
+exec "$BUILD/ZORVA500" "$@"
