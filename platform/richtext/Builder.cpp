@@ -331,15 +331,20 @@ void Builder::appendTable(const Table& table)
         appendTable(copy);
         return;
     }
-    // A table inserted at the end of a paragraph follows it directly.
+    // A table inserted at the end of a paragraph follows it directly. One edit
+    // block lets the layout run once for the whole table, not once per cell.
+    m_cursor.beginEditBlock();
     writeTable(m_cursor, table, m_doc.page.contentWidthMm());
+    m_cursor.endEditBlock();
     m_cursor.movePosition(QTextCursor::End);
     m_fresh = true;
 }
 
 void Builder::appendContent(const Content& content)
 {
+    m_cursor.beginEditBlock();
     writeContent(m_cursor, content, m_fresh, m_doc.page.contentWidthMm());
+    m_cursor.endEditBlock();
 }
 
 void Builder::writeContent(QTextCursor& c, const Content& content, bool& fresh, double availMm)
@@ -393,12 +398,6 @@ void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
         tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
 
     QTextTable* qt = c.insertTable(rows, cols, tf);
-    for (int r = 0; r < rows; ++r)
-        for (int col = 0; col < cols; ++col) {
-            const Cell& cell = table.cell(r, col);
-            if (!cell.covered && (cell.rowSpan > 1 || cell.colSpan > 1))
-                qt->mergeCells(r, col, cell.rowSpan, cell.colSpan);
-        }
     const double bw = table.cellBorderWidth;
     for (int r = 0; r < rows; ++r) {
         for (int col = 0; col < cols; ++col) {
@@ -406,7 +405,23 @@ void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
             if (cell.covered)
                 continue;
             QTextTableCell qc = qt->cellAt(r, col);
-            QTextTableCellFormat cf = qc.format().toTableCellFormat();
+            double cellMm = 0;
+            for (int k = col; k < col + cell.colSpan; ++k)
+                cellMm += widths[k] > 0 ? widths[k] : restMm;
+            QTextCursor cc = qc.firstCursorPosition();
+            bool fresh = true;
+            writeContent(cc, cell.content, fresh, cellMm);
+            if (table.rowHeightMm(r) > 0) {
+                // A minimum line height on the cell's first paragraph holds the row open.
+                QTextCursor first = qc.firstCursorPosition();
+                QTextBlockFormat bf = first.blockFormat();
+                bf.setLineHeight(mmToPixels(table.rowHeightMm(r)) - 2 * table.cellPadding,
+                                 QTextBlockFormat::MinimumHeight);
+                first.setBlockFormat(bf);
+            }
+            // The cell format lives on the cell's first character, which the
+            // paragraph set-up above also touches: set it last.
+            QTextTableCellFormat cf;
             const QBrush brush(cell.borderColor);
             auto side = [&](bool on) {
                 return on ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None;
@@ -430,23 +445,15 @@ void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
             if (table.rowHeightMm(r) > 0)
                 cf.setProperty(RowHeightMmProperty, table.rowHeightMm(r));
             qc.setFormat(cf);
-
-            double cellMm = 0;
-            for (int k = col; k < col + cell.colSpan; ++k)
-                cellMm += widths[k] > 0 ? widths[k] : restMm;
-            QTextCursor cc = qc.firstCursorPosition();
-            bool fresh = true;
-            writeContent(cc, cell.content, fresh, cellMm);
-            if (table.rowHeightMm(r) > 0) {
-                // A minimum line height on the cell's first paragraph holds the row open.
-                QTextCursor first = qc.firstCursorPosition();
-                QTextBlockFormat bf = first.blockFormat();
-                bf.setLineHeight(mmToPixels(table.rowHeightMm(r)) - 2 * table.cellPadding,
-                                 QTextBlockFormat::MinimumHeight);
-                first.setBlockFormat(bf);
-            }
         }
     }
+    // Merged last: the spans live in the cell formats set above.
+    for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < cols; ++col) {
+            const Cell& cell = table.cell(r, col);
+            if (!cell.covered && (cell.rowSpan > 1 || cell.colSpan > 1))
+                qt->mergeCells(r, col, cell.rowSpan, cell.colSpan);
+        }
     c.setPosition(qt->lastPosition() + 1);
 }
 

@@ -188,6 +188,7 @@ void RichDocument::prepareTextDocument(QTextDocument* doc)
     f.setPointSize(10);
     doc->setDefaultFont(f);
     doc->setDocumentMargin(0);
+    doc->setUndoRedoEnabled(false);
     doc->documentLayout()->setPaintDevice(layoutDevice());
 }
 

@@ -1,0 +1,241 @@
+#include "Sample.h"
+
+#include "platform/richtext/DocumentIO.h"
+#include "platform/richtext/Paginator.h"
+#include "platform/richtext/RichPreview.h"
+
+#include <QTextBlock>
+#include <QTextTable>
+
+using namespace richtext;
+
+namespace {
+
+QTextTable* firstTable(QTextFrame* frame)
+{
+    for (QTextFrame* f : frame->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(f))
+            return t;
+    return nullptr;
+}
+
+QTextTable* tableInCell(const QTextTableCell& cell)
+{
+    for (auto it = cell.begin(); !it.atEnd(); ++it)
+        if (auto* t = qobject_cast<QTextTable*>(it.currentFrame()))
+            return t;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(RichTextBuilder, TablesSpansBordersAndNesting)
+{
+    RichDocument doc;
+    sample::build(doc);
+    QTextTable* t = firstTable(doc.body()->rootFrame());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->rows(), 3);
+    EXPECT_EQ(t->columns(), 4);
+    EXPECT_EQ(t->cellAt(1, 2).column(), 0);   // hidden by the column merge
+    EXPECT_EQ(t->cellAt(1, 0).columnSpan(), 3);
+    EXPECT_EQ(t->cellAt(2, 3).row(), 1);      // hidden by the row merge
+    EXPECT_EQ(t->cellAt(1, 3).rowSpan(), 2);
+    EXPECT_TRUE(t->format().boolProperty(KeepRowsProperty));
+
+    // Rule below row 0: a bottom border only; row 1 shows none.
+    const QTextTableCellFormat head = t->cellAt(0, 1).format().toTableCellFormat();
+    EXPECT_EQ(head.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    EXPECT_EQ(head.bottomBorderBrush().color(), QColor(Qt::black));
+    EXPECT_EQ(head.topBorderStyle(), QTextFrameFormat::BorderStyle_None);
+    EXPECT_EQ(t->cellAt(1, 0).format().toTableCellFormat().bottomBorderStyle(), QTextFrameFormat::BorderStyle_None);
+
+    // Fixed widths in millimetres at 96 dpi; column 0 takes the rest of 190 mm.
+    const auto widths = t->format().columnWidthConstraints();
+    EXPECT_EQ(widths[1].rawValue(), mmToPixels(20));
+    EXPECT_EQ(widths[0].rawValue(), mmToPixels(190 - 80));
+
+    // Nesting three deep, with the text style of the innermost run.
+    QTextTable* l2 = tableInCell(t->cellAt(2, 1));
+    ASSERT_TRUE(l2);
+    QTextTable* l3 = tableInCell(l2->cellAt(0, 1));
+    ASSERT_TRUE(l3);
+    const QTextBlock deep = l3->cellAt(0, 0).firstCursorPosition().block();
+    EXPECT_EQ(deep.text(), QStringLiteral("level three"));
+    EXPECT_EQ(deep.begin().fragment().charFormat().intProperty(StyleIndexProperty), 12);
+    EXPECT_TRUE(deep.begin().fragment().charFormat().fontItalic());
+
+    // Multi-paragraph cell.
+    const QTextTableCell multi = t->cellAt(2, 0);
+    EXPECT_EQ(multi.firstCursorPosition().block().text(), QStringLiteral("line one"));
+    EXPECT_EQ(multi.firstCursorPosition().block().next().text(), QStringLiteral("line two"));
+}
+
+TEST(RichTextBuilder, RunsContinueParagraphsAndCarryTheirStyle)
+{
+    RichDocument doc;
+    sample::build(doc);
+    const QTextBlock first = doc.body()->firstBlock();
+    EXPECT_EQ(first.text(), sample::Polish + QStringLiteral(" continued"));
+    EXPECT_EQ(first.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    auto it = first.begin();
+    EXPECT_EQ(it.fragment().charFormat().intProperty(StyleIndexProperty), 6);
+    EXPECT_EQ(it.fragment().charFormat().fontPointSize(), 10);
+    ++it;
+    EXPECT_EQ(it.fragment().charFormat().intProperty(StyleIndexProperty), 1);
+    EXPECT_EQ(first.next().text(), QStringLiteral("Intro #NRO# and #NRO#, not x#NRO#"));
+
+    // Pictures keep their display size and alignment.
+    const Content c = extractContent(doc, doc.body());
+    int top = 0, baseline = 0;
+    std::function<void(const Content&)> walk = [&](const Content& content) {
+        for (const Block& b : content.blocks) {
+            if (b.table) {
+                for (int r = 0; r < b.table->rows(); ++r)
+                    for (int k = 0; k < b.table->cols(); ++k)
+                        walk(b.table->cell(r, k).content);
+                continue;
+            }
+            for (const richtext::Run& r : b.para.runs)
+                if (!r.picture.isEmpty()) {
+                    (r.align == PictureAlign::Top ? top : baseline)++;
+                    if (r.align == PictureAlign::Top)
+                        EXPECT_EQ(r.size, QSize(mmToPixels(20), mmToPixels(10)));
+                }
+        }
+    };
+    walk(c);
+    EXPECT_EQ(top, 1);
+    EXPECT_EQ(baseline, 1);
+}
+
+TEST(RichTextBuilder, StyleSheetsOfPrintoutsAndStickers)
+{
+    const StyleSheet p = StyleSheet::printout();
+    ASSERT_EQ(p.text.size(), 16);
+    ASSERT_EQ(p.para.size(), 3);
+    struct { int i; const char* name; int size; bool b, it, u; } cases[] = {
+        {0, "Normal text", 9, false, false, false}, {4, "bold 16", 8, true, false, false},
+        {8, "italic 12", 6, false, true, false},    {12, "boldItalic 16", 8, true, true, false},
+        {15, "BoldItalicUnderline 16", 8, true, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(p.text[c.i].name, QString::fromUtf8(c.name));
+        EXPECT_EQ(p.text[c.i].sizePt, c.size);
+        EXPECT_EQ(p.text[c.i].bold, c.b);
+        EXPECT_EQ(p.text[c.i].italic, c.it);
+        EXPECT_EQ(p.text[c.i].underline, c.u);
+    }
+    EXPECT_EQ(p.text[5].color, QColor(Qt::gray));
+    EXPECT_EQ(p.para[2].align, Qt::AlignRight);
+    EXPECT_EQ(StyleSheet::boxStickers().text[3].sizePt, 18);
+    EXPECT_EQ(StyleSheet::railStickers().para.size(), 3);
+}
+
+TEST(RichTextPages, PageBreaksHeaderAndA5)
+{
+    RichDocument doc;
+    sample::build(doc);
+    EXPECT_EQ(Paginator(doc).pageCount(), 3);
+
+    // A long table flows over pages; rows are never cut by a page end.
+    RichDocument a5(StyleSheet::boxStickers());
+    a5.page = PageSetup::a5();
+    Builder b(a5);
+    Table t(1, 2);
+    t.keepRowsTogether = true;
+    for (int r = 0; r < 80; ++r) {
+        if (r)
+            t.appendRow();
+        t.cell(r, 0).content.addText(QStringLiteral("row %1").arg(r), 3, 0);
+        t.cell(r, 1).content.addText(QStringLiteral("second line"), 3, 0);
+        t.cell(r, 1).content.addText(QStringLiteral("third line"), 3, 0);
+    }
+    b.appendTable(t);
+    Paginator pages(a5);
+    EXPECT_GT(pages.pageCount(), 3);
+    EXPECT_NEAR(pages.pageSizePx().width(), 148 / 25.4 * 96, 0.5);
+}
+
+TEST(RichTextEdit, WholeWordReplaceAcrossCellsContinuesAfterValue)
+{
+    RichDocument doc;
+    sample::build(doc);
+    // The value holds the marker itself: it must be inserted once per occurrence.
+    EXPECT_EQ(replaceAll(doc.body(), QStringLiteral("#NRO#"), QStringLiteral("12 #NRO#")), 3);
+    const QString text = plainText(doc.body());
+    EXPECT_TRUE(text.contains(QStringLiteral("Intro 12 #NRO# and 12 #NRO#, not x#NRO#")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Merged across three 12 #NRO#")));
+    EXPECT_EQ(replaceAll(doc.body(), QStringLiteral("absent"), QStringLiteral("x")), 0);
+}
+
+TEST(RichTextEdit, InsertDocumentAtStartAndEndMergesStyles)
+{
+    RichDocument block(StyleSheet::templateEditor());
+    Builder bb(block);
+    bb.addText(QStringLiteral("Heading text"), 1, 1);   // bold blue 10 pt
+    Table t(1, 2);
+    t.cell(0, 1).content.addPicture(block.addPicture(sample::encoded(Qt::red, 10, 10, "PNG")), QSize(20, 20),
+                                    PictureAlign::Baseline, 0);
+    bb.appendTable(t);
+
+    RichDocument doc;
+    Builder b(doc);
+    b.addText(QStringLiteral("middle"), 0, 0);
+    insertDocument(doc, block, InsertAt::Start);
+    insertDocument(doc, block, InsertAt::End);
+
+    const QString text = plainText(doc.body());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Heading text")));
+    EXPECT_EQ(text.count(QStringLiteral("Heading text")), 2);
+    EXPECT_LT(text.indexOf(QStringLiteral("Heading")), text.indexOf(QStringLiteral("middle")));
+    EXPECT_EQ(doc.body()->rootFrame()->childFrames().size(), 2);
+
+    // "Heading" was added to the printout sheet and the runs point at it.
+    const QTextCharFormat f = doc.body()->firstBlock().begin().fragment().charFormat();
+    const int idx = f.intProperty(StyleIndexProperty);
+    ASSERT_GE(idx, 16);
+    EXPECT_EQ(doc.styles().text[idx].name, QStringLiteral("Heading"));
+    EXPECT_EQ(doc.styles().text[idx].color, QColor(Qt::blue));
+    EXPECT_EQ(doc.styles().para[f.isValid() ? doc.body()->firstBlock().blockFormat().intProperty(ParaStyleIndexProperty) : 0].align,
+              Qt::AlignHCenter);
+    ASSERT_EQ(doc.pictures().size(), 1);
+    EXPECT_EQ(doc.body()->resource(QTextDocument::ImageResource, QUrl(doc.pictures().begin().key())).typeId(),
+              QMetaType::QImage);
+}
+
+TEST(RichTextPreview, NavigationAndZoom)
+{
+    RichDocument doc;
+    sample::build(doc);
+    RichPreview view;
+    view.resize(600, 800);
+    QList<std::pair<int, int>> seen;
+    QObject::connect(&view, &RichPreview::pageChanged, [&](int p, int n) { seen.push_back({p, n}); });
+    view.setDocument(&doc);
+    EXPECT_EQ(view.pageCount(), 3);
+    view.previousPage();   // on the first page: nothing happens
+    EXPECT_EQ(view.currentPage(), 1);
+    view.nextPage();
+    EXPECT_EQ(view.currentPage(), 2);
+    view.lastPage();
+    view.nextPage();       // on the last page: nothing happens
+    EXPECT_EQ(view.currentPage(), 3);
+    view.firstPage();
+    EXPECT_EQ(seen, (QList<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}, {1, 3}}));
+
+    EXPECT_DOUBLE_EQ(view.scale(), 1.0);
+    view.setZoom(RichPreview::Zoom::WholePage);
+    const double whole = view.scale();
+    view.setZoom(RichPreview::Zoom::PageWidth);
+    EXPECT_LT(whole, 1.0);
+    EXPECT_GT(view.scale(), whole);
+
+    // The page renders with ink on it (header, rules, text).
+    const QImage page = Paginator(doc).renderPage(0, 1.0);
+    int dark = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 50);
+}
