@@ -21,7 +21,8 @@ for t in "${targets[@]}"; do
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
   echo "== $t (${SECS}s)"
-  if ! "$BUILD/$t" -max_total_time="$SECS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "${args[@]}" 2>"$BUILD/$t.log"; then
+  bin="$BUILD/fuzz/$t"; [ -x "$bin" ] || bin="$BUILD/$t"
+  if ! "$bin" -max_total_time="$SECS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "${args[@]}" 2>"$BUILD/$t.log"; then
     tail -40 "$BUILD/$t.log"; status=1
   fi
 done
