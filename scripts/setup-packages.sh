@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth
   unrtf poppler-utils python3-docx
+  libreoffice-writer-nogui
 )
 
 missing=()

@@ -40,6 +40,8 @@ struct Block {
 class Content {
 public:
     // para >= 0 starts a new paragraph in that style; -1 continues the current one.
+    // A FloatLeft picture goes alone into its paragraph; the paragraphs after it
+    // flow beside it.
     void addText(const QString& text, int style, int para = 0);
     void addField(FieldKind field, int style, int para = -1);
     void addPicture(const QString& name, QSize displaySize, PictureAlign align, int para = 0);

@@ -45,8 +45,8 @@ inline void build(RichDocument& doc)
     head.ruleBelowRow(0);
     Content& hc = head.cell(0, 0).content;
     hc.addPicture(doc.addPicture(encoded(Qt::red, 300, 40, "PNG")), QSize(mmToPixels(60), mmToPixels(8)),
-                  PictureAlign::FloatLeft, 2);
-    hc.addField(FieldKind::PageNumber, 0, -1);
+                  PictureAlign::FloatLeft, 0);
+    hc.addField(FieldKind::PageNumber, 0, 2);
     hc.addText(QStringLiteral(" / "), 0, -1);
     hc.addField(FieldKind::PageCount, 0, -1);
     hc.addText(QString(), 0, 2);
