@@ -113,7 +113,8 @@ void TranslateForm(QWidget* form)
     if (!form) return;
     StyleComponents(form);
     if (UiLanguageCode == QLatin1String("PL")) return;
-    form->setWindowTitle(formText(textId(form)));
+    // A form without a text id keeps its title.
+    if (textId(form) != 0) form->setWindowTitle(formText(textId(form)));
     for (QObject* obj : form->findChildren<QObject*>())
         translateObject(obj);
 }

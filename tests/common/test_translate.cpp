@@ -200,6 +200,12 @@ TEST_F(LanguageFixture, TranslateFormSetsCaptionsHintsAndColumnTitles)
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Kol B");   // blank id: kept
     EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "?");
 
+    // A form without an id keeps its title.
+    QWidget untitled;
+    untitled.setWindowTitle("Bez id");
+    TranslateForm(&untitled);
+    EXPECT_EQ(untitled.windowTitle(), "Bez id");
+
     // In Polish nothing changes.
     QWidget pl;
     auto* plLabel = new QLabel("Etykieta", &pl);
