@@ -4,7 +4,8 @@
 // is passed here. A context that knows a name returns true and writes `out`;
 // `out` arrives empty, so a name the context accepts without giving a value
 // yields an empty value. Returning false makes the formula fail with
-// "unknown identifier" / "unknown function".
+// "unknown identifier" / "unknown function". Names arrive as the formula
+// writes them; identifiers are case-insensitive, so compare them ignoring case.
 //
 // A handler may throw ScriptError (or any std::exception); the formula then
 // fails with that message at the position of the identifier or call.
