@@ -1,5 +1,7 @@
 #include "drawing/Uokno.h"
 
+#include "drawing/Layout.h"
+
 #include <QFont>
 #include <QPainter>
 
@@ -103,6 +105,18 @@ void skalujOs(std::vector<Twymiar_siatki>& os, int stary, int nowy)
     for (size_t k = n - 1; k-- > 0;)
         if (os[k].v >= os[k + 1].v)
             os[k].v = os[k + 1].v - 1;
+}
+
+// Moves divider `id` to position v when v lies strictly between its sorted
+// neighbours (so no pane turns inside out and no two dividers meet).
+void przesunDzielnikSkrzyni(std::vector<Twymiar_siatki>& os, int id, long long v)
+{
+    for (size_t k = 1; k + 1 < os.size(); ++k)
+        if (os[k].id == id) {
+            if (v > os[k - 1].v && v < os[k + 1].v)
+                os[k].v = int(v);
+            return;
+        }
 }
 
 QString normujId(const QString& id)
@@ -371,6 +385,8 @@ void TOkno::setSkala(int v)
 
 void TOkno::OdswiezOkno()
 {
+    // The outlines are renewed wherever the window repaints, painter or not.
+    UlozOkno(*this);
     if (OknoPainter* p = AktywnyPainter())
         p->OdswiezOkno(*this);
 }
@@ -430,6 +446,7 @@ void TOkno::ZrobRame()
     if (!Rama)
         return;
     ZbudujPunktyRamy();
+    UlozRame(*this);
     if (OknoPainter* p = AktywnyPainter())
         p->RysujSiatkeIRame(*this);
 }
@@ -694,15 +711,18 @@ bool TOkno::ustawWymiary(int szer, int wys)
     wysokosc = wys;
     _Width = szer;
     _Height = wys;
-    // Painting adds the roller box divider again at the same box height.
-    for (const auto& p : Pole)
-        if (p->wys_skrzyni != 0) {
-            const int y = clampInt((long long)Get_Y(p->y1) + p->wys_skrzyni);
-            delete_Y(Get_Index_Y(y));
-            break;
-        }
+    // The roller box keeps its height: its divider is moved back to the top
+    // of the box plus the box height after scaling (panes may use it, so it is
+    // never deleted here).
+    const TPole* skrzynia = PoleSkrzyni(*this);
+    int idSkrzyni = 0;
+    if (skrzynia)
+        idSkrzyni = Get_Index_Y(clampInt((long long)GoraPola(*this, *skrzynia) + skrzynia->wys_skrzyni));
     skalujOs(_siatka.X, staraSzer, szer);
     skalujOs(_siatka.Y, staraWys, wys);
+    if (skrzynia && idSkrzyni != 0)
+        przesunDzielnikSkrzyni(_siatka.Y, idSkrzyni,
+                               (long long)GoraPola(*this, *skrzynia) + skrzynia->wys_skrzyni);
     AktualizujUstawienia();
     return true;
 }

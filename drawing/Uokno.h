@@ -205,7 +205,9 @@ public:
     TPole& operator=(const TPole&) = delete;
 
     TRama* rama = nullptr;      // the window's frame, not owned
-    TPunkty punkty;             // pane polygon for painting; temporary
+    TPunkty punkty;             // pane polygon (rectangle cut by the frame outline), from the layout pass
+    TPunkty obrys_skrzydla;     // sash outline, from the layout pass (empty for kinds without a sash)
+    TPunkty obrys_wewn;         // inner edge of the sash frame (tpS: of the outer frame), from the layout pass
     bool aktywne = false;
     int _aktywny_element = -1;
     QString ID;                 // "A" to "Z"

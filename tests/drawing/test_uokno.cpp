@@ -233,14 +233,22 @@ TEST(OknoResize, NeverMergesDividersAndRefusesWhatCannotFit)
     }
 }
 
-TEST(OknoResize, RemovesTheRollerBoxDivider)
+TEST(OknoResize, KeepsTheRollerBoxHeightByMovingItsDivider)
 {
+    // The sash below the box uses the box divider, so deleting it would be
+    // refused with a message the user never asked for.
     Fixture f(1000, 1200, {}, {162});
-    const int p = f.pane(0, 0, 1000, 1200, tpRoleta);
-    ASSERT_GE(p, 0);
-    f.o.Pole[p]->wys_skrzyni = 162;
-    ASSERT_TRUE(f.o.ustawWymiary(1000, 1200));
-    EXPECT_EQ(f.ys(), (std::vector<int>{0, 1200}));
+    const int roll = f.pane(0, 0, 1000, 1200, tpRoleta);
+    const int sash = f.pane(0, 162, 1000, 1200, tpRl);
+    ASSERT_GE(roll, 0);
+    ASSERT_GE(sash, 0);
+    f.o.Pole[roll]->wys_skrzyni = 162;
+    const int box = f.idY(162);
+    ASSERT_TRUE(f.o.ustawWymiary(2000, 2400));
+    EXPECT_EQ(f.ys(), (std::vector<int>{0, 162, 2400}));
+    EXPECT_EQ(f.o.Get_Y(box), 162);
+    EXPECT_EQ(f.o.Pole[sash]->y1, box);
+    EXPECT_TRUE(f.messages.empty());
 }
 
 TEST(OknoPanes, AddPoleRefusalsAndIds)

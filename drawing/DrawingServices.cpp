@@ -1,0 +1,138 @@
+#include "drawing/DrawingServices.h"
+
+#include "drawing/Painter.h"
+#include "drawing/Uokno.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/Canvas.h"
+
+#include <QImage>
+#include <QPainter>
+
+int LastDrawingWidth = 0;
+int LastDrawingHeight = 0;
+
+namespace {
+
+TEdytorRysunku* g_edytor = nullptr;
+
+void ustawOstatnie(const TOkno& o)
+{
+    LastDrawingWidth = o.szerokosc;
+    LastDrawingHeight = o.wysokosc;
+}
+
+} // namespace
+
+void ClearDrawingCanvas(QPainter& canvas)
+{
+    QRect r(0, 0, 600, 600);
+    if (canvas.device())
+        r = r.united(QRect(0, 0, canvas.device()->width(), canvas.device()->height()));
+    canvas.save();
+    canvas.setCompositionMode(QPainter::CompositionMode_Source);
+    canvas.fillRect(r, Qt::white);
+    canvas.restore();
+}
+
+void RenderDrawingToBitmap(QImage& bitmap, const std::optional<QByteArray>& blob, bool showDimensions, int size)
+{
+    if (!blob)
+        return;
+    size = std::clamp(size, 1, 10000);
+    bitmap = QImage(size, size, QImage::Format_RGB32);
+    QPainter canvas(&bitmap);
+    TOkno o(&canvas);
+    o.painter = &MalarzOkien();
+    o.prezentacja = true;
+    GruboscLinii = 1;
+    ClearDrawingCanvas(canvas);
+    LastDrawingWidth = LastDrawingHeight = 0;
+    if (!o.LoadFormStream(*blob).ok())
+        return;
+    o.setLeft(10);
+    o.setTop(10);
+    o.setSkala(size - 50);
+    o.skala_1 = size - 50;
+    o.Wymiar_Size = size <= 200 ? 9 : 16;
+    o.PokazWymiary = showDimensions;
+    o.AktualizujUstawienia();
+    o.OdswiezOkno();
+    ustawOstatnie(o);
+}
+
+void RenderDrawingToBitmap(QImage& bitmap, const zdb::Field& field, bool showDimensions, int size)
+{
+    if (field.isNull())
+        RenderDrawingToBitmap(bitmap, std::nullopt, showDimensions, size);
+    else
+        RenderDrawingToBitmap(bitmap, std::optional<QByteArray>(field.asBytes()), showDimensions, size);
+}
+
+void RenderDrawingOnCanvas(QPainter& canvas, int scale, const QByteArray& stream, bool showDimensions)
+{
+    LastDrawingWidth = LastDrawingHeight = 0;
+    ClearDrawingCanvas(canvas);
+    if (stream.isEmpty())
+        return;
+    TOkno o(&canvas);
+    o.painter = &MalarzOkien();
+    o.PokazWymiary = showDimensions;
+    o.prezentacja = true;
+    if (!o.LoadFormStream(stream).ok())
+        return;
+    o.setLeft(o.GS / 2 + 5);
+    o.setTop(o.GS / 2 + 5);
+    o.setSkala(scale);
+    o.skala_1 = scale;
+    o.AktualizujUstawienia();
+    o.OdswiezOkno();
+    ustawOstatnie(o);
+}
+
+void ShowNoDrawing(QImage& image)
+{
+    if (image.isNull())
+        return;
+    image.fill(Qt::white);
+    platform::Canvas c(image);
+    c.setBrushStyle(platform::BrushStyle::Clear);
+    const QString t = QStringLiteral("Brak rysunku");
+    c.textOut(image.width() / 2 - c.textWidth(t) / 2, image.height() / 2, t);
+}
+
+TEdytorRysunku* UstawEdytorRysunku(TEdytorRysunku* edytor)
+{
+    TEdytorRysunku* poprzedni = g_edytor;
+    g_edytor = edytor;
+    return poprzedni;
+}
+
+bool EditDrawing(zdb::Dataset& query)
+{
+    LastDrawingWidth = LastDrawingHeight = 0;
+    TOkno o;
+    const QString caption = query.hasField(QStringLiteral("nazwa"))
+        ? query.field(QStringLiteral("nazwa")).asString() : QString();
+    const QByteArray stream = query.field(QStringLiteral("rys")).asBytes();
+    if (g_edytor)
+        g_edytor->InicjujOkno(o);
+    o.LoadFormStream(stream);
+    if (!g_edytor) {
+        // No editor yet: nothing can change.
+        ustawOstatnie(o);
+        return false;
+    }
+    o.ustawWymiary(o.szerokosc, o.wysokosc);
+    const bool zapisac = g_edytor->Edytuj(o, caption);
+    if (zapisac) {
+        if (query.name().toLower() != QLatin1String("okno_ibq"))
+            o.bylaZmiana = false;
+        QByteArray s;
+        o.SaveToStream(s);
+        if (!query.isEditing())
+            query.edit();
+        query.field(QStringLiteral("rys")).setBytes(s);
+    }
+    ustawOstatnie(o);
+    return zapisac;
+}
