@@ -1,13 +1,51 @@
+// ZORVA500: splash screen, main data module with the login, then the launcher.
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QEventLoop>
+#include <QTimer>
+#include <memory>
+
+#include "app/MainDM.h"
+#include "app/UAbout.h"
+#include "app/UMainZorva500.h"
+#include "app/Ulogin.h"
+#include "platform/ui/QtMessageService.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    app.setApplicationName("ZORVA500");
-    QMainWindow w;
-    w.setWindowTitle("ZORVA500");
-    w.resize(640, 400);
-    w.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("ZORVA500"));
+    platform::QtMessageService messages;
+    platform::setMessageService(&messages);
+
+    auto about = std::make_unique<TFAbout>();
+    about->show();
+    QApplication::processEvents();
+    {
+        QEventLoop wait;
+        QTimer::singleShot(1500, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+
+    TFMainDM dm;
+    FMainDM = &dm;
+    dm.showLoginHook = [&dm] {
+        TFlogin login(dm);
+        return login.exec() == QDialog::Accepted;
+    };
+    std::unique_ptr<TFMainZorva500> mainWindow;
+    try {
+        if (!dm.DataModuleCreate()) return 0;
+        mainWindow = std::make_unique<TFMainZorva500>();
+    } catch (const std::exception& e) {
+        about.reset();
+        messages.show(platform::MessageIcon::Error, QStringLiteral("Error..."), QString::fromUtf8(e.what()));
+        return 1;
+    }
+    about.reset();
+    mainWindow->show();
+    const int rc = app.exec();
+    mainWindow.reset();
+    platform::setMessageService(nullptr);
+    return rc;
 }

@@ -1,0 +1,300 @@
+#include "app/MainDM.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+#include "Version.h"
+#include "common/AppError.h"
+#include "common/Common.h"
+#include "common/Options.h"
+#include "common/Translate.h"
+#include "platform/ini/IniFile.h"
+
+TFMainDM* FMainDM = nullptr;
+
+QString VersionText()
+{
+    return QStringLiteral("%1.%2.%3").arg(ZORVA_VERSION_MAJOR).arg(ZORVA_VERSION_MINOR).arg(ZORVA_VERSION_PATCH);
+}
+
+TFMainDM::TFMainDM(QObject* parent)
+    : QObject(parent),
+      IBTransaction1(IBDatabase1.defaultTransaction()),
+      Ustawienia_IBT(IBDatabase1),
+      Jezyk_IBQ(IBDatabase1),
+      Ustawienia_IBQ(IBDatabase1, &Ustawienia_IBT),
+      KursWal_IBQ(IBDatabase1),
+      IBQuery1(IBDatabase1),
+      IBQuery2(IBDatabase1)
+{
+    Jezyk_IBQ.setName(QStringLiteral("Jezyk_IBQ"));
+    Jezyk_IBQ.setSql(QStringLiteral("select * from JEZYK"));
+    // The language rows carry the printout texts; every blob column is written back.
+    Jezyk_IBQ.setUpdateSql({
+        QStringLiteral("insert into JEZYK (JEZYK, DEF) values (:JEZYK, :DEF)"),
+        QStringLiteral("update JEZYK set JEZYK = :JEZYK, DEF = :DEF, OFERTA_NAGLOWEK = :OFERTA_NAGLOWEK, "
+                       "OFERTA_WSTEP = :OFERTA_WSTEP, OFERTA_ZAKONCZ = :OFERTA_ZAKONCZ, ZAM_NAGLOWEK = :ZAM_NAGLOWEK, "
+                       "ZAM_WSTEP = :ZAM_WSTEP, ZAM_ZAKONCZ = :ZAM_ZAKONCZ, ZAMUSLUG_NAGLOWEK = :ZAMUSLUG_NAGLOWEK, "
+                       "ZAMUSLUG_WSTEP = :ZAMUSLUG_WSTEP, ZAMUSLUG_ZAKONCZ = :ZAMUSLUG_ZAKONCZ, ZLEC_NAGLOWEK = :ZLEC_NAGLOWEK, "
+                       "ZLEC_WSTEP = :ZLEC_WSTEP, ZLEC_ZAKONCZ = :ZLEC_ZAKONCZ, UMOWA = :UMOWA, FAKTURA = :FAKTURA, "
+                       "FAKTURA_NAGLOWEK = :FAKTURA_NAGLOWEK, FAKTURA_STOPKA = :FAKTURA_STOPKA, WZ_NAGLOWEK = :WZ_NAGLOWEK, "
+                       "WZ_STOPKA = :WZ_STOPKA where JEZYK = :OLD_JEZYK"),
+        QStringLiteral("delete from JEZYK where JEZYK = :OLD_JEZYK"),
+        QStringLiteral("select * from JEZYK where JEZYK = :JEZYK")});
+    Jezyk_IBQ.afterInsert = [](zdb::Dataset& d) { d.field(QStringLiteral("DEF")).setInteger(0); };
+
+    Ustawienia_IBQ.setName(QStringLiteral("Ustawienia_IBQ"));
+    Ustawienia_IBQ.setSql(QStringLiteral("select * from USTAWIENIA"));
+    Ustawienia_IBQ.setGeneratorField(QStringLiteral("ID"), QStringLiteral("ID_GEN"));
+    KursWal_IBQ.setName(QStringLiteral("KursWal_IBQ"));
+    IBQuery1.setName(QStringLiteral("IBQuery1"));
+    IBQuery2.setName(QStringLiteral("IBQuery2"));
+    if (!FMainDM) FMainDM = this;
+}
+
+TFMainDM::~TFMainDM()
+{
+    if (FMainDM == this) FMainDM = nullptr;
+}
+
+bool TFMainDM::DataModuleCreate()
+{
+    if (IBDatabase1.connected()) IBDatabase1.disconnect();
+    try {
+        if (!QDir().mkpath(UserIniFolder()))
+            throw AppError(QStringLiteral("Cannot create the folder %1").arg(UserIniFolder()));
+        UserIni = OpenUserIni();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (!ShowLogin()) return false;
+    openTables();
+    return true;
+}
+
+bool TFMainDM::ShowLogin()
+{
+    return showLoginHook ? showLoginHook() : false;
+}
+
+// The settings row is written through an update statement built from the columns
+// the select returns, so every column of USTAWIENIA round-trips.
+static zdb::UpdateSql settingsUpdateSql(zdb::Dataset& ds)
+{
+    QStringList cols, sets, params;
+    for (const zdb::FieldDef& f : ds.fieldDefs()) {
+        if (f.calculated) continue;
+        cols << f.name;
+        params << ':' + f.name;
+        sets << f.name + " = :" + f.name;
+    }
+    return {QStringLiteral("insert into USTAWIENIA (%1) values (%2)").arg(cols.join(", "), params.join(", ")),
+            QStringLiteral("update USTAWIENIA set %1 where ID = :OLD_ID").arg(sets.join(", ")),
+            QStringLiteral("delete from USTAWIENIA where ID = :OLD_ID"),
+            QStringLiteral("select * from USTAWIENIA where ID = :ID")};
+}
+
+void TFMainDM::openTables()
+{
+    Jezyk_IBQ.open();
+    if (!Jezyk_IBQ.locate(QStringLiteral("DEF"), 1)) Jezyk_IBQ.first();
+    Ustawienia_IBQ.open();
+    Ustawienia_IBQ.setUpdateSql(settingsUpdateSql(Ustawienia_IBQ));
+    if (!Ustawienia_IBQ.isEmpty() && Ustawienia_IBQ.field(QStringLiteral("GUID")).asString().trimmed().isEmpty()) {
+        try {
+            Ustawienia_IBQ.edit();
+            Ustawienia_IBQ.field(QStringLiteral("GUID")).setString(NewGuidString());
+            Ustawienia_IBQ.post();
+            Ustawienia_IBT.commitRetaining();
+        } catch (const std::exception&) {
+            Ustawienia_IBQ.cancel();
+            try { Ustawienia_IBT.rollbackRetaining(); } catch (...) {}
+        }
+    }
+}
+
+QString TFMainDM::WybranyJezyk()
+{
+    if (!Jezyk_IBQ.isOpen() || Jezyk_IBQ.isEmpty()) return QString();
+    return Jezyk_IBQ.field(QStringLiteral("JEZYK")).asString();
+}
+
+QString TFMainDM::WalutaPodstawowa()
+{
+    KursWal_IBQ.close();
+    KursWal_IBQ.setSql(QStringLiteral("select waluta,kurs from waluta where kurs = 1"));
+    KursWal_IBQ.open();
+    return KursWal_IBQ.isEmpty() ? QString() : KursWal_IBQ.field(QStringLiteral("WALUTA")).asString();
+}
+
+QString TFMainDM::WalutaKlienta(int klientId)
+{
+    KursWal_IBQ.close();
+    KursWal_IBQ.setSql(QStringLiteral("select waluta,kurs from waluta where waluta = (select waluta from klient where klient_id = :KLIENT_ID)"));
+    KursWal_IBQ.setParam(QStringLiteral("KLIENT_ID"), klientId);
+    KursWal_IBQ.open();
+    return KursWal_IBQ.isEmpty() ? QString() : KursWal_IBQ.field(QStringLiteral("WALUTA")).asString();
+}
+
+double TFMainDM::DajKursWal(const QString& waluta)
+{
+    KursWal_IBQ.close();
+    KursWal_IBQ.setSql(QStringLiteral("select kurs from waluta where waluta = :WALUTA"));
+    KursWal_IBQ.setParam(QStringLiteral("WALUTA"), waluta);
+    KursWal_IBQ.open();
+    return KursWal_IBQ.isEmpty() ? -1.0 : KursWal_IBQ.field(QStringLiteral("KURS")).asDouble();
+}
+
+double TFMainDM::ZamienWalute(Currency c, const QString& waluta1, const QString& waluta2)
+{
+    if (waluta1.trimmed() == waluta2.trimmed()) return c.toDouble();
+    const double k1 = DajKursWal(waluta1);
+    const double k2 = DajKursWal(waluta2);
+    // A currency without a rate cannot be converted; -1 as a rate would give a wrong amount.
+    if (k1 < 0 || k2 < 0)
+        throw AppError(Translate(QStringLiteral("Brak kursu waluty: %1"), 9201).arg(k1 < 0 ? waluta1.trimmed() : waluta2.trimmed()));
+    if (k2 == 0) return 0.0;
+    return c.toDouble() * k1 / k2;
+}
+
+double TFMainDM::VatDef()
+{
+    IBQuery1.close();
+    IBQuery1.setSql(QStringLiteral("select * from vat where def = 1"));
+    IBQuery1.open();
+    const double v = IBQuery1.isEmpty() ? 0.0 : IBQuery1.field(QStringLiteral("VAT")).asDouble();
+    IBQuery1.close();
+    return v;
+}
+
+QString TFMainDM::PlatnoscDomyslna()
+{
+    IBQuery1.close();
+    IBQuery1.setSql(QStringLiteral("select * from platnosc where def = 1"));
+    IBQuery1.open();
+    const QString v = IBQuery1.isEmpty() ? QString() : IBQuery1.field(QStringLiteral("PLATNOSC_SYMBOL")).asString();
+    IBQuery1.close();
+    return v;
+}
+
+QString TFMainDM::Cennik_v()
+{
+    if (!Ustawienia_IBQ.isOpen() || Ustawienia_IBQ.isEmpty()) return QString();
+    return Ustawienia_IBQ.field(QStringLiteral("CENNIK_V")).asString();
+}
+
+QString TFMainDM::CennikWersja()
+{
+    if (!Ustawienia_IBQ.isOpen() || Ustawienia_IBQ.isEmpty()) return QString();
+    const QString opis = Ustawienia_IBQ.field(QStringLiteral("CENNIK_OPIS")).asString();
+    const QString v = Ustawienia_IBQ.field(QStringLiteral("CENNIK_V")).asString();
+    return v.isEmpty() ? opis : opis + QStringLiteral("/v") + v;
+}
+
+bool TFMainDM::EdycjaCennikaDozwolona()
+{
+    if (!Ustawienia_IBQ.isOpen() || Ustawienia_IBQ.isEmpty()) return true;
+    return Ustawienia_IBQ.field(QStringLiteral("DEALER")).asInteger() != 1;
+}
+
+int TFMainDM::GetGen(const QString& aName, int step)
+{
+    // Read from rdb$database (one row), so the generator moves by exactly one step
+    // whatever the settings table holds.
+    return static_cast<int>(IBDatabase1.genId(aName, step, &IBTransaction1));
+}
+
+void TFMainDM::SetGen(const QString& aName, int value)
+{
+    IBDatabase1.setGenerator(aName, value, &IBTransaction1);
+}
+
+void TFMainDM::SetSavePoint(const QString& nazwa)
+{
+    IBTransaction1.ensureStarted();
+    IBTransaction1.setSavepoint(nazwa);
+}
+
+void TFMainDM::RollbackSavePoint(const QString& nazwa)
+{
+    IBTransaction1.rollbackToSavepoint(nazwa);
+}
+
+void TFMainDM::relocate(zdb::Dataset& ds, const QStringList& fields, const QVariantList& values)
+{
+    if (fields.isEmpty() || !ds.isOpen()) return;
+    ds.locate(fields.join(';'), values);
+}
+
+void TFMainDM::ZamienPozycje(zdb::Dataset& ds, int key)
+{
+    auto calc = ds.onCalcFields;
+    ds.disableControls();
+    ds.onCalcFields = nullptr;
+    int neighbourLp = 0;
+    bool haveNeighbour = false;
+    try {
+        if (key == VK_UP || key == VK_DOWN) {
+            const int d = key == VK_UP ? -1 : 1;
+            ds.edit();
+            ds.field(QStringLiteral("LP")).setInteger(ds.field(QStringLiteral("LP")).asInteger() + d);
+            if (d < 0) ds.prior(); else ds.next();   // moving posts the first change
+            ds.checkBrowseMode();
+            ds.edit();
+            neighbourLp = ds.field(QStringLiteral("LP")).asInteger() - d;
+            ds.field(QStringLiteral("LP")).setInteger(neighbourLp);
+            ds.post();
+            haveNeighbour = true;
+        }
+    } catch (...) {
+        ds.onCalcFields = calc;
+        ds.enableControls();
+        throw;
+    }
+    ds.onCalcFields = calc;
+    ds.enableControls();
+    ds.reopen();
+    if (haveNeighbour) ds.locate(QStringLiteral("LP"), neighbourLp);
+}
+
+void TFMainDM::ponumerujLP(zdb::Dataset& ds, const QString& keyFields)
+{
+    const QStringList fields = keyFields.split(';', Qt::SkipEmptyParts);
+    QVariantList values;
+    for (const QString& f : fields) values << ds.field(f.trimmed()).asString();
+    ds.disableControls();
+    try {
+        int lp = 1;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            ds.edit();
+            ds.field(QStringLiteral("LP")).setInteger(lp++);
+            ds.post();
+        }
+    } catch (...) {
+        relocate(ds, fields, values);
+        ds.enableControls();
+        throw;
+    }
+    relocate(ds, fields, values);
+    ds.enableControls();
+}
+
+void TFMainDM::DBRefresh(zdb::Dataset& ds, const QString& keyFields)
+{
+    const QStringList fields = keyFields.split(';', Qt::SkipEmptyParts);
+    QVariantList values;
+    if (ds.isOpen() && !ds.isEmpty())
+        for (const QString& f : fields) values << ds.field(f.trimmed()).asString();
+    ds.disableControls();
+    try {
+        ds.close();
+        ds.open();
+    } catch (...) {
+        ds.enableControls();
+        throw;
+    }
+    if (!values.isEmpty()) relocate(ds, fields, values);
+    ds.enableControls();
+}

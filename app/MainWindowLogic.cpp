@@ -1,0 +1,101 @@
+#include "app/MainWindowLogic.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "common/Common.h"
+#include "common/Translate.h"
+#include "platform/ini/IniFile.h"
+
+bool CheckDatabaseVersionText(const QString& programVersion, const QString& databaseVersion, QString* message)
+{
+    int pMaj = 0, pMin = 0, pRel = 0, dMaj = 0, dMin = 0, dRel = 0;
+    ParseVersion(programVersion, pMaj, pMin, pRel);
+    ParseVersion(databaseVersion, dMaj, dMin, dRel);
+    if (pMaj == dMaj && pMin == dMin) return true;
+    if (message) {
+        *message = Translate(QStringLiteral("?"), 590) + QStringLiteral("\r\r") + QStringLiteral("Program: v") +
+                   QString::number(pMaj) + '.' + QString::number(pMin) + '\r' + Translate(QStringLiteral("?"), 591) +
+                   QStringLiteral(": v") + QString::number(dMaj) + '.' + QString::number(dMin);
+    }
+    return false;
+}
+
+// A Delphi date number (days since 1899-12-30) or an ISO date, as the backup writes it.
+static QDate backupDate(const QString& text)
+{
+    bool ok = false;
+    const double days = text.trimmed().replace(',', '.').toDouble(&ok);
+    if (ok) return QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
+    const QDate d = QDate::fromString(text.trimmed().left(10), Qt::ISODate);
+    return d.isValid() ? d : QDate(1899, 12, 30);
+}
+
+QString BackupQuestionText(const platform::IniFile& setupIni)
+{
+    QString info;
+    const QString file = setupIni.readString(QStringLiteral("backup"), QStringLiteral("filename"), QString());
+    if (!file.isEmpty()) {
+        info = Translate(QStringLiteral("Ostatnia kopia bazy: "), 408) + '\r' + Translate(QStringLiteral("Plik"), 304) +
+               QStringLiteral(":  ") + file + '\r' + Translate(QStringLiteral("Data"), 194) + QStringLiteral(":  ") +
+               QLocale().toString(backupDate(setupIni.readString(QStringLiteral("backup"), QStringLiteral("date"), QStringLiteral("0"))),
+                                  QLocale::ShortFormat);
+    }
+    return Translate(QStringLiteral("Czy chcesz utworzyć kopie zapasową bazy?"), 400) + QStringLiteral("\r\r") + info;
+}
+
+QString CennikLabelText(const QString& cennikWersja)
+{
+    if (cennikWersja.trimmed().isEmpty()) return QString();
+    return Translate(QStringLiteral("Cennik"), 6) + ' ' + cennikWersja;
+}
+
+QString VersionFileValue(const QByteArray& file, const QString& key)
+{
+    const QStringList lines = QString::fromUtf8(file).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const int eq = static_cast<int>(line.indexOf('='));
+        if (eq < 0) continue;
+        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) return line.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+UpdateCheckResult RunUpdateCheck(const UpdateCheckInput& in, const FetchFn& fetch)
+{
+    UpdateCheckResult r;
+    if (in.checkProgram == 0 && in.checkCennik == 0) return r;
+    r.ran = true;
+    QByteArray body;
+    if (!fetch(in.programVersionUrl, body)) return r;   // the check ends early
+    const QString ver = VersionFileValue(body, QStringLiteral("ver"));
+    if (in.checkProgram == 1 && IsNewerVersion(in.programVersion, ver)) {
+        r.programNewer = true;
+        r.programVer = ver;
+    }
+    if (in.checkCennik == 1 && !in.cennikUrl.trimmed().isEmpty()) {
+        body.clear();
+        if (!fetch(in.cennikUrl.trimmed(), body)) return r;
+        r.cennikChecked = true;
+        const QString cver = VersionFileValue(body, QStringLiteral("ver"));
+        if (IsNewerVersion(in.cennikVersion, cver)) {
+            r.cennikNewer = true;
+            r.cennikVer = cver;
+        }
+    }
+    return r;
+}
+
+QString UpdateLinkCaption(bool program, const QString& version)
+{
+    const QString head = program ? Translate(QStringLiteral("Dostępna jest nowa wersja programu"), 586)
+                                 : Translate(QStringLiteral("Dostępna jest nowa wersja cennika"), 585);
+    return head + QStringLiteral(" v") + version + '\n' + Translate(QStringLiteral("Kliknij tutaj aby pobrać aktualizację."), 589);
+}
+
+QString ProgramVersionFileUrl()
+{
+    return QStringLiteral("https://update.zorva500.example/zorva500_7/zorva500.ver");
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Decisions of the main window that need no widget: the database version
+// check, the backup question, the price-list label and the update check.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace platform { class IniFile; }
+
+// True when major and minor of the two versions agree (the release is not
+// compared); otherwise `message` gets the text of the error box.
+bool CheckDatabaseVersionText(const QString& programVersion, const QString& databaseVersion, QString* message);
+
+// The question asked before closing, with the last backup's file and date from
+// the setup INI [backup] (no last-backup lines when no file is recorded).
+QString BackupQuestionText(const platform::IniFile& setupIni);
+
+// The price-list label: "Cennik <version>", empty when the version is blank.
+QString CennikLabelText(const QString& cennikWersja);
+
+// The value of `key` in a version file of "name=value" lines (empty when missing).
+QString VersionFileValue(const QByteArray& file, const QString& key);
+
+// The update check, run on a worker thread with values captured on the main thread.
+struct UpdateCheckInput {
+    int checkProgram = 1;         // user INI [opcje] aktualizacja_programu
+    int checkCennik = 1;          // user INI [opcje] aktualizacja_cennika
+    QString programVersion;       // VersionText
+    QString programVersionUrl;    // the maker's version file
+    QString cennikUrl;            // USTAWIENIA.CENNIK_URL
+    QString cennikVersion;        // USTAWIENIA.CENNIK_V
+};
+struct UpdateCheckResult {
+    bool ran = false;             // false when both checks are switched off
+    bool programNewer = false;
+    QString programVer;
+    bool cennikChecked = false;
+    bool cennikNewer = false;
+    QString cennikVer;
+};
+// `fetch` GETs a URL into the body and answers false on any failure.
+using FetchFn = std::function<bool(const QString& url, QByteArray& body)>;
+UpdateCheckResult RunUpdateCheck(const UpdateCheckInput& in, const FetchFn& fetch);
+
+// Caption of an update panel's link: the notice, " v" + version, a line break and text 589.
+QString UpdateLinkCaption(bool program, const QString& version);
+
+// Address of the program's version file on the maker's update server.
+QString ProgramVersionFileUrl();

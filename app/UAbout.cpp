@@ -1,0 +1,55 @@
+#include "app/UAbout.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/MainDM.h"
+#include "common/Common.h"
+#include "common/Options.h"
+#include "common/TranslateForm.h"
+#include "common/Translate.h"
+#include "platform/ini/IniFile.h"
+
+TFAbout::TFAbout(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::SplashScreen)
+{
+    setObjectName(QStringLiteral("FAbout"));
+    setFixedSize(557, 248);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(30, 30, 30, 20);
+    title1_Label = new QLabel(QStringLiteral("ZORVA 500"), this);
+    title1_Label->setObjectName(QStringLiteral("title1_Label"));
+    setTextId(title1_Label, 1);
+    QFont f(QStringLiteral("Arial"), 40, QFont::Bold);
+    title1_Label->setFont(f);
+    title1_Label->setStyleSheet(QStringLiteral("color: white;"));
+    ver_label = new QLabel(QStringLiteral("wersja"), this);
+    ver_label->setObjectName(QStringLiteral("ver_label"));
+    ver_label->setStyleSheet(QStringLiteral("color: white;"));
+    setTextId(ver_label, 386);
+    lay->addWidget(title1_Label);
+    lay->addWidget(ver_label);
+    lay->addStretch();
+
+    // FormCreate: the language file and the interface language.
+    LngIni = OpenLanguageFile();
+    QString lng = QStringLiteral("PL");
+    {
+        auto user = platform::IniFile::open(UserIniPath());
+        lng = user->readString(QStringLiteral("Options"), QStringLiteral("lng"), QStringLiteral("PL"));
+    }
+    if (!LngIni->sectionExists(lng)) lng = QStringLiteral("PL");
+    UiLanguageCode = lng;
+    TranslateForm(this);
+    ver_label->setText(ver_label->text() + ' ' + VersionText());
+}
+
+void TFAbout::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, width(), height());
+    g.setColorAt(0, QColor(0x1f, 0x5f, 0x9f));
+    g.setColorAt(1, QColor(0x71, 0xB1, 0xF2));
+    p.fillRect(rect(), g);
+}

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/LoginCore.h"
+#include "app/MainDM.h"
+#include "common/AppError.h"
+#include "common/Common.h"
+#include "common/Options.h"
+#include "common/Translate.h"
+#include "platform/db/Services.h"
+#include "platform/db/SqlScript.h"
+#include "platform/ini/IniFile.h"
+#include "support/TestDatabase.h"
+
+using testing_support::TestDatabase;
+
+namespace {
+
+// A main data module signed in to a fresh copy of the demo database, with the
+// user INI and setup INI in a temporary folder.
+class MainDMTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        QDir::setCurrent(home.path());
+        UiLanguageCode = "PL";
+        QDir().mkpath(UserIniFolder());
+        UserIni = OpenUserIni();
+        LngIni = OpenLanguageFile();
+        auto setup = OpenSetupIni();
+        setup->writeString("Database", "Path", copy.path());
+        dm = std::make_unique<TFMainDM>();
+        FMainDM = dm.get();
+        LoadLoginDefaults(*dm);
+        ASSERT_TRUE(LoginConnect(*dm, "sysdba", "masterkey"));
+        dm->openTables();
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        UserIni.reset();
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    QTemporaryDir home;
+    TestDatabase copy;
+    std::unique_ptr<TFMainDM> dm;
+};
+
+TEST_F(MainDMTest, LoginRemembersUserAndOpensLanguagesAndSettings)
+{
+    EXPECT_EQ(LoginUser, "SYSDBA");
+    EXPECT_TRUE(UserRole.isEmpty());
+    EXPECT_EQ(Decode(UserIni->readString("Database", "password")).trimmed(), "masterkey");
+    EXPECT_EQ(UserIni->readString("Database", "username"), "SYSDBA");
+    EXPECT_TRUE(OpenSetupIni()->valueExists("users", "SYSDBA"));
+    EXPECT_EQ(dm->WybranyJezyk(), "PL");
+    EXPECT_TRUE(dm->Ustawienia_IBQ.isOpen());
+    // openTables gave the installation a GUID and committed it.
+    const QString guid = dm->Ustawienia_IBQ.field("GUID").asString();
+    EXPECT_EQ(guid.size(), 36);
+    auto other = copy.connect();
+    EXPECT_EQ(other->queryValue("select guid from ustawienia").toString(), guid);
+    // A second openTables keeps the GUID.
+    dm->Ustawienia_IBQ.close();
+    dm->Jezyk_IBQ.close();
+    dm->openTables();
+    EXPECT_EQ(dm->Ustawienia_IBQ.field("GUID").asString(), guid);
+}
+
+TEST_F(MainDMTest, CurrencyServices)
+{
+    EXPECT_EQ(dm->WalutaPodstawowa(), "PLN");
+    EXPECT_DOUBLE_EQ(dm->DajKursWal("EUR"), 4.28);
+    EXPECT_DOUBLE_EQ(dm->DajKursWal("XYZ"), -1.0);
+    EXPECT_DOUBLE_EQ(dm->ZamienWalute(Currency::fromInt(100), " EUR", "EUR "), 100.0);
+    EXPECT_NEAR(dm->ZamienWalute(Currency::fromInt(100), "EUR", "PLN"), 428.0, 1e-9);
+    EXPECT_NEAR(dm->ZamienWalute(Currency::fromInt(428), "PLN", "EUR"), 100.0, 1e-9);
+    // A currency without a rate is an error, not a conversion with rate -1.
+    EXPECT_THROW(dm->ZamienWalute(Currency::fromInt(100), "XYZ", "PLN"), AppError);
+    const QVariant klient = dm->IBDatabase1.queryValue("select first 1 klient_id from klient where waluta = 'EUR'");
+    if (klient.isValid()) EXPECT_EQ(dm->WalutaKlienta(klient.toInt()), "EUR");
+    EXPECT_EQ(dm->WalutaKlienta(-12345), "");
+}
+
+TEST_F(MainDMTest, DefaultsVersionAndGenerators)
+{
+    EXPECT_DOUBLE_EQ(dm->VatDef(), 23.0);
+    EXPECT_FALSE(dm->PlatnoscDomyslna().isEmpty());
+    dm->IBDatabase1.executeSql("update vat set def = 0");
+    EXPECT_DOUBLE_EQ(dm->VatDef(), 0.0);
+
+    dm->Ustawienia_IBQ.edit();
+    dm->Ustawienia_IBQ.field("CENNIK_OPIS").setString("Cennik");
+    dm->Ustawienia_IBQ.field("CENNIK_V").setString("12");
+    dm->Ustawienia_IBQ.post();
+    EXPECT_EQ(dm->CennikWersja(), "Cennik/v12");
+    dm->Ustawienia_IBQ.edit();
+    dm->Ustawienia_IBQ.field("CENNIK_V").setString("");
+    dm->Ustawienia_IBQ.post();
+    EXPECT_EQ(dm->CennikWersja(), "Cennik");
+    EXPECT_TRUE(dm->EdycjaCennikaDozwolona());
+
+    const int last = dm->GetGen("oferta_nr1", 0);
+    EXPECT_EQ(dm->GetGen("oferta_nr1", 0), last);
+    EXPECT_EQ(dm->GetGen("oferta_nr1", 1), last + 1);
+    // A second settings row does not make the generator jump.
+    dm->IBDatabase1.executeSql("insert into ustawienia (id) values (-5)");
+    EXPECT_EQ(dm->GetGen("oferta_nr1", 1), last + 2);
+    dm->SetGen("oferta_nr1", 500);
+    EXPECT_EQ(dm->GetGen("oferta_nr1", 0), 500);
+}
+
+TEST_F(MainDMTest, RenumberSwapAndRefreshKeepTheCurrentRow)
+{
+    zdb::runSqlScript(dm->IBDatabase1, "create table TT_LP (ID integer not null primary key, LP smallint);"
+                                       "insert into TT_LP values (1, 1); insert into TT_LP values (2, 5);"
+                                       "insert into TT_LP values (3, 5); insert into TT_LP values (4, 9);");
+    zdb::Dataset ds(dm->IBDatabase1);
+    ds.setSql("select * from TT_LP order by LP, ID");
+    ds.setUpdateSql({"", "update TT_LP set LP = :LP where ID = :OLD_ID", "", ""});
+    ds.open();
+    ds.locate("ID", 3);
+    dm->ponumerujLP(ds, "ID");
+    EXPECT_EQ(ds.field("ID").asInteger(), 3);
+    EXPECT_EQ(dm->IBDatabase1.queryValue("select list(LP, ',') from (select LP from TT_LP order by ID)").toString(), "1,2,3,4");
+
+    dm->ZamienPozycje(ds, VK_UP);     // row 3 (LP 3) goes up
+    ds.reopen();
+    EXPECT_EQ(dm->IBDatabase1.queryValue("select list(ID, ',') from (select ID from TT_LP order by LP)").toString(), "1,3,2,4");
+    ds.first();
+    dm->ZamienPozycje(ds, VK_UP);     // at the first row nothing changes
+    EXPECT_EQ(dm->IBDatabase1.queryValue("select list(ID, ',') from (select ID from TT_LP order by LP)").toString(), "1,3,2,4");
+
+    ds.locate("ID", 2);
+    dm->IBDatabase1.executeSql("insert into TT_LP values (5, 0)");
+    dm->DBRefresh(ds, "ID");
+    EXPECT_EQ(ds.recordCount(), 5);
+    EXPECT_EQ(ds.field("ID").asInteger(), 2);
+}
+
+TEST_F(MainDMTest, SavepointUndoesOnlyTheDialogsWork)
+{
+    dm->IBDatabase1.executeSql("insert into jm (jm) values ('A1')");
+    dm->SetSavePoint("sp1");
+    dm->IBDatabase1.executeSql("insert into jm (jm) values ('A2')");
+    dm->RollbackSavePoint("sp1");
+    EXPECT_EQ(dm->IBDatabase1.queryValue("select count(*) from jm where jm in ('A1','A2')").toInt(), 1);
+}
+
+// Signing in on the loopback server takes the role from the user record.
+TEST(LoginServer, RoleComesFromUserRecord)
+{
+    testing_support::ServerInfo srv;
+    if (!testing_support::testServer(srv)) {
+        if (testing_support::runningInCI()) FAIL() << "ZORVA_TEST_SERVER is not set in CI";
+        GTEST_SKIP();
+    }
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QDir::setCurrent(home.path());
+    const QString dbPath = srv.host + ":" + srv.dataDir + "/login_" + QFileInfo(home.path()).fileName() + ".fdb";
+    zdb::Database admin;
+    admin.setParams({dbPath, "SYSDBA", srv.password, QString()});
+    admin.createDatabase();
+    struct Drop { zdb::Database& d; ~Drop() { try { d.dropDatabase(); } catch (...) {} } } drop{admin};
+    // The demo schema's roles and a user whose middle name is one of them.
+    QFile roles(QStringLiteral(ZORVA_SOURCE_DIR) + "/sql/schema/01_tables.sql");
+    ASSERT_TRUE(roles.open(QIODevice::ReadOnly));
+    zdb::runSqlScript(admin, QString::fromUtf8(roles.readAll()));
+    zdb::runSqlScript(admin, "create role HANDLOWIEC; grant select on ustawienia to role HANDLOWIEC;"
+                             "insert into ustawienia (id, baza_v) values (1, '7.0');");
+    const QString user = "ZL_" + QFileInfo(home.path()).fileName().right(5).toUpper().replace('-', '_');
+    zdb::runSqlScript(admin, QString("create or alter user %1 password 'Tajne123' firstname 'Anna' middlename 'HANDLOWIEC' lastname 'Nowak' using plugin Srp;"
+                                     "grant HANDLOWIEC to %1;").arg(user));
+    struct DropUser { zdb::Database& d; QString u; ~DropUser() { try { zdb::runSqlScript(d, "drop user " + u + " using plugin Srp;"); } catch (...) {} } } dropUser{admin, user};
+
+    QDir().mkpath(UserIniFolder());
+    UserIni = OpenUserIni();
+    TFMainDM dm;
+    dm.IBDatabase1.setDatabaseName(dbPath);
+    ASSERT_TRUE(LoginConnect(dm, user.toLower(), "Tajne123"));
+    EXPECT_EQ(UserRole, "HANDLOWIEC");
+    EXPECT_EQ(UserFirstName, "Anna");
+    EXPECT_EQ(UserLastName, "Nowak");
+    EXPECT_EQ(dm.IBDatabase1.queryValue("select current_role from rdb$database").toString(), "HANDLOWIEC");
+    dm.IBDatabase1.disconnect();
+    EXPECT_THROW(LoginConnect(dm, user, "wrong"), zdb::DbError);
+    EXPECT_FALSE(dm.IBDatabase1.connected());
+    UserIni.reset();
+}
+
+}  // namespace
