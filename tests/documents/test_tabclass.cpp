@@ -58,6 +58,11 @@ struct PriceCase {
 constexpr auto NoGuarantee = TableCellMark::NoGuarantee;
 constexpr auto Impossible = TableCellMark::Impossible;
 
+void PrintTo(const PriceCase& c, std::ostream* os)
+{
+    *os << c.table << "_mode" << c.mode << "_" << c.width << "x" << c.height;
+}
+
 class TablePrices : public ::testing::TestWithParam<PriceCase> {};
 
 TEST_P(TablePrices, Lookup)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <cctype>
+#include <string>
 #include <QStringList>
 #include <stdexcept>
 
@@ -52,10 +54,21 @@ public:
     }
 };
 
+// Test names: the formula's letters and digits (CTest names may not hold ';').
+std::string label(const char* formula)
+{
+    std::string name;
+    for (const char* c = formula; *c && name.size() < 60; ++c)
+        name += (std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+    return name;
+}
+
 struct ValueCase {
     const char* formula;
     Value expected;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << label(c.formula); }
 
 class FormulaValues : public ::testing::TestWithParam<ValueCase> {};
 
@@ -155,6 +168,8 @@ struct ErrorCase {
     int column;
     const char* message;   // part of the message
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << label(c.formula); }
 
 class FormulaErrors : public ::testing::TestWithParam<ErrorCase> {};
 

@@ -1,0 +1,70 @@
+// Rendering a typical drawing for a printout: a two-sash window (turn-tilt and
+// turn, handles, a movable mullion) with dimensions, loaded from its stored
+// stream and painted into a 400 x 400 bitmap, as the printout of window
+// positions does for each position.
+#include "drawing/DrawingServices.h"
+#include "drawing/Layout.h"
+#include "drawing/Uokno.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+namespace {
+
+int idAt(const std::vector<Twymiar_siatki>& os, int v)
+{
+    for (const auto& d : os)
+        if (d.v == v)
+            return d.id;
+    return 0;
+}
+
+QByteArray typicalWindow()
+{
+    TOkno o;
+    o.GR = 60; o.GL = 20; o.GO = 70; o.GS = 5;
+    o.szerokosc = 1500;
+    o.wysokosc = 1400;
+    o.Add_X(1500);
+    o.Add_X(750);
+    o.Add_Y(1400);
+    o.Set_X(idAt(o._siatka.X, 750), 750, true);
+    o.Create_Rama();
+    const int x0 = idAt(o._siatka.X, 0), x1 = idAt(o._siatka.X, 750), x2 = idAt(o._siatka.X, 1500);
+    const int y0 = idAt(o._siatka.Y, 0), y1 = idAt(o._siatka.Y, 1400);
+    o.Add_Pole(x0, y0, x1, y1, tpURL);
+    o.Add_Pole(x1, y0, x2, y1, tpRP);
+    o.Pole[0]->klamka = tkPrawo;
+    o.Pole[1]->klamka = tkLewo;
+    o.Pole[1]->slupek_ruchomy = true;
+    o.OdswiezOkno();   // lays the panes out, so the stored drawing has its glass outlines
+    QByteArray s;
+    o.SaveToStream(s);
+    return s;
+}
+
+void BM_RenderTwoSashWindow400(benchmark::State& state)
+{
+    const QByteArray blob = typicalWindow();
+    QImage bitmap;
+    for (auto _ : state) {
+        RenderDrawingToBitmap(bitmap, std::optional<QByteArray>(blob), true, 400);
+        benchmark::DoNotOptimize(bitmap.constBits());
+    }
+}
+BENCHMARK(BM_RenderTwoSashWindow400)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
