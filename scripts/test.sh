@@ -11,7 +11,7 @@ FUZZ_SECONDS="${ZORVA_FUZZ_SECONDS:-45}"
 
 bash "$ROOT/scripts/setup-packages.sh"
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVA_BUILD_TESTS=ON -DZORVA_BUILD_BENCH=ON
 cmake --build "$BUILD" -j "$JOBS"
 
 eval "$(bash "$ROOT/scripts/start-test-server.sh")"
