@@ -1,12 +1,26 @@
+// Tabrevo: edits the price-list version, description and update address of an
+// installation's settings row.
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include "platform/ui/QtMessageService.h"
+#include "pricever/UwersjaCennik.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    app.setApplicationName("Tabrevo");
-    QMainWindow w;
-    w.setWindowTitle("Tabrevo");
-    w.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Tabrevo"));
+    platform::QtMessageService messages;
+    platform::setMessageService(&messages);
+    int rc = 0;
+    {
+        TFwersjaCennik form;
+        if (!form.FormCreate()) {
+            rc = 1;
+        } else {
+            form.exec();
+        }
+    }
+    platform::setMessageService(nullptr);
+    return rc;
 }

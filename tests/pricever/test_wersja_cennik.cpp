@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/ini/IniFile.h"
+#include "platform/ui/MessageService.h"
+#include "pricever/UwersjaCennik.h"
+#include "pricever/WersjaCennikCore.h"
+#include "support/TestDatabase.h"
+
+using testing_support::TestDatabase;
+
+namespace {
+
+zdb::ConnectParams embeddedParams(const TestDatabase& db)
+{
+    return {db.path(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QStringLiteral("KIEROWNIK")};
+}
+
+void exec(const TestDatabase& db, const QString& sql, const QVariantMap& params = {})
+{
+    auto c = db.connect();
+    c->executeSql(sql, params);
+    c->defaultTransaction().commit();
+}
+
+QVariant column(const TestDatabase& db, const QString& col, int id)
+{
+    auto c = db.connect();
+    return c->queryValue(QStringLiteral("select %1 from ustawienia where id = :ID").arg(col), {{"ID", id}});
+}
+
+}  // namespace
+
+TEST(Tabrevo, ConnectionComesFromSetupIniWithTheManagerRole)
+{
+    QTemporaryDir dir;
+    auto ini = platform::IniFile::open(dir.filePath("ZORVA500.INI"));
+    zdb::ConnectParams p = TabrevoConnectParams(*ini);
+    EXPECT_TRUE(p.database.isEmpty());
+    EXPECT_EQ(p.role, "KIEROWNIK");
+
+    ini->writeString("Database", "Path", "serwer:/bazy/zorva.fdb");
+    ini->writeString("Database", "username", "piotr");
+    ini->writeString("Database", "password", "Tajne;123");
+    p = TabrevoConnectParams(*ini);
+    EXPECT_EQ(p.database, "serwer:/bazy/zorva.fdb");
+    EXPECT_EQ(p.user, "piotr");
+    EXPECT_EQ(p.password, "Tajne;123");   // plain text, not decoded
+    EXPECT_EQ(p.role, "KIEROWNIK");
+    EXPECT_EQ(p.charset, "UTF8");
+
+    // Without a database path nothing is tried and the message names the key.
+    TWersjaCennikData data;
+    bool prompted = false;
+    data.loginPrompt = [&](zdb::ConnectParams&) { prompted = true; return true; };
+    QString error;
+    EXPECT_EQ(data.open(TabrevoConnectParams(*platform::IniFile::open(dir.filePath("none.INI"))), &error),
+              TWersjaCennikData::OpenResult::Failed);
+    EXPECT_FALSE(prompted);
+    EXPECT_TRUE(error.contains("Path"));
+    EXPECT_FALSE(data.IBDatabase1.connected());
+}
+
+TEST(Tabrevo, VersionTakesDigitsOnly)
+{
+    struct Case { const char* text; bool ok; };
+    const Case cases[] = {{"", true}, {"0", true}, {"12", true}, {"0123456789", true}, {"12345678901", false},
+                          {"1.2", false}, {"a", false}, {"1 ", false}, {"-1", false}, {"١", false}};
+    for (const Case& c : cases) EXPECT_EQ(WersjaTextAllowed(QString::fromUtf8(c.text)), c.ok) << c.text;
+}
+
+TEST(Tabrevo, OkKeepsAndCancelDiscardsTheFirstRow)
+{
+    TestDatabase db;
+    const int id = db.connect()->queryValue("select first 1 id from ustawienia").toInt();
+    exec(db, "update ustawienia set cennik_opis = 'Cennik', cennik_v = '12', cennik_url = 'http://a/c.ver'");
+    // A second settings row: the tool edits the first row the select returns.
+    exec(db, "insert into ustawienia (id, cennik_opis) values (:ID, 'Drugi')", {{"ID", id + 1000}});
+
+    TWersjaCennikData data;
+    QString error;
+    ASSERT_EQ(data.open(embeddedParams(db), &error), TWersjaCennikData::OpenResult::Opened) << error.toStdString();
+    EXPECT_EQ(data.opis(), "Cennik");
+    EXPECT_EQ(data.wersja(), "12");
+    EXPECT_EQ(data.url(), "http://a/c.ver");
+
+    data.setWersja("13");
+    data.setOpis("");
+    data.finish(false);   // close box or "Anuluj"
+    EXPECT_EQ(column(db, "cennik_v", id).toString(), "12");
+    EXPECT_EQ(data.wersja(), "12");
+
+    data.setWersja("13");
+    data.setOpis("");     // empty text is stored as NULL
+    data.setUrl("https://cenniki.example/zorva.ver");
+    data.finish(true);
+    EXPECT_EQ(column(db, "cennik_v", id).toString(), "13");
+    EXPECT_FALSE(column(db, "cennik_opis", id).isValid());
+    EXPECT_EQ(column(db, "cennik_url", id).toString(), "https://cenniki.example/zorva.ver");
+    EXPECT_EQ(column(db, "cennik_opis", id + 1000).toString(), "Drugi");
+
+    // The connection stays usable after CommitRetaining.
+    data.setWersja("14");
+    data.finish(true);
+    EXPECT_EQ(column(db, "cennik_v", id).toString(), "14");
+}
+
+TEST(Tabrevo, LoginDialogIsAskedBeforeConnecting)
+{
+    TestDatabase db;
+    TWersjaCennikData data;
+    zdb::ConnectParams seen;
+    data.loginPrompt = [&](zdb::ConnectParams& p) { seen = p; return false; };
+    QString error;
+    EXPECT_EQ(data.open(embeddedParams(db), &error), TWersjaCennikData::OpenResult::Cancelled);
+    EXPECT_EQ(seen.database, db.path());
+    EXPECT_EQ(seen.user, "SYSDBA");
+    EXPECT_EQ(seen.password, "masterkey");
+    EXPECT_FALSE(data.IBDatabase1.connected());
+
+    // What the user types in the dialog is what connects. Without the manager
+    // role the settings row cannot be read: an error, but the connection is open.
+    data.loginPrompt = [&](zdb::ConnectParams& p) { p.user = "piotr"; return true; };
+    EXPECT_EQ(data.open(embeddedParams(db), &error), TWersjaCennikData::OpenResult::Failed);
+    EXPECT_TRUE(error.contains("USTAWIENIA")) << error.toStdString();
+    EXPECT_TRUE(data.IBDatabase1.connected());
+    EXPECT_FALSE(data.hasRow());
+    exec(db, "grant KIEROWNIK to user PIOTR");
+    ASSERT_EQ(data.open(embeddedParams(db), &error), TWersjaCennikData::OpenResult::Opened) << error.toStdString();
+    EXPECT_EQ(data.IBDatabase1.queryValue("select current_user from rdb$database").toString(), "PIOTR");
+    EXPECT_EQ(data.IBDatabase1.queryValue("select current_role from rdb$database").toString(), "KIEROWNIK");
+    EXPECT_TRUE(data.hasRow());
+
+    // A missing database: the message of the server, no connection.
+    TWersjaCennikData missing;
+    zdb::ConnectParams p = embeddedParams(db);
+    p.database = QDir(QFileInfo(db.path()).absolutePath()).filePath("missing.fdb");
+    EXPECT_EQ(missing.open(p, &error), TWersjaCennikData::OpenResult::Failed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(missing.IBDatabase1.connected());
+}
+
+TEST(Tabrevo, FormEditsTheRowAndTheVersionEditSwallowsOtherKeys)
+{
+    TestDatabase db;
+    exec(db, "update ustawienia set cennik_opis = 'Cennik', cennik_v = '12'");
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    auto ini = platform::IniFile::open(dir.filePath("ZORVA500.INI"));
+    ini->writeString("Database", "Path", db.path());
+    ini->writeString("Database", "username", "SYSDBA");
+    ini->writeString("Database", "password", "masterkey");
+    platform::RecordingMessageService messages;
+    {
+        TFwersjaCennik form;
+        form.data.loginPrompt = [](zdb::ConnectParams&) { return true; };
+        ASSERT_TRUE(form.FormCreate());
+        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_EQ(form.opis_edit->text(), "Cennik");
+        EXPECT_EQ(form.wersja_edit->text(), "12");
+        form.wersja_edit->setFocus();
+        form.wersja_edit->end(false);
+        QTest::keyClicks(form.wersja_edit, "a.3 x");
+        EXPECT_EQ(form.wersja_edit->text(), "123");
+        QTest::keyClick(form.wersja_edit, Qt::Key_Backspace);
+        QTest::keyClicks(form.wersja_edit, "4");
+        EXPECT_EQ(form.wersja_edit->text(), "124");
+        form.reject();   // the close box discards
+        EXPECT_EQ(db.connect()->queryValue("select cennik_v from ustawienia").toString(), "12");
+    }
+    {
+        TFwersjaCennik form;
+        form.data.loginPrompt = [](zdb::ConnectParams&) { return true; };
+        ASSERT_TRUE(form.FormCreate());
+        QTest::keyClicks(form.opis_edit, "X");
+        form.BitBtn1->click();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(db.connect()->queryValue("select cennik_opis from ustawienia").toString(), "CennikX");
+    {
+        // A missing database: the error box, and the program has to end.
+        ini->writeString("Database", "Path", dir.filePath("brak.fdb"));
+        TFwersjaCennik form;
+        form.data.loginPrompt = [](zdb::ConnectParams&) { return true; };
+        EXPECT_FALSE(form.FormCreate());
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].caption, "Error...");
+    }
+    QDir::setCurrent(old);
+}
