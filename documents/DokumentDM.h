@@ -1,0 +1,148 @@
+#pragma once
+// TFDokumentDM: the data module of one open document. It holds every dataset
+// of the document (the DOKUMENT row and its service and production orders,
+// customer and producer, window positions, their sashes and features, window
+// add-ons, document add-ons and services, discount rows, VAT rates and the
+// lookups of formulas and feature defaults), the defaults of new rows, the
+// position numbering, the change marks and the wiring that keeps each detail
+// list on the rows of its current parent.
+//
+// Sashes, features, window add-ons and the discount lists hold all rows of the
+// document and show only those of the current parent (a record filter), so
+// moving between windows needs no query.
+//
+// The class is split by concern over several .cpp files (DokumentDM*.cpp).
+// Pricing, totals, display fields and formulas are added by their own files.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "common/Common.h"
+#include "documents/UDokumentContext.h"
+#include "platform/db/Dataset.h"
+
+class TFDokument;   // the document window
+
+// A hook: a method of an object taking no arguments.
+using TMyEvent = std::function<void()>;
+
+class TFDokumentDM : public QObject {
+    Q_OBJECT
+public:
+    // Creates the datasets on the main module's connection and default
+    // transaction; the newest module becomes FDokumentDM.
+    explicit TFDokumentDM(TDokumentContext& context, QObject* owner = nullptr);
+    ~TFDokumentDM() override;
+
+    TDokumentContext& context() const { return m_ctx; }
+    TDokumentMainServices& mainDM() const { return m_ctx.main(); }
+
+    // ---- Datasets ----------------------------------------------------------
+    zdb::Dataset Dokument_IBQ;
+    zdb::Dataset ZamUslug_IBQ;          // the order's service order (TYP 2)
+    zdb::Dataset Zlecenie_IBQ;          // the order's production order (TYP 3)
+    zdb::Dataset Klient_IBQ;
+    zdb::Dataset Producent_IBQ;
+    zdb::Dataset Okno_IBQ;
+    zdb::Dataset Skrzydlo_IBQ;
+    zdb::Dataset SkrzydloCecha_IBQ;
+    zdb::Dataset oknododatek_ibq;
+    zdb::Dataset Dodatek_IBQ;
+    zdb::Dataset Usluga_IBQ;
+    zdb::Dataset OknoRabat_IBQ;
+    zdb::Dataset DodatekRabat_IBQ;
+    zdb::Dataset UslugaRabat_IBQ;
+    zdb::Dataset DokRabat_IBQ;          // document discounts of kind 0
+    zdb::Dataset DokOknaRabat_IBQ;      // kind 1 (windows)
+    zdb::Dataset DokDodatkiRabat_IBQ;   // kind 2 (add-ons)
+    zdb::Dataset DokUslugiRabat_IBQ;    // kind 3 (services)
+    zdb::Dataset RabatPCV_IBQ;          // the customer's discounts per material group
+    zdb::Dataset RabatAlu_IBQ;
+    zdb::Dataset RabatDrewno_IBQ;
+    zdb::Dataset RabatRoleta_IBQ;
+    zdb::Dataset Vat_IBQ;
+    zdb::Dataset skrzydlo_1_ibq;        // name of a window's first sash type; :OKNO_ID set in code
+    zdb::Dataset SystemParam_IBQ;       // parameters of the current sash's system
+    zdb::Dataset CennikParam_IBQ;       // item parameters of the current sash's features
+    zdb::Dataset def_skrzydlo_ibq;      // a sash read for feature defaults; :SKRZYDLO_ID set in code
+    zdb::Dataset def_SkrzydloCecha_IBQ; // its features
+    zdb::Dataset SumSkrzydlo_IBQ;       // prices of the current window's sashes (not opened here)
+
+    // Data sources: the dataset a grid or a detail follows.
+    zdb::Dataset& Dokument_DS = Dokument_IBQ;
+    zdb::Dataset& okno_DS = Okno_IBQ;
+    zdb::Dataset& Skrzydlo_DS = Skrzydlo_IBQ;
+    zdb::Dataset& SkrzydloCecha_ds = SkrzydloCecha_IBQ;
+    zdb::Dataset& Dodatek_DS = Dodatek_IBQ;
+    zdb::Dataset& Usluga_DS = Usluga_IBQ;
+    zdb::Dataset& Zlecenie_DS = Zlecenie_IBQ;
+    zdb::Dataset& def_skrzydlo_ds = def_skrzydlo_ibq;
+
+    // ---- State -------------------------------------------------------------
+    // Highest position number of the list a row is being inserted into
+    // (set before an insert, used by the new row's defaults).
+    int LP = 0;
+    // Width and height (mm) of the price-table cell of the latest table lookup.
+    int SZER_TAB = 0;
+    int WYS_TAB = 0;
+    // Set by every edit, insert or delete of windows, sashes, features and
+    // window add-ons; the document window reads it after the window editor.
+    bool BylaZmianaOkna = false;
+
+    // Hooks: the window position editor sets the sash hook, the document
+    // window the window hook. OknoDodatekAfterDelete is never called.
+    TMyEvent SkrzydloAfterScroll;
+    TMyEvent OknoAfterScroll;
+    TMyEvent OknoDodatekAfterDelete;
+
+    // ---- Properties --------------------------------------------------------
+    TTypDok TypDok() const;          // DOKUMENT.TYP of the open document
+    int UslugiDoZam() const;         // DOKUMENT.USLUGIDOZAM (1: services are part of the order)
+    int DodatkiDozlec() const;       // DODATKIDOZLEC of the production order
+
+    // ---- Lifecycle and navigation -------------------------------------------
+    // Sets :DOKUMENT_ID and :JEZYK and opens the datasets (the document
+    // window's OpenTables calls this). A new document is opened with id 0 and
+    // inserted into Dokument_IBQ.
+    void OpenTables(int dokumentId, const QString& jezyk);
+    void CloseTables();
+
+    // Turns the open offer into an order in place (the row must be in edit state).
+    void NoweZamowienie();
+    // Highest LP of the document's windows, add-ons or services (0 when none).
+    int OstatnieLP(TTypDokEl typ);
+    // Renumbers LP 1..n in the dataset's order, keeping the current row.
+    void PonumerujLP(zdb::Dataset& ds, const QString& keyField);
+    // Re-read the list keeping the current row and reopen its dependants.
+    void odswiezOkno();
+    void OdswiezDodatek();
+    void OdswiezUsluge();
+    // Clears the window change mark; the document window calls it when the
+    // window editor opens and after saving.
+    void ResetBylaZmianaOkna() { BylaZmianaOkna = false; }
+
+    // The amended text of a posting error of `ds` (the handlers use it).
+    QString PostErrorText(const zdb::Dataset& ds, const QString& serverText) const;
+
+private:
+    void setupDatasets();
+    void setupUpdateSql();
+    void setupDefaults();
+    void setupDetails();
+    void setupErrors();
+    void markDocumentChanged();
+
+    // Detail wiring.
+    void OknoScrolled();
+    void SkrzydloScrolled();
+    void showFirst(zdb::Dataset& ds);
+    QString jmNazwa(const QString& jm);
+
+    TDokumentContext& m_ctx;
+};
+
+// The document data module created last (pricing, totals and printing work on it).
+extern TFDokumentDM* FDokumentDM;
+// The document window created last by the document browser.
+extern TFDokument* FDokument;

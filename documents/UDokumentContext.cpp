@@ -1,0 +1,142 @@
+#include "documents/UDokumentContext.h"
+
+#include <QStringList>
+
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/MessageService.h"
+
+namespace {
+
+zdb::Dataset* useOrCreate(zdb::Dataset* given, std::unique_ptr<zdb::Dataset>& own, zdb::Database& db,
+                          const QString& name)
+{
+    if (given) return given;
+    own = std::make_unique<zdb::Dataset>(db);
+    own->setName(name);
+    return own.get();
+}
+
+}  // namespace
+
+TDokumentMainServices::TDokumentMainServices(zdb::Database& db, zdb::Dataset* ustawienia, zdb::Dataset* jezyk,
+                                             zdb::Dataset* ibQuery1, zdb::Dataset* kursWal)
+    : m_db(db),
+      m_ustawienia(useOrCreate(ustawienia, m_ownUstawienia, db, QStringLiteral("Ustawienia_IBQ"))),
+      m_jezyk(useOrCreate(jezyk, m_ownJezyk, db, QStringLiteral("Jezyk_IBQ"))),
+      m_ibQuery1(useOrCreate(ibQuery1, m_ownQuery1, db, QStringLiteral("IBQuery1"))),
+      m_kursWal(useOrCreate(kursWal, m_ownKursWal, db, QStringLiteral("KursWal_IBQ")))
+{
+    if (m_ownUstawienia) m_ownUstawienia->setSql(QStringLiteral("select * from USTAWIENIA"));
+    if (m_ownJezyk) m_ownJezyk->setSql(QStringLiteral("select * from JEZYK"));
+}
+
+TDokumentMainServices::~TDokumentMainServices() = default;
+
+zdb::Transaction& TDokumentMainServices::IBTransaction1() const
+{
+    return m_db.defaultTransaction();
+}
+
+zdb::Dataset& TDokumentMainServices::Ustawienia_IBQ() const
+{
+    if (!m_ustawienia->isOpen()) m_ustawienia->open();
+    return *m_ustawienia;
+}
+
+zdb::Dataset& TDokumentMainServices::Jezyk_IBQ() const
+{
+    if (!m_jezyk->isOpen()) {
+        m_jezyk->open();
+        if (!m_jezyk->locate(QStringLiteral("DEF"), 1)) m_jezyk->first();
+    }
+    return *m_jezyk;
+}
+
+QVariant TDokumentMainServices::Ustawienie(const QString& column) const
+{
+    zdb::Dataset& u = Ustawienia_IBQ();
+    if (u.isEmpty()) return QVariant();
+    return u.field(column).value();
+}
+
+QString TDokumentMainServices::WybranyJezyk()
+{
+    zdb::Dataset& j = Jezyk_IBQ();
+    return j.isEmpty() ? QString() : j.field(QStringLiteral("JEZYK")).asString();
+}
+
+QString TDokumentMainServices::WalutaPodstawowa()
+{
+    zdb::Dataset& q = *m_kursWal;
+    q.close();
+    q.setSql(QStringLiteral("select waluta,kurs from waluta where kurs = 1"));
+    q.open();
+    return q.isEmpty() ? QString() : q.field(QStringLiteral("WALUTA")).asString();
+}
+
+double TDokumentMainServices::DajKursWal(const QString& waluta)
+{
+    zdb::Dataset& q = *m_kursWal;
+    q.close();
+    q.setSql(QStringLiteral("select kurs from waluta where waluta = :WALUTA"));
+    q.setParam(QStringLiteral("WALUTA"), waluta);
+    q.open();
+    return q.isEmpty() ? -1.0 : q.field(QStringLiteral("KURS")).asDouble();
+}
+
+double TDokumentMainServices::VatDef()
+{
+    zdb::Dataset& q = *m_ibQuery1;
+    q.close();
+    q.setSql(QStringLiteral("select * from vat where def = 1"));
+    q.open();
+    const double v = q.isEmpty() ? 0.0 : q.field(QStringLiteral("VAT")).asDouble();
+    q.close();
+    return v;
+}
+
+QString TDokumentMainServices::PlatnoscDomyslna()
+{
+    zdb::Dataset& q = *m_ibQuery1;
+    q.close();
+    q.setSql(QStringLiteral("select * from platnosc where def = 1"));
+    q.open();
+    const QString v = q.isEmpty() ? QString() : q.field(QStringLiteral("PLATNOSC_SYMBOL")).asString();
+    q.close();
+    return v;
+}
+
+void TDokumentMainServices::SetSavePoint(const QString& nazwa)
+{
+    IBTransaction1().ensureStarted();
+    IBTransaction1().setSavepoint(nazwa);
+}
+
+void TDokumentMainServices::RollbackSavePoint(const QString& nazwa)
+{
+    IBTransaction1().rollbackToSavepoint(nazwa);
+}
+
+void TDokumentMainServices::DBRefresh(zdb::Dataset& ds, const QString& keyFields)
+{
+    const QStringList fields = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QVariantList values;
+    if (ds.isOpen() && !ds.isEmpty())
+        for (const QString& f : fields) values << ds.field(f.trimmed()).asString();
+    ds.disableControls();
+    try {
+        ds.close();
+        ds.open();
+    } catch (...) {
+        ds.enableControls();
+        throw;
+    }
+    if (!values.isEmpty()) ds.locate(fields.join(QLatin1Char(';')), values);
+    ds.enableControls();
+}
+
+platform::MessageService& TDokumentContext::messages() const
+{
+    return m_messages ? *m_messages : platform::messageService();
+}
