@@ -1,0 +1,659 @@
+#include "printing/DokPrintCore.h"
+
+#include "common/AppError.h"
+#include "common/Translate.h"
+#include "platform/db/Dataset.h"
+#include "platform/ini/IniFile.h"
+#include "platform/richtext/DocumentIO.h"
+#include "platform/richtext/Paginator.h"
+#include "printing/DokPrintLayout.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <cmath>
+
+using richtext::FieldKind;
+using richtext::InsertAt;
+using richtext::PictureAlign;
+using richtext::RichDocument;
+using richtext::Table;
+
+namespace {
+
+QString documentLanguage(const DokPrintSources& src)
+{
+    if (!src.jezyk || !src.jezyk->isOpen() || src.jezyk->isEmpty())
+        return UiLanguageCode;
+    return src.jezyk->field(QStringLiteral("JEZYK")).asString().trimmed().toUpper();
+}
+
+bool isOpenRow(zdb::Dataset* ds)
+{
+    return ds && ds->isOpen() && !ds->isEmpty();
+}
+
+QByteArray blobOf(zdb::Dataset* ds, const QString& field)
+{
+    if (!isOpenRow(ds) || !ds->hasField(field))
+        return {};
+    return ds->field(field).asBytes();
+}
+
+QString textOf(zdb::Dataset* ds, const QString& field)
+{
+    if (!isOpenRow(ds) || !ds->hasField(field))
+        return {};
+    return ds->field(field).asString();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- language
+
+InterfaceLanguageSwitch::InterfaceLanguageSwitch(const QString& code) : m_old(UiLanguageCode)
+{
+    UiLanguageCode = code;
+}
+
+InterfaceLanguageSwitch::~InterfaceLanguageSwitch()
+{
+    UiLanguageCode = m_old;
+}
+
+// ---------------------------------------------------------------- engine
+
+DokPrintEngine::DokPrintEngine(const DokPrintSources& sources)
+    : m_lang(documentLanguage(sources)),
+      m_src(sources),
+      m_totals(std::make_unique<TDokPrintSuma>()),
+      m_rv(std::make_unique<RichDocument>())
+{
+    // Totals that cannot be summed keep what was summed; the printout still comes.
+    try {
+        m_totals->sumuj({m_src.dokument, m_src.okno, m_src.dodatek, m_src.usluga});
+    } catch (const std::exception&) {
+    }
+    PrintTotals = m_totals.get();
+}
+
+DokPrintEngine::~DokPrintEngine()
+{
+    if (PrintTotals == m_totals.get())
+        PrintTotals = nullptr;
+}
+
+QString DokPrintEngine::uiText(const QString& text, int id) const
+{
+    const InterfaceLanguageSwitch user(m_lang.previous());
+    return Translate(text, id);
+}
+
+bool DokPrintEngine::hasOwnText(zdb::Dataset* ds, const QString& field) const
+{
+    const QByteArray blob = blobOf(ds, field);
+    if (blob.trimmed().isEmpty())
+        return false;
+    RichDocument doc(richtext::StyleSheet::templateEditor());
+    try {
+        richtext::readRtf(doc, blob);
+    } catch (const std::exception&) {
+        return true;   // damaged: the composition reports it rather than hiding it behind the default
+    }
+    return !richtext::plainText(doc.body()).trimmed().isEmpty() || !doc.pictures().isEmpty();
+}
+
+void DokPrintEngine::SetTypWydruku(TTypDok kind)
+{
+    FTypWydruku = kind;
+    m_naglowek = m_wstep = m_zakoncz = m_umowa = {};
+    m_iniSection.clear();
+    m_dokumentDs = nullptr;
+    const char* nag = nullptr;
+    const char* wstep = nullptr;
+    const char* zakoncz = nullptr;
+    switch (kind) {
+    case tdOferta:
+        m_iniSection = QStringLiteral("opcjeoferta");
+        m_dokumentDs = m_src.dokument;
+        nag = "OFERTA_NAGLOWEK"; wstep = "OFERTA_WSTEP"; zakoncz = "OFERTA_ZAKONCZ";
+        break;
+    case tdZamowienie:
+        m_iniSection = QStringLiteral("opcjezam");
+        m_dokumentDs = m_src.dokument;
+        nag = "ZAM_NAGLOWEK"; wstep = "ZAM_WSTEP"; zakoncz = "ZAM_ZAKONCZ";
+        break;
+    case tdZamUslug:
+        m_iniSection = QStringLiteral("opcjezamuslug");
+        m_dokumentDs = m_src.zamUslug;
+        nag = "ZAMUSLUG_NAGLOWEK"; wstep = "ZAMUSLUG_WSTEP"; zakoncz = "ZAMUSLUG_ZAKONCZ";
+        break;
+    case tdZlecenie:
+        m_iniSection = QStringLiteral("opcjezlec");
+        m_dokumentDs = m_src.zlecenie;
+        nag = "ZLEC_NAGLOWEK"; wstep = "ZLEC_WSTEP"; zakoncz = "ZLEC_ZAKONCZ";
+        break;
+    case tdFaktura:
+        m_naglowek = {m_src.jezyk, QStringLiteral("FAKTURA_NAGLOWEK")};
+        m_zakoncz = {m_src.jezyk, QStringLiteral("FAKTURA_STOPKA")};
+        return;
+    case tdWz:
+        m_naglowek = {m_src.jezyk, QStringLiteral("WZ_NAGLOWEK")};
+        m_zakoncz = {m_src.jezyk, QStringLiteral("WZ_STOPKA")};
+        return;
+    case tdUmowa:
+        m_iniSection = QStringLiteral("opcjezam");
+        m_umowa = {m_src.dokument, QStringLiteral("UMOWA")};
+        return;
+    }
+    m_naglowek = {m_src.jezyk, QString::fromLatin1(nag)};
+    // The document's own intro and ending win over the language's default;
+    // a text of blanks only counts as none.
+    m_wstep = hasOwnText(m_dokumentDs, QStringLiteral("WSTEP"))
+                  ? BlockSource{m_dokumentDs, QStringLiteral("WSTEP")}
+                  : BlockSource{m_src.jezyk, QString::fromLatin1(wstep)};
+    m_zakoncz = hasOwnText(m_dokumentDs, QStringLiteral("ZAKONCZENIE"))
+                    ? BlockSource{m_dokumentDs, QStringLiteral("ZAKONCZENIE")}
+                    : BlockSource{m_src.jezyk, QString::fromLatin1(zakoncz)};
+}
+
+// ---------------------------------------------------------------- options
+
+bool DokPrintEngine::opcja(const char* key, bool def) const
+{
+    if (m_iniSection.isEmpty() || !UserIni)
+        return def;
+    return UserIni->readBool(m_iniSection, QString::fromLatin1(key), def);
+}
+
+bool DokPrintEngine::DrukujWstep() const { return opcja("wstep", true); }
+bool DokPrintEngine::DrukujZakonczenie() const { return opcja("zakonczenie", true); }
+bool DokPrintEngine::DrukujNaglowek() const { return opcja("naglowek", true); }
+bool DokPrintEngine::DrukujNaglowekStr() const { return opcja("naglowekstr", true); }
+bool DokPrintEngine::DrukujPodsumowanieNaOsobnejStronie() const { return opcja("podsumowanie_na_osobnej_stronie", false); }
+bool DokPrintEngine::DrukujCeny() const { return opcja("ceny", true); }
+bool DokPrintEngine::DrukujTylkoCenyNetto() const { return opcja("tylko_ceny_netto", false); }
+bool DokPrintEngine::DrukujCenyWalutaDodatkowa() const { return opcja("ceny_waluta_dodatkowa", false); }
+bool DokPrintEngine::DrukujCenyMarza() const { return FTypWydruku != tdZlecenie && opcja("ceny_marza", true); }
+bool DokPrintEngine::DrukujCenyCen() const { return FTypWydruku == tdZlecenie && opcja("ceny_cen", false); }
+bool DokPrintEngine::DrukujCechyIlosc() const { return opcja("okno_cecha_ilosc", false); }
+bool DokPrintEngine::DrukujCechyCena() const { return opcja("okno_cecha_cena", false); }
+bool DokPrintEngine::DrukujSymbol() const { return opcja("symbol", false); }
+bool DokPrintEngine::DrukujOknoRabatDealerski() const { return FTypWydruku == tdZlecenie && opcja("okno_rabat_dealerski", true); }
+bool DokPrintEngine::DrukujOknoRabat() const { return FTypWydruku != tdZlecenie && opcja("okno_rabat", true); }
+bool DokPrintEngine::DrukujOknoDoplata() const { return FTypWydruku != tdZlecenie && opcja("okno_doplata", false); }
+bool DokPrintEngine::DrukujWymiary() const { return opcja("okno_wymiary", true); }
+bool DokPrintEngine::DrukujOknoWyposazenie() const { return opcja("okno_wyposazenie", true); }
+bool DokPrintEngine::DrukujOknoBezPowtorzen() const { return opcja("bez_powt", false); }
+bool DokPrintEngine::DrukujOknoOpis() const { return opcja("okno_opis", true); }
+bool DokPrintEngine::jednoOknoNaStr() const { return opcja("jedno_okno_na_str", false); }
+bool DokPrintEngine::DrukujPowOkna() const { return opcja("okno_pow", false); }
+
+bool DokPrintEngine::DrukowacOkna() const { return FTypWydruku != tdZamUslug; }
+
+bool DokPrintEngine::DrukowacDodatki() const
+{
+    if (!isOpenRow(m_src.dodatek))
+        return false;
+    if (FTypWydruku == tdOferta || FTypWydruku == tdZamowienie)
+        return true;
+    return FTypWydruku == tdZlecenie && textOf(m_src.zlecenie, QStringLiteral("DODATKIDOZLEC")).toInt() == 1;
+}
+
+bool DokPrintEngine::DrukowacUslugi() const
+{
+    if (!isOpenRow(m_src.usluga))
+        return false;
+    if (FTypWydruku == tdOferta || FTypWydruku == tdZamUslug)
+        return true;
+    return FTypWydruku == tdZamowienie && textOf(m_src.dokument, QStringLiteral("USLUGIDOZAM")).toInt() == 1;
+}
+
+// ---------------------------------------------------------------- blocks
+
+void DokPrintEngine::loadBlock(const BlockSource& src, RichDocument& into) const
+{
+    into.clearBody();
+    const QByteArray blob = blobOf(src.ds, src.field);
+    if (blob.trimmed().isEmpty())
+        return;
+    richtext::RtfReadResult r;
+    try {
+        r = richtext::readRtf(into, blob);
+    } catch (const std::exception& e) {
+        throw AppError(uiText(QStringLiteral("Tekst \"%1\" zapisany w bazie jest uszkodzony i nie może być wydrukowany: %2"),
+                              kTxtTextDamaged)
+                           .arg(src.field, QString::fromUtf8(e.what())));
+    }
+    // The block is only read here: a text that is not RTF is shown as it is
+    // and is never stored back in another form.
+    if (!r.isRtf)
+        ShowWarning(uiText(QStringLiteral("Tekst \"%1\" zapisany w bazie nie jest w formacie RTF. "
+                                          "Zostanie wydrukowany jako zwykły tekst."),
+                           kTxtNotRtf)
+                        .arg(src.field));
+    else if (!r.warning.isEmpty())
+        ShowWarning(uiText(QStringLiteral("W tekście \"%1\" pominięto obraz, którego nie można tu pokazać."),
+                           kTxtPictureLeftOut)
+                        .arg(src.field));
+}
+
+void DokPrintEngine::appendBlock(const BlockSource& src, InsertAt where)
+{
+    RichDocument block(richtext::StyleSheet::templateEditor());
+    loadBlock(src, block);
+    WypelnijZnaczniki(block);
+    if (!block.isEmpty())
+        richtext::insertDocument(*m_rv, block, where);
+}
+
+void DokPrintEngine::WypelnijZnaczniki(RichDocument&) {}
+
+// ---------------------------------------------------------------- texts
+
+QString DokPrintEngine::kwota(Currency c)
+{
+    return ProgramMoneyFormat().formatCurrency(c, 2);
+}
+
+QString DokPrintEngine::numerDokumentu() const
+{
+    zdb::Dataset* d = m_src.dokument;
+    if (!isOpenRow(d))
+        return {};
+    if (d->hasField(QStringLiteral("NR")))
+        return d->field(QStringLiteral("NR")).asString();
+    return textOf(d, QStringLiteral("NR1")) + textOf(d, QStringLiteral("NR2"));
+}
+
+QString DokPrintEngine::nazwaDokumentu(TTypDok kind)
+{
+    switch (kind) {
+    case tdOferta: return Translate(QStringLiteral("Oferta"), 22);
+    case tdZamowienie: return Translate(QStringLiteral("Zamówienie"), 189);
+    case tdZamUslug: return Translate(QStringLiteral("Zamówienie usług"), 29);
+    case tdZlecenie: return Translate(QStringLiteral("Zlecenie"), 250);
+    case tdFaktura: return Translate(QStringLiteral("Faktura"), 411);
+    case tdWz: return Translate(QStringLiteral("Wz"), 515);
+    case tdUmowa: return QString();
+    }
+    return QString();
+}
+
+// ---------------------------------------------------------------- composition
+
+void DokPrintEngine::PageHeaderLine()
+{
+    m_rv->clearHeader();
+    Table t(1, 1);
+    PrepareTable(t);
+    t.borderWidth = 0;
+    t.cellBorderWidth = 1;
+    HideAllBorders(t);
+    RuleBelowRow(t, 0);
+
+    // Logo and firm text drawn at 300 dpi into a picture 150 x 20 mm.
+    const double dpi = 300;
+    QImage pic(MmToPixels(150, dpi), MmToPixels(20, dpi), QImage::Format_ARGB32_Premultiplied);
+    pic.fill(Qt::transparent);
+    QPainter p(&pic);
+    QImage logo;
+    try {
+        LoadBitmapFromField(blobOf(m_src.ustawienia, QStringLiteral("FIRMALOGO")), logo);
+    } catch (const std::exception& e) {
+        logo = QImage();
+        ShowWarning(uiText(QStringLiteral("Logo firmy nie zostanie wydrukowane: %1"), kTxtLogoDamaged)
+                        .arg(QString::fromUtf8(e.what())));
+    }
+    if (logo.width() > 0 && logo.height() > 0) {
+        double fw = 1, fh = 1;
+        if (logo.width() > logo.height())
+            fh = double(logo.height()) / logo.width();
+        else
+            fw = double(logo.width()) / logo.height();
+        int w = MmToPixels(std::round(50 * fw), dpi);
+        int h = MmToPixels(std::round(50 * fh), dpi);
+        if (h > pic.height()) {
+            w = w * pic.height() / h;
+            h = pic.height();
+        }
+        p.drawImage(QRect(0, 0, w, h), logo);
+    }
+    // The firm text: plain lines; a letter head kept as RTF gives its text.
+    QString firma = textOf(m_src.ustawienia, QStringLiteral("FIRMANAGLOWEK"));
+    if (firma.trimmed().startsWith(QLatin1String("{\\rtf"))) {
+        RichDocument tmp(richtext::StyleSheet::templateEditor());
+        try {
+            richtext::readRtf(tmp, firma.toUtf8());
+            firma = richtext::plainText(tmp.body());
+        } catch (const std::exception&) {
+        }
+    }
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(50);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    const QFontMetrics fm(font, &pic);
+    const QStringList lines = firma.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (int i = 0; i < lines.size(); ++i)
+        p.drawText(MmToPixels(70, dpi), i * fm.height() + fm.ascent(), lines[i]);
+    p.end();
+
+    richtext::Content& c = t.cell(0, 0).content;
+    const double toScreen = dpi / richtext::LayoutDpi;
+    c.addPicture(m_rv->addPicture(pic), QSize(qRound(pic.width() / toScreen), qRound(pic.height() / toScreen)),
+                 PictureAlign::FloatLeft, 0);
+    c.addField(FieldKind::PageNumber, 0, 2);
+    // Only the printer and the preview know the page count when the page is drawn.
+    if (m_printMode == pmPrint || m_printMode == pmPreview) {
+        c.addText(QStringLiteral("/ "), 0, -1);
+        c.addField(FieldKind::PageCount, 0, -1);
+    }
+    c.addText(QString(), 0, 2);
+    c.addText(QString(), 0, 2);
+    c.addText(nazwaDokumentu(FTypWydruku), 0, 2);
+    c.addText(numerDokumentu(), 0, 2);
+    richtext::Builder(*m_rv, m_rv->header()).appendTable(t);
+}
+
+void DokPrintEngine::DrukujDaneDokumentu()
+{
+    zdb::Dataset* d = m_dokumentDs ? m_dokumentDs : m_src.dokument;
+    if (!isOpenRow(d))
+        return;
+    richtext::Builder b(*m_rv);
+    b.addText(nazwaDokumentu(FTypWydruku) + QLatin1Char(' ') + numerDokumentu(), 6, 0);
+    b.addText(Translate(QStringLiteral("Data"), 194) + QStringLiteral(": ") + textOf(d, QStringLiteral("DATA")), 0, 0);
+    if (isOpenRow(m_src.klient)) {
+        b.addText(Translate(QStringLiteral("Klient"), 197) + QStringLiteral(": "), 1, 0);
+        b.addText(textOf(m_src.klient, QStringLiteral("NAZWA")), 1, -1);
+        b.addText(textOf(m_src.klient, QStringLiteral("ADRES")), 0, 0);
+        b.addText((textOf(m_src.klient, QStringLiteral("KOD")) + QLatin1Char(' ') +
+                   textOf(m_src.klient, QStringLiteral("MIASTO"))).trimmed(), 0, 0);
+    }
+    b.addText(QStringLiteral(" "), 0, 0);
+}
+
+void DokPrintEngine::DrukujOkna() {}
+void DokPrintEngine::PodsumowanieOkien() {}
+void DokPrintEngine::DrukujDodatki(zdb::Dataset*, const TElementSumaDruk&) {}
+
+void DokPrintEngine::DrukujPodsumowanie()
+{
+    if (!DrukujCeny())
+        return;
+    const TElementSumaDruk& suma = m_totals->Dokument;
+    const bool netOnly = DrukujTylkoCenyNetto();
+    const bool marza = DrukujCenyMarza();
+    auto net = [&](const TVatSuma& s) { return marza ? s.netto_z_marza : s.netto; };
+    auto gross = [&](const TVatSuma& s) { return marza ? s.brutto_z_marza : s.brutto; };
+
+    Table t(1, 5);
+    t.keepRowsTogether = true;
+    PrepareTable(t);
+    t.borderWidth = 0;
+    HideAllBorders(t);
+    t.cellBorderWidth = 1;
+    RuleBelowRow(t, 0);
+    t.setColumnWidthMm(1, 15);
+    t.setColumnWidthMm(2, 35);
+    t.setColumnWidthMm(3, 20);
+    t.setColumnWidthMm(4, 35);
+    t.cell(0, 0).content.addText(Translate(QStringLiteral("Podsumowanie"), kTxtPodsumowanie), 4, 0);
+    t.cell(0, 2).content.addText(Translate(QStringLiteral("Wartość netto"), 227), 4, 2);
+    if (!netOnly) {
+        t.cell(0, 3).content.addText(Translate(QStringLiteral("VAT"), 113), 4, 2);
+        t.cell(0, 4).content.addText(Translate(QStringLiteral("Wartość brutto"), 228), 4, 2);
+    }
+    const MoneyFormat& mf = ProgramMoneyFormat();
+    for (const TVatSuma& s : suma.vat) {
+        const int r = t.appendRow();
+        HideRowBorders(t, r);
+        t.cell(r, 1).content.addText(mf.formatNumber(s.vat, 10, 2) + QStringLiteral(" %"), 3, 2);
+        t.cell(r, 2).content.addText(kwota(net(s)), 3, 2);
+        if (!netOnly) {
+            t.cell(r, 3).content.addText(kwota(gross(s) - net(s)), 3, 2);
+            t.cell(r, 4).content.addText(kwota(gross(s)), 3, 2);
+        }
+    }
+    const Currency n = marza ? suma.netto_z_marza() : suma.netto();
+    const Currency g = marza ? suma.brutto_z_marza() : suma.brutto();
+    const int r = t.appendRow();
+    HideRowBorders(t, r);
+    t.cell(r, 0).content.addText(Translate(QStringLiteral("Razem"), kTxtRazem), 4, 0);
+    t.cell(r, 2).content.addText(kwota(n), 4, 2);
+    if (!netOnly) {
+        t.cell(r, 3).content.addText(kwota(g - n), 4, 2);
+        t.cell(r, 4).content.addText(kwota(g), 4, 2);
+    }
+    if (DrukujPodsumowanieNaOsobnejStronie())
+        t.pageBreakBefore = true;
+    richtext::Builder(*m_rv).appendTable(t);
+}
+
+zdb::Dataset* DokPrintEngine::elementDataset() const
+{
+    return m_dokumentDs ? m_dokumentDs : m_src.dokument;
+}
+
+void DokPrintEngine::PaymentBlock()
+{
+    if (FTypWydruku == tdOferta || !DrukujCeny())
+        return;
+    zdb::Dataset* d = elementDataset();
+    if (!isOpenRow(d))
+        return;
+    const TElementSumaDruk& suma = m_totals->Dokument;
+    const bool netOnly = DrukujTylkoCenyNetto();
+    const bool marza = DrukujCenyMarza();
+    Currency wartosc = netOnly ? (marza ? suma.netto_z_marza() : suma.netto())
+                               : (marza ? suma.brutto_z_marza() : suma.brutto());
+    const Currency zaliczka = d->hasField(QStringLiteral("ZALICZKA")) ? d->field(QStringLiteral("ZALICZKA")).asCurrency()
+                                                                       : Currency();
+    const bool advance = !zaliczka.isZero();
+    Table t(advance ? 4 : 2, 4);
+    PrepareTable(t);
+    t.borderWidth = 0;
+    t.cellBorderWidth = 1;
+    HideAllBorders(t);
+    RuleAboveRow(t, 0);
+    RuleBelowRow(t, 1);
+    RuleBelowRow(t, t.rows() - 1);
+    t.setColumnWidthMm(0, 40);
+    t.setColumnWidthMm(1, 30);
+    t.setColumnWidthMm(2, 50);
+    const QString sposob = Translate(QStringLiteral("Sposób zapłaty:"), 235) + QStringLiteral("   ");
+    const QString termin = Translate(QStringLiteral("Termin zapłaty:"), 236) + QStringLiteral("   ");
+    t.cell(0, 3).content.addText(sposob + textOf(d, QStringLiteral("PLATNOSC_NAZWA")), 4, 0);
+    t.cell(1, 3).content.addText(termin + textOf(d, QStringLiteral("DATA_ZAPLATY")), 4, 0);
+    t.cell(0, 0).content.addText(Translate(QStringLiteral("Wartość zamówienia:"), 337), 6, 0);
+    t.cell(0, 1).content.addText(kwota(wartosc), 6, 2);
+    if (advance) {
+        t.cell(2, 0).content.addText(Translate(QStringLiteral("Zaliczka:"), 238), 6, 0);
+        t.cell(2, 1).content.addText(kwota(zaliczka), 6, 2);
+        t.cell(3, 0).content.addText(Translate(QStringLiteral("Pozostaje do zapłaty:"), 338), 6, 0);
+        t.cell(3, 1).content.addText(kwota(wartosc - zaliczka), 6, 2);
+        t.cell(2, 3).content.addText(sposob + textOf(d, QStringLiteral("ZAL_PLATNOSC_NAZWA")), 4, 0);
+        t.cell(3, 3).content.addText(termin + textOf(d, QStringLiteral("DATA_ZAPLATY_ZAL")), 4, 0);
+    }
+    richtext::Builder b(*m_rv);
+    b.addText(QStringLiteral(" "), 0, 0);
+    b.appendTable(t);
+}
+
+void DokPrintEngine::PrzygotujWydruk()
+{
+    m_rv->clearBody();
+    m_rv->author = autor;
+    m_rv->title = tytul;
+    m_rv->clearHeader();
+    if (DrukujNaglowekStr())
+        PageHeaderLine();
+    m_rv->footer()->clear();
+    if (DrukujNaglowek())
+        appendBlock(m_naglowek, InsertAt::Start);
+    DrukujDaneDokumentu();
+    if (DrukujWstep())
+        appendBlock(m_wstep, InsertAt::End);
+    if (FTypWydruku != tdZamUslug) {
+        DrukujOkna();
+        PodsumowanieOkien();
+        if (!(FTypWydruku == tdZlecenie && textOf(m_src.zlecenie, QStringLiteral("DODATKIDOZLEC")).toInt() == 0))
+            DrukujDodatki(m_src.dodatek, m_totals->Dodatki);
+    }
+    if (FTypWydruku != tdZlecenie)
+        DrukujDodatki(m_src.usluga, m_totals->Uslugi);
+    DrukujPodsumowanie();
+    PaymentBlock();
+    if (DrukujZakonczenie())
+        appendBlock(m_zakoncz, InsertAt::End);
+}
+
+void DokPrintEngine::przygotujWydrukUmowa()
+{
+    m_rv->clearBody();
+    m_rv->author = autor;
+    m_rv->title = tytul;
+    m_rv->clearHeader();
+    if (DrukujNaglowekStr())
+        PageHeaderLine();
+    m_rv->footer()->clear();
+    appendBlock(m_umowa, InsertAt::Start);
+}
+
+void DokPrintEngine::PrzygotujWydrukFaktury()
+{
+    m_rv->clearBody();
+    m_rv->author = autor;
+    m_rv->title = tytul;
+    m_rv->clearHeader();
+    m_rv->footer()->clear();
+    appendBlock(m_naglowek, InsertAt::Start);
+    appendBlock(m_zakoncz, InsertAt::End);
+}
+
+// ---------------------------------------------------------------- output
+
+void DokPrintEngine::drukuj(TprintMode mode)
+{
+    m_printMode = mode;
+    switch (FTypWydruku) {
+    case tdFaktura:
+    case tdWz:
+        PrzygotujWydrukFaktury();
+        break;
+    case tdUmowa:
+        przygotujWydrukUmowa();
+        break;
+    default:
+        PrzygotujWydruk();
+        break;
+    }
+    m_pageCount = richtext::Paginator(*m_rv).pageCount();
+
+    switch (mode) {
+    case pmTest:
+    case pmPreview:
+        break;
+    case pmPrint:
+        if (!m_rv->isEmpty())
+            printComposed();
+        break;
+    default:
+        outputToFile(mode);
+        break;
+    }
+}
+
+bool DokPrintEngine::printComposed()
+{
+    if (!dialogs.choosePrinter)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    SetPrinterPaper(printer, 9);   // A4, as the page set-up of the printout
+    PrintChoice choice;
+    choice.fromPage = 1;
+    choice.toPage = m_pageCount;
+    if (!dialogs.choosePrinter(printer, m_pageCount, choice) || choice.range == PrintChoice::Selection)
+        return false;
+    richtext::PrintJob job;
+    job.title = tytul;
+    job.copies = choice.copies;
+    job.collate = choice.collate;
+    if (choice.range == PrintChoice::PageRange) {
+        job.fromPage = choice.fromPage;
+        job.toPage = choice.toPage;
+    }
+    try {
+        richtext::printDocument(*m_rv, printer, job);
+    } catch (const richtext::RichTextError& e) {
+        throw AppError(QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+QString DokPrintEngine::requireFileName() const
+{
+    if (FileName.trimmed().isEmpty())
+        throw AppError(uiText(QStringLiteral("Nie podano nazwy pliku."), kTxtNoFileName));
+    return FileName;
+}
+
+void DokPrintEngine::writeBytes(const QString& fileName, const QByteArray& data) const
+{
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+        throw AppError(uiText(QStringLiteral("Nie można zapisać pliku: %1"), kTxtCannotWrite).arg(fileName));
+}
+
+void DokPrintEngine::writePdfFile(const QString& fileName) const
+{
+    // The pages are painted straight into the PDF: no office suite, no
+    // intermediate DOCX, no temporary file.
+    try {
+        richtext::writePdf(*m_rv, fileName);
+    } catch (const richtext::RichTextError&) {
+        throw AppError(uiText(QStringLiteral("Nie można zapisać pliku: %1"), kTxtCannotWrite).arg(fileName));
+    }
+}
+
+void DokPrintEngine::outputToFile(TprintMode mode)
+{
+    switch (mode) {
+    case pmSaveDoc:
+        writeBytes(requireFileName(), richtext::writeDocx(*m_rv));
+        break;
+    case pmSaveDocOpenDialog: {
+        QString chosen;
+        if (!dialogs.saveFileName || !dialogs.saveFileName(SaveDialogKind::Doc, FileName, chosen))
+            return;
+        FileName = chosen;
+        const QString ext = QFileInfo(chosen).suffix().toLower();
+        if (ext == QLatin1String("docx"))
+            writeBytes(chosen, richtext::writeDocx(*m_rv));
+        else if (ext == QLatin1String("rtf"))
+            writeBytes(chosen, richtext::writeRtf(*m_rv));
+        else
+            throw AppError(uiText(QStringLiteral("Nie zapisano pliku %1: wybierz nazwę z rozszerzeniem .docx lub .rtf."),
+                                  kTxtUnknownExtension)
+                               .arg(chosen));
+        break;
+    }
+    case pmSavePdf:
+        writePdfFile(requireFileName());
+        break;
+    case pmSavePdfOpenDialog: {
+        QString chosen;
+        if (!dialogs.saveFileName || !dialogs.saveFileName(SaveDialogKind::Pdf, FileName, chosen))
+            return;
+        FileName = chosen;
+        writePdfFile(chosen);
+        break;
+    }
+    default:
+        break;
+    }
+}

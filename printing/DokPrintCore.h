@@ -1,0 +1,227 @@
+#pragma once
+// The print engine without its window: binds the template blocks of a
+// document kind, composes the printout into a rich-text document, paginates
+// it and sends it to its output (printer, preview, DOCX, RTF, PDF). The
+// preview window TFDokPrint (UDokPrint.h) wraps it; tests drive it directly
+// with their own dialog answers.
+//
+// While an engine exists the interface language is the document's language,
+// so every fixed text of the printout comes out in that language; the
+// previous language comes back when the engine is destroyed, whatever the
+// way out.
+
+#include "common/Common.h"
+#include "platform/richtext/Builder.h"
+#include "platform/richtext/DocumentIO.h"
+#include "printing/PrintSuma.h"
+
+#include <functional>
+#include <memory>
+
+class QPrinter;
+namespace zdb { class Dataset; }
+
+// Output modes of drukuj.
+enum TprintMode {
+    pmTest = 0,               // compose and paginate only
+    pmPrint = 1,              // print dialog, then printer
+    pmPreview = 2,            // prepare the preview; the caller shows the window
+    pmSaveDoc = 3,            // DOCX file FileName, no dialog
+    pmSaveDocOpenDialog = 4,  // save dialog, DOCX or RTF by the chosen extension
+    pmSavePdf = 5,            // PDF file FileName, no dialog
+    pmSavePdfOpenDialog = 6,  // save dialog, then PDF
+};
+
+// Text ids of the engine's own messages and texts.
+enum : int {
+    kTxtStr = 332,                 // "Str."
+    kTxtRazem = 333,               // "Razem"
+    kTxtPodsumowanie = 334,        // "Podsumowanie"
+    kTxtNotRtf = 9401,             // a stored text that is not RTF
+    kTxtPictureLeftOut = 9402,     // a picture of a stored text that cannot be shown
+    kTxtTextDamaged = 9403,        // a stored text that cannot be read
+    kTxtUnknownExtension = 9404,   // save dialog: neither .docx nor .rtf
+    kTxtCannotWrite = 9405,        // a file that cannot be written
+    kTxtNoFileName = 9406,         // a save mode without a file name
+    kTxtLogoDamaged = 9407,        // the firm logo cannot be read
+};
+
+// The datasets the engine reads. The document window's data module and the
+// main data module provide them (DokPrintSources::fromGlobals); tests may
+// pass their own queries on the same tables.
+struct DokPrintSources {
+    zdb::Dataset* jezyk = nullptr;        // language row (current = document language): templates
+    zdb::Dataset* ustawienia = nullptr;   // settings row: FIRMALOGO, FIRMANAGLOWEK
+    zdb::Dataset* dokument = nullptr;     // the document row (Dokument_IBQ)
+    zdb::Dataset* zamUslug = nullptr;     // its service order (ZamUslug_IBQ)
+    zdb::Dataset* zlecenie = nullptr;     // its production order (Zlecenie_IBQ)
+    zdb::Dataset* klient = nullptr;       // the customer (Klient_IBQ)
+    zdb::Dataset* okno = nullptr;         // window positions (Okno_IBQ)
+    zdb::Dataset* dodatek = nullptr;      // document add-ons (Dodatek_IBQ)
+    zdb::Dataset* usluga = nullptr;       // services (Usluga_IBQ)
+
+    // The datasets of the main data module and of the latest document data module.
+    static DokPrintSources fromGlobals();
+};
+
+// The answer of the print dialog.
+struct PrintChoice {
+    enum Range { AllPages, PageRange, Selection };
+    Range range = AllPages;
+    int fromPage = 1, toPage = 1;
+    int copies = 1;
+    bool collate = true;
+};
+
+enum class SaveDialogKind { Doc, Pdf };
+
+// The dialogs the engine asks. Without a hook the dialog counts as cancelled.
+struct DokPrintDialogs {
+    // Asks for a file name preset with `preset`; false when cancelled.
+    std::function<bool(SaveDialogKind kind, const QString& preset, QString& chosen)> saveFileName;
+    // Shows the print dialog for `printer` (pages 1..pageCount, all selected);
+    // false when cancelled.
+    std::function<bool(QPrinter& printer, int pageCount, PrintChoice& choice)> choosePrinter;
+};
+
+// Sets the interface language code for its lifetime and then restores the previous one.
+class InterfaceLanguageSwitch {
+public:
+    explicit InterfaceLanguageSwitch(const QString& code);
+    ~InterfaceLanguageSwitch();
+    InterfaceLanguageSwitch(const InterfaceLanguageSwitch&) = delete;
+    InterfaceLanguageSwitch& operator=(const InterfaceLanguageSwitch&) = delete;
+    const QString& previous() const { return m_old; }
+
+private:
+    QString m_old;
+};
+
+class DokPrintEngine {
+public:
+    explicit DokPrintEngine(const DokPrintSources& sources);
+    ~DokPrintEngine();
+    DokPrintEngine(const DokPrintEngine&) = delete;
+    DokPrintEngine& operator=(const DokPrintEngine&) = delete;
+
+    // The document kind of the printout; binds the template blocks.
+    TTypDok TypWydruku() const { return FTypWydruku; }
+    void SetTypWydruku(TTypDok kind);
+
+    // Composes and outputs. Errors of the printer and of files propagate as AppError.
+    void drukuj(TprintMode mode);
+
+    // Set by the caller before drukuj where the mode needs them; the dialog
+    // modes put the chosen name into FileName.
+    QString FileName;
+    QString tytul;   // document title and print job title
+    QString autor;   // document author
+
+    DokPrintDialogs dialogs;
+
+    const QString& old_lng() const { return m_lang.previous(); }
+    const QString& iniSection() const { return m_iniSection; }
+    TprintMode printMode() const { return m_printMode; }
+    zdb::Dataset* dokument_ds() const { return m_dokumentDs; }
+    const DokPrintSources& sources() const { return m_src; }
+
+    // The composed printout and its page count (after drukuj).
+    richtext::RichDocument& rv() { return *m_rv; }
+    int pageCount() const { return m_pageCount; }
+    TDokPrintSuma& totals() { return *m_totals; }
+
+    // Prints the composed printout through the print dialog: all pages or a
+    // page range with the chosen copies and collation; the selection range and
+    // a cancelled dialog print nothing. Answers whether anything was printed.
+    bool printComposed();
+
+    // Print options of the kind (user INI section iniSection()).
+    bool DrukujWstep() const;
+    bool DrukujZakonczenie() const;
+    bool DrukujNaglowek() const;
+    bool DrukujNaglowekStr() const;
+    bool DrukujPodsumowanieNaOsobnejStronie() const;
+    bool DrukujCeny() const;
+    bool DrukujTylkoCenyNetto() const;
+    bool DrukujCenyWalutaDodatkowa() const;
+    bool DrukujCenyMarza() const;
+    bool DrukujCenyCen() const;
+    bool DrukujCechyIlosc() const;
+    bool DrukujCechyCena() const;
+    bool DrukujSymbol() const;
+    bool DrukujOknoRabatDealerski() const;
+    bool DrukujOknoRabat() const;
+    bool DrukujOknoDoplata() const;
+    bool DrukujWymiary() const;
+    bool DrukujOknoWyposazenie() const;
+    bool DrukujOknoBezPowtorzen() const;
+    bool DrukujOknoOpis() const;
+    bool jednoOknoNaStr() const;
+    bool DrukujPowOkna() const;
+    // Which lists of the document a printout of this kind covers.
+    bool DrukowacOkna() const;
+    bool DrukowacDodatki() const;
+    bool DrukowacUslugi() const;
+
+    // ---- Composition ---------------------------------------------------------
+    // An offer, order, service order or production order.
+    void PrzygotujWydruk();
+    // The contract text of the document.
+    void przygotujWydrukUmowa();
+    // An invoice or delivery note: for now its header and footer blocks; the
+    // invoice body is composed from the invoice window's data by later work.
+    void PrzygotujWydrukFaktury();
+    // The page header: firm logo and text, page number, kind and number.
+    void PageHeaderLine();
+    // Number, date and customer of the document. Stands in for the
+    // placeholders of the header block until they are filled in.
+    void DrukujDaneDokumentu();
+    // Entry points of the window blocks and the add-on and service tables,
+    // composed by later work; they add nothing yet.
+    void DrukujOkna();
+    void PodsumowanieOkien();
+    void DrukujDodatki(zdb::Dataset* rows, const TElementSumaDruk& suma);
+    // Replaces the placeholders of a template block (later work); leaves it as it is.
+    void WypelnijZnaczniki(richtext::RichDocument& block);
+    // The VAT summary: one row per rate and a totals row.
+    void DrukujPodsumowanie();
+    // Payment kind, dates, value, advance and what remains (not for offers).
+    void PaymentBlock();
+
+    // The money amount text of the printouts.
+    static QString kwota(Currency c);
+    // The number of the printed document ("nr": NR1 followed by NR2).
+    QString numerDokumentu() const;
+    // The name of a document kind in the current (document) language.
+    static QString nazwaDokumentu(TTypDok kind);
+    // A text in the user's own interface language (for messages to the user).
+    QString uiText(const QString& text, int id) const;
+
+private:
+    struct BlockSource {
+        zdb::Dataset* ds = nullptr;
+        QString field;
+    };
+    bool opcja(const char* key, bool def) const;
+    bool hasOwnText(zdb::Dataset* ds, const QString& field) const;
+    // Reads a block's stored RTF into `into`; a text that is not RTF is shown
+    // as plain text and the user is told, and nothing is ever written back.
+    void loadBlock(const BlockSource& src, richtext::RichDocument& into) const;
+    void appendBlock(const BlockSource& src, richtext::InsertAt where);
+    void outputToFile(TprintMode mode);
+    void writeBytes(const QString& fileName, const QByteArray& data) const;
+    void writePdfFile(const QString& fileName) const;
+    QString requireFileName() const;
+    zdb::Dataset* elementDataset() const;   // the printed document row (payment block)
+
+    InterfaceLanguageSwitch m_lang;   // first: restored last, whatever happens after
+    DokPrintSources m_src;
+    std::unique_ptr<TDokPrintSuma> m_totals;
+    std::unique_ptr<richtext::RichDocument> m_rv;
+    TTypDok FTypWydruku = tdOferta;
+    QString m_iniSection;
+    zdb::Dataset* m_dokumentDs = nullptr;
+    BlockSource m_naglowek, m_wstep, m_zakoncz, m_umowa;
+    TprintMode m_printMode = pmTest;
+    int m_pageCount = 0;
+};
