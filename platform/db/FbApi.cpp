@@ -68,37 +68,75 @@ bool isPlainIdentifier(const QString& name)
     return re.match(name).hasMatch();
 }
 
-static bool usableDir(const QString& path)
+// A lock folder of this account: created with mode 0700 when missing; an
+// existing one must be a real folder (no link) that belongs to this account and
+// that nobody else may write, so no other account can tamper with the locks.
+static bool ownLockDir(const QString& path)
 {
-    QFileInfo fi(path);
-    if (!fi.exists()) {
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0) {
         if (!QDir().mkpath(path)) return false;
-        ::chmod(QFile::encodeName(path).constData(), 0700);
+        ::chmod(p.constData(), 0700);
+        if (::lstat(p.constData(), &st) != 0) return false;
     }
-    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK | X_OK) == 0;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+    return ::access(p.constData(), R_OK | W_OK | X_OK) == 0;
+}
+
+// The engine's shared lock folder can be used when it exists and this account
+// may read and write it and every lock file in it. It is never created here by
+// an ordinary account: the folder would then belong to that account and shut
+// out every other one, the server's included (root's engine hands it to the
+// firebird account itself).
+static bool sharedLockDirUsable(const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0) return ::geteuid() == 0;
+    if (!S_ISDIR(st.st_mode) || ::access(p.constData(), R_OK | W_OK | X_OK) != 0) return false;
+    const QFileInfoList entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entries)
+        if (::access(QFile::encodeName(e.absoluteFilePath()).constData(), R_OK | W_OK) != 0) return false;
+    return true;
+}
+
+QString sharedLockDir()
+{
+    return QStringLiteral("/tmp/firebird");
+}
+
+QString chooseLockDir(const QString& shared, const QStringList& ownCandidates)
+{
+    if (sharedLockDirUsable(shared)) return QString();
+    for (const QString& c : ownCandidates)
+        if (ownLockDir(c)) return c;
+    return QString();
+}
+
+QStringList ownLockDirCandidates()
+{
+    QStringList candidates;
+    if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && *rt)
+        candidates << QString::fromLocal8Bit(rt) + "/zorva500-firebird";
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty())
+        candidates << cache + "/zorva500/firebird-lock";
+    candidates << QStringLiteral("/tmp/zorva500-firebird-%1").arg(::geteuid());
+    return candidates;
 }
 
 void prepareEmbeddedEnvironment()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // The engine keeps its lock files in FIREBIRD_LOCK (default /tmp/firebird).
-        // That shared folder belongs to whoever opened a database first, so every
-        // account uses a folder of its own unless one was set explicitly.
-        if (std::getenv("FIREBIRD_LOCK")) return;
-        QStringList candidates;
-        if (const char* rt = std::getenv("XDG_RUNTIME_DIR"); rt && *rt)
-            candidates << QString::fromLocal8Bit(rt) + "/zorva500-firebird";
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-        if (!cache.isEmpty())
-            candidates << cache + "/zorva500/firebird-lock";
-        candidates << QStringLiteral("/tmp/zorva500-firebird-%1").arg(::getuid());
-        for (const QString& c : candidates) {
-            if (usableDir(c)) {
-                setenv("FIREBIRD_LOCK", QFile::encodeName(c).constData(), 1);
-                return;
-            }
-        }
+        // The engine keeps its lock files in FIREBIRD_LOCK, by default the shared
+        // /tmp/firebird. That folder belongs to whoever's engine made it first
+        // and is closed to other accounts; an account that cannot use it gets a
+        // lock folder of its own. A folder set explicitly is left alone.
+        if (const char* set = std::getenv("FIREBIRD_LOCK"); set && *set) return;
+        const QString own = chooseLockDir(sharedLockDir(), ownLockDirCandidates());
+        if (!own.isEmpty()) setenv("FIREBIRD_LOCK", QFile::encodeName(own).constData(), 1);
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include <firebird/Interface.h>
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/DbError.h"
 
@@ -44,7 +45,14 @@ auto call(F&& f)
 // True for a name usable as an SQL identifier (generators, savepoints) without quoting.
 bool isPlainIdentifier(const QString& name);
 
-// Makes sure the embedded engine has a lock folder this account can use.
+// Makes sure the embedded engine has a lock folder this account can use: the
+// shared one when it is usable, else the first usable folder of the account's
+// own (runtime folder, cache folder, /tmp/zorva500-firebird-<uid>), set in
+// FIREBIRD_LOCK before the engine starts.
 void prepareEmbeddedEnvironment();
+// The parts of that choice: an empty answer means the shared folder is used.
+QString sharedLockDir();
+QStringList ownLockDirCandidates();
+QString chooseLockDir(const QString& shared, const QStringList& ownCandidates);
 
 }  // namespace zdb::fb

@@ -1,0 +1,179 @@
+// The embedded engine under ordinary accounts: after root has used the engine
+// (its shared lock folder then belongs to root and the firebird account), two
+// other accounts, one after the other, sign in to the demo database and open
+// it. The security database stays closed to them, so the login goes on
+// without the user record. The parent test runs as root and starts this same
+// binary under the other accounts.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/LoginCore.h"
+#include "app/MainDM.h"
+#include "common/Common.h"
+#include "common/Options.h"
+#include "platform/db/FbApi.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/MessageService.h"
+#include "support/TestDatabase.h"
+
+namespace {
+
+const char* const kChildEnv = "ZORVA_EMBEDDED_CHILD";
+
+// Runs in the child process, under the ordinary account, in the installation
+// folder named by the environment.
+class OrdinaryAccountLogin : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        ASSERT_NE(::geteuid(), 0u);
+        ASSERT_TRUE(QDir::setCurrent(QString::fromLocal8Bit(std::getenv(kChildEnv))));
+        platform::RecordingMessageService messages;
+        UiLanguageCode = "PL";
+        ASSERT_TRUE(QDir().mkpath(UserIniFolder()));
+        UserIni = OpenUserIni();
+        LngIni = OpenLanguageFile();
+
+        TFMainDM dm;
+        FMainDM = &dm;
+        const LoginDefaults d = LoadLoginDefaults(dm);
+        EXPECT_TRUE(d.embedded);
+        ASSERT_TRUE(LoginConnect(dm, d.user, d.password));
+        // The user record could not be read: the given name, no role, no names.
+        EXPECT_EQ(LoginUser, "SYSDBA");
+        EXPECT_TRUE(UserRole.isEmpty());
+        EXPECT_TRUE(UserFirstName.isEmpty());
+        EXPECT_TRUE(UserLastName.isEmpty());
+        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_TRUE(OpenSetupIni()->valueExists("users", "SYSDBA"));
+
+        dm.openTables();
+        EXPECT_EQ(dm.WybranyJezyk(), "PL");
+        EXPECT_FALSE(dm.Ustawienia_IBQ.isEmpty());
+        const int id = dm.GetGen("ID_GEN", 1);
+        EXPECT_EQ(dm.GetGen("ID_GEN", 0), id);
+        dm.IBTransaction1.commitRetaining();
+
+        // The engine runs on a lock folder this account owns, or on the shared one.
+        const QByteArray lock = qgetenv("FIREBIRD_LOCK");
+        if (!lock.isEmpty()) {
+            struct stat st {};
+            ASSERT_EQ(::stat(lock.constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+        }
+        dm.IBDatabase1.disconnect();
+        FMainDM = nullptr;
+        UserIni.reset();
+    }
+};
+
+const bool childRegistered = [] {
+    if (!std::getenv(kChildEnv)) return false;
+    ::testing::RegisterTest("EmbeddedLoginChild", "SignIn", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new OrdinaryAccountLogin; });
+    return true;
+}();
+
+bool chownTo(const QString& path, uid_t uid)
+{
+    return ::chown(QFile::encodeName(path).constData(), uid, uid) == 0;
+}
+
+}  // namespace
+
+TEST(EmbeddedLogin, OrdinaryAccountsSignInOneAfterTheOther)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "switching accounts needs root (the test command runs as root)";
+    if (std::getenv(kChildEnv)) GTEST_SKIP();
+
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    // The demo installation: setup INI and a database copy every account may use.
+    const QString inst = top.filePath("inst");
+    ASSERT_TRUE(QDir().mkpath(inst));
+    ::chmod(QFile::encodeName(inst).constData(), 0777);
+    const QString db = inst + "/demo.fdb";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZORVA_TEST_TEMPLATE_DB), db));
+    ::chmod(QFile::encodeName(db).constData(), 0666);
+    {
+        auto setup = platform::IniFile::open(inst + "/ZORVA500.INI");
+        setup->writeString("Database", "Path", db);
+        setup->writeString("Database", "username", "SYSDBA");
+        setup->writeString("Database", "password", "plumtreez");
+    }
+    ::chmod(QFile::encodeName(inst + "/ZORVA500.INI").constData(), 0666);
+    // A copy of this binary that every account may run.
+    const QString exe = top.filePath("test_app");
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/proc/self/exe"), exe));
+    ::chmod(QFile::encodeName(exe).constData(), 0755);
+
+    // Root uses the embedded engine first, with the engine's shared lock folder.
+    {
+        QProcess isql;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("FIREBIRD_LOCK");
+        isql.setProcessEnvironment(env);
+        isql.start("isql-fb", {"-q", "-user", "SYSDBA", db});
+        ASSERT_TRUE(isql.waitForStarted()) << "isql-fb (package firebird3.0-utils) is needed";
+        isql.write("select count(*) from ustawienia;\nexit;\n");
+        isql.closeWriteChannel();
+        ASSERT_TRUE(isql.waitForFinished(60000));
+        ASSERT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
+    }
+
+    for (const uid_t uid : {uid_t(65534), uid_t(65533)}) {
+        const QString home = top.filePath(QStringLiteral("home%1").arg(uid));
+        ASSERT_TRUE(QDir().mkpath(home));
+        ASSERT_TRUE(chownTo(home, uid));
+        ::chmod(QFile::encodeName(home).constData(), 0700);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const QString id = QString::number(uid);
+        child.start("setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups", "env", "-i", "HOME=" + home,
+                                "PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen", QString(kChildEnv) + "=" + inst, exe,
+                                "--gtest_filter=EmbeddedLoginChild.*"});
+        ASSERT_TRUE(child.waitForStarted()) << "setpriv (package util-linux) is needed";
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << "account " << uid << ":\n" << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    }
+}
+
+// The own lock folder must belong to the account and be closed to others; a
+// link or a folder others may write is passed over.
+TEST(EmbeddedLogin, OwnLockFolderIsPrivate)
+{
+    if (std::getenv(kChildEnv)) GTEST_SKIP();
+    QTemporaryDir dir;
+    const QString open = dir.filePath("open"), link = dir.filePath("link"), fresh = dir.filePath("a/fresh");
+    QDir().mkpath(open);
+    ::chmod(QFile::encodeName(open).constData(), 0777);
+    QFile::link(open, link);
+    const QString missingShared = dir.filePath("shared-missing");
+    if (::geteuid() == 0) {
+        // Root's engine may make the shared folder; it hands it to the firebird account.
+        EXPECT_EQ(zdb::fb::chooseLockDir(missingShared, {open, link, fresh}), QString());
+    } else {
+        EXPECT_EQ(zdb::fb::chooseLockDir(missingShared, {open, link, fresh}), fresh);
+        EXPECT_FALSE(QFileInfo::exists(missingShared));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    const QString shared = dir.filePath("shared");
+    QDir().mkpath(shared);
+    EXPECT_EQ(zdb::fb::chooseLockDir(shared, {open, link, fresh}), QString());   // usable: used
+}
