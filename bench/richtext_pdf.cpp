@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -49,6 +50,7 @@ void compose(RichDocument& doc, int pages)
     head.cell(0, 0).content.addText(QStringLiteral("OFERTA 1/2024"), 0, 2);
     h.appendTable(head);
 
+    RichDocument::Batch batch(doc);
     Builder b(doc);
     QVector<QString> pics;
     for (int i = 0; i < 8; ++i)
@@ -97,7 +99,9 @@ void BM_ComposeAndWritePdf(benchmark::State& state)
         RichDocument doc;
         compose(doc, 40);
         writePdf(doc, dir.filePath(QStringLiteral("bench.pdf")));
+        state.PauseTiming();
         pages = Paginator(doc).pageCount();
+        state.ResumeTiming();
     }
     state.counters["pages"] = pages;
 }
@@ -146,6 +150,27 @@ void BM_PhaseLayout(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PhaseLayout)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Painting the laid-out pages into the PDF, without composing or laying out.
+void BM_PhasePaint(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    RichDocument doc;
+    compose(doc, 40);
+    Paginator pages(doc);
+    for (auto _ : state) {
+        QPdfWriter w(dir.filePath(QStringLiteral("paint.pdf")));
+        w.setResolution(600);
+        QPainter painter(&w);
+        painter.scale(w.resolution() / LayoutDpi, w.resolution() / LayoutDpi);
+        for (int i = 0; i < pages.pageCount(); ++i) {
+            if (i > 0)
+                w.newPage();
+            pages.paintPage(painter, i);
+        }
+    }
+}
+BENCHMARK(BM_PhasePaint)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {

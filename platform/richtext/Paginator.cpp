@@ -52,31 +52,76 @@ std::unique_ptr<QTextDocument> fillFields(const RichDocument& doc, const QTextDo
     return d;
 }
 
+
+// Where the body goes on a page: below the header (as tall as it is with the
+// widest field values), above the footer.
+struct PageArea {
+    QSizeF page;
+    QRectF body;
+    double headerTop = 0;
+};
+
+PageArea pageArea(RichDocument& doc)
+{
+    const PageSetup& p = doc.page;
+    PageArea a;
+    a.page = QSizeF(px(p.widthMm), px(p.heightMm));
+    const double width = px(p.contentWidthMm());
+    double top = px(p.topMm);
+    a.headerTop = px(p.headerMm);
+    if (!docIsEmpty(doc.header())) {
+        auto h = fillFields(doc, doc.header(), 9998, 9999, true, width);
+        top = std::max(top, a.headerTop + h->size().height());
+    }
+    double bottom = px(p.bottomMm);
+    if (!docIsEmpty(doc.footer())) {
+        QTextDocument* f = doc.footer();
+        f->setTextWidth(width);
+        bottom = std::max(bottom, px(p.footerMm) + f->size().height());
+    }
+    const double height = std::max(20.0, a.page.height() - top - bottom);
+    a.body = QRectF(px(p.leftMm), top, width, height);
+    return a;
+}
+
 }  // namespace
+
+// The page size is set before the first change of the batch, so the one layout
+// at its end is already the layout of the pages and pagination has no more to do.
+RichDocument::Batch::Batch(RichDocument& doc) : m_doc(doc)
+{
+    if (m_doc.m_batchDepth++ > 0)
+        return;
+    const QSizeF size = pageArea(m_doc).body.size();
+    if (m_doc.body()->pageSize() != size)
+        m_doc.body()->setPageSize(size);
+    m_doc.m_batchCursor = std::make_unique<QTextCursor>(m_doc.body());
+    m_doc.m_batchCursor->beginEditBlock();
+}
+
+RichDocument::Batch::~Batch()
+{
+    if (--m_doc.m_batchDepth > 0)
+        return;
+    m_doc.m_batchCursor->endEditBlock();
+    m_doc.m_batchCursor.reset();
+}
 
 Paginator::Paginator(RichDocument& doc) : m_doc(doc) { layout(); }
 
 void Paginator::layout()
 {
-    const PageSetup& p = m_doc.page;
-    m_pagePx = QSizeF(px(p.widthMm), px(p.heightMm));
-    const double width = px(p.contentWidthMm());
-    double top = px(p.topMm);
-    m_headerTop = px(p.headerMm);
-    if (!docIsEmpty(m_doc.header())) {
-        // The widest field values give the header its height on every page.
-        auto h = fillFields(m_doc, m_doc.header(), 9998, 9999, true, width);
-        top = std::max(top, m_headerTop + h->size().height());
-    }
-    double bottom = px(p.bottomMm);
-    if (!docIsEmpty(m_doc.footer())) {
-        QTextDocument* f = m_doc.footer();
-        f->setTextWidth(width);
-        bottom = std::max(bottom, px(p.footerMm) + f->size().height());
-    }
-    const double height = std::max(20.0, m_pagePx.height() - top - bottom);
-    m_bodyRect = QRectF(px(p.leftMm), top, width, height);
-    m_doc.body()->setPageSize(QSizeF(width, height));
+    // Inside an open batch the body's layout is not current yet.
+    if (m_doc.batchOpen())
+        throw RichTextError("the document is still being composed");
+    const PageArea a = pageArea(m_doc);
+    m_pagePx = a.page;
+    m_headerTop = a.headerTop;
+    m_bodyRect = a.body;
+    // Every change outside a batch is laid out as it is made, so an unchanged
+    // page size needs no new layout.
+    if (m_doc.body()->pageSize() != m_bodyRect.size())
+        m_doc.body()->setPageSize(m_bodyRect.size());
     m_pageCount = std::max(1, m_doc.body()->pageCount());
 }
 

@@ -204,6 +204,8 @@ RichDocument::RichDocument(StyleSheet styles)
 
 void RichDocument::clearBody()
 {
+    if (batchOpen())
+        throw RichTextError("the document is still being composed");
     m_body->clear();
     prepareTextDocument(m_body.get());
     for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
 #include <QVector>
@@ -137,11 +138,28 @@ public:
     // Makes the text documents lay out at 96 dpi with our fonts.
     static void prepareTextDocument(QTextDocument* doc);
 
+    // While a batch is open, changes to the body are not laid out one by one:
+    // the body is laid out once, at the page size the pages will have, when the
+    // last batch closes. Compose a printout inside one; paginate after it.
+    class Batch {
+    public:
+        explicit Batch(RichDocument& doc);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        RichDocument& m_doc;
+    };
+    bool batchOpen() const { return m_batchDepth > 0; }
+
 private:
     QString storePicture(Picture p);
     std::unique_ptr<QTextDocument> m_body, m_header, m_footer;
     StyleSheet m_styles;
     QHash<QString, Picture> m_pictures;
+    int m_batchDepth = 0;
+    std::unique_ptr<QTextCursor> m_batchCursor;
 };
 
 // Plain text of a document: blocks separated by '\n', table cells in reading order.

@@ -4,8 +4,10 @@
 #include "platform/richtext/Paginator.h"
 #include "platform/richtext/RichPreview.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextTable>
+#include <optional>
 
 using namespace richtext;
 
@@ -155,6 +157,35 @@ TEST(RichTextPages, PageBreaksHeaderAndA5)
     Paginator pages(a5);
     EXPECT_GT(pages.pageCount(), 3);
     EXPECT_NEAR(pages.pageSizePx().width(), 148 / 25.4 * 96, 0.5);
+}
+
+// Composing inside a batch lays the body out once, at the end; the pages must
+// be the same as when every change is laid out as it is made, and a paginator
+// must not read a layout that is not current yet.
+TEST(RichTextPages, BatchGivesTheSamePages)
+{
+    auto pagesOf = [](bool batched) {
+        RichDocument doc;
+        std::optional<RichDocument::Batch> batch;
+        if (batched)
+            batch.emplace(doc);
+        sample::build(doc);
+        if (batched) {
+            EXPECT_THROW(Paginator{doc}, RichTextError);
+            batch.reset();
+        }
+        Paginator pages(doc);
+        QVector<int> firstBlockPerPage;
+        for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next())
+            firstBlockPerPage << int(doc.body()->documentLayout()->blockBoundingRect(b).top()
+                                     / doc.body()->pageSize().height());
+        return std::make_pair(pages.pageCount(), firstBlockPerPage);
+    };
+    const auto plain = pagesOf(false);
+    const auto batched = pagesOf(true);
+    EXPECT_EQ(plain.first, 3);
+    EXPECT_EQ(batched.first, plain.first);
+    EXPECT_EQ(batched.second, plain.second);
 }
 
 TEST(RichTextEdit, WholeWordReplaceAcrossCellsContinuesAfterValue)
