@@ -4,6 +4,7 @@
 #include "documents/DokumentDM.h"
 
 #include <QDate>
+#include <algorithm>
 #include <memory>
 
 #include "common/Money.h"
@@ -210,10 +211,14 @@ void TFDokumentDM::setupDefaults()
         BylaZmianaOkna = true;
     };
 
-    // Add-ons of a window: the next number after the last add-on of this window.
+    // Add-ons of a window: the next number after the highest of this window.
+    // The list goes to its last row; the number is the highest of the list,
+    // since rows inserted earlier stand where they were inserted, not in LP order.
     oknododatek_ibq.beforeInsert = [this](zdb::Dataset& d) {
         d.last();
-        LP = d.isEmpty() ? 0 : d.field(kLP).asInteger();
+        LP = 0;
+        const int lp = d.fieldIndex(kLP);
+        for (int row = 0; row < d.recordCount(); ++row) LP = std::max(LP, d.valueAt(row, lp).toInt());
     };
     oknododatek_ibq.afterInsert = [this](zdb::Dataset& d) {
         d.field(QStringLiteral("OKNO_ID")).setValue(Okno_IBQ.field(QStringLiteral("OKNO_ID")).value());
