@@ -4,10 +4,13 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include "common/Common.h"
 #include "common/Translate.h"
 #include "platform/ini/IniFile.h"
+#include "platform/net/Http.h"
 
 bool CheckDatabaseVersionText(const QString& programVersion, const QString& databaseVersion, QString* message)
 {
@@ -98,4 +101,28 @@ QString UpdateLinkCaption(bool program, const QString& version)
 QString ProgramVersionFileUrl()
 {
     return QStringLiteral("https://update.zorva500.example/zorva500_7/zorva500.ver");
+}
+
+QString ProgramUpdateBrowserUrl(const QByteArray& versionFile, const QString& language)
+{
+    const QString url = VersionFileValue(versionFile, QStringLiteral("url"));
+    if (!znet::isWebUrl(url)) return QString();
+    QUrl u(url.trimmed());
+    QUrlQuery q(u);
+    q.addQueryItem(QStringLiteral("lng"), language);
+    u.setQuery(q);
+    return u.toString(QUrl::FullyEncoded);
+}
+
+QString DownloadFileName(const QString& url)
+{
+    QString s = url.trimmed();
+    const int cut = static_cast<int>(s.indexOf(QRegularExpression(QStringLiteral("[?#]"))));
+    if (cut >= 0) s.truncate(cut);
+    QString name = FileNameFromUrl(s);
+    name = QUrl::fromPercentEncoding(name.toUtf8());
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains('/') ||
+        name.contains('\\') || name.contains(QChar(0)))
+        return QString();
+    return name;
 }

@@ -49,3 +49,14 @@ QString UpdateLinkCaption(bool program, const QString& version);
 
 // Address of the program's version file on the maker's update server.
 QString ProgramVersionFileUrl();
+
+// The address the program-update link opens in the browser: the "url" of the
+// program's version file with the interface language added as "lng". Empty
+// unless the address is http or https (a version file from the network must
+// not make the desktop open a local file or run a program).
+QString ProgramUpdateBrowserUrl(const QByteArray& versionFile, const QString& language);
+
+// The name a downloaded file is saved under: the last path segment of the
+// address, without query or fragment. Empty (refused) when nothing usable
+// remains: an empty name, "." or "..", or a name with a path separator.
+QString DownloadFileName(const QString& url);

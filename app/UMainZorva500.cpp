@@ -3,12 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QProgressDialog>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaType>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <atomic>
+#include <limits>
 
 #include "app/MainDM.h"
 #include "common/Common.h"
@@ -28,6 +36,7 @@ void TUpdateCheckThread::run()
 {
     const UpdateCheckResult r = RunUpdateCheck(m_in, [this](const QString& url, QByteArray& body) {
         if (m_cancel) return false;
+        if (!m_fetch) return znet::httpGet(url, body, 30, &m_cancel).ok;
         return m_fetch(url, body);
     });
     if (!m_cancel) emit finishedCheck(r);
@@ -131,7 +140,12 @@ TFMainZorva500::TFMainZorva500(QWidget* parent) : QMainWindow(parent)
     connect(exit_action, &QAction::triggered, this, &QWidget::close);
     enableActions();
 
-    updateFetch = [](const QString& url, QByteArray& body) { return znet::httpGet(url, body).ok; };
+    linkFetch = [](const QString& url, QByteArray& body) { return znet::httpGet(url, body); };
+    openUrlHook = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    chooseFolderHook = [this](const QString& caption) { return QFileDialog::getExistingDirectory(this, caption); };
+    downloadHook = [this](const QString& url, const QString& target) { return DownloadWithProgress(this, url, target); };
+    connect(ProgramUpdate_KXLink, &TKXLink::clicked, this, &TFMainZorva500::ProgramUpdate_KXLinkClick);
+    connect(CennikUpdate_KXLink, &TKXLink::clicked, this, &TFMainZorva500::CennikUpdate_KXLinkClick);
 
     // FormCreate
     TranslateForm(this);
@@ -157,9 +171,6 @@ void TFMainZorva500::enableActions()
     rys_action->setEnabled(bool(onRysunki));
     cennik_action->setEnabled(bool(onCennik));
     setup_action->setEnabled(bool(onUstawienia));
-    // The update links lead to forms that are not part of this build yet.
-    ProgramUpdate_KXLink->setEnabled(false);
-    CennikUpdate_KXLink->setEnabled(false);
 }
 
 void TFMainZorva500::runModal(const std::function<void(QWidget*)>& handler)
@@ -206,12 +217,10 @@ void TFMainZorva500::FormActivate()
     const QString bazaV = FMainDM->Ustawienia_IBQ.isEmpty() ? QString() : FMainDM->Ustawienia_IBQ.field(QStringLiteral("BAZA_V")).asString();
     setWindowTitle(m_baseCaption + '/' + bazaV);
     // The error box is modal: when it closes, the window is activated again, and
-    // that activation must not show the box once more.
-    QMetaObject::invokeMethod(this, [this] {
-        m_inActivate = true;
-        CheckDatabaseVersion();
-        m_inActivate = false;
-    }, Qt::QueuedConnection);
+    // that activation must not show the box once more. The check runs once.
+    if (m_versionChecked) return;
+    m_versionChecked = true;
+    QMetaObject::invokeMethod(this, [this] { CheckDatabaseVersion(); }, Qt::QueuedConnection);
 }
 
 bool TFMainZorva500::CheckDatabaseVersion()
@@ -299,4 +308,85 @@ void TFMainZorva500::closeEvent(QCloseEvent* e)
     stopUpdateCheck();
     AskBackup();
     e->accept();
+}
+
+bool DownloadWithProgress(QWidget* parent, const QString& url, const QString& target)
+{
+    QProgressDialog progress(url, Translate(QStringLiteral("Anuluj"), 13), 0, 0, parent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    std::atomic<bool> cancel{false};
+    znet::HttpResult result;
+    // The download runs on a worker thread with plain values; progress comes
+    // back queued to the dialog, and the thread is joined before returning.
+    QThread* worker = QThread::create([&, url, target] {
+        result = znet::httpDownload(url, target, [&progress](qint64 received, qint64 total) {
+            QMetaObject::invokeMethod(&progress, [&progress, received, total] {
+                if (total > 0 && total <= std::numeric_limits<int>::max()) {
+                    progress.setMaximum(static_cast<int>(total));
+                    progress.setValue(static_cast<int>(received));
+                }
+            }, Qt::QueuedConnection);
+        }, &cancel);
+    });
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel = true; });
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    QCoreApplication::sendPostedEvents(&progress);   // drop queued progress before the dialog dies
+    progress.reset();
+    if (!result.ok && !cancel) ShowError(Translate(QStringLiteral("Nie można pobrać pliku: %1"), 9202).arg(url + QStringLiteral("\r") + result.error));
+    return result.ok && !cancel;
+}
+
+void TFMainZorva500::ProgramUpdate_KXLinkClick()
+{
+    const QString versionUrl = ProgramVersionFileUrl();
+    QByteArray body;
+    const znet::HttpResult r = linkFetch(versionUrl, body);
+    if (!r.ok) {
+        ShowError(Translate(QStringLiteral("Nie można pobrać pliku: %1"), 9202).arg(versionUrl + '\r' + r.error));
+        return;
+    }
+    const QString target = ProgramUpdateBrowserUrl(body, UiLanguageCode);
+    if (target.isEmpty()) {
+        ShowError(Translate(QStringLiteral("Nieprawidłowy adres w pliku wersji: %1"), 9203).arg(VersionFileValue(body, QStringLiteral("url"))));
+        return;
+    }
+    if (openUrlHook) openUrlHook(target);
+}
+
+void TFMainZorva500::CennikUpdate_KXLinkClick()
+{
+    if (ProgramUpdate_Panel->isEnabled()) {
+        ShowInfo(Translate(QStringLiteral("Najpierw należy aktualizować program."), 588));
+        return;
+    }
+    if (!FMainDM || FMainDM->Ustawienia_IBQ.isEmpty()) return;
+    const QString versionUrl = FMainDM->Ustawienia_IBQ.field(QStringLiteral("CENNIK_URL")).asString().trimmed();
+    QByteArray body;
+    const znet::HttpResult r = linkFetch(versionUrl, body);
+    if (!r.ok) {
+        ShowError(Translate(QStringLiteral("Nie można pobrać pliku: %1"), 9202).arg(versionUrl + '\r' + r.error));
+        return;
+    }
+    const QString url = VersionFileValue(body, QStringLiteral("url"));
+    const QString name = DownloadFileName(url);
+    if (!znet::isWebUrl(url) || name.isEmpty()) {
+        ShowError(Translate(QStringLiteral("Nieprawidłowy adres w pliku wersji: %1"), 9203).arg(url));
+        return;
+    }
+    const QString folder = chooseFolderHook ? chooseFolderHook(Translate(QStringLiteral("Wybierz folder do pobrania pliku "), 584) + '\r' + name)
+                                            : QString();
+    if (folder.isEmpty()) return;
+    const QString target = QDir(folder).filePath(name);
+    if (!downloadHook || !downloadHook(url, target)) return;
+    if (!importCennikHook) return;
+    const auto answer = platform::messageService().ask(platform::MessageIcon::Question, windowTitle(),
+                                                       Translate(QStringLiteral("Czychcesz zainstalować pobrany cennik?"), 587),
+                                                       platform::MessageButtons::YesNo, platform::MessageAnswer::Yes);
+    if (answer == platform::MessageAnswer::Yes) importCennikHook(this, target);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/MainWindowLogic.h"
+#include "platform/net/Http.h"
 
 class QAction;
 class QLabel;
@@ -63,8 +64,23 @@ public:
     std::function<void(QWidget*)> onKlienci, onOferty, onZamowienia, onFaktura, onRysunki, onCennik, onUstawienia;
     // Runs the backup form; when not set, no backup is offered on closing.
     std::function<void()> backupHook;
-    // Fetch used by the update check (tests replace it).
+    // Fetch used by the update check (tests replace it); when not set, the
+    // check uses HTTP and can be cancelled in the middle of a request.
     FetchFn updateFetch;
+    // HTTP GET used by the two update links (tests replace it).
+    std::function<znet::HttpResult(const QString& url, QByteArray& body)> linkFetch;
+    // Opens an address in the default browser.
+    std::function<void(const QString& url)> openUrlHook;
+    // Asks for the folder of a download (the caption names the file); empty = cancelled.
+    std::function<QString(const QString& caption)> chooseFolderHook;
+    // Downloads `url` into `target` with progress; true when the file is complete.
+    std::function<bool(const QString& url, const QString& target)> downloadHook;
+    // Imports a downloaded price-list package; the question to install is asked
+    // only when an import is available.
+    std::function<void(QWidget* owner, const QString& file)> importCennikHook;
+
+    void ProgramUpdate_KXLinkClick();
+    void CennikUpdate_KXLinkClick();
 
     void FormActivate();
     bool CheckDatabaseVersion();
@@ -84,7 +100,13 @@ private:
     QString m_baseCaption;
     bool m_firstActivation = true;
     bool m_inActivate = false;
+    bool m_versionChecked = false;   // the version error box is shown once per run
     TUpdateCheckThread* m_update = nullptr;
 };
 
 extern TFMainZorva500* FMainZorva500;
+
+// Downloads `url` into `target` on a worker thread while a progress dialog is
+// shown; the user may cancel. An error is shown in the error box. True when
+// the file is complete.
+bool DownloadWithProgress(QWidget* parent, const QString& url, const QString& target);
