@@ -938,6 +938,9 @@ void Dataset::refreshRecord()
             const QVariant& raw = r->values[static_cast<size_t>(fi)];
             v = (def.type == FieldType::Numeric && raw.isValid() && def.scale <= 4)
                     ? QVariant::fromValue(Currency::fromScaled(raw.toLongLong(), def.scale)) : raw;
+        } else if (m_params.contains(p)) {
+            // A parameter of the select that no field carries (a language, say).
+            v = m_params.value(p);
         }
         m_refresh->setParam(p, v);
     }

@@ -502,4 +502,15 @@ TEST_F(DokumentDMTest, ChangeMarksGoToTheDocumentOrToTheWindow)
     EXPECT_TRUE(m.BylaZmianaOkna);
 }
 
+TEST_F(DokumentDMTest, RefreshReadsTheRowAgainWithNamesInTheDocumentLanguage)
+{
+    auto& d = dm().Dokument_IBQ;
+    dm().OpenTables(200, QStringLiteral("DE"));
+    db().executeSql("update dokument set platnosc_symbol = 'GOTOWKA', opis = 'neu' where dokument_id = 200");
+    d.refreshRecord();
+    EXPECT_EQ(d.field("PLATNOSC_SYMBOL").asString(), "GOTOWKA");
+    EXPECT_EQ(d.field("PLATNOSC_NAZWA").asString(), "Barzahlung");
+    EXPECT_EQ(d.field("OPIS").asString(), "neu");
+}
+
 }  // namespace
