@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <tuple>
 
@@ -259,6 +260,55 @@ TEST_F(DokumentFx, FeatureSettersKeepTheFeatureBeingPriced)
     // The list was reopened: the new item shows in it.
     ASSERT_TRUE(sc.locate("SKRZYDLOCECHA_ID", 1002));
     EXPECT_EQ(sc.field("CENNIK_SYMBOL").asString(), "KOL_DAB");
+}
+
+// Every formula of the demo catalogue, in the context pricing uses it for,
+// on every sash, window add-on and document add-on of both demo documents.
+TEST_F(DokumentFx, EveryDemoFormulaEvaluates)
+{
+    FakeWycena wycena;
+    TFxWycenaWToku wTrakcie(*fx, &wycena);
+    const auto wiersze = [&](const char* sql, const QVariantMap& params) {
+        zdb::Dataset q(*db);
+        q.setSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it) q.setParam(it.key(), it.value());
+        q.open();
+        std::vector<QString> out;
+        for (int r = 0; r < q.recordCount(); ++r)
+            for (int c = 0; c < q.fieldCount(); ++c) out.push_back(q.valueAt(r, c).toString());
+        return out;
+    };
+    int policzone = 0;
+    const auto policz = [&](const QString& formula, TTypFx typ) {
+        if (formula.trimmed().isEmpty()) return;
+        ++policzone;
+        const double v = fx->policzFx(formula, typ);
+        EXPECT_TRUE(std::isfinite(v));
+    };
+    for (int dok : {200, 201}) {
+        dm->OpenTables(dok, "PL");
+        zdb::Dataset& okna = dm->Okno_IBQ;
+        zdb::Dataset& sk = dm->Skrzydlo_IBQ;
+        for (int o = 0; o < okna.recordCount(); ++o) {
+            okna.setRecNo(o);
+            for (int s = 0; s < sk.recordCount(); ++s) {
+                sk.setRecNo(s);
+                const QVariantMap typ{{"S", sk.field("SYS_SYMBOL").asString()}, {"T", sk.field("TYP_SYMBOL").asString()}};
+                const QString fcena = wiersze("select fcena from typ where sys_symbol = :S and typ_symbol = :T", typ).at(0);
+                policz(fcena.trimmed().isEmpty() ? QString("tab") : fcena, fxTyp);
+                for (const QString& f : wiersze("select filosc, fszer, fwys from typ_cecha where sys_symbol = :S and typ_symbol = :T", typ))
+                    policz(f, fxCechy);
+            }
+            for (const QString& f : wiersze("select c.filosc from oknododatek d join cennik c on c.cennik_symbol = d.cennik_symbol "
+                                            "where d.okno_id = :O", {{"O", okna.field("OKNO_ID").asInteger()}}))
+                policz(f, fxOknododatek);
+        }
+        for (const QString& f : wiersze("select c.filosc from dodatek d join cennik c on c.cennik_symbol = d.cennik_symbol "
+                                        "where d.dokument_id = :D", {{"D", dok}}))
+            policz(f, fxDodatek);
+    }
+    EXPECT_TRUE(messages.messages.empty()) << bledy().toStdString();
+    EXPECT_GE(policzone, 20);
 }
 
 TEST_F(DokumentFx, AddOnMeasuresLeaveTheWindowListAlone)
