@@ -25,7 +25,9 @@ LoginDefaults LoadLoginDefaults(TFMainDM& dm, const QString& currentLanguage)
     d.users = setup->keys(QStringLiteral("users"));
     if (UserIni) {
         d.user = UserIni->readString(QStringLiteral("Database"), QStringLiteral("username"));
-        d.password = Decode(UserIni->readString(QStringLiteral("Database"), QStringLiteral("password")));
+        // The password is used trimmed; trimming here also drops the blank that
+        // the encoding pads odd lengths with.
+        d.password = Decode(UserIni->readString(QStringLiteral("Database"), QStringLiteral("password"))).trimmed();
     }
     if (d.user.trimmed().isEmpty() && d.password.trimmed().isEmpty()) {
         d.user = QStringLiteral("SYSDBA");

@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/LoginCore.h"
 #include "app/MainDM.h"
+#include "app/Ulogin.h"
 #include "common/AppError.h"
 #include "common/Common.h"
 #include "common/Options.h"
@@ -13,6 +17,7 @@
 #include "platform/db/Services.h"
 #include "platform/db/SqlScript.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
 
 using testing_support::TestDatabase;
@@ -152,7 +157,9 @@ TEST_F(MainDMTest, SavepointUndoesOnlyTheDialogsWork)
     EXPECT_EQ(dm->IBDatabase1.queryValue("select count(*) from jm where jm in ('A1','A2')").toInt(), 1);
 }
 
-// Signing in on the loopback server takes the role from the user record.
+// Signing in on the loopback server takes the role from the user record: the
+// database gets the installation's schema (its roles included) and a server
+// user whose middle name is one of those roles.
 TEST(LoginServer, RoleComesFromUserRecord)
 {
     testing_support::ServerInfo srv;
@@ -163,35 +170,113 @@ TEST(LoginServer, RoleComesFromUserRecord)
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
     QDir::setCurrent(home.path());
-    const QString dbPath = srv.host + ":" + srv.dataDir + "/login_" + QFileInfo(home.path()).fileName() + ".fdb";
+    const QString tag = QFileInfo(home.path()).fileName().right(6).toUpper().replace('-', '_');
+    const QString dbPath = srv.host + ":" + srv.dataDir + "/login_" + tag + ".fdb";
     zdb::Database admin;
     admin.setParams({dbPath, "SYSDBA", srv.password, QString()});
     admin.createDatabase();
     struct Drop { zdb::Database& d; ~Drop() { try { d.dropDatabase(); } catch (...) {} } } drop{admin};
-    // The demo schema's roles and a user whose middle name is one of them.
-    QFile roles(QStringLiteral(ZORVA_SOURCE_DIR) + "/sql/schema/01_tables.sql");
-    ASSERT_TRUE(roles.open(QIODevice::ReadOnly));
-    zdb::runSqlScript(admin, QString::fromUtf8(roles.readAll()));
-    zdb::runSqlScript(admin, "create role HANDLOWIEC; grant select on ustawienia to role HANDLOWIEC;"
-                             "insert into ustawienia (id, baza_v) values (1, '7.0');");
-    const QString user = "ZL_" + QFileInfo(home.path()).fileName().right(5).toUpper().replace('-', '_');
-    zdb::runSqlScript(admin, QString("create or alter user %1 password 'Tajne123' firstname 'Anna' middlename 'HANDLOWIEC' lastname 'Nowak' using plugin Srp;"
-                                     "grant HANDLOWIEC to %1;").arg(user));
+    const QDir schema(QStringLiteral(ZORVA_SOURCE_DIR) + "/sql/schema");
+    for (const QString& f : schema.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+        QFile file(schema.filePath(f));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        zdb::runSqlScript(admin, QString::fromUtf8(file.readAll()), f);
+    }
+    ASSERT_EQ(admin.queryValue("select count(*) from rdb$roles where rdb$role_name = 'HANDLOWIEC'").toInt(), 1);
+    // A password longer than 30 characters is used whole.
+    const QString password = "Tajne-haslo-dluzsze-niz-trzydziesci-znakow";
+    const QString user = "ZL_" + tag;
+    zdb::runSqlScript(admin, QString("create or alter user %1 password '%2' firstname 'Anna' middlename 'HANDLOWIEC' lastname 'Nowak' using plugin Srp;"
+                                     "grant HANDLOWIEC to %1;").arg(user, password));
     struct DropUser { zdb::Database& d; QString u; ~DropUser() { try { zdb::runSqlScript(d, "drop user " + u + " using plugin Srp;"); } catch (...) {} } } dropUser{admin, user};
 
     QDir().mkpath(UserIniFolder());
     UserIni = OpenUserIni();
+    OpenSetupIni()->writeString("Database", "Path", dbPath);
     TFMainDM dm;
-    dm.IBDatabase1.setDatabaseName(dbPath);
-    ASSERT_TRUE(LoginConnect(dm, user.toLower(), "Tajne123"));
+    const LoginDefaults d = LoadLoginDefaults(dm);
+    EXPECT_FALSE(d.embedded);
+    EXPECT_EQ(d.server, srv.host);
+    ASSERT_TRUE(LoginConnect(dm, user.toLower(), password));
+    EXPECT_EQ(LoginUser, user);
     EXPECT_EQ(UserRole, "HANDLOWIEC");
     EXPECT_EQ(UserFirstName, "Anna");
     EXPECT_EQ(UserLastName, "Nowak");
     EXPECT_EQ(dm.IBDatabase1.queryValue("select current_role from rdb$database").toString(), "HANDLOWIEC");
     dm.IBDatabase1.disconnect();
-    EXPECT_THROW(LoginConnect(dm, user, "wrong"), zdb::DbError);
+    // A password cut to 30 characters is a wrong password.
+    EXPECT_THROW(LoginConnect(dm, user, password.left(30)), zdb::DbError);
     EXPECT_FALSE(dm.IBDatabase1.connected());
+
+    // The form: a wrong password shows the server's message and keeps the form
+    // open; the right one signs in and closes it.
+    {
+        platform::RecordingMessageService messages;
+        UserIni->writeString("Database", "username", user);
+        UserIni->writeString("Database", "password", Encode("wrong"));
+        TFlogin login(dm);
+        EXPECT_EQ(login.user_edit->currentText(), user);
+        EXPECT_EQ(login.Pass_Edit->text(), "wrong");
+        login.show();
+        login.accept();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].caption, "Error...");
+        EXPECT_TRUE(login.isVisible());
+        EXPECT_FALSE(dm.IBDatabase1.connected());
+        login.Pass_Edit->setText(password);
+        login.accept();
+        EXPECT_FALSE(login.isVisible());
+        EXPECT_EQ(login.result(), QDialog::Accepted);
+        EXPECT_EQ(UserRole, "HANDLOWIEC");
+        EXPECT_EQ(Decode(UserIni->readString("Database", "password")), password);
+    }
+    dm.IBDatabase1.disconnect();
     UserIni.reset();
+}
+
+// The login form on the embedded demo database: the stock account is offered
+// when nothing is remembered, typed names become upper case, changing the user
+// clears the password, and OK signs in.
+TEST(LoginForm, EmbeddedDemoDatabase)
+{
+    TestDatabase copy;
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QDir::setCurrent(home.path());
+    QDir().mkpath(UserIniFolder());
+    UserIni = OpenUserIni();
+    LngIni = OpenLanguageFile();
+    UiLanguageCode = "PL";
+    OpenSetupIni()->writeString("Database", "Path", copy.path());
+    platform::RecordingMessageService messages;
+    TFMainDM dm;
+    {
+        TFlogin login(dm);
+        EXPECT_EQ(login.user_edit->currentText(), "SYSDBA");
+        EXPECT_EQ(login.Pass_Edit->text(), "plumtreez");
+        login.show();
+        login.user_edit->lineEdit()->clear();
+        QTest::keyClicks(login.user_edit->lineEdit(), "sysdba");
+        EXPECT_EQ(login.user_edit->currentText(), "SYSDBA");
+        EXPECT_TRUE(login.Pass_Edit->text().isEmpty());
+        login.Pass_Edit->setText("masterkey");
+        login.accept();
+        EXPECT_EQ(login.result(), QDialog::Accepted);
+        EXPECT_TRUE(messages.messages.empty());
+    }
+    EXPECT_TRUE(dm.IBDatabase1.connected());
+    EXPECT_EQ(LoginUser, "SYSDBA");
+    EXPECT_TRUE(OpenSetupIni()->valueExists("users", "SYSDBA"));
+    dm.IBDatabase1.disconnect();
+    {
+        // The next start offers the remembered user and lists who signed in.
+        TFlogin login(dm);
+        EXPECT_EQ(login.user_edit->currentText(), "SYSDBA");
+        EXPECT_EQ(login.Pass_Edit->text(), "masterkey");
+        EXPECT_GE(login.user_edit->findText("SYSDBA"), 0);
+    }
+    UserIni.reset();
+    QDir::setCurrent(QDir::tempPath());
 }
 
 }  // namespace
