@@ -38,5 +38,18 @@ if [ ! -f "$HOME_DIR/ZORVA500.INI" ]; then
 fi
 cp -f "$ROOT/resources/ZORVA500.LNG" "$HOME_DIR/ZORVA500.LNG" 2>/dev/null || true
 
+# Run by root for another account's home (sudo keeping HOME, or ZORVA_HOME set),
+# the installation goes to the owner of the folder that holds it, so that
+# account can open the database and write the INI afterwards.
+if [ "$(id -u)" -eq 0 ]; then
+  owner="$(stat -c %u:%g "$(dirname "$HOME_DIR")")"
+  if [ "${owner%%:*}" != "0" ]; then
+    chown -R "$owner" "$HOME_DIR"
+  fi
+elif [ ! -w "$DB" ] || [ ! -r "$DB" ]; then
+  echo "$DB cannot be read and written by $(id -un); remove it or set ZORVA_HOME to another folder" >&2
+  exit 1
+fi
+
 cd "$HOME_DIR"
 exec "$BUILD/ZORVA500" "$@"
