@@ -16,6 +16,7 @@
 #include <QVariantMap>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 using script::Value;
 
@@ -153,7 +154,10 @@ private:
     Handler m_handler;
 };
 
-TDokumentFx::TDokumentFx(const TFxDokument& dokument) : m_dok(dokument) {}
+TDokumentFx::TDokumentFx(const TFxDokument& dokument) : m_dok(dokument)
+{
+    if (!m_dok.baza) throw std::invalid_argument("TDokumentFx: no database");
+}
 
 TDokumentFx::TDokumentFx(TFDokumentDM& dm)
 {
@@ -177,10 +181,10 @@ platform::MessageService& TDokumentFx::komunikaty() const
     return m_dok.komunikaty ? m_dok.komunikaty() : platform::messageService();
 }
 
-void TDokumentFx::pokaz(int ikona, const QString& tekst) const
+void TDokumentFx::pokaz(platform::MessageIcon ikona, const QString& tekst) const
 {
     // The captions of the program's three message boxes.
-    switch (platform::MessageIcon(ikona)) {
+    switch (ikona) {
     case platform::MessageIcon::Error:
         komunikaty().show(platform::MessageIcon::Error, QStringLiteral("Error..."), tekst);
         break;
@@ -212,7 +216,7 @@ double TDokumentFx::policzFx(const QString& Fx, TTypFx typ)
         Kontekst kontekst(*this, handler);
         return wynikFormuly(JvInterpreter.evaluate(tekst, kontekst));
     } catch (const std::exception& e) {
-        pokaz(int(platform::MessageIcon::Error), QString::fromUtf8(e.what()) + QStringLiteral("\r\n") + tekst);
+        pokaz(platform::MessageIcon::Error, QString::fromUtf8(e.what()) + QStringLiteral("\r\n") + tekst);
     }
     return 0;
 }
@@ -379,7 +383,7 @@ void TDokumentFx::komunikatCennika(const QString& tekst, bool ostrzezenie)
                                    {{QStringLiteral("CENNIK_SYMBOL"), tekst}, {QStringLiteral("JEZYK"), jezyk()}});
     QString pokazany = w ? tekstKolumny(w->wartosc, w->def) : QString();
     if (pokazany.isEmpty()) pokazany = tekst;
-    pokaz(int(ostrzezenie ? platform::MessageIcon::Warning : platform::MessageIcon::Information), pokazany);
+    pokaz(ostrzezenie ? platform::MessageIcon::Warning : platform::MessageIcon::Information, pokazany);
 }
 
 std::optional<QString> TDokumentFx::wartoscCechy(const QString& kolumna, const QString& cecha)

@@ -34,7 +34,7 @@
 class TFxRysunek;
 class TFDokumentDM;
 namespace zdb { class Database; class Transaction; class Dataset; }
-namespace platform { class MessageService; }
+namespace platform { class MessageService; enum class MessageIcon; }
 
 // Text ids of the formula messages.
 enum : int {
@@ -76,6 +76,7 @@ struct TFxDokument {
 
 class TDokumentFx {
 public:
+    // `dokument.baza` is required; datasets that are missing answer as empty.
     explicit TDokumentFx(const TFxDokument& dokument);
     // The formulas of a document data module.
     explicit TDokumentFx(TFDokumentDM& dm);
@@ -124,7 +125,7 @@ private:
     class Kontekst;
 
     platform::MessageService& komunikaty() const;
-    void pokaz(int ikona, const QString& tekst) const;
+    void pokaz(platform::MessageIcon ikona, const QString& tekst) const;
     std::optional<QString> szukajSkryptu(const QString& nazwa);
 
     zdb::Dataset& biezaceOkno() const;

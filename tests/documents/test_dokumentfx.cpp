@@ -121,8 +121,8 @@ const FxCase Cases[] = {
 
     // Window context: the window's drawing, functions, the system's parameters.
     {"WindowArea", fxOknododatek, "m2", 1.2, nullptr},
-    {"WindowSize", fxOknododatek, "Szer + Wys + SzerRys + heightwin", 4400, nullptr},
-    {"WindowFields", fxOknododatek, "Szer('A') + m2('B') * 1000 + wys('b')", 400 + 720 + 1200, nullptr},
+    {"WindowSize", fxOknododatek, "Szer + width + SzerRys + widthwin + Wys + height + WysRys + heightwin", 8800, nullptr},
+    {"WindowFields", fxOknododatek, "Szer('A') + width('a') + m2('B') * 1000 + wys('b') + height('X')", 800 + 720 + 1200, nullptr},
     {"WindowCounts", fxOknododatek, "IloscSkOtw * 10 + IloscSk('F', 'RL')", 11, nullptr},
     {"WindowParamAndFunction", fxOknododatek, "CenaM2 + round(2.5)", 452, nullptr},
 
