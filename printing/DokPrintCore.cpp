@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/Translate.h"
+#include "documents/DokumentDM.h"
 #include "platform/db/Dataset.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/DocumentIO.h"
@@ -51,6 +52,28 @@ QString textOf(zdb::Dataset* ds, const QString& field)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- sources
+
+DokPrintSources DokPrintSources::fromModule(TFDokumentDM& dm)
+{
+    DokPrintSources s;
+    s.jezyk = &dm.mainDM().Jezyk_IBQ();
+    s.ustawienia = &dm.mainDM().Ustawienia_IBQ();
+    s.dokument = &dm.Dokument_IBQ;
+    s.zamUslug = &dm.ZamUslug_IBQ;
+    s.zlecenie = &dm.Zlecenie_IBQ;
+    s.klient = &dm.Klient_IBQ;
+    s.okno = &dm.Okno_IBQ;
+    s.dodatek = &dm.Dodatek_IBQ;
+    s.usluga = &dm.Usluga_IBQ;
+    return s;
+}
+
+DokPrintSources DokPrintSources::fromGlobals()
+{
+    return FDokumentDM ? fromModule(*FDokumentDM) : DokPrintSources();
+}
 
 // ---------------------------------------------------------------- language
 
@@ -490,6 +513,8 @@ void DokPrintEngine::PrzygotujWydruk()
     m_rv->author = autor;
     m_rv->title = tytul;
     m_rv->clearHeader();
+    // The body is laid out once, when the composition is complete.
+    const RichDocument::Batch batch(*m_rv);
     if (DrukujNaglowekStr())
         PageHeaderLine();
     m_rv->footer()->clear();
@@ -518,6 +543,8 @@ void DokPrintEngine::przygotujWydrukUmowa()
     m_rv->author = autor;
     m_rv->title = tytul;
     m_rv->clearHeader();
+    // The body is laid out once, when the composition is complete.
+    const RichDocument::Batch batch(*m_rv);
     if (DrukujNaglowekStr())
         PageHeaderLine();
     m_rv->footer()->clear();
@@ -530,6 +557,8 @@ void DokPrintEngine::PrzygotujWydrukFaktury()
     m_rv->author = autor;
     m_rv->title = tytul;
     m_rv->clearHeader();
+    // The body is laid out once, when the composition is complete.
+    const RichDocument::Batch batch(*m_rv);
     m_rv->footer()->clear();
     appendBlock(m_naglowek, InsertAt::Start);
     appendBlock(m_zakoncz, InsertAt::End);

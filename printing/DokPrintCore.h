@@ -19,6 +19,7 @@
 #include <memory>
 
 class QPrinter;
+class TFDokumentDM;
 namespace zdb { class Dataset; }
 
 // Output modes of drukuj.
@@ -46,9 +47,8 @@ enum : int {
     kTxtLogoDamaged = 9407,        // the firm logo cannot be read
 };
 
-// The datasets the engine reads. The document window's data module and the
-// main data module provide them (DokPrintSources::fromGlobals); tests may
-// pass their own queries on the same tables.
+// The datasets the engine reads: those of a document data module and of the
+// main module's services it works with.
 struct DokPrintSources {
     zdb::Dataset* jezyk = nullptr;        // language row (current = document language): templates
     zdb::Dataset* ustawienia = nullptr;   // settings row: FIRMALOGO, FIRMANAGLOWEK
@@ -60,7 +60,8 @@ struct DokPrintSources {
     zdb::Dataset* dodatek = nullptr;      // document add-ons (Dodatek_IBQ)
     zdb::Dataset* usluga = nullptr;       // services (Usluga_IBQ)
 
-    // The datasets of the main data module and of the latest document data module.
+    static DokPrintSources fromModule(TFDokumentDM& dm);
+    // The datasets of the document data module created last (none when there is none).
     static DokPrintSources fromGlobals();
 };
 

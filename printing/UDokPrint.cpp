@@ -15,6 +15,8 @@
 
 TFDokPrint* FDokPrint = nullptr;
 
+TFDokPrint::TFDokPrint(QWidget* owner) : TFDokPrint(owner, DokPrintSources::fromGlobals()) {}
+
 TFDokPrint::TFDokPrint(QWidget* owner, const DokPrintSources& sources)
     : QDialog(owner),
       m_engine(std::make_unique<DokPrintEngine>(sources)),
@@ -60,10 +62,10 @@ void TFDokPrint::setupUi()
         bar->addWidget(b);
         return a;
     };
-    first_action = action(Translate(QStringLiteral("Pierwsza strona"), 293), QKeySequence(Qt::Key_Home));
+    first_action = action(Translate(QStringLiteral("Pierwsza strona"), 293), {});
     prew_Action = action(Translate(QStringLiteral("Poprzednia strona"), 294), QKeySequence(Qt::Key_Up));
     next_Action = action(Translate(QStringLiteral("Następna strona"), 295), QKeySequence(Qt::Key_Down));
-    last_Action = action(Translate(QStringLiteral("Ostatnia strona"), 296), QKeySequence(Qt::Key_End));
+    last_Action = action(Translate(QStringLiteral("Ostatnia strona"), 296), {});
     bar->addSpacing(16);
     zoom100_Action = action(QStringLiteral("100%"), {});
     zoomWidth_Action = action(Translate(QStringLiteral("Dopasuj do szerokości"), 297), {});
