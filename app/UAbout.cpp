@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/MainDM.h"
@@ -10,6 +11,7 @@
 #include "common/Options.h"
 #include "common/TranslateForm.h"
 #include "common/Translate.h"
+#include "controls/KXlink.h"
 #include "platform/ini/IniFile.h"
 
 TFAbout::TFAbout(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::SplashScreen)
@@ -31,6 +33,19 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
     lay->addWidget(title1_Label);
     lay->addWidget(ver_label);
     lay->addStretch();
+    // Both links open the maker's page and close the splash screen.
+    www_KXLink = new TKXLink(this);
+    www_KXLink->setObjectName(QStringLiteral("www_KXLink"));
+    www_KXLink->setText(QUrl(MakerWebPage()).host());
+    notice_KXLink = new TKXLink(this);
+    notice_KXLink->setObjectName(QStringLiteral("notice_KXLink"));
+    notice_KXLink->setText(QStringLiteral("Qt 6, Firebird, libcurl, zlib, libjpeg"));
+    for (TKXLink* l : {www_KXLink, notice_KXLink}) {
+        l->setUrl(MakerWebPage());
+        l->setStyleSheet(QStringLiteral("color: white;"));
+        connect(l, &TKXLink::clicked, this, &QWidget::close);
+        lay->addWidget(l);
+    }
 
     // FormCreate: the language file and the interface language.
     LngIni = OpenLanguageFile();
@@ -52,4 +67,9 @@ void TFAbout::paintEvent(QPaintEvent*)
     g.setColorAt(0, QColor(0x1f, 0x5f, 0x9f));
     g.setColorAt(1, QColor(0x71, 0xB1, 0xF2));
     p.fillRect(rect(), g);
+}
+
+QString MakerWebPage()
+{
+    return QStringLiteral("https://www.zorva500.example/");
 }

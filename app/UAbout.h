@@ -4,6 +4,10 @@
 #include <QDialog>
 
 class QLabel;
+class TKXLink;
+
+// The maker's web page, opened by the splash screen's links.
+QString MakerWebPage();
 
 class TFAbout : public QDialog {
     Q_OBJECT
@@ -11,6 +15,8 @@ public:
     explicit TFAbout(QWidget* parent = nullptr);
     QLabel* title1_Label;
     QLabel* ver_label;
+    TKXLink* www_KXLink;       // the maker's web page
+    TKXLink* notice_KXLink;    // the libraries the program is built on
 
 protected:
     void mousePressEvent(QMouseEvent*) override { close(); }

@@ -136,7 +136,7 @@ TFMainZorva500::TFMainZorva500(QWidget* parent) : QMainWindow(parent)
         runModal(onCennik);
         refreshCennikLabel();
     });
-    connect(setup_action, &QAction::triggered, this, [this] { runModal(onUstawienia); });
+    connect(setup_action, &QAction::triggered, this, &TFMainZorva500::setup_actionExecute);
     connect(exit_action, &QAction::triggered, this, &QWidget::close);
     enableActions();
 
@@ -171,6 +171,27 @@ void TFMainZorva500::enableActions()
     rys_action->setEnabled(bool(onRysunki));
     cennik_action->setEnabled(bool(onCennik));
     setup_action->setEnabled(bool(onUstawienia));
+}
+
+void TFMainZorva500::setup_actionExecute()
+{
+    if (!onUstawienia) return;
+    bool ok = false;
+    try {
+        ok = onUstawienia(this);
+        if (ok && FMainDM) {
+            FMainDM->Ustawienia_IBT.commitRetaining();
+            FMainDM->Ustawienia_IBQ.reopen();
+        }
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+    // The document language follows the settings, whatever their result.
+    if (FMainDM && FMainDM->Jezyk_IBQ.isOpen()) {
+        const QString selLng = UserIni ? UserIni->readString(QStringLiteral("opcje"), QStringLiteral("SelLng"), QStringLiteral("PL"))
+                                       : QStringLiteral("PL");
+        FMainDM->Jezyk_IBQ.locate(QStringLiteral("JEZYK"), selLng);
+    }
 }
 
 void TFMainZorva500::runModal(const std::function<void(QWidget*)>& handler)

@@ -61,7 +61,10 @@ public:
 
     // Forms of other subsystems register here as they are built; an action
     // without a handler stays disabled.
-    std::function<void(QWidget*)> onKlienci, onOferty, onZamowienia, onFaktura, onRysunki, onCennik, onUstawienia;
+    std::function<void(QWidget*)> onKlienci, onOferty, onZamowienia, onFaktura, onRysunki, onCennik;
+    // The settings window; true when it closed with OK.
+    std::function<bool(QWidget*)> onUstawienia;
+    void setup_actionExecute();
     // Runs the backup form; when not set, no backup is offered on closing.
     std::function<void()> backupHook;
     // Fetch used by the update check (tests replace it); when not set, the

@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, FunctionKeysReachTheirActions)
     win->onFaktura = rec("Faktura");
     win->onRysunki = rec("Rysunki");
     win->onCennik = rec("Cennik");
-    win->onUstawienia = rec("Ustawienia");
+    win->onUstawienia = [&ran](QWidget*) { ran << "Ustawienia"; return false; };
     win->enableActions();
     win->show();
     win->activateWindow();
@@ -249,4 +249,32 @@ TEST_F(MainWindowTest, PriceListLinkDecisions)
     const auto errors = messages.messages.size();
     win->CennikUpdate_KXLinkClick();
     EXPECT_EQ(messages.messages.size(), errors + 1);
+}
+
+TEST_F(MainWindowTest, SettingsOkCommitsTheRowAndTheLanguageFollows)
+{
+    makeWindow();
+    UserIni->writeString("opcje", "SelLng", "EN");
+    win->onUstawienia = [this](QWidget*) {
+        dm->Ustawienia_IBQ.edit();
+        dm->Ustawienia_IBQ.field("FIRMANAZWA").setString("Okna Nowak");
+        dm->Ustawienia_IBQ.post();
+        return true;
+    };
+    win->setup_actionExecute();
+    EXPECT_EQ(dm->WybranyJezyk(), "EN");
+    EXPECT_EQ(copy.connect()->queryValue("select firmanazwa from ustawienia").toString(), "Okna Nowak");
+
+    // Cancelled: nothing committed, the language still follows the settings.
+    UserIni->writeString("opcje", "SelLng", "DE");
+    win->onUstawienia = [this](QWidget*) {
+        dm->Ustawienia_IBQ.edit();
+        dm->Ustawienia_IBQ.field("FIRMANAZWA").setString("Inna");
+        dm->Ustawienia_IBQ.post();
+        dm->Ustawienia_IBT.rollbackRetaining();
+        return false;
+    };
+    win->setup_actionExecute();
+    EXPECT_EQ(dm->WybranyJezyk(), "DE");
+    EXPECT_EQ(copy.connect()->queryValue("select firmanazwa from ustawienia").toString(), "Okna Nowak");
 }
