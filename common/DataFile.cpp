@@ -314,7 +314,7 @@ bool StoredPicture::setFromFileData(const QByteArray& fileData, TDataFileBlad* b
 {
     if (looksLikeMetafile(fileData)) {
         if (blad)
-            *blad = pictureError(kTxtPictureMetafile,
+            *blad = pictureError(kTxtDataFileMetafile,
                                  QStringLiteral("Obrazy WMF/EMF nie mogą być tu wyświetlone. "
                                                 "Zapisz obraz jako JPEG, BMP lub PNG."),
                                  QString());

@@ -43,7 +43,7 @@ enum : int {
     kTxtDataFileWrite = 9102,      // "Nie można zapisać pliku."
     kTxtDataFileCorrupt = 9103,    // "Plik danych jest uszkodzony."
     kTxtPictureFormat = 9104,      // "Nieobsługiwany format obrazu."
-    kTxtPictureMetafile = 9105,    // "Obrazy WMF/EMF nie mogą być tu wyświetlone..."
+    kTxtDataFileMetafile = 9105,   // "Obrazy WMF/EMF nie mogą być tu wyświetlone..."
 };
 
 // A fault with the id of its translated text, its Polish text and details

@@ -361,7 +361,7 @@ TEST(StoredPictureTest, OtherFormatsAreConvertedToBmpAndMetafilesRefused)
     StoredPicture wmf;
     TDataFileBlad blad;
     EXPECT_FALSE(wmf.setFromFileData(hex("d7cdc69a0000000000000000"), &blad));
-    EXPECT_EQ(blad.id, kTxtPictureMetafile);
+    EXPECT_EQ(blad.id, kTxtDataFileMetafile);
     EXPECT_TRUE(wmf.isEmpty());
 }
 
