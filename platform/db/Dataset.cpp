@@ -796,13 +796,35 @@ void Dataset::append()
     else for (Dataset* d : std::vector<Dataset*>(m_details)) d->masterChanged();
 }
 
-void Dataset::executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row,
-                            const std::vector<QVariant>* old)
+void Dataset::prepareUpdate(const QString& sql, std::unique_ptr<Statement>& stmt)
 {
     if (!stmt) {
         stmt = std::make_unique<Statement>(m_db, m_tr);
         stmt->prepare(sql);
     }
+}
+
+void Dataset::checkRequired(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row)
+{
+    // A NOT NULL column that the statement writes must have a value; the check
+    // runs before the server sees the row, so the error names the field the way
+    // post-error handlers look for it. Columns the statement leaves alone
+    // (joined names, expressions) are not checked.
+    prepareUpdate(sql, stmt);
+    for (const QString& p : stmt->paramNames()) {
+        if (p.startsWith(QLatin1String("OLD_"))) continue;
+        const int fi = fieldIndex(p);
+        if (fi < 0 || fi >= m_dataFieldCount) continue;
+        const FieldDef& def = m_fields[static_cast<size_t>(fi)];
+        if (!def.nullable && !row.values[static_cast<size_t>(fi)].isValid())
+            throw DbError(QStringLiteral("Field '%1' must have a value").arg(def.name));
+    }
+}
+
+void Dataset::executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row,
+                            const std::vector<QVariant>* old)
+{
+    prepareUpdate(sql, stmt);
     auto valueFor = [&](int fi, const std::vector<QVariant>& values) -> QVariant {
         const FieldDef& def = m_fields[static_cast<size_t>(fi)];
         const QVariant& raw = values[static_cast<size_t>(fi)];
@@ -838,10 +860,12 @@ void Dataset::post()
         if (m_state == State::Insert) {
             if (m_update.insertSql.isEmpty())
                 throw DbError(QStringLiteral("%1: Cannot insert into a read-only dataset").arg(m_name));
+            checkRequired(m_update.insertSql, m_insert, *r);
             executeUpdate(m_update.insertSql, m_insert, *r, nullptr);
         } else {
             if (m_update.modifySql.isEmpty())
                 throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(m_name));
+            checkRequired(m_update.modifySql, m_modify, *r);
             executeUpdate(m_update.modifySql, m_modify, *r, &m_editBackup);
         }
     } catch (DbError& e) {

@@ -230,6 +230,8 @@ private:
     void fire(const Event& e) { if (e) e(*this); }
     void applyMasterParams();
     void masterChanged();
+    void prepareUpdate(const QString& sql, std::unique_ptr<Statement>& stmt);
+    void checkRequired(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row);
     void executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row, const std::vector<QVariant>* old);
     void notifyReset();
     void notifyCurrent();

@@ -242,6 +242,63 @@ TEST_F(DbTest, PostErrorEventSeesConstraintNameAndCanAmendMessage)
     ds->cancel();
 }
 
+TEST_F(DbTest, RequiredFieldsAreCheckedBeforePostingOnlyWhereTheStatementWritesThem)
+{
+    insertMaster(1, "A", "a");
+    db->executeSql("insert into TT_DETAIL values (10, 1, 1, 'a1')");
+    // D_MASTER is NOT NULL in its table but the update statements do not write it;
+    // ID is NOT NULL and comes from the generator on insert.
+    Dataset ds(*db);
+    ds.setName("Master_IBQ");
+    ds.setSql("select m.ID, m.CODE, m.NAME, d.MASTER_ID as D_MASTER from TT_MASTER m "
+              "join TT_DETAIL d on d.MASTER_ID = m.ID order by m.ID");
+    ds.setUpdateSql({"insert into TT_MASTER (ID, CODE, NAME) values (:ID, :CODE, :NAME)",
+                     "update TT_MASTER set CODE = :CODE, NAME = :NAME where ID = :OLD_ID", "", ""});
+    ds.setGeneratorField("ID", "TT_GEN");
+    QStringList seen;
+    ds.onPostError = [&](Dataset&, DbError& e) { seen << e.message(); return Dataset::ErrorAction::Fail; };
+    ds.open();
+    ASSERT_FALSE(ds.field("D_MASTER").def().nullable);
+
+    struct Case { Dataset::State state; const char* clear; QString expected; };
+    const Case cases[] = {
+        {Dataset::State::Insert, "CODE", "Field 'CODE' must have a value"},
+        {Dataset::State::Edit, "CODE", "Field 'CODE' must have a value"},
+        {Dataset::State::Insert, "NAME", QString()},       // nullable column
+        {Dataset::State::Edit, "D_MASTER", QString()},     // not written by the statement
+    };
+    int next = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clear);
+        seen.clear();
+        ds.first();
+        if (c.state == Dataset::State::Insert) {
+            ds.append();
+            ds.field("CODE").setString(QString("N%1").arg(next++));
+            ds.field("NAME").setString("new");
+        } else {
+            ds.edit();
+        }
+        ds.field(c.clear).clear();
+        if (c.expected.isEmpty()) {
+            EXPECT_NO_THROW(ds.post());
+            EXPECT_EQ(ds.state(), Dataset::State::Browse);
+            continue;
+        }
+        try {
+            ds.post();
+            ADD_FAILURE() << "posted without " << c.clear;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), c.expected);
+        }
+        EXPECT_EQ(seen, QStringList{c.expected});           // the post-error handler saw it
+        EXPECT_EQ(ds.state(), c.state);                     // the row stays in edit/insert
+        ds.cancel();
+    }
+    EXPECT_EQ(db->queryValue("select count(*) from TT_MASTER").toInt(), 2);
+    EXPECT_EQ(db->queryValue("select count(*) from TT_MASTER where CODE is null").toInt(), 0);
+}
+
 TEST_F(DbTest, DetailReopensWhenMasterMovesAndGeneratorFieldFillsKey)
 {
     insertMaster(1, "A", "a");
