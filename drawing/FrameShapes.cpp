@@ -441,8 +441,11 @@ TPunkty PunktyUchwytowRamy(const TOkno& o)
         od(2, n);
         break;
     case toKwadratLuk:
+        // The working list has lost the top right corner, so the point
+        // before it is the top point followed by the arc's end on the right
+        // edge; both ends of the arc are locked vertices.
         for (int i = 0; i <= n; ++i) {
-            const bool przedNaroznikiem = i + 1 <= n && Q[i + 1].x() == o.szerokosc && Q[i + 1].y() == 0;
+            const bool przedNaroznikiem = Q[i].y() == 0 && i + 1 <= n && Q[i + 1].x() == o.szerokosc;
             const bool prawaNaWysokosci = Q[i].x() == o.szerokosc && Q[i].y() == Q[0].y();
             if (!przedNaroznikiem && !prawaNaWysokosci)
                 out.push_back(Q[i]);

@@ -943,12 +943,24 @@ int TOkno::katy() const
         return 0;
     // For this shape the outline painting computes is exactly the vertex
     // polygon in mm, so it is taken from the vertices (never stale).
+    // A vertex is square or straight when the cross or the dot product of its
+    // edge vectors is zero, decided on the integers: a floating arcsine rounds
+    // an angle a hair off 90 degrees to exactly 90 on long edges. 128-bit
+    // products hold any pair of int differences.
     const TPunkty P = Rama->PunktyMm();
     const size_t n = P.size();
     int ile = 0;
     for (size_t i = 0; i < n; ++i) {
-        const double k = geom::VertexAngle(P[(i + n - 1) % n], P[i], P[(i + 1) % n]);
-        if (k != 0 && k != 90 && k != 180 && k != 270)
+        const QPoint& a = P[(i + n - 1) % n];
+        const QPoint& b = P[i];
+        const QPoint& c = P[(i + 1) % n];
+        const __int128 ux = (long long)a.x() - b.x(), uy = (long long)a.y() - b.y();
+        const __int128 vx = (long long)c.x() - b.x(), vy = (long long)c.y() - b.y();
+        if ((ux == 0 && uy == 0) || (vx == 0 && vy == 0))
+            continue;   // a zero-length edge has no angle
+        const __int128 cross = ux * vy - uy * vx;
+        const __int128 dot = ux * vx + uy * vy;
+        if (cross != 0 && dot != 0)
             ++ile;
     }
     return ile;
