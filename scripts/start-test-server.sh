@@ -1,7 +1,9 @@
 #!/bin/bash
 # Starts a Firebird server on loopback for the tests (as root), with the SYSDBA
 # password the tests use, and a data folder the server can write.
-# Prints the environment the tests read (ZORVA_TEST_SERVER...).
+# Prints the environment the tests read (ZORVA_TEST_SERVER...), and
+# ZORVA_TEST_SERVER_PID: the server's process id when this run started it,
+# empty when a server was already listening (the caller stops only its own).
 set -euo pipefail
 PORT="${ZORVA_TEST_SERVER_PORT:-3050}"
 PASS="${ZORVA_TEST_SERVER_PASSWORD:-masterkey}"
@@ -24,11 +26,16 @@ if ! server_up; then
   printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$PASS" |
     FIREBIRD_LOCK=/tmp/zorva-fbsec-lock isql-fb -q -user SYSDBA "$SEC" >/dev/null
   chown firebird:firebird "$SEC"
-  su -s /bin/sh firebird -c "FIREBIRD_LOCK=$LOCK setsid /usr/sbin/firebird -p $PORT >/tmp/zorva-fbserver.log 2>&1 < /dev/null &"
+  STARTED_PID="$(su -s /bin/sh firebird -c "FIREBIRD_LOCK=$LOCK setsid /usr/sbin/firebird -p $PORT >/tmp/zorva-fbserver.log 2>&1 < /dev/null & echo \$!")"
   for _ in $(seq 1 100); do
     server_up && break
     sleep 0.1
   done
 fi
-server_up || { echo "Firebird server did not start" >&2; cat /tmp/zorva-fbserver.log >&2 || true; exit 1; }
-echo "export ZORVA_TEST_SERVER=localhost/$PORT ZORVA_TEST_SERVER_PASSWORD=$PASS ZORVA_TEST_SERVER_DATA=$DATA"
+if ! server_up; then
+  echo "Firebird server did not start" >&2
+  cat /tmp/zorva-fbserver.log >&2 || true
+  [ -n "${STARTED_PID:-}" ] && kill "$STARTED_PID" 2>/dev/null || true
+  exit 1
+fi
+echo "export ZORVA_TEST_SERVER=localhost/$PORT ZORVA_TEST_SERVER_PASSWORD=$PASS ZORVA_TEST_SERVER_DATA=$DATA ZORVA_TEST_SERVER_PID=${STARTED_PID:-}"

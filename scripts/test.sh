@@ -14,6 +14,21 @@ bash "$ROOT/scripts/setup-packages.sh"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVA_BUILD_TESTS=ON -DZORVA_BUILD_BENCH=ON
 cmake --build "$BUILD" -j "$JOBS"
 
+# The loopback server: started here unless one is already listening, and
+# stopped on exit when this run started it (a server that is already gone is
+# no failure).
+stop_test_server() {
+  local pid="${ZORVA_TEST_SERVER_PID:-}"
+  [ -n "$pid" ] || return 0
+  [ "$(cat /proc/"$pid"/comm 2>/dev/null)" = firebird ] || return 0
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+}
+trap 'stop_test_server || true' EXIT
 eval "$(bash "$ROOT/scripts/start-test-server.sh")"
 export QT_QPA_PLATFORM=offscreen
 
