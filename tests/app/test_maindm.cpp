@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,6 +246,7 @@ TEST(LoginForm, EmbeddedDemoDatabase)
     QDir::setCurrent(home.path());
     QDir().mkpath(UserIniFolder());
     UserIni = OpenUserIni();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZORVA_SOURCE_DIR) + "/resources/ZORVA500.LNG", home.filePath("ZORVA500.LNG")));
     LngIni = OpenLanguageFile();
     UiLanguageCode = "PL";
     OpenSetupIni()->writeString("Database", "Path", copy.path());
@@ -255,6 +257,17 @@ TEST(LoginForm, EmbeddedDemoDatabase)
         EXPECT_EQ(login.user_edit->currentText(), "SYSDBA");
         EXPECT_EQ(login.Pass_Edit->text(), "plumtreez");
         login.show();
+        // Another language translates the form at once; it is stored only after signing in.
+        auto* title = login.findChild<QLabel*>("title_Label");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), "Logowanie");
+        const int en = login.lng_cb->findText("EN");
+        ASSERT_GE(en, 0);
+        login.lng_cb->setCurrentIndex(en);
+        emit login.lng_cb->activated(en);
+        EXPECT_NE(title->text(), "Logowanie");
+        EXPECT_EQ(UiLanguageCode, "EN");
+        EXPECT_TRUE(UserIni->readString("Options", "lng").isEmpty());
         login.user_edit->lineEdit()->clear();
         QTest::keyClicks(login.user_edit->lineEdit(), "sysdba");
         EXPECT_EQ(login.user_edit->currentText(), "SYSDBA");
@@ -267,6 +280,7 @@ TEST(LoginForm, EmbeddedDemoDatabase)
     EXPECT_TRUE(dm.IBDatabase1.connected());
     EXPECT_EQ(LoginUser, "SYSDBA");
     EXPECT_TRUE(OpenSetupIni()->valueExists("users", "SYSDBA"));
+    EXPECT_EQ(UserIni->readString("Options", "lng"), "EN");
     dm.IBDatabase1.disconnect();
     {
         // The next start offers the remembered user and lists who signed in.
@@ -274,7 +288,9 @@ TEST(LoginForm, EmbeddedDemoDatabase)
         EXPECT_EQ(login.user_edit->currentText(), "SYSDBA");
         EXPECT_EQ(login.Pass_Edit->text(), "masterkey");
         EXPECT_GE(login.user_edit->findText("SYSDBA"), 0);
+        EXPECT_EQ(login.lng_cb->currentText(), "EN");
     }
+    UiLanguageCode = "PL";
     UserIni.reset();
     QDir::setCurrent(QDir::tempPath());
 }
