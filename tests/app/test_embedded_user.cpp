@@ -24,11 +24,12 @@
 #include "platform/db/FbApi.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
+#include "app/OrdinaryAccount.h"
 #include "support/TestDatabase.h"
 
 namespace {
 
-const char* const kChildEnv = "ZORVA_EMBEDDED_CHILD";
+const char* const kChildEnv = testing_support::kOrdinaryAccountEnv;
 
 // Runs in the child process, under the ordinary account, in the installation
 // folder named by the environment.
@@ -84,71 +85,19 @@ const bool childRegistered = [] {
     return true;
 }();
 
-bool chownTo(const QString& path, uid_t uid)
-{
-    return ::chown(QFile::encodeName(path).constData(), uid, uid) == 0;
-}
-
 }  // namespace
 
 TEST(EmbeddedLogin, OrdinaryAccountsSignInOneAfterTheOther)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "switching accounts needs root (the test command runs as root)";
     if (std::getenv(kChildEnv)) GTEST_SKIP();
-
-    QTemporaryDir top;
-    ASSERT_TRUE(top.isValid());
-    QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    // The demo installation: setup INI and a database copy every account may use.
-    const QString inst = top.filePath("inst");
-    ASSERT_TRUE(QDir().mkpath(inst));
-    ::chmod(QFile::encodeName(inst).constData(), 0777);
-    const QString db = inst + "/demo.fdb";
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZORVA_TEST_TEMPLATE_DB), db));
-    ::chmod(QFile::encodeName(db).constData(), 0666);
-    {
-        auto setup = platform::IniFile::open(inst + "/ZORVA500.INI");
-        setup->writeString("Database", "Path", db);
-        setup->writeString("Database", "username", "SYSDBA");
-        setup->writeString("Database", "password", "plumtreez");
-    }
-    ::chmod(QFile::encodeName(inst + "/ZORVA500.INI").constData(), 0666);
-    // A copy of this binary that every account may run.
-    const QString exe = top.filePath("test_app");
-    ASSERT_TRUE(QFile::copy(QStringLiteral("/proc/self/exe"), exe));
-    ::chmod(QFile::encodeName(exe).constData(), 0755);
-
-    // Root uses the embedded engine first, with the engine's shared lock folder.
-    {
-        QProcess isql;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("FIREBIRD_LOCK");
-        isql.setProcessEnvironment(env);
-        isql.start("isql-fb", {"-q", "-user", "SYSDBA", db});
-        ASSERT_TRUE(isql.waitForStarted()) << "isql-fb (package firebird3.0-utils) is needed";
-        isql.write("select count(*) from ustawienia;\nexit;\n");
-        isql.closeWriteChannel();
-        ASSERT_TRUE(isql.waitForFinished(60000));
-        ASSERT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
-    }
-
+    testing_support::OrdinaryAccountRun run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    ASSERT_TRUE(run.rootUsesEngineFirst(&error)) << error.toStdString();
     for (const uid_t uid : {uid_t(65534), uid_t(65533)}) {
-        const QString home = top.filePath(QStringLiteral("home%1").arg(uid));
-        ASSERT_TRUE(QDir().mkpath(home));
-        ASSERT_TRUE(chownTo(home, uid));
-        ::chmod(QFile::encodeName(home).constData(), 0700);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        const QString id = QString::number(uid);
-        child.start("setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups", "env", "-i", "HOME=" + home,
-                                "PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen", QString(kChildEnv) + "=" + inst, exe,
-                                "--gtest_filter=EmbeddedLoginChild.*"});
-        ASSERT_TRUE(child.waitForStarted()) << "setpriv (package util-linux) is needed";
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QString out = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << "account " << uid << ":\n" << out.toStdString();
-        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        QString out;
+        EXPECT_TRUE(run.runAs(uid, "EmbeddedLoginChild.*", &out)) << "account " << uid << ":\n" << out.toStdString();
     }
 }
 

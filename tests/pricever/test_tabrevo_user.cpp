@@ -1,0 +1,58 @@
+// Tabrevo under ordinary accounts with the embedded engine: after root has used
+// the engine, two other accounts, one after the other, open the settings row
+// with the tool's connection (manager role, no user record needed) and save it.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "app/OrdinaryAccount.h"
+#include "common/Options.h"
+#include "platform/ini/IniFile.h"
+#include "pricever/WersjaCennikCore.h"
+
+namespace {
+
+class OrdinaryAccountTabrevo : public ::testing::Test {
+public:
+    void TestBody() override
+    {
+        ASSERT_NE(::geteuid(), 0u);
+        ASSERT_TRUE(QDir::setCurrent(QString::fromLocal8Bit(std::getenv(testing_support::kOrdinaryAccountEnv))));
+        TWersjaCennikData data;
+        QString error;
+        ASSERT_EQ(data.open(TabrevoConnectParams(*OpenSetupIni()), &error), TWersjaCennikData::OpenResult::Opened)
+            << error.toStdString();
+        ASSERT_TRUE(data.hasRow());
+        const QString next = QString::number(data.wersja().toInt() + 1);
+        data.setWersja(next);
+        data.finish(true);
+        EXPECT_EQ(data.IBDatabase1.queryValue("select cennik_v from ustawienia").toString(), next);
+        data.IBDatabase1.disconnect();
+    }
+};
+
+const bool childRegistered = [] {
+    if (!std::getenv(testing_support::kOrdinaryAccountEnv)) return false;
+    ::testing::RegisterTest("TabrevoChild", "SavesVersion", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new OrdinaryAccountTabrevo; });
+    return true;
+}();
+
+}  // namespace
+
+TEST(TabrevoEmbedded, OrdinaryAccountsSaveOneAfterTheOther)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "switching accounts needs root (the test command runs as root)";
+    if (std::getenv(testing_support::kOrdinaryAccountEnv)) GTEST_SKIP();
+    testing_support::OrdinaryAccountRun run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    ASSERT_TRUE(run.rootUsesEngineFirst(&error)) << error.toStdString();
+    for (const uid_t uid : {uid_t(65534), uid_t(65533)}) {
+        QString out;
+        EXPECT_TRUE(run.runAs(uid, "TabrevoChild.*", &out)) << "account " << uid << ":\n" << out.toStdString();
+    }
+}
