@@ -4,7 +4,10 @@
 //
 // DATABASE is a file path (embedded engine) or host:path (Firebird server).
 // The schema scripts sql/schema/*.sql run in name order; with --demo the
-// scripts sql/demo/*.sql follow. --force replaces an existing database file.
+// scripts sql/demo/*.sql follow, and then the demo drawings are drawn: every
+// drawing-library row and every document window still without a drawing gets
+// one made with the window model, saved as a drawing stream.
+// --force replaces an existing database file.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,8 +16,15 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "drawing/Layout.h"
+#include "drawing/Uokno.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlScript.h"
+#include "platform/db/Statement.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 static int usage()
 {
@@ -33,6 +43,257 @@ static void runFolder(zdb::Database& db, const QString& dir)
         zdb::runSqlScript(db, QString::fromUtf8(file.readAll()), f);
     }
 }
+
+// ---- Demo drawings ------------------------------------------------------------
+//
+// Drawings for the demo installation, built as the drawing editor would build
+// them: dividers, frame, panes with their kinds and handles, elements, and the
+// layout pass that leaves the outlines the stream stores.
+
+namespace {
+
+struct Profil {
+    int GO, GR, GL, GS;
+};
+constexpr Profil kPcv{70, 60, 20, 5};
+constexpr Profil kAlu{60, 50, 20, 5};
+
+// What a drawing shows.
+enum class Rodzaj {
+    JednoSkrzydlo,       // one tilt-and-turn sash
+    DwaSkrzydla,         // two sashes with a fixed mullion between
+    DrzwiBalkonowe,      // a tall tilt-and-turn sash with a panel at the bottom
+    DrzwiWejsciowe,      // a door hinged on the right, panel below a glazed top
+    Roleta,              // a roller shutter with its box
+    Luk,                 // an arched window: fixed arch over a sash
+    Trojkat,             // a fixed triangular window
+};
+
+class Rysunek {
+public:
+    Rysunek(int w, int h, TTypokna ksztalt, Profil pr, std::vector<int> xs = {}, std::vector<int> ys = {})
+    {
+        o.GO = pr.GO;
+        o.GR = pr.GR;
+        o.GL = pr.GL;
+        o.GS = pr.GS;
+        o.szerokosc = w;
+        o.wysokosc = h;
+        o.Add_X(w);
+        o.Add_Y(h);
+        for (int x : xs)
+            o.Add_X(x);
+        for (int y : ys)
+            o.Add_Y(y);
+        o.setTypOkna(ksztalt);
+        o.setLeft(10);
+        o.setTop(10);
+        o.skala_1 = 400;
+        o.setSkala(400);
+        o.Create_Rama();
+    }
+
+    int idX(int v) const
+    {
+        for (const auto& d : o._siatka.X)
+            if (d.v == v)
+                return d.id;
+        return 0;
+    }
+    int idY(int v) const { return o.Get_Index_Y(v); }
+    void wymiarX(int v) { o.Set_X(idX(v), v, true); }
+    void wymiarY(int v) { o.Set_Y(idY(v), v, true); }
+
+    TPole* pole(int x1, int y1, int x2, int y2, TTypPola typ, TTypKlamki klamka = tkBrak)
+    {
+        const int i = o.Add_Pole(idX(x1), idY(y1), idX(x2), idY(y2), typ);
+        if (i < 0)
+            return nullptr;
+        TPole* p = o.Pole[size_t(i)].get();
+        p->klamka = klamka;
+        UlozPole(o, *p);
+        return p;
+    }
+    void element(TPole* p, int x1, int y1, int x2, int y2, TTypEl typ)
+    {
+        if (p)
+            p->Add_Element(idX(x1), idY(y1), idX(x2), idY(y2), typ, 0, 0, 0);
+    }
+    void roleta(int w, int h, int skrzynia, bool krawedzie)
+    {
+        TPole* r = pole(0, 0, w, h, tpRoleta);
+        if (!r)
+            return;
+        r->wys_skrzyni = skrzynia;
+        r->szer_prow = 50;
+        r->wys_piora = 40;
+        r->wys_listwy_dolnej = 50;
+        r->lewa_krawedz_skrzyni = r->prawa_krawedz_skrzyni = krawedzie;
+        r->naped = nLewy;
+    }
+
+    QByteArray zapisz()
+    {
+        UlozOkno(o);
+        QByteArray s;
+        o.SaveToStream(s);
+        return s;
+    }
+
+    TOkno o;
+};
+
+// The drawing of one window of w x h mm; with a roller shutter, its box takes
+// the top `skrzynia` mm over the window.
+QByteArray narysuj(Rodzaj r, int w, int h, Profil pr, int skrzynia = 0)
+{
+    const int y0 = skrzynia;
+    switch (r) {
+    case Rodzaj::JednoSkrzydlo:
+    default: {
+        Rysunek d(w, h, toKwadrat, pr, {}, {y0});
+        if (skrzynia > 0)
+            d.roleta(w, h, skrzynia, false);
+        d.pole(0, y0, w, h, tpURL, tkPrawo);
+        return d.zapisz();
+    }
+    case Rodzaj::DwaSkrzydla: {
+        const int m = w / 2;
+        Rysunek d(w, h, toKwadrat, pr, {m}, {y0});
+        d.wymiarX(m);
+        if (skrzynia > 0)
+            d.roleta(w, h, skrzynia, false);
+        d.pole(0, y0, m, h, tpRl, tkPrawo);
+        d.pole(m, y0, w, h, tpURP, tkLewo);
+        return d.zapisz();
+    }
+    case Rodzaj::DrzwiBalkonowe: {
+        const int panel = h - std::min(500, h / 4);
+        Rysunek d(w, h, toKwadrat, pr, {}, {y0, panel});
+        if (skrzynia > 0)
+            d.roleta(w, h, skrzynia, false);
+        TPole* p = d.pole(0, y0, w, h, tpURL, tkPrawo);
+        d.element(p, 0, panel, w, h, tePanel1);
+        return d.zapisz();
+    }
+    case Rodzaj::DrzwiWejsciowe: {
+        const int panel = y0 + (h - y0) / 3;
+        Rysunek d(w, h, toKwadrat, pr, {}, {y0, panel});
+        if (skrzynia > 0)
+            d.roleta(w, h, skrzynia, false);
+        TPole* p = d.pole(0, y0, w, h, tpRP, tkLewo);
+        d.element(p, 0, panel, w, h, tePanel3);
+        return d.zapisz();
+    }
+    case Rodzaj::Roleta: {
+        Rysunek d(w, h, toKwadrat, pr);
+        d.roleta(w, h, skrzynia > 0 ? skrzynia : 200, skrzynia == 0);
+        return d.zapisz();
+    }
+    case Rodzaj::Luk: {
+        // The arch springs at half the width (the frame adds that divider).
+        Rysunek d(w, h, toLuk, pr);
+        const int a = std::min(w / 2, h);
+        d.wymiarY(a);
+        d.pole(0, 0, w, a, tpS);
+        d.pole(0, a, w, h, tpURL, tkPrawo);
+        return d.zapisz();
+    }
+    case Rodzaj::Trojkat: {
+        const int m = w / 2;
+        Rysunek d(w, h, toKwadrat, pr, {m});
+        // The square frame with both top corners deleted, as the editor
+        // leaves it: a frame keeps at least four vertices, so the middle of
+        // the bottom edge stays one.
+        d.o.Rama->punkty = {{d.idX(m), d.idY(0)}, {d.idX(w), d.idY(h)}, {d.idX(m), d.idY(h)}, {d.idX(0), d.idY(h)}};
+        UlozRame(d.o);
+        d.pole(0, 0, w, h, tpS);
+        return d.zapisz();
+    }
+    }
+}
+
+struct WzorRysunku {
+    const char* symbol;   // drawing-library symbol, equal to the type symbol for type drawings
+    Rodzaj rodzaj;
+    int w, h;
+    Profil pr;
+};
+
+const WzorRysunku kWzory[] = {
+    {"PCV_O1", Rodzaj::JednoSkrzydlo, 1000, 1400, kPcv},
+    {"PCV_O2", Rodzaj::DwaSkrzydla, 1500, 1400, kPcv},
+    {"PCV_DB", Rodzaj::DrzwiBalkonowe, 900, 2200, kPcv},
+    {"ALU_O1", Rodzaj::JednoSkrzydlo, 1000, 1200, kAlu},
+    {"ALU_DW", Rodzaj::DrzwiWejsciowe, 1100, 2200, kAlu},
+    {"ROL_NAD", Rodzaj::Roleta, 1000, 1600, kPcv},
+    {"ROL_NAT", Rodzaj::Roleta, 1000, 1600, kPcv},
+    {"120", Rodzaj::Luk, 1000, 1500, kPcv},
+    {"121", Rodzaj::Trojkat, 1200, 900, kPcv},
+};
+
+const WzorRysunku* wzor(const QString& symbol)
+{
+    for (const WzorRysunku& w : kWzory)
+        if (symbol == QLatin1String(w.symbol))
+            return &w;
+    return nullptr;
+}
+
+std::vector<std::vector<QVariant>> wiersze(zdb::Database& db, const QString& sql, const QVariantMap& params = {})
+{
+    zdb::Statement s(db, &db.defaultTransaction());
+    s.prepare(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        s.setParam(it.key(), it.value());
+    s.execute();
+    std::vector<std::vector<QVariant>> out;
+    std::vector<QVariant> row;
+    while (s.fetch(row))
+        out.push_back(row);
+    s.closeCursor();
+    return out;
+}
+
+// Fills the drawing blobs the demo data leaves NULL.
+void drawDemoDrawings(zdb::Database& db)
+{
+    // The drawing library: by symbol; a symbol without a pattern gets a
+    // one-sash window.
+    for (const auto& r : wiersze(db, QStringLiteral("select rys_symbol from rys where rys is null"))) {
+        const QString symbol = r[0].toString();
+        const WzorRysunku* w = wzor(symbol);
+        const QByteArray s = w ? narysuj(w->rodzaj, w->w, w->h, w->pr) : narysuj(Rodzaj::JednoSkrzydlo, 1000, 1400, kPcv);
+        db.executeSql(QStringLiteral("update rys set rys = :RYS where rys_symbol = :SYMBOL"),
+                      {{QStringLiteral("RYS"), s}, {QStringLiteral("SYMBOL"), symbol}});
+    }
+    // Document windows: the size of the position, the look of the type of its
+    // first construction row; a roller-shutter row (system kind 3) puts a
+    // shutter with its box over the window.
+    for (const auto& r : wiersze(db, QStringLiteral("select okno_id, szer, wys from okno where rys is null "
+                                                    "and szer > 0 and wys > 0"))) {
+        const QVariant id = r[0];
+        const int w = r[1].toInt(), h = r[2].toInt();
+        const auto sk = wiersze(db, QStringLiteral("select typ_symbol, systyp from skrzydlo where okno_id = :ID "
+                                                   "order by skrzydlo_id"), {{QStringLiteral("ID"), id}});
+        const WzorRysunku* w0 = nullptr;
+        bool roleta = false;
+        for (const auto& k : sk) {
+            if (k[1].toInt() == 3)
+                roleta = true;
+            else if (!w0)
+                w0 = wzor(k[0].toString());
+        }
+        const Rodzaj rodzaj = w0 ? w0->rodzaj : (roleta ? Rodzaj::Roleta : Rodzaj::JednoSkrzydlo);
+        const Profil pr = w0 ? w0->pr : kPcv;
+        const int skrzynia = roleta && rodzaj != Rodzaj::Roleta ? std::min(200, h / 5) : 0;
+        db.executeSql(QStringLiteral("update okno set rys = :RYS where okno_id = :ID"),
+                      {{QStringLiteral("RYS"), narysuj(rodzaj, w, h, pr, skrzynia)}, {QStringLiteral("ID"), id}});
+    }
+    db.defaultTransaction().commit();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -81,7 +342,10 @@ int main(int argc, char** argv)
         }
         db.createDatabase();
         runFolder(db, sqlDir + "/schema");
-        if (demo) runFolder(db, sqlDir + "/demo");
+        if (demo) {
+            runFolder(db, sqlDir + "/demo");
+            drawDemoDrawings(db);
+        }
         db.disconnect();
     } catch (const zdb::DbError& e) {
         std::fprintf(stderr, "zorva-createdb: %s\n", e.message().toUtf8().constData());

@@ -1,7 +1,8 @@
 /* Demo documents: one offer (PVC windows, a sill, an insect screen and
    installation) and one order (balcony door with a roller shutter, an
-   aluminium window, services). Prices are per unit in PLN; the drawing
-   streams (OKNO.RYS) are left empty until the windows are drawn. */
+   aluminium window, services). Prices are per unit in PLN. The drawing
+   streams (OKNO.RYS) are left NULL here: zorva-createdb --demo draws each
+   window at its size after these scripts. */
 
 INSERT INTO DOKUMENT (DOKUMENT_ID, FKDOKUMENT_ID, TYP, NR1, NR2, KLIENT_ID, PRODUCENT_ID, DATA, DATA_WAZNOSCI, DATA_ZAPLATY, DATA_ZAPLATY_ZAL, WYSLANE_DATA, ZALICZKA, OPIS, WALUTA, KURS, DOK_RABAT_STOPNIOWY, OKNO_RABAT_STOPNIOWY, DODATEK_RABAT_STOPNIOWY, USLUGA_RABAT_STOPNIOWY, PLATNOSC_SYMBOL, ZAL_PLATNOSC_SYMBOL, ZREALIZOWANE, WYSLANE, USLUGIDOZAM, DODATKIDOZLEC, HANDLOWIEC, USERNAME, KLIENT_ADRES, VAT_ZLEC)
 VALUES (200, NULL, 0, 1, '/OF', 101, NULL, CURRENT_DATE, CURRENT_DATE + 14, CURRENT_DATE, NULL, NULL, 0, 'Okna do budynku B, parter.', 'PLN', 1, 0, 0, 0, 0, 'PRZELEW', 'PRZELEW', NULL, 0, 1, 0, 'Marek Wiśniewski', 'MAREK', 'Osiedle Słoneczne, bud. B, 62-200 Gniezno', 23);

@@ -1,10 +1,14 @@
-// The gallery: every frame shape, every pane kind and every element kind
-// rendered to PNG files for review by eye. Disabled in normal runs; run with
+// The gallery: every frame shape, every pane kind and every element kind, and
+// the drawings of the demo installation (library rows "rys_*", document
+// windows "okno_*"), rendered to PNG files for review by eye. Disabled in
+// normal runs; run with (the demo drawings need ctest's template database)
 //   ZORVA_GALLERY_DIR=/some/folder test_drawing --gtest_also_run_disabled_tests --gtest_filter=*Gallery*
 // (default folder: drawing_gallery under the system temporary folder).
 #include "DrawingSamples.h"
 
 #include "drawing/DrawingServices.h"
+#include "platform/db/Statement.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -82,5 +86,21 @@ TEST(DrawingGallery, DISABLED_Gallery)
         else
             p.Add_Element(idX(*o, 200), idY(*o, 700), idX(*o, 800), idY(*o, 1100), TTypEl(e), 0, 0, 0);
         zapisz(QStringLiteral("element_%1").arg(e, 2, 10, QLatin1Char('0')), *o);
+    }
+}
+
+TEST(DrawingGallery, DISABLED_DemoDrawings)
+{
+    testing_support::TestDatabase tdb;
+    auto db = tdb.connect();
+    zdb::Statement s(*db, &db->defaultTransaction());
+    s.prepare(QStringLiteral("select 'rys_' || rys_symbol, rys from rys union all "
+                             "select 'okno_' || okno_id, rys from okno"));
+    s.execute();
+    std::vector<QVariant> row;
+    while (s.fetch(row)) {
+        QImage img;
+        RenderDrawingToBitmap(img, std::optional<QByteArray>(row[1].toByteArray()), true, 400);
+        ASSERT_TRUE(img.save(QDir(folder()).filePath(row[0].toString() + ".png")));
     }
 }

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "drawing/DrawingServices.h"
+#include "drawing/Uokno.h"
 #include "support/TestDatabase.h"
 #include "tests/sql/SqlTestUtil.h"
+
+#include <QImage>
 
 using namespace sqltest;
 
@@ -98,4 +102,66 @@ TEST_F(DemoDataTest, CountersStandAboveTheDemoRows)
     for (const char* sql : maxIds) EXPECT_GT(id, db->queryValue(sql).toLongLong()) << sql;
     EXPECT_EQ(db->genId("oferta_nr1", 0), count(*db, "select max(nr1) from dokument where typ = 0"));
     EXPECT_EQ(db->genId("zam_nr1", 0), count(*db, "select max(nr1) from dokument where typ = 1"));
+}
+
+TEST_F(DemoDataTest, EveryDrawingLoadsAndRendersAtItsSize)
+{
+    // Library drawings by symbol, document windows by id with their size.
+    const Rows drawings = rows(*db, QStringLiteral(
+        "select rys_symbol, rys, cast(null as integer), cast(null as integer) from rys "
+        "union all select cast(okno_id as varchar(25)), rys, szer, wys from okno"));
+    ASSERT_EQ(qint64(drawings.size()),
+              count(*db, "select (select count(*) from rys) + (select count(*) from okno) from rdb$database"));
+    for (const auto& r : drawings) {
+        const std::string name = r[0].toString().toStdString();
+        ASSERT_FALSE(r[1].isNull()) << name << ": no drawing";
+        TOkno o;
+        ASSERT_TRUE(o.LoadFormStream(r[1].toByteArray()).ok()) << name;
+        EXPECT_GT(o.Ilosc_Pol(), 0) << name;
+        if (!r[2].isNull()) {
+            EXPECT_EQ(o.szerokosc, r[2].toInt()) << name;
+            EXPECT_EQ(o.wysokosc, r[3].toInt()) << name;
+        }
+        QImage img;
+        RenderDrawingToBitmap(img, std::optional<QByteArray>(r[1].toByteArray()), true, 200);
+        ASSERT_EQ(img.size(), QSize(200, 200)) << name;
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                dark += qGray(img.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 300) << name << ": hardly anything painted";
+        EXPECT_EQ(LastDrawingWidth, o.szerokosc) << name;
+    }
+
+    // Each window looks like its construction: the kinds of its panes, and
+    // the shapes of the two library shapes.
+    struct Case { const char* sql; std::vector<int> kinds; int shape; };
+    const Case cases[] = {
+        {"select rys from okno where okno_id = 300", {tpURL}, toKwadrat},
+        {"select rys from okno where okno_id = 301", {tpRl, tpURP}, toKwadrat},
+        {"select rys from okno where okno_id = 302", {tpRoleta, tpURL}, toKwadrat},
+        {"select rys from okno where okno_id = 303", {tpURL}, toKwadrat},
+        {"select rys from rys where rys_symbol = 'ROL_NAD'", {tpRoleta}, toKwadrat},
+        {"select rys from rys where rys_symbol = '120'", {tpS, tpURL}, toLuk},
+        {"select rys from rys where rys_symbol = '121'", {tpS}, toKwadrat},
+    };
+    for (const Case& c : cases) {
+        TOkno o;
+        ASSERT_TRUE(o.LoadFormStream(db->queryValue(QString::fromLatin1(c.sql)).toByteArray()).ok()) << c.sql;
+        std::vector<int> kinds;
+        for (const auto& p : o.Pole)
+            kinds.push_back(p->typ);
+        EXPECT_EQ(kinds, c.kinds) << c.sql;
+        EXPECT_EQ(int(o.TypOkna()), c.shape) << c.sql;
+    }
+    // The door under its roller shutter: the box divider sits at the box height.
+    TOkno drzwi;
+    ASSERT_TRUE(drzwi.LoadFormStream(db->queryValue("select rys from okno where okno_id = 302").toByteArray()).ok());
+    const TPole& roleta = *drzwi.Pole.at(0);
+    ASSERT_GT(roleta.wys_skrzyni, 0);
+    EXPECT_EQ(drzwi.Get_Y(drzwi.Pole.at(1)->y1), roleta.wys_skrzyni);
+    // The triangle keeps its frame: apex, two bottom corners and the bottom middle.
+    TOkno trojkat;
+    ASSERT_TRUE(trojkat.LoadFormStream(db->queryValue("select rys from rys where rys_symbol = '121'").toByteArray()).ok());
+    EXPECT_EQ(trojkat.Rama->PunktyMm(), (TPunkty{{600, 0}, {1200, 900}, {600, 900}, {0, 900}}));
 }

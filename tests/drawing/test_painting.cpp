@@ -1,0 +1,279 @@
+// Painting checked offscreen: sample windows are rendered to bitmaps the way
+// printouts render them, and key pixels are read back: the frame lines where
+// the frame geometry puts them, white glass, the opening symbol's lines, the
+// arch leaving the corners empty, dimension texts below and beside the window.
+// Pixels are compared with a small tolerance (one pixel around the spot).
+#include "DrawingSamples.h"
+
+#include "drawing/DrawingServices.h"
+#include "drawing/FrameShapes.h"
+#include "platform/db/Statement.h"
+#include "platform/ui/Canvas.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+
+#include <functional>
+
+namespace {
+
+constexpr int kRozmiar = 400;
+
+// Millimetres to bitmap pixels for a drawing rendered at kRozmiar: top left
+// at (10, 10), scale kRozmiar - 50 less the height of the 16 pt dimension
+// font at 96 dpi, over the larger of width and height.
+struct Mapa {
+    double stala = 0;
+    int x(int mm) const { return 10 + geom::Zaokraglij(mm * stala); }
+    int y(int mm) const { return 10 + geom::Zaokraglij(mm * stala); }
+};
+
+Mapa mapa(const TOkno& o)
+{
+    const int fh = QFontMetrics(platform::Canvas::makeFont(QStringLiteral("Arial"), 16, 96)).height();
+    return {double(kRozmiar - 50 - fh) / std::max(o.szerokosc, o.wysokosc)};
+}
+
+QImage rysuj(const TOkno& o, bool wymiary = true)
+{
+    QImage img;
+    RenderDrawingToBitmap(img, std::optional<QByteArray>(samples::zapisz(o)), wymiary, kRozmiar);
+    return img;
+}
+
+bool ciemny(QRgb c)
+{
+    return qGray(c) < 100;
+}
+
+// A dark pixel within one pixel of (x, y).
+bool ciemnyObok(const QImage& img, int x, int y)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (img.valid(x + dx, y + dy) && ciemny(img.pixel(x + dx, y + dy)))
+                return true;
+    return false;
+}
+
+// Every pixel within one pixel of (x, y) white.
+bool bialyObok(const QImage& img, int x, int y)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (img.valid(x + dx, y + dy) && img.pixel(x + dx, y + dy) != qRgb(255, 255, 255))
+                return false;
+    return true;
+}
+
+int ciemneW(const QImage& img, const QRect& r)
+{
+    int n = 0;
+    for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
+            n += ciemny(img.pixel(x, y));
+    return n;
+}
+
+// Of `n` spots spread along the middle of segment a-b (mm), how many have a
+// dark pixel next to them.
+int ciemneWzdluz(const QImage& img, const Mapa& m, QPoint a, QPoint b, int n = 24)
+{
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = 0.25 + 0.5 * i / (n - 1);
+        const int x = geom::Zaokraglij(a.x() + t * (b.x() - a.x()));
+        const int y = geom::Zaokraglij(a.y() + t * (b.y() - a.y()));
+        k += ciemnyObok(img, m.x(x), m.y(y));
+    }
+    return k;
+}
+
+struct Punkt {
+    QPoint mm;
+    bool dark;
+    const char* what;
+};
+
+struct PaintCase {
+    const char* name;
+    std::function<std::unique_ptr<TOkno>()> make;
+    std::vector<Punkt> points;
+};
+
+// Profile widths of the samples: outer frame 70, sash 60, bead 20, gap 5.
+// The frame is drawn 5 mm outside the outline and 65 mm inside it; a sash
+// over the whole frame has its outline at 5, its inner edge at 65 and its
+// glass at 85 mm from the window edge; fixed glass in the frame is a white
+// area from 35 mm (GO div 2) in, its glass at 55 mm.
+std::vector<PaintCase> paintCases()
+{
+    return {
+        {"square fixed glass",
+         [] {
+             auto o = samples::okno(toKwadrat, 1000, 1000);
+             samples::pole(*o, 0, 0, 1000, 1000, tpS);
+             return o;
+         },
+         {{{-5, 500}, true, "outer frame line, left"},
+          {{1005, 500}, true, "outer frame line, right"},
+          {{500, 1005}, true, "outer frame line, bottom"},
+          {{35, 500}, true, "fixed glass edge, GO div 2 in"},
+          {{55, 500}, true, "glass outline, GL further in"},
+          {{20, 500}, false, "between frame line and glass edge"},
+          {{65, 500}, false, "the frame's inner line lies under the white fixed glass"},
+          {{250, 500}, false, "glass"},
+          {{-5, 40}, true, "square corner: the left line runs to the top"}}},
+        {"turn sash",
+         [] {
+             auto o = samples::okno(toKwadrat, 1000, 1000);
+             samples::pole(*o, 0, 0, 1000, 1000, tpRl).klamka = tkPrawo;
+             return o;
+         },
+         {{{-5, 500}, true, "outer frame line"},
+          {{5, 500}, true, "sash outline"},
+          {{85, 300}, true, "glass outline"},
+          {{40, 300}, false, "inside the sash profile"},
+          {{250, 500}, false, "glass"}}},
+        {"arch",
+         [] {
+             auto o = samples::okno(toLuk, 1000, 1000);
+             samples::pole(*o, 0, 0, 1000, 1000, tpS);
+             return o;
+         },
+         {{{500, -5}, true, "top of the arch"},
+          {{-5, 800}, true, "left side below the springs"},
+          {{-5, 100}, false, "no frame in the corner above the springs"},
+          {{60, 60}, false, "corner outside the arch"},
+          {{500, 400}, false, "glass"}}},
+        {"two sashes",
+         [] { return samples::dwaSkrzydla(); },
+         {{{750, 100}, true, "meeting sash outlines at the middle divider"},
+          {{375, 700}, false, "glass of the left sash"},
+          {{1125, 1000}, false, "glass of the right sash"}}},
+    };
+}
+
+class Painting : public ::testing::TestWithParam<PaintCase> {};
+
+} // namespace
+
+TEST_P(Painting, KeyPixels)
+{
+    const PaintCase& c = GetParam();
+    auto o = c.make();
+    const QImage img = rysuj(*o);
+    ASSERT_EQ(img.size(), QSize(kRozmiar, kRozmiar));
+    const Mapa m = mapa(*o);
+    for (const Punkt& p : c.points) {
+        const int x = m.x(p.mm.x()), y = m.y(p.mm.y());
+        if (p.dark)
+            EXPECT_TRUE(ciemnyObok(img, x, y)) << p.what << " at " << x << "," << y;
+        else
+            EXPECT_TRUE(bialyObok(img, x, y)) << p.what << " at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, Painting, ::testing::ValuesIn(paintCases()),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace(n.begin(), n.end(), ' ', '_');
+                             return n;
+                         });
+
+TEST(PaintingSymbols, OpeningLinesRunFromTheHandleSideToTheHingeCorners)
+{
+    // Glass (85, 85)-(915, 915): a side-hung sash hinged on the left draws
+    // two dotted lines from the middle of the right edge to the left corners;
+    // hinged on the right, from the middle of the left edge; a fixed pane none.
+    struct Case {
+        TTypPola typ;
+        bool zPrawej, zLewej;
+    };
+    const Case cases[] = {{tpRl, true, false}, {tpRP, false, true}, {tpS, false, false}};
+    const QPoint prawa(915, 500), lewa(85, 500), lg(85, 85), ld(85, 915), pg(915, 85), pd(915, 915);
+    for (const Case& c : cases) {
+        auto o = samples::okno(toKwadrat, 1000, 1000);
+        samples::pole(*o, 0, 0, 1000, 1000, c.typ);
+        const QImage img = rysuj(*o);
+        const Mapa m = mapa(*o);
+        const int n = 24;
+        auto linia = [&](QPoint a, QPoint b) { return ciemneWzdluz(img, m, a, b, n); };
+        if (c.zPrawej) {
+            EXPECT_GE(linia(prawa, lg), n / 3) << c.typ;
+            EXPECT_GE(linia(prawa, ld), n / 3) << c.typ;
+        } else {
+            EXPECT_LE(linia(prawa, lg), 2) << c.typ;
+        }
+        if (c.zLewej) {
+            EXPECT_GE(linia(lewa, pg), n / 3) << c.typ;
+            EXPECT_GE(linia(lewa, pd), n / 3) << c.typ;
+        } else {
+            EXPECT_LE(linia(lewa, pg), 2) << c.typ;
+        }
+    }
+}
+
+TEST(PaintingDimensions, TextsBelowAndBesideOnlyWhenAsked)
+{
+    auto o = samples::okno(toKwadrat, 1000, 1000);
+    samples::pole(*o, 0, 0, 1000, 1000, tpS);
+    const Mapa m = mapa(*o);
+    const QRect ponizej(0, m.y(1005) + 3, kRozmiar, kRozmiar);
+    const QRect obok(m.x(1005) + 3, 0, kRozmiar, m.y(1005));
+    const QImage z = rysuj(*o, true);
+    const QImage bez = rysuj(*o, false);
+    EXPECT_GT(ciemneW(z, ponizej), 40) << "the width and its digits";
+    EXPECT_GT(ciemneW(z, obok), 40) << "the height and its digits";
+    EXPECT_EQ(ciemneW(bez, ponizej), 0);
+    EXPECT_EQ(ciemneW(bez, obok), 0);
+    // The same drawing paints the same pixels every time.
+    EXPECT_EQ(rysuj(*o, true), z);
+}
+
+TEST(PaintingServices, BlobsWithoutADrawing)
+{
+    QImage img(50, 50, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    RenderDrawingToBitmap(img, std::nullopt, true, 100);
+    EXPECT_EQ(img.size(), QSize(50, 50)) << "a NULL blob leaves the bitmap";
+    RenderDrawingToBitmap(img, std::optional<QByteArray>(QByteArray("junk")), true, 100);
+    ASSERT_EQ(img.size(), QSize(100, 100));
+    EXPECT_EQ(ciemneW(img, img.rect()), 0) << "unreadable: white";
+    EXPECT_EQ(LastDrawingWidth, 0);
+}
+
+// The demo installation's drawings: each renders with its frame where its
+// size and profile widths put it.
+TEST(PaintingDemo, EveryDemoDrawingShowsItsFrame)
+{
+    testing_support::TestDatabase tdb;
+    auto db = tdb.connect();
+    zdb::Statement s(*db, &db->defaultTransaction());
+    s.prepare(QStringLiteral("select rys_symbol, rys from rys union all "
+                             "select cast(okno_id as varchar(25)), rys from okno"));
+    s.execute();
+    std::vector<QVariant> row;
+    int n = 0;
+    while (s.fetch(row)) {
+        const QString name = row[0].toString();
+        ASSERT_FALSE(row[1].isNull()) << name.toStdString();
+        const QByteArray blob = row[1].toByteArray();
+        TOkno o;
+        ASSERT_TRUE(o.LoadFormStream(blob).ok()) << name.toStdString();
+        QImage img;
+        RenderDrawingToBitmap(img, std::optional<QByteArray>(blob), false, kRozmiar);
+        const Mapa m = mapa(o);
+        // Every shape has a straight bottom edge (a circle touches it in the middle).
+        const int x = m.x(o.szerokosc / 2), y = m.y(o.wysokosc + o.GS);
+        EXPECT_TRUE(ciemnyObok(img, x, y)) << name.toStdString() << ": bottom frame line";
+        EXPECT_TRUE(bialyObok(img, x, y + 6)) << name.toStdString() << ": below the frame";
+        EXPECT_EQ(LastDrawingWidth, o.szerokosc);
+        EXPECT_EQ(LastDrawingHeight, o.wysokosc);
+        ++n;
+    }
+    EXPECT_GT(n, 0);
+}
