@@ -354,6 +354,7 @@ bool DownloadWithProgress(QWidget* parent, const QString& url, const QString& ta
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel = true; });
     worker->start();
+    progress.show();
     loop.exec();
     worker->wait();
     delete worker;
