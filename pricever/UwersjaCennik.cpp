@@ -59,6 +59,7 @@ TFwersjaCennik::TFwersjaCennik(QWidget* parent) : QDialog(parent)
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
     lay->addLayout(buttons);
+    lay->setSizeConstraint(QLayout::SetFixedSize);   // a single border: not resizable
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
