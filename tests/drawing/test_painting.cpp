@@ -15,6 +15,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include <functional>
 
@@ -149,6 +150,53 @@ std::vector<PaintCase> paintCases()
           {{-5, 100}, false, "no frame in the corner above the springs"},
           {{60, 60}, false, "corner outside the arch"},
           {{500, 400}, false, "glass"}}},
+        // Bars across fixed glass (55..945): a 80 mm glazing bar shows its two
+        // sides at +-40 and covers the glass between them; a structural bar
+        // adds its inner edges at +-(40 - GL); both stop at the glass.
+        {"glazing bar",
+         [] {
+             auto o = samples::okno(toKwadrat, 1000, 1000, {}, {500});
+             TPole& p = samples::pole(*o, 0, 0, 1000, 1000, tpS);
+             p.Add_Element(samples::idX(*o, 0), samples::idY(*o, 500), samples::idX(*o, 1000), samples::idY(*o, 500),
+                           teSzprosZwykly, 80, 0, 0);
+             return o;
+         },
+         {{{250, 460}, true, "upper side"},
+          {{250, 540}, true, "lower side"},
+          {{250, 480}, false, "no inner edge on a glazing bar"},
+          {{250, 500}, false, "bar face"},
+          {{45, 460}, false, "cut at the glass"},
+          {{250, 300}, false, "glass"}}},
+        {"structural bar",
+         [] {
+             auto o = samples::okno(toKwadrat, 1000, 1000, {}, {500});
+             TPole& p = samples::pole(*o, 0, 0, 1000, 1000, tpS);
+             p.Add_Element(samples::idX(*o, 0), samples::idY(*o, 500), samples::idX(*o, 1000), samples::idY(*o, 500),
+                           teSzprosKonstr, 80, 0, 0);
+             return o;
+         },
+         {{{250, 460}, true, "upper side"},
+          {{250, 540}, true, "lower side"},
+          {{250, 480}, true, "upper inner edge"},
+          {{250, 520}, true, "lower inner edge"},
+          {{250, 500}, false, "bar face"}}},
+        // Three columns on glass 1000 wide (55..1055): bars every round(1000 / 3)
+        // from the grid's left edge, at 388 and 721, each 30 wide.
+        {"bar grid",
+         [] {
+             auto o = samples::okno(toKwadrat, 1110, 1000);
+             TPole& p = samples::pole(*o, 0, 0, 1110, 1000, tpS);
+             p.Add_Element(samples::idX(*o, 0), samples::idY(*o, 0), samples::idX(*o, 1110), samples::idY(*o, 1000),
+                           teSzprosPole, 30, 3, 1);
+             return o;
+         },
+         {{{373, 300}, true, "first bar, left side"},
+          {{403, 300}, true, "first bar, right side"},
+          {{388, 300}, false, "first bar face"},
+          {{706, 300}, true, "second bar, left side"},
+          {{736, 300}, true, "second bar, right side"},
+          {{200, 300}, false, "glass of the first column"},
+          {{900, 300}, false, "glass of the last column"}}},
         {"two sashes",
          [] { return samples::dwaSkrzydla(); },
          {{{750, 100}, true, "meeting sash outlines at the middle divider"},
@@ -276,4 +324,51 @@ TEST(PaintingDemo, EveryDemoDrawingShowsItsFrame)
         ++n;
     }
     EXPECT_GT(n, 0);
+}
+
+TEST(PaintingElements, PanelIsHatchedOnlyOverItsRectangle)
+{
+    auto o = samples::okno(toKwadrat, 1000, 1000, {}, {500});
+    TPole& p = samples::pole(*o, 0, 0, 1000, 1000, tpS);
+    p.Add_Element(samples::idX(*o, 0), samples::idY(*o, 500), samples::idX(*o, 1000), samples::idY(*o, 1000), tePanel4,
+                  0, 0, 0);
+    const QImage img = rysuj(*o, false);
+    const Mapa m = mapa(*o);
+    auto obszar = [&](int x1, int y1, int x2, int y2) { return QRect(QPoint(m.x(x1), m.y(y1)), QPoint(m.x(x2), m.y(y2))); };
+    EXPECT_GT(ciemneW(img, obszar(100, 600, 400, 900)), 30) << "hatch lines in the panel";
+    EXPECT_EQ(ciemneW(img, obszar(100, 100, 400, 400)), 0) << "clear glass above it";
+}
+
+TEST(PaintingServices, RenderOnACanvasPlacesTheFrameByTheGap)
+{
+    // Top left at GS div 2 + 5; scale 300 less the height of the drawing's
+    // own dimension font (8 pt at 96 dpi).
+    auto o = samples::okno(toKwadrat, 1000, 800);
+    samples::pole(*o, 0, 0, 1000, 800, tpS);
+    QImage img(400, 400, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    {
+        QPainter painter(&img);
+        RenderDrawingOnCanvas(painter, 300, samples::zapisz(*o), false);
+    }
+    EXPECT_EQ(LastDrawingWidth, 1000);
+    EXPECT_EQ(LastDrawingHeight, 800);
+    const int fh = QFontMetrics(platform::Canvas::makeFont(QStringLiteral("Arial"), o->Wymiar_Size, 96)).height();
+    const double stala = double(300 - fh) / 1000;
+    const int left = o->GS / 2 + 5;
+    auto px = [&](int mm) { return left + geom::Zaokraglij(mm * stala); };
+    EXPECT_TRUE(ciemnyObok(img, px(-5), px(400))) << "outer frame line, left";
+    EXPECT_TRUE(ciemnyObok(img, px(1005), px(400))) << "outer frame line, right";
+    EXPECT_TRUE(bialyObok(img, px(300), px(400))) << "glass";
+    EXPECT_EQ(img.pixel(399, 399), qRgb(255, 255, 255)) << "the canvas was cleared first";
+
+    // An empty stream only clears.
+    QImage pusty(100, 100, QImage::Format_RGB32);
+    pusty.fill(Qt::red);
+    {
+        QPainter painter(&pusty);
+        RenderDrawingOnCanvas(painter, 300, QByteArray(), true);
+    }
+    EXPECT_EQ(pusty.pixel(50, 50), qRgb(255, 255, 255));
+    EXPECT_EQ(LastDrawingWidth, 0);
 }
