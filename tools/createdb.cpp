@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+#include "Version.h"
 
 static int usage()
 {
@@ -42,6 +43,15 @@ static void runFolder(zdb::Database& db, const QString& dir)
             throw zdb::DbError(QStringLiteral("Cannot read %1").arg(file.fileName()));
         zdb::runSqlScript(db, QString::fromUtf8(file.readAll()), f);
     }
+}
+
+// The settings row carries the major.minor of the program that created the
+// database; the program compares it at start.
+static void writeDatabaseVersion(zdb::Database& db)
+{
+    db.executeSql(QStringLiteral("update USTAWIENIA set BAZA_V = :V"),
+                  {{QStringLiteral("V"), QStringLiteral("%1.%2").arg(ZORVA_VERSION_MAJOR).arg(ZORVA_VERSION_MINOR)}});
+    db.defaultTransaction().commit();
 }
 
 // ---- Demo drawings ------------------------------------------------------------
@@ -342,6 +352,7 @@ int main(int argc, char** argv)
         }
         db.createDatabase();
         runFolder(db, sqlDir + "/schema");
+        writeDatabaseVersion(db);
         if (demo) {
             runFolder(db, sqlDir + "/demo");
             drawDemoDrawings(db);

@@ -1,7 +1,8 @@
 /*
   Rows every database needs, demo or not:
   - the single settings row; BAZA_V is the program's major.minor version and
-    is checked at start;
+    is checked at start (zorva-createdb writes the version of the build over
+    the value given here);
   - the default document language PL;
   - the base currency (KURS = 1);
   - the VAT rates, one of them the default;
