@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 
 using richtext::FieldKind;
@@ -355,12 +356,19 @@ void DokPrintEngine::PageHeaderLine()
         } catch (const std::exception&) {
         }
     }
+    const QStringList lines = firma.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(50);
+    // A line longer than the space beside the logo gets a smaller font rather than being cut off.
+    const int room = pic.width() - MmToPixels(70, dpi);
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, QFontMetrics(font, &pic).horizontalAdvance(line));
+    if (widest > room)
+        font.setPixelSize(std::max(8, 50 * room / widest));
     p.setFont(font);
     p.setPen(Qt::black);
     const QFontMetrics fm(font, &pic);
-    const QStringList lines = firma.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (int i = 0; i < lines.size(); ++i)
         p.drawText(MmToPixels(70, dpi), i * fm.height() + fm.ascent(), lines[i]);
     p.end();

@@ -88,7 +88,29 @@ void insertDocument(RichDocument& dst, const RichDocument& src, InsertAt where)
     if (where == InsertAt::End)
         at.movePosition(QTextCursor::End);
     const bool dstEmpty = dst.isEmpty();
+    // The copy keeps its own paragraphs: it must not run into the paragraph
+    // before it (at the end) or after it (at the start).
+    if (!dstEmpty) {
+        if (where == InsertAt::End) {
+            if (at.block().length() > 1)
+                at.insertBlock();
+        } else {
+            at.insertBlock();
+            at.movePosition(QTextCursor::Start);
+        }
+    }
+    const int startPos = at.position();
     at.insertFragment(QTextDocumentFragment(copy.get()));
+    // A fragment pasted into an existing paragraph leaves that paragraph's
+    // format on its first block: give the first paragraph its own back.
+    if (!QTextCursor(copy.get()).currentTable()) {
+        QTextCursor first(dst.body());
+        first.setPosition(startPos);
+        if (!first.currentTable()) {
+            first.setBlockFormat(copy->firstBlock().blockFormat());
+            first.setBlockCharFormat(copy->firstBlock().charFormat());
+        }
+    }
     // Inserting at the start leaves the target's first paragraph after the
     // copy; an empty target keeps no stray empty paragraph.
     if (dstEmpty) {

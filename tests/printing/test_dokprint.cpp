@@ -421,6 +421,88 @@ TEST_F(DokPrintTest, PrintDialogRangesAndTheEmptyPrintout)
     EXPECT_EQ(asked, 0);
 }
 
+TEST_F(DokPrintTest, ContractInvoiceAndDeliveryNotePrintTheirOwnBlocks)
+{
+    setBlob("DOKUMENT", "UMOWA", "DOKUMENT_ID = 200", rtfOf(QString::fromUtf8("Treść umowy nr 7")));
+    setBlob("JEZYK", "FAKTURA_NAGLOWEK", "JEZYK = 'PL'", rtfOf(QString::fromUtf8("Nagłówek faktury")));
+    setBlob("JEZYK", "FAKTURA_STOPKA", "JEZYK = 'PL'", rtfOf(QStringLiteral("Stopka faktury")));
+    setBlob("JEZYK", "WZ_NAGLOWEK", "JEZYK = 'PL'", rtfOf(QString::fromUtf8("Nagłówek WZ")));
+    setBlob("JEZYK", "WZ_STOPKA", "JEZYK = 'PL'", rtfOf(QStringLiteral("Stopka WZ")));
+    struct Case {
+        TTypDok kind;
+        QString body;          // the whole printout
+        QString pageHeader;    // the page header's texts; empty: no page header
+    } cases[] = {
+        {tdUmowa, QString::fromUtf8("Treść umowy nr 7"), QStringLiteral("#\n\n\n\n1/OF")},   // page number, two empty lines, no kind name
+        {tdFaktura, QString::fromUtf8("Nagłówek faktury\nStopka faktury"), QString()},
+        {tdWz, QString::fromUtf8("Nagłówek WZ\nStopka WZ"), QString()},
+    };
+    const DokPrintSources src = open(200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        DokPrintEngine e(src);
+        e.SetTypWydruku(c.kind);
+        e.drukuj(pmTest);
+        EXPECT_EQ(richtext::plainText(e.rv().body()).trimmed(), c.body);
+        const QString header = richtext::plainText(e.rv().header());
+        if (c.pageHeader.isEmpty())
+            EXPECT_TRUE(header.trimmed().isEmpty()) << header.toStdString();
+        else
+            EXPECT_TRUE(header.contains(c.pageHeader)) << header.toStdString();
+    }
+}
+
+TEST_F(DokPrintTest, OptionsAreReadFromTheSectionOfTheKindWithItsRestrictions)
+{
+    using Getter = bool (DokPrintEngine::*)() const;
+    struct Case {
+        const char* name;
+        int dokument;
+        TTypDok kind;
+        const char* section;   // written before the engine reads; null: nothing written
+        const char* key;
+        bool value;
+        Getter getter;
+        bool expected;
+    } cases[] = {
+        {"defaults", 200, tdOferta, nullptr, nullptr, false, &DokPrintEngine::DrukujCenyMarza, true},
+        {"default off", 200, tdOferta, nullptr, nullptr, false, &DokPrintEngine::DrukujSymbol, false},
+        {"own section", 200, tdOferta, "opcjeoferta", "symbol", true, &DokPrintEngine::DrukujSymbol, true},
+        {"other kind's section", 200, tdOferta, "opcjezam", "symbol", true, &DokPrintEngine::DrukujSymbol, false},
+        {"no margin for production", 201, tdZlecenie, "opcjezlec", "ceny_marza", true, &DokPrintEngine::DrukujCenyMarza, false},
+        {"list prices only for production", 200, tdOferta, "opcjeoferta", "ceny_cen", true, &DokPrintEngine::DrukujCenyCen, false},
+        {"list prices in production", 201, tdZlecenie, "opcjezlec", "ceny_cen", true, &DokPrintEngine::DrukujCenyCen, true},
+        {"contract uses the order's", 200, tdUmowa, "opcjezam", "naglowekstr", false, &DokPrintEngine::DrukujNaglowekStr, false},
+        {"invoice has none", 200, tdFaktura, "opcjeoferta", "wstep", false, &DokPrintEngine::DrukujWstep, true},
+        {"offer add-ons", 200, tdOferta, nullptr, nullptr, false, &DokPrintEngine::DrukowacDodatki, true},
+        {"order without add-ons", 201, tdZamowienie, nullptr, nullptr, false, &DokPrintEngine::DrukowacDodatki, false},
+        {"order services counted", 201, tdZamowienie, nullptr, nullptr, false, &DokPrintEngine::DrukowacUslugi, true},
+        {"production order: no services", 201, tdZlecenie, nullptr, nullptr, false, &DokPrintEngine::DrukowacUslugi, false},
+        {"service order: no windows", 201, tdZamUslug, nullptr, nullptr, false, &DokPrintEngine::DrukowacOkna, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserIni = platform::IniFile::open(path(QStringLiteral("options-%1.ini").arg(QString::fromUtf8(c.name))));
+        if (c.section)
+            UserIni->writeBool(QString::fromLatin1(c.section), QString::fromLatin1(c.key), c.value);
+        DokPrintEngine e(open(c.dokument));
+        e.SetTypWydruku(c.kind);
+        EXPECT_EQ((e.*c.getter)(), c.expected);
+    }
+}
+
+TEST_F(DokPrintTest, WithoutPricesAnOrderHasNoSummaryAndNoPaymentBlock)
+{
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("ceny"), false);
+    DokPrintEngine e(open(201));
+    e.SetTypWydruku(tdZamowienie);
+    e.drukuj(pmTest);
+    const QString text = richtext::plainText(e.rv().body());
+    EXPECT_TRUE(text.contains(QStringLiteral("Jan Kowalski")));
+    for (const char* absent : {"Podsumowanie", "Razem", "Wartość zamówienia:", "PLN"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(absent))) << absent;
+}
+
 TEST_F(DokPrintTest, PreviewWindowNavigatesZoomsPrintsAndCloses)
 {
     UserIni->writeBool(QStringLiteral("opcjeoferta"), QStringLiteral("podsumowanie_na_osobnej_stronie"), true);
