@@ -180,6 +180,16 @@ std::vector<PaintCase> paintCases()
           {{250, 480}, true, "upper inner edge"},
           {{250, 520}, true, "lower inner edge"},
           {{250, 500}, false, "bar face"}}},
+        {"glazing bar from inside the glass",
+         [] {
+             auto o = samples::okno(toKwadrat, 1000, 1000, {500}, {500});
+             TPole& p = samples::pole(*o, 0, 0, 1000, 1000, tpS);
+             p.Add_Element(samples::idX(*o, 500), samples::idY(*o, 500), samples::idX(*o, 1000), samples::idY(*o, 500),
+                           teSzprosZwykly, 80, 0, 0);
+             return o;
+         },
+         {{{700, 460}, true, "side of the bar"},
+          {{300, 460}, false, "nothing before its inner end"}}},
         // Three columns on glass 1000 wide (55..1055): bars every round(1000 / 3)
         // from the grid's left edge, at 388 and 721, each 30 wide.
         {"bar grid",
@@ -371,4 +381,30 @@ TEST(PaintingServices, RenderOnACanvasPlacesTheFrameByTheGap)
     }
     EXPECT_EQ(pusty.pixel(50, 50), qRgb(255, 255, 255));
     EXPECT_EQ(LastDrawingWidth, 0);
+}
+
+TEST(PaintingElements, ArrowReadsTheSameEitherWayAndRadialBarsNeedAnArch)
+{
+    // An arrow drawn right to left paints what the one drawn left to right does.
+    auto strzalka = [](int od, int doX) {
+        auto o = samples::okno(toKwadrat, 1000, 1000, {200, 800}, {300, 700});
+        TPole& p = samples::pole(*o, 0, 0, 1000, 1000, tpS);
+        p.Add_Element(samples::idX(*o, od), samples::idY(*o, od == 200 ? 700 : 300), samples::idX(*o, doX),
+                      samples::idY(*o, od == 200 ? 300 : 700), teStrzalka, 0, 0, 0);
+        p.Element.back()->wymiar = QStringLiteral("1234");
+        return o;
+    };
+    const QImage tam = rysuj(*strzalka(200, 800), false);
+    EXPECT_EQ(rysuj(*strzalka(800, 200), false), tam);
+    auto bez = samples::okno(toKwadrat, 1000, 1000, {200, 800}, {300, 700});
+    samples::pole(*bez, 0, 0, 1000, 1000, tpS);
+    EXPECT_NE(rysuj(*bez, false), tam) << "the arrow shows";
+
+    // Radial bars in a square frame paint nothing.
+    auto kw = samples::okno(toKwadrat, 1000, 1000);
+    TPole& p = samples::pole(*kw, 0, 0, 1000, 1000, tpS);
+    const QImage pusta = rysuj(*kw, false);
+    p.Add_Element(samples::idX(*kw, 0), samples::idY(*kw, 0), samples::idX(*kw, 1000), samples::idY(*kw, 1000),
+                  teSzprosProm, 30, 5, 3);
+    EXPECT_EQ(rysuj(*kw, false), pusta);
 }
