@@ -86,7 +86,7 @@ void TWersjaCennikData::finish(bool ok)
     if (!IBDatabase1.connected()) return;
     if (ok) {
         if (Ustawienia_IBQ.isEditing()) Ustawienia_IBQ.post();
-        IBTransaction1.commitRetaining();
+        if (IBTransaction1.inTransaction()) IBTransaction1.commitRetaining();
     } else {
         if (Ustawienia_IBQ.isEditing()) Ustawienia_IBQ.cancel();
         if (IBTransaction1.inTransaction()) IBTransaction1.rollbackRetaining();
