@@ -33,7 +33,7 @@ QMessageBox::StandardButton toQt(MessageAnswer a)
 int exec(QMessageBox::Icon icon, const QString& caption, const QString& text,
          QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
 {
-    QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    QMessageBox box(icon, caption, messageBoxText(text), buttons, QApplication::activeWindow());
     // Above stay-on-top windows, like the wait window.
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setDefaultButton(def);
@@ -41,6 +41,14 @@ int exec(QMessageBox::Icon icon, const QString& caption, const QString& text,
 }
 
 } // namespace
+
+QString messageBoxText(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
 
 void QtMessageService::show(MessageIcon icon, const QString& caption, const QString& text)
 {

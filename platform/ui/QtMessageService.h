@@ -14,6 +14,10 @@ public:
                       MessageButtons buttons, MessageAnswer defaultAnswer) override;
 };
 
+// Message texts break lines with "\r\n" or a lone "\r" as often as with "\n";
+// a box shows only "\n" as a line break, so the text it gets is normalised.
+QString messageBoxText(const QString& text);
+
 // Installs one process-wide QtMessageService; the programs call it at start.
 void installQtMessageService();
 

@@ -60,3 +60,20 @@ TEST(MessageService, QtServiceReturnsThePressedButton)
         EXPECT_EQ(seenText, QString("Zapisać zmiany?"));
     }
 }
+
+// Texts built with Windows line ends or a lone "\r" still break lines in the box.
+TEST(QtMessageService, BoxBreaksLinesOfEveryKind)
+{
+    QtMessageService service;
+    QString seenText;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                seenText = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        }
+    });
+    service.show(MessageIcon::Error, "caption", "Wersja bazy 6.0\r\nWersja programu 7.0\rKoniec\npracy");
+    EXPECT_EQ(seenText, QString("Wersja bazy 6.0\nWersja programu 7.0\nKoniec\npracy"));
+}
