@@ -142,6 +142,7 @@ TFDokumentDM::TFDokumentDM(TDokumentContext& context, QObject* owner)
     setupDetails();
     setupDefaults();
     setupErrors();
+    setupPola();   // calculated display fields
     FDokumentDM = this;
 }
 

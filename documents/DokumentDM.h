@@ -17,12 +17,14 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "common/Common.h"
 #include "documents/UDokumentContext.h"
 #include "platform/db/Dataset.h"
 
 class TFDokument;   // the document window
+class QImage;
 
 // A hook: a method of an object taking no arguments.
 using TMyEvent = std::function<void()>;
@@ -122,6 +124,76 @@ public:
     // window editor opens and after saving.
     void ResetBylaZmianaOkna() { BylaZmianaOkna = false; }
 
+    // ==== Discounts and currencies of the document (DokumentDMRabaty.cpp) ====
+    // Combined factor of the dataset's RABAT rows from its first row (the
+    // dataset is left after its last): stepwise (flag non-zero) the product of
+    // (1 + RABAT/100), else 1 + (sum of RABAT)/100; 1 when it has no rows.
+    double PoliczRabatDS(zdb::Dataset& ds, int stopniowy);
+    // Factors of the open document's own discount rows of kind 0 (whole
+    // document), 1 (windows), 2 (add-ons) and 3 (services).
+    double DajRabatDokument();
+    double DajRabatOkna();
+    double DajRabatDodatki();
+    double DajRabatUslugi();
+    // The customer's discounts of one material group become the current
+    // window's rows, with the customer's stepwise flag; OKNO.RABAT is the
+    // combined percent. The window row is left in edit state for the caller.
+    void WstawRabatPCV();
+    void WstawRabatAlu();
+    void WstawRabatDrewno();
+    void WstawRabatRoleta();
+    // Replaces the target's rows by copies (symbol, name, percent) of the
+    // source's; a source without rows leaves the target as it is.
+    void KopiujRabaty(zdb::Dataset& zrodlo, zdb::Dataset& cel);
+    // "-10%, -5%": the non-zero RABAT1..3 of the dataset's current row.
+    QString DajRabatDealerskiSkrzydlaStr(zdb::Dataset& ds);
+    // The distinct RABAT1..3 combinations of the current window's sashes, each
+    // followed by " ;".
+    QString DajRabatDealerskiWszystkichSkrzydelStr();
+    // 1 / DOKUMENT.KURS (1 when KURS is 0): base-currency amounts times this
+    // are amounts in the document currency.
+    double DajKurs();
+    // An amount in the document currency in USTAWIENIA.WALUTA2: itself when
+    // WALUTA2 is the document currency, 0 when WALUTA2 is empty, nothing when
+    // WALUTA2 has no usable rate (unknown or 0).
+    std::optional<double> Wal1NaWal2(Currency kwota);
+    // The same as "1 234,56 EUR"; empty when there is no amount.
+    QString Wal1NaWal2Str(Currency kwota);
+    // USTAWIENIA.VAT_ZLEC, the VAT rate of production orders.
+    double DajVATZlec();
+    // The number format of the module's texts: the program's format unless
+    // one is given (not owned; nullptr goes back to the program's).
+    const MoneyFormat& FormatKwot() const;
+    void setFormatKwot(const MoneyFormat* format) { m_formatKwot = format; }
+    // The program's format shows the open document's currency from now on.
+    void UstawWaluteFormatu();
+
+    // ==== Display fields (DokumentDMPola.cpp) ====
+    // The name of a document kind (TTypDok ordinal) in the document language;
+    // `tekst` for a kind without a name.
+    QString DajNazweDokumentu(int typ, const QString& tekst = QString());
+    // The name of a unit in the document language; empty when it has none.
+    QString DajJMN(const QString& jm);
+    // The current window's drawing with dimensions on a rozmiar x rozmiar
+    // image, or the no-drawing picture.
+    void PokazOkno(QImage& obraz, int rozmiar);
+    // Measures of the current window (metres, m2) and their sums over all
+    // windows times ILOSC (the window list is left on its last row).
+    double MetryKwadratoweOkna();
+    double MetryBiezaceObwoduOkna();
+    double MetryBiezaceSzerokosciOkna();
+    double MetryBiezacewysokosciOkna();
+    double MetryKwadratoweWszystkichOkien();
+    double MetryBiezaceObwoduWszystkichOkien();
+    double MetryBiezaceSzerokosciWszystkichOkien();
+    double MetryBiezacewysokosciWszystkichOkien();
+    // The text a grid or printout shows for a field of the current row (the
+    // production-order VAT, the hidden ZMIANA mark, "?" for blank names).
+    QString TekstPola(zdb::Dataset& ds, const QString& pole);
+    // Marks every calculated field stale (after the rate, the settings or the
+    // active document kind changed).
+    void OdswiezPolaWyliczane();
+
     // The amended text of a posting error of `ds` (the handlers use it).
     QString PostErrorText(const zdb::Dataset& ds, const QString& serverText) const;
 
@@ -138,6 +210,19 @@ private:
     void SkrzydloScrolled();
     void showFirst(zdb::Dataset& ds);
     QString jmNazwa(const QString& jm);
+
+    // ==== Discounts, currencies and display fields: private ====
+    void setupPola();
+    void wstawRabatKlienta(zdb::Dataset& rabaty, const QString& flagaKlienta);
+    double rabatDokumentu(int typ, const QString& flaga);
+    void policzDokumentPola(zdb::Dataset& ds);
+    void policzOknoPola(zdb::Dataset& ds);
+    void policzDodatekPola(zdb::Dataset& ds, bool usluga);
+    void policzSkrzydloPola(zdb::Dataset& ds);
+    void policzCechaPola(zdb::Dataset& ds, const QString& poleJm);
+    void policzRabatPola(zdb::Dataset& ds);
+    double sumaMetrowOkien(double (*miara)(int szer, int wys));
+    const MoneyFormat* m_formatKwot = nullptr;
 
     TDokumentContext& m_ctx;
 };
