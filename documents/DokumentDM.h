@@ -24,6 +24,8 @@
 #include "platform/db/Dataset.h"
 
 class TFDokument;   // the document window
+class TDokumentFx;  // the document's formulas
+class TWycenaKatalog;   // catalogue rows read by pricing
 class QImage;
 
 // A hook: a method of an object taking no arguments.
@@ -194,6 +196,63 @@ public:
     // active document kind changed).
     void OdswiezPolaWyliczane();
 
+    // ==== Pricing (DokumentDMWycena.cpp, UWycena.h) ====
+    // Each method prices current rows from the catalogue (TWycen) and shows
+    // its errors through the message service; none of them throws. Prices
+    // are stored per unit in the base currency; rows whose BLOKADA_CENA,
+    // BLOKADA_ILOSC or BLOKADA_MARZA is 1 keep that value.
+    // The current sash and all its features.
+    void WycenSkrzydlo();
+    // The current window add-on.
+    void WycenOknoDodatek();
+    // The current row of Dodatek_IBQ or Usluga_IBQ.
+    void WycenDodatek(zdb::Dataset& ds);
+    // Every window (sashes, add-ons, window total), add-on and service of the
+    // document; the window that was current stays current.
+    void WycenWszystko();
+    // When the price-table cell SZER_TAB x WYS_TAB of the current sash's type
+    // names an item for the current feature, the feature takes it (posted).
+    void UstawCecheZTabeli();
+    // The formulas of this document (created on first use).
+    TDokumentFx& Formuly();
+    // The catalogue of the pricing run under way, or a new one.
+    std::shared_ptr<TWycenaKatalog> KatalogWyceny();
+
+    // ==== Window totals and feature choices (DokumentDMOkno.cpp) ====
+    // Recomputes the current window's CENA, CENA_CEN and MARZA from its
+    // sashes, features and add-ons and posts it; a posting error is shown and
+    // leaves the row in edit state.
+    void PodsumujOkno();
+    // Makes the current sash's feature rows those of the type: rows of other
+    // features and rows fixed by the type (BLOKADA 1) are deleted, kept rows
+    // take the type's LP, missing features are inserted with the type's default.
+    void WstawCechyTypu(const QString& sysSymbol, const QString& typSymbol);
+    // The type's default item of a feature and its name; empty texts when none.
+    void dajWartoscDomyslnaCechyTypu(const QString& sysSymbol, const QString& typSymbol, const QString& cechaSymbol,
+                                     QString& cennikSymbol, QString& cennikNazwa);
+    // The type exists in that system.
+    bool SprawdzTypSystem(const QString& typSymbol, const QString& sysSymbol);
+    // The item is allowed in the system (an item listed for no system is
+    // allowed everywhere).
+    bool sprawdzSystemCennik(const QString& sysSymbol, const QString& cennikSymbol);
+    // Feature items the current sash's system does not allow become the type defaults.
+    void sprawdzWartosciCechZSystemem();
+    // The item of a feature on the current sash (empty when there is none).
+    QString sprCecha(const QString& cechaSymbol);
+    // Sets a feature's item or print flag on the current sash in the database
+    // and re-reads the feature list, keeping the current feature.
+    void setCecha(const QString& cechaSymbol, const QString& cennikSymbol);
+    void setCechaDrukuj(const QString& cechaSymbol, int drukuj);
+    // Opens def_skrzydlo_ibq on that sash and def_SkrzydloCecha_IBQ on its features.
+    void DomyslnyWybor(int skrzydloId);
+    // Total quantity of a feature over the document (feature quantity times
+    // window pieces); -1 when no window has it.
+    double podsumujIloscCechy(const QString& cechaSymbol);
+    // The systems of the document or of the current window as a list of
+    // quoted literals ('S1','S2'), quotes doubled; empty when there is none.
+    QString DajListeSystemowWDok();
+    QString DajListeSystemowWOknie();
+
     // The amended text of a posting error of `ds` (the handlers use it).
     QString PostErrorText(const zdb::Dataset& ds, const QString& serverText) const;
 
@@ -223,6 +282,11 @@ private:
     void policzRabatPola(zdb::Dataset& ds);
     double sumaMetrowOkien(double (*miara)(int szer, int wys));
     const MoneyFormat* m_formatKwot = nullptr;
+
+    // ==== Pricing: private ====
+    std::shared_ptr<TDokumentFx> m_formuly;
+    std::shared_ptr<TWycenaKatalog> m_katalogWyceny;   // set while a pricing run lasts
+    friend class TKatalogWyceny;
 
     TDokumentContext& m_ctx;
 };
