@@ -340,6 +340,7 @@ TEST_F(DokumentDMTest, NoweZamowienieResetsTheOfferPartsAndKeepsTheRest)
     };
     for (const auto& f : d.fieldDefs()) {
         if (f.name.endsWith("PLATNOSC_NAZWA")) continue;   // names of the payment kinds, joined
+        if (f.calculated) continue;                       // display fields follow the columns
         if (changed.contains(f.name))
             EXPECT_TRUE(matches(f.name, changed[f.name])) << qPrintable(f.name) << " " << qPrintable(d.field(f.name).asString());
         else
