@@ -126,6 +126,22 @@ void TFDokumentDM::setupPola()
         dodajTekst(*ds, {"_nazwa"});
         ds->onCalcFields = [this](zdb::Dataset& d) { policzRabatPola(d); };
     }
+
+    // Rows of other datasets read the document's rate, the production order's
+    // add-on flag and the window's discount: a posted change of those makes
+    // them stale (any handler set before runs first).
+    auto poZapisie = [](zdb::Dataset& ds, std::function<void()> odswiez) {
+        auto wczesniej = ds.afterPost;
+        ds.afterPost = [wczesniej, odswiez](zdb::Dataset& d) {
+            if (wczesniej) wczesniej(d);
+            odswiez();
+        };
+    };
+    poZapisie(Dokument_IBQ, [this] { OdswiezPolaWyliczane(); });
+    poZapisie(Zlecenie_IBQ, [this] { OdswiezPolaWyliczane(); });
+    poZapisie(Okno_IBQ, [this] {
+        for (zdb::Dataset* ds : {&Skrzydlo_IBQ, &SkrzydloCecha_IBQ, &oknododatek_ibq}) ds->refreshCalcFields();
+    });
 }
 
 void TFDokumentDM::OdswiezPolaWyliczane()

@@ -64,6 +64,11 @@ TEST_F(DisplayFieldsTest, WindowPricesInTheDocumentCurrency)
         open(id);
         EXPECT_EQ(kwoty(dm->Okno_IBQ), c.expected) << "KURS " << c.kurs << " CENAUP " << c.cenaUp;
     }
+    // A new rate posted on the document shows at once: 400 at KURS 2 is 200.
+    dm->Dokument_IBQ.edit();
+    dm->Dokument_IBQ.field("KURS").setDouble(2);
+    dm->Dokument_IBQ.post();
+    EXPECT_EQ(txt(dm->Okno_IBQ.field("_cena_netto").asCurrency()), "50.0000");   // the last case: 100 / 2
 }
 
 TEST_F(DisplayFieldsTest, AddOnAndServicePricesRoundEachStep)
