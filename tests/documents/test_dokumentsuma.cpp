@@ -196,6 +196,35 @@ TEST_F(DokumentSumaTotals, AnErrorLeavesNoPartialTotalsAndIsReported)
     EXPECT_FALSE(dm->Okno_IBQ.controlsDisabled());
 }
 
+TEST_F(DokumentSumaTotals, DemoOfferAsStored)
+{
+    // Offer 1/OF of the demo data, PLN, windows group discount -5 %, no document discount:
+    //   window 300: 2 x 959.41, margin 239.85, list 1045.81: net 1918.82, gross RM(2360.1486) = 2360.15,
+    //     selling 2 x 1199.26 = 2398.52, gross RM(2950.1796) = 2950.18, after -5 %: RM(2278.594) = 2278.59,
+    //     RM(2950.1796 x 0.95 = 2802.6706) = 2802.67; list 2091.62, RM(2572.6926) = 2572.69
+    //   window 301: 1 x 2981.65, margin 745.41, list 3256.50: gross RM(3667.4295) = 3667.43, selling 3727.06,
+    //     RM(4584.2838) = 4584.28, RM(3540.707) = 3540.71, RM(4355.0696) = 4355.07; list 3256.50, RM(4005.495) = 4005.50
+    //   add-on 600: 2 x 186.00 + 20 %: net 372.00 / 457.56, selling 2 x 223.20 = 446.40 / RM(549.072) = 549.07
+    //   service 601: 3 x 150.00 + 20 %, VAT 8: net 450.00 / 486.00, selling 540.00 / 583.20
+    open(200);
+    TDokumentSuma suma(dm.get());
+    ASSERT_TRUE(suma.sumuj());
+    EXPECT_EQ(rates(suma.Okna), (std::vector<Rate>{{23, {"4900.47", "6027.58", "4900.47", "6027.58", "6125.58",
+                                                          "7534.46", "5819.30", "7157.74", "5348.12", "6578.19"}}}));
+    EXPECT_EQ(rates(suma.Dokument),
+              (std::vector<Rate>{
+                  {23, {"5272.47", "6485.14", "5272.47", "6485.14", "6265.70", "7706.81", "6265.70", "7706.81", "0.00", "0.00"}},
+                  {8, {"450.00", "486.00", "450.00", "486.00", "540.00", "583.20", "540.00", "583.20", "0.00", "0.00"}}}));
+    EXPECT_EQ(rates(suma.Zlecenie), (std::vector<Rate>{{23, {"4900.47", "6027.58", "0.00", "0.00", "0.00", "0.00",
+                                                             "0.00", "0.00", "5348.12", "6578.19"}}}));
+    // What the customer pays: 6265.70 + 540.00 net, 7706.81 + 583.20 gross.
+    EXPECT_EQ(suma.Dokument.netto_z_marza_z_rabatem().toString(2), "6805.70");
+    EXPECT_EQ(suma.Dokument.brutto_z_marza_z_rabatem().toString(2), "8290.01");
+    EXPECT_EQ(suma.Okna.Ilosc, 3);
+    EXPECT_NEAR(suma.Okna.m2Okien, 2 * 1.8 + 2.52, 1e-12);
+    EXPECT_EQ(dm->Okno_IBQ.recNo(), 1);   // the list ends on its last window
+}
+
 TEST(VatList, RatesAreFoundByExactValueInTheOrderMet)
 {
     TVatList l;
