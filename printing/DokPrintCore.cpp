@@ -24,6 +24,8 @@ using richtext::PictureAlign;
 using richtext::RichDocument;
 using richtext::Table;
 
+TDokumentSuma* PrintTotals = nullptr;
+
 namespace {
 
 QString documentLanguage(const DokPrintSources& src)
@@ -68,6 +70,8 @@ DokPrintSources DokPrintSources::fromModule(TFDokumentDM& dm)
     s.okno = &dm.Okno_IBQ;
     s.dodatek = &dm.Dodatek_IBQ;
     s.usluga = &dm.Usluga_IBQ;
+    s.dokRabat = &dm.DokRabat_IBQ;
+    s.module = &dm;
     return s;
 }
 
@@ -93,13 +97,16 @@ InterfaceLanguageSwitch::~InterfaceLanguageSwitch()
 DokPrintEngine::DokPrintEngine(const DokPrintSources& sources)
     : m_lang(documentLanguage(sources)),
       m_src(sources),
-      m_totals(std::make_unique<TDokPrintSuma>()),
+      m_totals(std::make_unique<TDokumentSuma>(sources.module)),
       m_rv(std::make_unique<RichDocument>())
 {
-    // Totals that cannot be summed keep what was summed; the printout still comes.
-    try {
-        m_totals->sumuj({m_src.dokument, m_src.okno, m_src.dodatek, m_src.usluga});
-    } catch (const std::exception&) {
+    // Totals that cannot be summed are reported by the summing and stay zero;
+    // the printout still comes.
+    if (m_src.module) {
+        try {
+            m_totals->sumuj();
+        } catch (const std::exception&) {
+        }
     }
     PrintTotals = m_totals.get();
 }
@@ -410,17 +417,62 @@ void DokPrintEngine::DrukujDaneDokumentu()
 
 void DokPrintEngine::DrukujOkna() {}
 void DokPrintEngine::PodsumowanieOkien() {}
-void DokPrintEngine::DrukujDodatki(zdb::Dataset*, const TElementSumaDruk&) {}
+void DokPrintEngine::DrukujDodatki(zdb::Dataset*, const TElementSuma&) {}
+
+const TElementSuma& DokPrintEngine::sumaElementu() const
+{
+    switch (FTypWydruku) {
+    case tdZamUslug: return m_totals->ZamUslug;
+    case tdZlecenie: return m_totals->Zlecenie;
+    default: return m_totals->Dokument;
+    }
+}
+
+Currency DokPrintEngine::netto(const TVat& v) const
+{
+    return DrukujCenyCen() ? v.netto_cen : DrukujCenyMarza() ? v.netto_z_marza : v.netto;
+}
+
+Currency DokPrintEngine::brutto(const TVat& v) const
+{
+    return DrukujCenyCen() ? v.brutto_cen : DrukujCenyMarza() ? v.brutto_z_marza : v.brutto;
+}
+
+Currency DokPrintEngine::nettoPoRabacie(const TVat& v) const
+{
+    return DrukujCenyMarza() ? v.netto_z_marza_z_rabatem : v.netto_z_rabatem;
+}
+
+Currency DokPrintEngine::bruttoPoRabacie(const TVat& v) const
+{
+    return DrukujCenyMarza() ? v.brutto_z_marza_z_rabatem : v.brutto_z_rabatem;
+}
+
+void DokPrintEngine::kwotaDoKomorki(richtext::Content& cell, Currency c, int style)
+{
+    cell.addText(kwota(c), style, 2);
+    if (DrukujCenyWalutaDodatkowa() && m_src.module)
+        cell.addText(m_src.module->Wal1NaWal2Str(c), 5, 2);
+}
+
+namespace {
+
+// A discount percent as the printouts show it: "-5 %", "-2,5 %".
+QString procent(double v)
+{
+    QString t = QString::number(v, 'g', 15);
+    t.replace(QLatin1Char('.'), ProgramMoneyFormat().decimalSeparator);
+    return t + QStringLiteral(" %");
+}
+
+}  // namespace
 
 void DokPrintEngine::DrukujPodsumowanie()
 {
     if (!DrukujCeny())
         return;
-    const TElementSumaDruk& suma = m_totals->Dokument;
+    const TElementSuma& suma = sumaElementu();
     const bool netOnly = DrukujTylkoCenyNetto();
-    const bool marza = DrukujCenyMarza();
-    auto net = [&](const TVatSuma& s) { return marza ? s.netto_z_marza : s.netto; };
-    auto gross = [&](const TVatSuma& s) { return marza ? s.brutto_z_marza : s.brutto; };
 
     Table t(1, 5);
     t.keepRowsTogether = true;
@@ -440,25 +492,49 @@ void DokPrintEngine::DrukujPodsumowanie()
         t.cell(0, 4).content.addText(Translate(QStringLiteral("Wartość brutto"), 228), 4, 2);
     }
     const MoneyFormat& mf = ProgramMoneyFormat();
-    for (const TVatSuma& s : suma.vat) {
+    // One row per rate and a totals row, by `net` and `gross` of a rate.
+    auto rates = [&](auto net, auto gross) {
+        Currency n, g;
+        for (int i = 0; i < suma.vat.Count(); ++i) {
+            const TVat& v = suma.vat.Items(i);
+            n += net(v);
+            g += gross(v);
+            const int r = t.appendRow();
+            HideRowBorders(t, r);
+            t.cell(r, 1).content.addText(mf.formatNumber(v.vat, 10, 2) + QStringLiteral(" %"), 3, 2);
+            t.cell(r, 2).content.addText(kwota(net(v)), 3, 2);
+            if (!netOnly) {
+                t.cell(r, 3).content.addText(kwota(gross(v) - net(v)), 3, 2);
+                t.cell(r, 4).content.addText(kwota(gross(v)), 3, 2);
+            }
+        }
         const int r = t.appendRow();
         HideRowBorders(t, r);
-        t.cell(r, 1).content.addText(mf.formatNumber(s.vat, 10, 2) + QStringLiteral(" %"), 3, 2);
-        t.cell(r, 2).content.addText(kwota(net(s)), 3, 2);
+        t.cell(r, 0).content.addText(Translate(QStringLiteral("Razem"), kTxtRazem), 4, 0);
+        kwotaDoKomorki(t.cell(r, 2).content, n, 4);
         if (!netOnly) {
-            t.cell(r, 3).content.addText(kwota(gross(s) - net(s)), 3, 2);
-            t.cell(r, 4).content.addText(kwota(gross(s)), 3, 2);
+            kwotaDoKomorki(t.cell(r, 3).content, g - n, 4);
+            kwotaDoKomorki(t.cell(r, 4).content, g, 4);
         }
-    }
-    const Currency n = marza ? suma.netto_z_marza() : suma.netto();
-    const Currency g = marza ? suma.brutto_z_marza() : suma.brutto();
-    const int r = t.appendRow();
-    HideRowBorders(t, r);
-    t.cell(r, 0).content.addText(Translate(QStringLiteral("Razem"), kTxtRazem), 4, 0);
-    t.cell(r, 2).content.addText(kwota(n), 4, 2);
-    if (!netOnly) {
-        t.cell(r, 3).content.addText(kwota(g - n), 4, 2);
-        t.cell(r, 4).content.addText(kwota(g), 4, 2);
+    };
+    rates([this](const TVat& v) { return netto(v); }, [this](const TVat& v) { return brutto(v); });
+
+    // The document discounts, then the sums after them.
+    zdb::Dataset* rabaty = m_src.dokRabat;
+    if (FTypWydruku != tdZlecenie && isOpenRow(rabaty)) {
+        for (rabaty->first(); !rabaty->eof(); rabaty->next()) {
+            const int r = t.appendRow();
+            HideRowBorders(t, r);
+            t.mergeCells(r, 0, 1, 4);
+            QString nazwa = textOf(rabaty, QStringLiteral("_NAZWA"));
+            if (nazwa.trimmed().isEmpty())
+                nazwa = textOf(rabaty, QStringLiteral("NAZWA"));
+            if (nazwa.trimmed().isEmpty())
+                nazwa = textOf(rabaty, QStringLiteral("CENNIK_NAZWA"));
+            t.cell(r, 0).content.addText(nazwa, 3, 0);
+            t.cell(r, 4).content.addText(procent(rabaty->field(QStringLiteral("RABAT")).asDouble()), 4, 2);
+        }
+        rates([this](const TVat& v) { return nettoPoRabacie(v); }, [this](const TVat& v) { return bruttoPoRabacie(v); });
     }
     if (DrukujPodsumowanieNaOsobnejStronie())
         t.pageBreakBefore = true;
@@ -477,11 +553,17 @@ void DokPrintEngine::PaymentBlock()
     zdb::Dataset* d = elementDataset();
     if (!isOpenRow(d))
         return;
-    const TElementSumaDruk& suma = m_totals->Dokument;
     const bool netOnly = DrukujTylkoCenyNetto();
-    const bool marza = DrukujCenyMarza();
-    Currency wartosc = netOnly ? (marza ? suma.netto_z_marza() : suma.netto())
-                               : (marza ? suma.brutto_z_marza() : suma.brutto());
+    Currency wartosc;
+    if (FTypWydruku == tdZlecenie) {
+        const TElementSuma& z = m_totals->Zlecenie;
+        wartosc = DrukujCenyCen() ? z.netto_cen() : netOnly ? z.netto() : z.brutto();
+    } else {
+        for (int i = 0; i < sumaElementu().vat.Count(); ++i) {
+            const TVat& v = sumaElementu().vat.Items(i);
+            wartosc += netOnly ? nettoPoRabacie(v) : bruttoPoRabacie(v);
+        }
+    }
     const Currency zaliczka = d->hasField(QStringLiteral("ZALICZKA")) ? d->field(QStringLiteral("ZALICZKA")).asCurrency()
                                                                        : Currency();
     const bool advance = !zaliczka.isZero();

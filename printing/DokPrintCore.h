@@ -13,7 +13,7 @@
 #include "common/Common.h"
 #include "platform/richtext/Builder.h"
 #include "platform/richtext/DocumentIO.h"
-#include "printing/PrintSuma.h"
+#include "documents/UDokumentSuma.h"
 
 #include <functional>
 #include <memory>
@@ -59,6 +59,8 @@ struct DokPrintSources {
     zdb::Dataset* okno = nullptr;         // window positions (Okno_IBQ)
     zdb::Dataset* dodatek = nullptr;      // document add-ons (Dodatek_IBQ)
     zdb::Dataset* usluga = nullptr;       // services (Usluga_IBQ)
+    zdb::Dataset* dokRabat = nullptr;     // document discounts (DokRabat_IBQ)
+    TFDokumentDM* module = nullptr;       // totals, second currency, production-order VAT
 
     static DokPrintSources fromModule(TFDokumentDM& dm);
     // The datasets of the document data module created last (none when there is none).
@@ -75,6 +77,10 @@ struct PrintChoice {
 };
 
 enum class SaveDialogKind { Doc, Pdf };
+
+// The totals of the print engine that exists, summed when it was created
+// (the document summary reads them); null when no engine exists.
+extern TDokumentSuma* PrintTotals;
 
 // The dialogs the engine asks. Without a hook the dialog counts as cancelled.
 struct DokPrintDialogs {
@@ -129,7 +135,10 @@ public:
     // The composed printout and its page count (after drukuj).
     richtext::RichDocument& rv() { return *m_rv; }
     int pageCount() const { return m_pageCount; }
-    TDokPrintSuma& totals() { return *m_totals; }
+    TDokumentSuma& totals() { return *m_totals; }
+    // The total of the printed document: the service order's, the production
+    // order's or the offer's / order's own.
+    const TElementSuma& sumaElementu() const;
 
     // Prints the composed printout through the print dialog: all pages or a
     // page range with the chosen copies and collation; the selection range and
@@ -181,7 +190,7 @@ public:
     // composed by later work; they add nothing yet.
     void DrukujOkna();
     void PodsumowanieOkien();
-    void DrukujDodatki(zdb::Dataset* rows, const TElementSumaDruk& suma);
+    void DrukujDodatki(zdb::Dataset* rows, const TElementSuma& suma);
     // Replaces the placeholders of a template block (later work); leaves it as it is.
     void WypelnijZnaczniki(richtext::RichDocument& block);
     // The VAT summary: one row per rate and a totals row.
@@ -191,6 +200,9 @@ public:
 
     // The money amount text of the printouts.
     static QString kwota(Currency c);
+    // An amount into a cell, right-aligned, with its second-currency line
+    // when that option is set.
+    void kwotaDoKomorki(richtext::Content& cell, Currency c, int style);
     // The number of the printed document ("nr": NR1 followed by NR2).
     QString numerDokumentu() const;
     // The name of a document kind in the current (document) language.
@@ -215,9 +227,16 @@ private:
     QString requireFileName() const;
     zdb::Dataset* elementDataset() const;   // the printed document row (payment block)
 
+    // The net and gross of a rate by the price option (list, with margin or cost
+    // values), and after the document discount.
+    Currency netto(const TVat& v) const;
+    Currency brutto(const TVat& v) const;
+    Currency nettoPoRabacie(const TVat& v) const;
+    Currency bruttoPoRabacie(const TVat& v) const;
+
     InterfaceLanguageSwitch m_lang;   // first: restored last, whatever happens after
     DokPrintSources m_src;
-    std::unique_ptr<TDokPrintSuma> m_totals;
+    std::unique_ptr<TDokumentSuma> m_totals;
     std::unique_ptr<richtext::RichDocument> m_rv;
     TTypDok FTypWydruku = tdOferta;
     QString m_iniSection;

@@ -152,12 +152,12 @@ protected:
     std::shared_ptr<platform::IniFile> savedLng, savedUser;
 };
 
-// Offer 1/OF of the demo data: two windows and an add-on at 23 %, a service at 8 %,
-// summed with margin (the default price option).
+// Offer 1/OF of the demo data: two windows (5 % group discount) and an add-on
+// at 23 %, a service at 8 %, with margin (the default price option).
 const QStringList kOfferTexts = {
     QStringLiteral("Oferta 1/OF"), QStringLiteral("Budmax Sp. z o.o."), QStringLiteral("Podsumowanie"),
     QStringLiteral("Razem"), QStringLiteral("23,00 %"), QStringLiteral("8,00 %"),
-    QStringLiteral("7 111,98 PLN"), QStringLiteral("8 666,73 PLN")};
+    QStringLiteral("6 805,70 PLN"), QStringLiteral("1 484,31 PLN"), QStringLiteral("8 290,01 PLN")};
 
 TEST_F(DokPrintTest, EveryOutputModeWritesTheOfferEndToEnd)
 {
@@ -244,6 +244,29 @@ TEST_F(DokPrintTest, OrderGetsItsPaymentBlockWithTheAdvance)
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want << "\n" << text.toStdString();
     EXPECT_EQ(e.totals().Okna.Ilosc, 2);
     EXPECT_EQ(e.totals().Dokument.netto_z_marza(), Currency::fromRaw(46709200));   // 4 670,92
+}
+
+TEST_F(DokPrintTest, SummaryShowsTheDocumentDiscountAndTheSecondCurrency)
+{
+    doc->db->executeSql(QStringLiteral("insert into RABAT (RABAT_ID, RABAT, NAZWA, TYP, DOKUMENT_ID) "
+                                       "values (9001, -10, 'Rabat roczny', 0, 200)"));
+    doc->db->executeSql(QStringLiteral("update USTAWIENIA set WALUTA2 = 'EUR'"));
+    doc->main.Ustawienia_IBQ().reopen();
+    UserIni->writeBool(QStringLiteral("opcjeoferta"), QStringLiteral("ceny_waluta_dodatkowa"), true);
+    DokPrintEngine e(open(200));
+    e.SetTypWydruku(tdOferta);
+    e.drukuj(pmTest);
+    const QString text = richtext::plainText(e.rv().body());
+    // Totals, the discount, the totals after it; each total with its amount in EUR (rate 4.28).
+    const QStringList order = {"Razem", "6 805,70 PLN", "1 590,12 EUR", "8 290,01 PLN", "1 936,92 EUR",
+                               "Rabat roczny", "-10 %", "Razem", "6 125,13 PLN", "7 461,01 PLN", "1 743,23 EUR"};
+    qsizetype at = 0;
+    for (const QString& want : order) {
+        const qsizetype found = text.indexOf(want, at);
+        EXPECT_GE(found, 0) << want.toStdString() << " after " << at << "\n" << text.toStdString();
+        if (found >= 0)
+            at = found + want.size();
+    }
 }
 
 TEST_F(DokPrintTest, TemplateBlocksComeFromTheDocumentOrTheLanguageAndAreNeverRewritten)
