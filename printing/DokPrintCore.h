@@ -60,7 +60,7 @@ struct DokPrintSources {
     zdb::Dataset* dodatek = nullptr;      // document add-ons (Dodatek_IBQ)
     zdb::Dataset* usluga = nullptr;       // services (Usluga_IBQ)
     zdb::Dataset* dokRabat = nullptr;     // document discounts (DokRabat_IBQ)
-    TFDokumentDM* module = nullptr;       // totals, second currency, production-order VAT
+    TFDokumentDM* module = nullptr;       // the totals and the second currency
 
     static DokPrintSources fromModule(TFDokumentDM& dm);
     // The datasets of the document data module created last (none when there is none).
