@@ -278,7 +278,7 @@ private:
     void policzOknoPola(zdb::Dataset& ds);
     void policzDodatekPola(zdb::Dataset& ds, bool usluga);
     void policzSkrzydloPola(zdb::Dataset& ds);
-    void policzCechaPola(zdb::Dataset& ds, const QString& poleJm);
+    void policzCechaPola(zdb::Dataset& ds, const QString& znakWymiaru);
     void policzRabatPola(zdb::Dataset& ds);
     double sumaMetrowOkien(double (*miara)(int szer, int wys));
     const MoneyFormat* m_formatKwot = nullptr;
