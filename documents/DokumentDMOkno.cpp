@@ -11,6 +11,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -110,21 +111,23 @@ void TFDokumentDM::PodsumujOkno()
         const Currency rabat = ok.field(QStringLiteral("RABAT")).asCurrency();
         std::vector<TSkrzydloOkna> skrzydla;
         if (sk.isOpen() && !sk.isEmpty()) {
-            // Moving through the sashes shows each one's features.
+            // Moving to a sash shows its features. The current sash is read
+            // first and the others after it (the sums do not depend on the
+            // order), so a window of one sash needs no move at all.
             sk.checkBrowseMode();
-            const int biezace = sk.recNo();
-            sk.first();
-            while (!sk.eof()) {
+            SkrzydloCecha_IBQ.checkBrowseMode();
+            const int biezace = std::max(sk.recNo(), 0);
+            for (int i = 0; i < sk.recordCount(); ++i) {
+                const int row = (biezace + i) % sk.recordCount();
+                if (sk.recNo() != row) sk.setRecNo(row);
                 TSkrzydloOkna s;
                 s.oknoCena = sk.field(QStringLiteral("OKNO_CENA")).asCurrency();
                 s.oknoCenaTab = sk.field(QStringLiteral("OKNO_CENA_TAB")).asCurrency();
                 s.oknoMarza = sk.field(QStringLiteral("OKNO_MARZA")).asCurrency();
-                SkrzydloCecha_IBQ.checkBrowseMode();
                 s.cechy = pozycje(SkrzydloCecha_IBQ);
                 skrzydla.push_back(std::move(s));
-                sk.next();
             }
-            if (biezace >= 0 && biezace != sk.recNo()) sk.setRecNo(biezace);
+            if (sk.recNo() != biezace) sk.setRecNo(biezace);
         }
         oknododatek_ibq.checkBrowseMode();
         const TCenyOkna ceny = PoliczOkno(rabat, skrzydla, pozycje(oknododatek_ibq));

@@ -281,20 +281,22 @@ const std::vector<PriceTableRow>& TWycenaKatalog::tabelaCennik(const QString& sy
 const TWycenaKatalog::Domyslna* TWycenaKatalog::tabelaTypCecha(const QString& sys, const QString& typ, int szer, int wys,
                                                               const QString& cecha, const QString& jezyk)
 {
-    auto key = std::make_tuple(sys, typ, szer, wys, cecha, jezyk);
+    // One query per cell reads the items it forces for all features.
+    auto key = std::make_tuple(sys, typ, szer, wys, jezyk);
     auto it = m_tabelaTypCecha.find(key);
     if (it == m_tabelaTypCecha.end()) {
         const auto r = rows(
-            QStringLiteral("select c.cennik_symbol, cn.nazwa from tabelatyp_cecha c left outer join cennik_nazwa cn on "
-                           "cn.cennik_symbol = c.cennik_symbol and cn.jezyk = :JEZYK  where c.typ_symbol = :TYP_SYMBOL and "
-                           "c.sys_symbol = :SYS_SYMBOL and c.szer = :SZER and c.wys = :WYS and c.cecha_symbol = :CECHA_SYMBOL "),
+            QStringLiteral("select c.cecha_symbol, c.cennik_symbol, cn.nazwa from tabelatyp_cecha c left outer join "
+                           "cennik_nazwa cn on cn.cennik_symbol = c.cennik_symbol and cn.jezyk = :JEZYK  where "
+                           "c.typ_symbol = :TYP_SYMBOL and c.sys_symbol = :SYS_SYMBOL and c.szer = :SZER and c.wys = :WYS"),
             {{QStringLiteral("JEZYK"), jezyk}, {QStringLiteral("TYP_SYMBOL"), typ}, {QStringLiteral("SYS_SYMBOL"), sys},
-             {QStringLiteral("SZER"), szer}, {QStringLiteral("WYS"), wys}, {QStringLiteral("CECHA_SYMBOL"), cecha}});
-        std::optional<Domyslna> v;
-        if (!r.empty()) v = Domyslna{tekst(r[0][0]), tekst(r[0][1])};
-        it = m_tabelaTypCecha.emplace(key, v).first;
+             {QStringLiteral("SZER"), szer}, {QStringLiteral("WYS"), wys}});
+        std::map<QString, Domyslna> komorka;
+        for (const auto& w : r) komorka.emplace(tekst(w[0]), Domyslna{tekst(w[1]), tekst(w[2])});
+        it = m_tabelaTypCecha.emplace(key, std::move(komorka)).first;
     }
-    return it->second ? &*it->second : nullptr;
+    auto c = it->second.find(cecha);
+    return c == it->second.end() ? nullptr : &c->second;
 }
 
 double TWycenaKatalog::kurs(const QString& waluta)

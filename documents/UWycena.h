@@ -146,7 +146,7 @@ private:
     std::map<std::tuple<QString, QString, QString>, std::optional<TypCecha>> m_typCecha;
     std::map<std::pair<QString, QString>, std::vector<PriceTableRow>> m_tabelaTyp;
     std::map<QString, std::vector<PriceTableRow>> m_tabelaCennik;
-    std::map<std::tuple<QString, QString, int, int, QString, QString>, std::optional<Domyslna>> m_tabelaTypCecha;
+    std::map<std::tuple<QString, QString, int, int, QString>, std::map<QString, Domyslna>> m_tabelaTypCecha;
     std::map<QString, double> m_kurs;
     std::optional<QString> m_walutaBazowa;
 };
