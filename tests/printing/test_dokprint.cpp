@@ -334,9 +334,10 @@ TEST_F(DokPrintTest, FixedTextsFollowTheDocumentLanguageAndTheInterfaceComesBack
         const char* document;
         QStringList printed;   // fixed texts in the document's language
         const char* error;     // the unknown-extension message, in the user's language
+        const char* damaged;   // the damaged-template message, in the user's language
     } cases[] = {
-        {"PL", "EN", {"Offer", "Total", "Summary", "Net value"}, "Nie zapisano pliku"},
-        {"EN", "PL", {"Oferta", "Razem", "Podsumowanie", "Wartość netto"}, "was not saved"},
+        {"PL", "EN", {"Offer", "Total", "Summary", "Net value"}, "Nie zapisano pliku", "jest uszkodzony"},
+        {"EN", "PL", {"Oferta", "Razem", "Podsumowanie", "Wartość netto"}, "was not saved", "is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
@@ -368,6 +369,21 @@ TEST_F(DokPrintTest, FixedTextsFollowTheDocumentLanguageAndTheInterfaceComesBack
         EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.ui));
         EXPECT_EQ(FDokPrint, nullptr);
         EXPECT_EQ(PrintTotals, nullptr);
+
+        // A damaged template stops the composition with an error naming it; the
+        // interface language comes back as the error leaves the engine.
+        setBlob("JEZYK", "OFERTA_ZAKONCZ", "1 = 1", QByteArray("{\\rtf1 ") + QByteArray(400, '{'));
+        try {
+            DokPrintEngine e(open(200, QString::fromLatin1(c.document)));
+            e.SetTypWydruku(tdOferta);
+            e.drukuj(pmPreview);
+            ADD_FAILURE() << "no error for a damaged template";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("OFERTA_ZAKONCZ"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.damaged))) << e.message().toStdString();
+        }
+        EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.ui));
+        setBlob("JEZYK", "OFERTA_ZAKONCZ", "1 = 1", QVariant());
     }
 }
 
