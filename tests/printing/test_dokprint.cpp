@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "common/AppError.h"
 #include "common/Common.h"
@@ -573,10 +574,16 @@ TEST_F(DokPrintTest, PreviewWindowNavigatesZoomsPrintsAndCloses)
     form.print_Action->trigger();
     EXPECT_EQ(pdfPages(pdf).size(), 2);
 
+    // The keys work while the pages have the focus: Down and Up page, Esc closes.
     form.show();
-    ASSERT_TRUE(form.isVisible());
-    EXPECT_EQ(form.close_Action->shortcut(), QKeySequence(Qt::Key_Escape));
-    form.close_Action->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.RVPrintPreview1->setFocus();
+    struct Key { Qt::Key key; int page; } keys[] = {{Qt::Key_Down, 2}, {Qt::Key_Up, 1}};
+    for (const Key& k : keys) {
+        QTest::keyClick(form.RVPrintPreview1, k.key);
+        EXPECT_EQ(form.RVPrintPreview1->currentPage(), k.page);
+    }
+    QTest::keyClick(form.RVPrintPreview1, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
 }
 
