@@ -333,6 +333,10 @@ TEST_F(Wycena, WindowAddOnsAndDocumentAddOns)
     db->executeSql("insert into oknododatek (oknododatek_id, okno_id, dokument_id, cennik_symbol, lp, szer, wys, ilosc, "
                    "vat, drukuj_rys, blokada_cena, blokada_ilosc, blokada_marza) values (9103, 9001, 9000, 'I_SYS', 3, "
                    "0, 0, 0, 23, 0, 0, 0, 0)");
+    // Price and margin typed by hand on a window add-on.
+    db->executeSql("insert into oknododatek (oknododatek_id, okno_id, dokument_id, cennik_symbol, lp, szer, wys, ilosc, "
+                   "vat, drukuj_rys, blokada_cena, blokada_ilosc, blokada_marza, cena, marza) values (9104, 9001, 9000, "
+                   "'I_EUR', 4, 0, 0, 0, 23, 0, 1, 0, 1, 12.34, 7)");
     // Document add-ons and a service.
     const char* dodatek = "insert into dodatek (dodatek_id, dokument_id, typ, cennik_symbol, lp, ilosc, vat, drukuj_rys, "
                           "szer, wys, blokada_cena, blokada_ilosc, blokada_marza, cena) values (:ID, 9000, :TYP, :C, :LP, "
@@ -362,6 +366,8 @@ TEST_F(Wycena, WindowAddOnsAndDocumentAddOns)
         {"window add-on from the item's table", 9102, "1.000", "48.00", "60.00", "15.00", nullptr},
         // The window's first sash's system: 100 × 0.855 = 85.50, margin 30.
         {"window add-on with the system's discounts", 9103, "1.000", "85.50", "100.00", "30.00", nullptr},
+        // Locked price and margin stay; the list price 10 EUR × 4.50 and the quantity are priced.
+        {"window add-on with price and margin typed by hand", 9104, "1.500", "12.34", "45.00", "7.00", nullptr},
         // A percentage item has no base at document level.
         {"document add-on in percent", 9201, "0.000", "0.00", "0.00", "20.00", nullptr},
         {"document add-on with the system's discounts", 9202, "1.000", "85.50", "100.00", "30.00", nullptr},

@@ -231,6 +231,13 @@ TEST_F(OknoCechy, SingleFeaturesDefaultSashQuantitiesAndSystemLists)
     db->executeSql("update skrzydlo set sys_symbol = 'ALU60', typ_symbol = 'ALU_O1' where skrzydlo_id = 401");
     const QString lista = dm->DajListeSystemowWDok();
     EXPECT_TRUE(lista == "'ALU60','PCV70'" || lista == "'PCV70','ALU60'") << lista.toStdString();
+    // A symbol with a quote comes back as an escaped literal that an "in" list can take.
+    db->executeSql("insert into system (sys_symbol, waluta, wspolczynnik, typ) values ('A''B', 'PLN', 1, 0)");
+    db->executeSql("insert into typ (sys_symbol, typ_symbol) values ('A''B', 'T')");
+    db->executeSql("update skrzydlo set sys_symbol = 'A''B', typ_symbol = 'T' where skrzydlo_id = 400");
+    const QString zCudzyslowem = dm->DajListeSystemowWOknie();
+    EXPECT_EQ(zCudzyslowem, "'A''B'");
+    EXPECT_EQ(db->queryValue("select count(*) from system where sys_symbol in (" + dm->DajListeSystemowWDok() + ")").toInt(), 2);
     db->executeSql("delete from skrzydlo where dokument_id = 200");
     EXPECT_EQ(dm->DajListeSystemowWDok(), "");
 }
