@@ -157,8 +157,9 @@ void TFDokumentDM::WycenOknoDodatek()
     TWycen wycena(this);
     wycena.TABLOCK = 1;
     TWycenaWToku wToku(wycena, Formuly());
-    // The window's formulas and system read its first sash.
-    if (Skrzydlo_IBQ.isOpen() && !Skrzydlo_IBQ.isEmpty()) naPierwszy(Skrzydlo_IBQ);
+    // The window's formulas and system read its first sash (moving there
+    // only when another sash is current).
+    if (Skrzydlo_IBQ.isOpen() && !Skrzydlo_IBQ.isEmpty() && Skrzydlo_IBQ.recNo() != 0) Skrzydlo_IBQ.first();
     if (od.field(QStringLiteral("CENNIK_SYMBOL")).isNull()) return;
     krok(*this, [&] {
         od.edit();
