@@ -391,3 +391,39 @@ TEST_F(Wycena, WindowAddOnsAndDocumentAddOns)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Wycena, PricingTheWholeDocumentGoesOnAfterAFailedRow)
+{
+    // An item without a currency cannot be converted: its feature fails with
+    // the item's symbol; a sash without a catalogue type fails; the rest of
+    // the window is priced and totalled.
+    db->executeSql("insert into cennik (cennik_symbol, grupa_symbol, cena, waluta, jm, tab, filosc) "
+                   "values ('I_BEZWAL', 'G_OKUCIA', 10, null, 'SZT', 0, '1')");
+    const int bezWaluty = skrzydlo("TS", "T1", 1000, 1000);
+    cecha(bezWaluty, "F_PLN", "I_BEZWAL", 1);
+    cecha(bezWaluty, "F_EUR", "I_EUR", 2);
+    const int bezTypu = skrzydlo("TS", "T1", 1000, 1000, {{"TYP_SYMBOL", QVariant()}});
+    const int dobre = skrzydlo("TS", "TF", 1000, 1000);
+    otworz();
+    dm->WycenWszystko();
+
+    ASSERT_EQ(messages.messages.size(), 2u) << wiadomosci().toStdString();
+    EXPECT_EQ(messages.messages[0].text, "I_BEZWAL\rKurs waluty nie został zdefiniowany!");
+    EXPECT_EQ(messages.messages[1].text, "Podanego okna nie ma w cenniku!");
+    auto zBazy = [&](const char* sql, int id) {
+        return db->queryValue(QString::fromUtf8(sql), {{"ID", id}}).toString();
+    };
+    // The failed feature stopped its sash's features; the sash itself was priced.
+    EXPECT_EQ(zBazy("select cast(okno_cena_tab as varchar(20)) from skrzydlo where skrzydlo_id = :ID", bezWaluty), "495.00");
+    EXPECT_EQ(zBazy("select cast(cena as varchar(20)) from skrzydlocecha where skrzydlo_id = :ID and cecha_symbol = 'F_EUR'",
+                    bezWaluty), "");
+    EXPECT_EQ(zBazy("select cast(okno_cena_tab as varchar(20)) from skrzydlo where skrzydlo_id = :ID", bezTypu), "1.00");
+    EXPECT_EQ(zBazy("select cast(okno_cena_tab as varchar(20)) from skrzydlo where skrzydlo_id = :ID", dobre), "495.00");
+    // Window total: 423.22 + 1.00 + 423.22 = 847.44 (the sash without a type keeps its 1.00).
+    EXPECT_EQ(zBazy("select cast(cena as varchar(20)) from okno where okno_id = :ID", kOkno), "847.44");
+    for (zdb::Dataset* ds : {&dm->Okno_IBQ, &dm->Skrzydlo_IBQ, &dm->SkrzydloCecha_IBQ}) EXPECT_FALSE(ds->isEditing());
+}
+
+}  // namespace
