@@ -1,5 +1,7 @@
 // Writing and reading the records of a window drawing (see DrawingStream.h).
 #include "drawing/DrawingStream.h"
+
+#include <algorithm>
 #include "drawing/Uokno.h"
 
 #include <QHash>
@@ -485,6 +487,19 @@ TWynikOdczytu TCzytnikRysunku::czytaj()
     r.stala = o.stala;
     if (o.szerokosc <= 0 || o.wysokosc <= 0) {
         w.stan = TWynikOdczytu::BrakRysunku;
+        return w;
+    }
+    // Every divider lies within the window. A size record after the dividers
+    // that leaves one outside is a damaged drawing: read as it stands, it would
+    // not survive being saved and read again.
+    auto pozaOknem = [](const std::vector<Twymiar_siatki>& os, int wymiar) {
+        return std::any_of(os.begin(), os.end(), [wymiar](const Twymiar_siatki& d) { return d.v < 0 || d.v > wymiar; });
+    };
+    if (pozaOknem(o._siatka.X, o.szerokosc) || pozaOknem(o._siatka.Y, o.wysokosc)) {
+        w.stan = TWynikOdczytu::Blad;
+        w.idTekstu = kTxtRysUszkodzony;
+        w.tekst = QStringLiteral("Rysunek jest uszkodzony i nie został wczytany.");
+        w.szczegoly = QStringLiteral("divider outside the window");
         return w;
     }
     // The counters come back as stored (kept above every id in use), so a

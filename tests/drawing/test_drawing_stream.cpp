@@ -430,8 +430,16 @@ TEST(DrawingStream, BadInputLeavesTheWindowAsItWas)
     huge.replace(3, 4, QByteArray("\xff\xff\xff\x7f", 4));   // size of the first record
     QByteArray negative = good;
     negative.replace(3, 4, QByteArray("\xfe\xff\xff\xff", 4));
+    // A width record after the dividers that leaves one outside the window.
+    QByteArray shrunk = good;
+    {
+        TDataFile tail;
+        tail.WriteInteger("SZER", 10);
+        shrunk += tail.stream();
+    }
     const Case cases[] = {
         {"empty", QByteArray(), TWynikOdczytu::Pusty},
+        {"width shrunk after the dividers", shrunk, TWynikOdczytu::Blad},
         {"width 0", noSize.stream(), TWynikOdczytu::BrakRysunku},
         {"size beyond the end", huge, TWynikOdczytu::Blad},
         {"negative size", negative, TWynikOdczytu::Blad},
