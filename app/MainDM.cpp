@@ -9,6 +9,7 @@
 #include "common/Common.h"
 #include "common/Options.h"
 #include "common/Translate.h"
+#include "documents/UDokumentContext.h"
 #include "platform/ini/IniFile.h"
 
 TFMainDM* FMainDM = nullptr;
@@ -50,12 +51,19 @@ TFMainDM::TFMainDM(QObject* parent)
     KursWal_IBQ.setName(QStringLiteral("KursWal_IBQ"));
     IBQuery1.setName(QStringLiteral("IBQuery1"));
     IBQuery2.setName(QStringLiteral("IBQuery2"));
+    m_uslugiDokumentu = std::make_unique<TDokumentMainServices>(IBDatabase1, &Ustawienia_IBQ, &Jezyk_IBQ,
+                                                                &IBQuery1, &KursWal_IBQ);
     if (!FMainDM) FMainDM = this;
 }
 
 TFMainDM::~TFMainDM()
 {
     if (FMainDM == this) FMainDM = nullptr;
+}
+
+TDokumentMainServices& TFMainDM::uslugiDokumentu() const
+{
+    return *m_uslugiDokumentu;
 }
 
 bool TFMainDM::DataModuleCreate()
@@ -117,16 +125,15 @@ void TFMainDM::openTables()
 
 QString TFMainDM::WybranyJezyk()
 {
-    if (!Jezyk_IBQ.isOpen() || Jezyk_IBQ.isEmpty()) return QString();
-    return Jezyk_IBQ.field(QStringLiteral("JEZYK")).asString();
+    // The languages are opened by openTables; until then no language is chosen
+    // (the document services would open them on first use).
+    if (!Jezyk_IBQ.isOpen()) return QString();
+    return m_uslugiDokumentu->WybranyJezyk();
 }
 
 QString TFMainDM::WalutaPodstawowa()
 {
-    KursWal_IBQ.close();
-    KursWal_IBQ.setSql(QStringLiteral("select waluta,kurs from waluta where kurs = 1"));
-    KursWal_IBQ.open();
-    return KursWal_IBQ.isEmpty() ? QString() : KursWal_IBQ.field(QStringLiteral("WALUTA")).asString();
+    return m_uslugiDokumentu->WalutaPodstawowa();
 }
 
 QString TFMainDM::WalutaKlienta(int klientId)
@@ -140,11 +147,7 @@ QString TFMainDM::WalutaKlienta(int klientId)
 
 double TFMainDM::DajKursWal(const QString& waluta)
 {
-    KursWal_IBQ.close();
-    KursWal_IBQ.setSql(QStringLiteral("select kurs from waluta where waluta = :WALUTA"));
-    KursWal_IBQ.setParam(QStringLiteral("WALUTA"), waluta);
-    KursWal_IBQ.open();
-    return KursWal_IBQ.isEmpty() ? -1.0 : KursWal_IBQ.field(QStringLiteral("KURS")).asDouble();
+    return m_uslugiDokumentu->DajKursWal(waluta);
 }
 
 double TFMainDM::ZamienWalute(Currency c, const QString& waluta1, const QString& waluta2)
@@ -161,22 +164,12 @@ double TFMainDM::ZamienWalute(Currency c, const QString& waluta1, const QString&
 
 double TFMainDM::VatDef()
 {
-    IBQuery1.close();
-    IBQuery1.setSql(QStringLiteral("select * from vat where def = 1"));
-    IBQuery1.open();
-    const double v = IBQuery1.isEmpty() ? 0.0 : IBQuery1.field(QStringLiteral("VAT")).asDouble();
-    IBQuery1.close();
-    return v;
+    return m_uslugiDokumentu->VatDef();
 }
 
 QString TFMainDM::PlatnoscDomyslna()
 {
-    IBQuery1.close();
-    IBQuery1.setSql(QStringLiteral("select * from platnosc where def = 1"));
-    IBQuery1.open();
-    const QString v = IBQuery1.isEmpty() ? QString() : IBQuery1.field(QStringLiteral("PLATNOSC_SYMBOL")).asString();
-    IBQuery1.close();
-    return v;
+    return m_uslugiDokumentu->PlatnoscDomyslna();
 }
 
 QString TFMainDM::Cennik_v()
@@ -213,13 +206,12 @@ void TFMainDM::SetGen(const QString& aName, int value)
 
 void TFMainDM::SetSavePoint(const QString& nazwa)
 {
-    IBTransaction1.ensureStarted();
-    IBTransaction1.setSavepoint(nazwa);
+    m_uslugiDokumentu->SetSavePoint(nazwa);
 }
 
 void TFMainDM::RollbackSavePoint(const QString& nazwa)
 {
-    IBTransaction1.rollbackToSavepoint(nazwa);
+    m_uslugiDokumentu->RollbackSavePoint(nazwa);
 }
 
 void TFMainDM::relocate(zdb::Dataset& ds, const QStringList& fields, const QVariantList& values)
@@ -283,18 +275,5 @@ void TFMainDM::ponumerujLP(zdb::Dataset& ds, const QString& keyFields)
 
 void TFMainDM::DBRefresh(zdb::Dataset& ds, const QString& keyFields)
 {
-    const QStringList fields = keyFields.split(';', Qt::SkipEmptyParts);
-    QVariantList values;
-    if (ds.isOpen() && !ds.isEmpty())
-        for (const QString& f : fields) values << ds.field(f.trimmed()).asString();
-    ds.disableControls();
-    try {
-        ds.close();
-        ds.open();
-    } catch (...) {
-        ds.enableControls();
-        throw;
-    }
-    if (!values.isEmpty()) relocate(ds, fields, values);
-    ds.enableControls();
+    m_uslugiDokumentu->DBRefresh(ds, keyFields);
 }

@@ -4,6 +4,11 @@
 // settings datasets and the scratch queries, and offers the small database
 // services every subsystem calls. No widget lives here; the login dialog is
 // reached through a hook that the program installs.
+//
+// The services the document module needs (languages, currencies, defaults,
+// savepoints, DBRefresh) are carried out by one TDokumentMainServices built
+// over this module's connection and datasets; the same-named methods here
+// delegate to it, and the program hands it to every document's context.
 
 #include <QObject>
 #include <QString>
@@ -14,6 +19,8 @@
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+
+class TDokumentMainServices;
 
 class TFMainDM : public QObject {
     Q_OBJECT
@@ -60,8 +67,15 @@ public:
     void DBRefresh(zdb::Dataset& ds, const QString& keyFields);
     bool ShowLogin();
 
+    // The database services for the document module, on this module's
+    // connection and datasets (Ustawienia_IBQ, Jezyk_IBQ, IBQuery1, KursWal_IBQ).
+    TDokumentMainServices& uslugiDokumentu() const;
+
 private:
     void relocate(zdb::Dataset& ds, const QStringList& fields, const QVariantList& values);
+
+    // Declared after the datasets it points to, so it is destroyed first.
+    std::unique_ptr<TDokumentMainServices> m_uslugiDokumentu;
 };
 
 extern TFMainDM* FMainDM;

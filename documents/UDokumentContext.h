@@ -5,9 +5,9 @@
 //   default transaction, scratch query, settings row, base currency, default
 //   VAT and payment kind, savepoints, reopening a dataset on the same row).
 //   The main data module lives in app/, above this folder, so the document
-//   code reaches it only through this class. The program builds one on the
-//   main module's own connection and datasets; tests build one on a
-//   connection alone.
+//   code reaches it only through this class. The main module owns one built
+//   on its own connection and datasets and carries out its same-named
+//   services through it; tests build one on a connection alone.
 // - TDokumentContext: what the module reads from and sets on its document
 //   window (the document kind, the unsaved-changes mark) and the message
 //   service. The document window derives from it or forwards to it; pricing,
