@@ -16,6 +16,7 @@
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "documents/LiczbaTekst.h"
+#include "documents/NazwaDokumentu.h"
 #include "drawing/DrawingServices.h"
 #include "drawing/Uokno.h"
 
@@ -366,15 +367,7 @@ QString TFDokumentDM::DajNazweDokumentu(int typ, const QString& tekst)
     } przywroc;
     zdb::Dataset& jezyk = mainDM().Jezyk_IBQ();
     if (!jezyk.isEmpty()) UiLanguageCode = jezyk.field(QStringLiteral("JEZYK")).asString();
-    switch (typ) {
-    case tdOferta: return Translate(QStringLiteral("Oferta"), 22);
-    case tdZamowienie: return Translate(QStringLiteral("Zamówienie"), 189);
-    case tdZamUslug: return Translate(QStringLiteral("Zamówienie usług"), 29);
-    case tdZlecenie: return Translate(QStringLiteral("Zlecenie"), 250);
-    case tdFaktura: return Translate(QStringLiteral("Faktura"), 411);
-    case tdWz: return Translate(QStringLiteral("Wz"), 515);
-    default: return tekst;
-    }
+    return NazwaRodzajuDokumentu(typ, tekst);
 }
 
 QString TFDokumentDM::DajJMN(const QString& jm)

@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "common/Translate.h"
 #include "documents/DokumentDM.h"
+#include "documents/NazwaDokumentu.h"
 #include "platform/db/Dataset.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/DocumentIO.h"
@@ -302,16 +303,8 @@ QString DokPrintEngine::numerDokumentu() const
 
 QString DokPrintEngine::nazwaDokumentu(TTypDok kind)
 {
-    switch (kind) {
-    case tdOferta: return Translate(QStringLiteral("Oferta"), 22);
-    case tdZamowienie: return Translate(QStringLiteral("Zamówienie"), 189);
-    case tdZamUslug: return Translate(QStringLiteral("Zamówienie usług"), 29);
-    case tdZlecenie: return Translate(QStringLiteral("Zlecenie"), 250);
-    case tdFaktura: return Translate(QStringLiteral("Faktura"), 411);
-    case tdWz: return Translate(QStringLiteral("Wz"), 515);
-    case tdUmowa: return QString();
-    }
-    return QString();
+    // A contract prints without a kind name.
+    return NazwaRodzajuDokumentu(kind);
 }
 
 // ---------------------------------------------------------------- composition
