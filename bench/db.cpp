@@ -1,10 +1,9 @@
 // Dataset against a plain loop on the Firebird object API, doing the same work:
 // fetching 100,000 rows of five columns into memory, and inserting 10,000 rows.
 
-#include <benchmark/benchmark.h>
+#include "BenchMain.h"
 
 #include <ibase.h>
-#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,16 +46,11 @@ struct Fixture {
         )");
         db.defaultTransaction().commit();
     }
-    static Fixture& get()
-    {
-        static Fixture f;
-        return f;
-    }
 };
 
 void BM_FetchDataset(benchmark::State& state)
 {
-    Fixture& f = Fixture::get();
+    Fixture& f = zbench::once<Fixture>();
     Dataset ds(f.db);
     ds.setSql("select ID, NAME, AMOUNT, D, F from B5");
     for (auto _ : state) {
@@ -73,7 +67,7 @@ BENCHMARK(BM_FetchDataset)->Unit(benchmark::kMillisecond);
 // five values (text decoded from UTF-8, dates decoded) in memory.
 void BM_FetchPlainApi(benchmark::State& state)
 {
-    Fixture& f = Fixture::get();
+    Fixture& f = zbench::once<Fixture>();
     ThrowStatusWrapper st(fb::master()->getStatus());
     ITransaction* tra = f.db.attachment()->startTransaction(&st, 0, nullptr);
     IStatement* stmt = f.db.attachment()->prepare(&st, tra, 0, "select ID, NAME, AMOUNT, D, F from B5", SQL_DIALECT_V6,
@@ -115,7 +109,7 @@ BENCHMARK(BM_FetchPlainApi)->Unit(benchmark::kMillisecond);
 
 void BM_InsertDataset(benchmark::State& state)
 {
-    Fixture& f = Fixture::get();
+    Fixture& f = zbench::once<Fixture>();
     int base = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -144,7 +138,7 @@ BENCHMARK(BM_InsertDataset)->Unit(benchmark::kMillisecond);
 
 void BM_InsertPlainApi(benchmark::State& state)
 {
-    Fixture& f = Fixture::get();
+    Fixture& f = zbench::once<Fixture>();
     ThrowStatusWrapper st(fb::master()->getStatus());
     IUtil* util = fb::util();
     int base = 1000000;
@@ -184,11 +178,4 @@ BENCHMARK(BM_InsertPlainApi)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zbench::runBenchmarks(argc, argv); }

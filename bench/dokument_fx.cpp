@@ -9,72 +9,41 @@
 //   BM_FeatureSetter: setting a feature's item (an update and the feature
 //   list reopened on the same row).
 
-#include <benchmark/benchmark.h>
+#include "BenchDocument.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <cstdio>
+#include <cmath>
+#include <memory>
 
-#include "documents/DokumentDM.h"
 #include "documents/DokumentFx.h"
-#include "platform/db/Database.h"
-#include "platform/db/SqlScript.h"
-#include "platform/ui/MessageService.h"
 
 namespace {
 
-void runFolder(zdb::Database& db, const QString& dir)
-{
-    QDir d(dir);
-    for (const QString& f : d.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile file(d.filePath(f));
-        if (!file.open(QIODevice::ReadOnly)) throw zdb::DbError(QStringLiteral("Cannot read %1").arg(file.fileName()));
-        zdb::runSqlScript(db, QString::fromUtf8(file.readAll()), f);
-    }
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    zdb::Database db;
-    std::unique_ptr<TDokumentMainServices> main;
-    std::unique_ptr<TDokumentContext> ctx;
-    std::unique_ptr<TFDokumentDM> dm;
+// The demo offer 200 opened with its messages recorded, and its formula
+// evaluator.
+struct Fixture : zbench::DemoDatabase {
+    std::unique_ptr<zbench::OpenDocument> doc;
     std::unique_ptr<TDokumentFx> fx;
-    platform::RecordingMessageService messages;
 
     Fixture()
     {
-        db.setParams({dir.filePath(QStringLiteral("bench.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QString()});
-        db.createDatabase();
-        runFolder(db, QStringLiteral(ZORVA_SOURCE_DIR "/sql/schema"));
-        runFolder(db, QStringLiteral(ZORVA_SOURCE_DIR "/sql/demo"));
         db.defaultTransaction().commit();
-        main = std::make_unique<TDokumentMainServices>(db);
-        ctx = std::make_unique<TDokumentContext>(*main);
-        dm = std::make_unique<TFDokumentDM>(*ctx);
-        dm->OpenTables(200, QStringLiteral("PL"));
-        fx = std::make_unique<TDokumentFx>(*dm);
-    }
-    static Fixture& get()
-    {
-        static Fixture f;
-        return f;
+        doc = std::make_unique<zbench::OpenDocument>(db, 200, true);
+        fx = std::make_unique<TDokumentFx>(doc->dm);
     }
 };
 
 void run(benchmark::State& state, const char* formula, TTypFx typ, double expected)
 {
-    Fixture& f = Fixture::get();
-    f.messages.messages.clear();
+    Fixture& f = zbench::once<Fixture>();
+    std::vector<platform::Message>& messages = f.doc->messages.messages;
+    messages.clear();
     const QString text = QString::fromUtf8(formula);
     double v = 0;
     for (auto _ : state) {
         v = f.fx->policzFx(text, typ);
         benchmark::DoNotOptimize(v);
     }
-    if (!f.messages.messages.empty() || (expected >= 0 && std::abs(v - expected) > 1e-6))
+    if (!messages.empty() || (expected >= 0 && std::abs(v - expected) > 1e-6))
         state.SkipWithError("unexpected value or message");
 }
 
@@ -95,17 +64,4 @@ BENCHMARK(BM_FeatureSetter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zbench::runBenchmarks(argc, argv); }

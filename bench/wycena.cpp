@@ -12,45 +12,16 @@
 //   BM_WycenSkrzydlo: one sash with its six features.
 //   BM_PodsumujOkno: one window total.
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <cstdio>
-#include <memory>
-
-#include "common/Common.h"
-#include "documents/DokumentDM.h"
-#include "platform/db/Database.h"
-#include "platform/db/SqlScript.h"
-#include "platform/ui/MessageService.h"
+#include "BenchDocument.h"
 
 namespace {
 
-constexpr int kWindows = 300;
+using zbench::kWindows;
 constexpr int kDokumentId = 910000;
 
-void runFolder(zdb::Database& db, const QString& dir)
-{
-    QDir d(dir);
-    for (const QString& f : d.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile file(d.filePath(f));
-        if (!file.open(QIODevice::ReadOnly)) throw zdb::DbError(QStringLiteral("Cannot read %1").arg(file.fileName()));
-        zdb::runSqlScript(db, QString::fromUtf8(file.readAll()), f);
-    }
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    zdb::Database db;
+struct Fixture : zbench::DemoDatabase {
     Fixture()
     {
-        db.setParams({dir.filePath(QStringLiteral("bench.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QString()});
-        db.createDatabase();
-        runFolder(db, QStringLiteral(ZORVA_SOURCE_DIR "/sql/schema"));
-        runFolder(db, QStringLiteral(ZORVA_SOURCE_DIR "/sql/demo"));
         db.executeSql(QStringLiteral(
             "insert into dokument (dokument_id, typ, nr1, nr2, klient_id, data, waluta, kurs) "
             "values (:ID, 0, 910, '/B', 101, current_date, 'PLN', 1)"), {{QStringLiteral("ID"), kDokumentId}});
@@ -99,28 +70,16 @@ struct Fixture {
                            {QStringLiteral("LP"), d.lp}, {QStringLiteral("SZ"), d.szer}, {QStringLiteral("W"), d.wys}});
         db.defaultTransaction().commit();
     }
-    static Fixture& get()
-    {
-        static Fixture f;
-        return f;
-    }
 };
 
-struct OpenModule {
-    explicit OpenModule(zdb::Database& db) : main(db), ctx(main), dm(ctx)
-    {
-        ctx.setMessages(&messages);
-        dm.OpenTables(kDokumentId, QStringLiteral("PL"));
-    }
-    platform::RecordingMessageService messages;
-    TDokumentMainServices main;
-    TDokumentContext ctx;
-    TFDokumentDM dm;
+// The offer opened with its messages recorded.
+struct OpenModule : zbench::OpenDocument {
+    explicit OpenModule(zdb::Database& db) : OpenDocument(db, kDokumentId, true) {}
 };
 
 void BM_WycenWszystko(benchmark::State& state)
 {
-    Fixture& f = Fixture::get();
+    Fixture& f = zbench::once<Fixture>();
     OpenModule m(f.db);
     for (auto _ : state) {
         m.dm.WycenWszystko();
@@ -144,7 +103,7 @@ BENCHMARK(BM_WycenWszystko)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_WycenSkrzydlo(benchmark::State& state)
 {
-    Fixture& f = Fixture::get();
+    Fixture& f = zbench::once<Fixture>();
     OpenModule m(f.db);
     for (auto _ : state) {
         m.dm.WycenSkrzydlo();
@@ -157,7 +116,7 @@ BENCHMARK(BM_WycenSkrzydlo)->Unit(benchmark::kMicrosecond);
 
 void BM_PodsumujOkno(benchmark::State& state)
 {
-    Fixture& f = Fixture::get();
+    Fixture& f = zbench::once<Fixture>();
     OpenModule m(f.db);
     for (auto _ : state) m.dm.PodsumujOkno();
     f.db.defaultTransaction().rollbackRetaining();
@@ -167,17 +126,4 @@ BENCHMARK(BM_PodsumujOkno)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zbench::runBenchmarks(argc, argv); }
