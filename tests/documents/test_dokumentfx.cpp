@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
+#include "DokumentModuleFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +29,13 @@ namespace {
 // 1800 x 1400. The first window gets a drawing of two fields (A fixed
 // 400 x 1200, B opening right 600 x 1200). Scripts: a = "1+" and a call of
 // b, b = "2", c calls itself, d and e call each other.
-class DokumentFx : public ::testing::Test {
+class DokumentFx : public DokumentModuleTest {
 protected:
-    testing_support::TestDatabase tdb;
-    std::unique_ptr<zdb::Database> db = tdb.connect();
-    TDokumentMainServices main{*db};
-    TDokumentContext ctx{main};
-    platform::RecordingMessageService messages;
-    std::unique_ptr<TFDokumentDM> dm;
     std::unique_ptr<TDokumentFx> fx;
 
     void SetUp() override
     {
-        ctx.setMessages(&messages);
+        DokumentModuleTest::SetUp();
         for (const auto& [nazwa, tekst] : {std::pair{"a", "1+skrypt('b');"}, std::pair{"b", "2"},
                                            std::pair{"c", "skrypt('c');"}, std::pair{"d", "skrypt('e');"},
                                            std::pair{"e", "skrypt('d');"}})

@@ -23,6 +23,8 @@
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
 
+#include "DokumentModuleFixture.h"
+
 namespace {
 
 constexpr int kDok = 9000;
@@ -92,19 +94,11 @@ const char* const kKatalog[] = {
     "values (9001, 9000, 1, 1000, 1000, 1, 'SZT', 23, 0)",
 };
 
-class Wycena : public ::testing::Test {
+class Wycena : public DokumentModuleTest {
 protected:
-    testing_support::TestDatabase tdb;
-    std::unique_ptr<zdb::Database> db = tdb.connect();
-    TDokumentMainServices main{*db};
-    TDokumentContext ctx{main};
-    platform::RecordingMessageService messages;
-    std::unique_ptr<TFDokumentDM> dm;
-
     void SetUp() override
     {
-        UiLanguageCode = QStringLiteral("PL");
-        ctx.setMessages(&messages);
+        DokumentModuleTest::SetUp();
         for (const char* sql : kKatalog) db->executeSql(QString::fromUtf8(sql));
     }
 

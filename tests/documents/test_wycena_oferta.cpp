@@ -29,6 +29,8 @@
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
 
+#include "DokumentModuleFixture.h"
+
 namespace fxtest {
 QByteArray rysunekDwuPolowy();   // 1000 x 1200
 }
@@ -51,19 +53,11 @@ const Okno kOkna[] = {
     {9540, "PCV70", "PCV_O1", 1800, 1800, 1, "0", 23, {{"SZYBA", "SZ_4164"}, {"OKUCIE", "OK_STD"}}},
 };
 
-class WycenaOferty : public ::testing::Test {
+class WycenaOferty : public DokumentModuleTest {
 protected:
-    testing_support::TestDatabase tdb;
-    std::unique_ptr<zdb::Database> db = tdb.connect();
-    TDokumentMainServices main{*db};
-    TDokumentContext ctx{main};
-    platform::RecordingMessageService messages;
-    std::unique_ptr<TFDokumentDM> dm;
-
     void SetUp() override
     {
-        UiLanguageCode = QStringLiteral("PL");
-        ctx.setMessages(&messages);
+        DokumentModuleTest::SetUp();
         db->executeSql("insert into dokument (dokument_id, typ, nr1, nr2, klient_id, data, waluta, kurs, "
                        "dok_rabat_stopniowy, okno_rabat_stopniowy, dodatek_rabat_stopniowy, usluga_rabat_stopniowy) "
                        "values (9500, 0, 9500, '/E', 101, current_date, 'PLN', 1, 0, 0, 0, 0)");

@@ -13,6 +13,8 @@
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
 
+#include "DokumentModuleFixture.h"
+
 namespace {
 
 Currency C(const char* s)
@@ -83,19 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-class OknoCechy : public ::testing::Test {
+class OknoCechy : public DokumentModuleTest {
 protected:
-    testing_support::TestDatabase tdb;
-    std::unique_ptr<zdb::Database> db = tdb.connect();
-    TDokumentMainServices main{*db};
-    TDokumentContext ctx{main};
-    platform::RecordingMessageService messages;
-    std::unique_ptr<TFDokumentDM> dm;
-
     void SetUp() override
     {
-        UiLanguageCode = QStringLiteral("PL");
-        ctx.setMessages(&messages);
+        DokumentModuleTest::SetUp();
         dm = std::make_unique<TFDokumentDM>(ctx);
         dm->OpenTables(200, "PL");
         ASSERT_EQ(dm->Okno_IBQ.field("OKNO_ID").asInteger(), 300);
