@@ -4,12 +4,15 @@
 // used first on it with the engine's shared lock folder, then this binary
 // started again under each account with only the child test selected.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,5 +97,32 @@ private:
     QTemporaryDir m_top;
     QString m_inst, m_db, m_exe;
 };
+
+// Registers the child test `suite`.`name`, made by `make`, when this binary
+// runs as the child under an ordinary account; true when it did.
+template <class MakeTest>
+bool registerOrdinaryAccountChild(const char* suite, const char* name, const char* file, int line, MakeTest make)
+{
+    if (!std::getenv(kOrdinaryAccountEnv)) return false;
+    ::testing::RegisterTest(suite, name, nullptr, nullptr, file, line, make);
+    return true;
+}
+
+// The parent's part, run as root: prepares the installation, lets root use
+// the engine first, then runs the child tests matching `filter` under two
+// ordinary accounts, one after the other. Skips without root, and in the child.
+inline void runChildUnderOrdinaryAccounts(const QString& filter)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "switching accounts needs root (the test command runs as root)";
+    if (std::getenv(kOrdinaryAccountEnv)) GTEST_SKIP();
+    OrdinaryAccountRun run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    ASSERT_TRUE(run.rootUsesEngineFirst(&error)) << error.toStdString();
+    for (const uid_t uid : {uid_t(65534), uid_t(65533)}) {
+        QString out;
+        EXPECT_TRUE(run.runAs(uid, filter, &out)) << "account " << uid << ":\n" << out.toStdString();
+    }
+}
 
 }  // namespace testing_support

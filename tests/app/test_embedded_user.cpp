@@ -78,27 +78,14 @@ public:
     }
 };
 
-const bool childRegistered = [] {
-    if (!std::getenv(kChildEnv)) return false;
-    ::testing::RegisterTest("EmbeddedLoginChild", "SignIn", nullptr, nullptr, __FILE__, __LINE__,
-                            []() -> ::testing::Test* { return new OrdinaryAccountLogin; });
-    return true;
-}();
+const bool childRegistered = testing_support::registerOrdinaryAccountChild(
+    "EmbeddedLoginChild", "SignIn", __FILE__, __LINE__, []() -> ::testing::Test* { return new OrdinaryAccountLogin; });
 
 }  // namespace
 
 TEST(EmbeddedLogin, OrdinaryAccountsSignInOneAfterTheOther)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "switching accounts needs root (the test command runs as root)";
-    if (std::getenv(kChildEnv)) GTEST_SKIP();
-    testing_support::OrdinaryAccountRun run;
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    ASSERT_TRUE(run.rootUsesEngineFirst(&error)) << error.toStdString();
-    for (const uid_t uid : {uid_t(65534), uid_t(65533)}) {
-        QString out;
-        EXPECT_TRUE(run.runAs(uid, "EmbeddedLoginChild.*", &out)) << "account " << uid << ":\n" << out.toStdString();
-    }
+    testing_support::runChildUnderOrdinaryAccounts("EmbeddedLoginChild.*");
 }
 
 // The own lock folder must belong to the account and be closed to others; a

@@ -34,25 +34,12 @@ public:
     }
 };
 
-const bool childRegistered = [] {
-    if (!std::getenv(testing_support::kOrdinaryAccountEnv)) return false;
-    ::testing::RegisterTest("TabrevoChild", "SavesVersion", nullptr, nullptr, __FILE__, __LINE__,
-                            []() -> ::testing::Test* { return new OrdinaryAccountTabrevo; });
-    return true;
-}();
+const bool childRegistered = testing_support::registerOrdinaryAccountChild(
+    "TabrevoChild", "SavesVersion", __FILE__, __LINE__, []() -> ::testing::Test* { return new OrdinaryAccountTabrevo; });
 
 }  // namespace
 
 TEST(TabrevoEmbedded, OrdinaryAccountsSaveOneAfterTheOther)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "switching accounts needs root (the test command runs as root)";
-    if (std::getenv(testing_support::kOrdinaryAccountEnv)) GTEST_SKIP();
-    testing_support::OrdinaryAccountRun run;
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    ASSERT_TRUE(run.rootUsesEngineFirst(&error)) << error.toStdString();
-    for (const uid_t uid : {uid_t(65534), uid_t(65533)}) {
-        QString out;
-        EXPECT_TRUE(run.runAs(uid, "TabrevoChild.*", &out)) << "account " << uid << ":\n" << out.toStdString();
-    }
+    testing_support::runChildUnderOrdinaryAccounts("TabrevoChild.*");
 }
