@@ -502,6 +502,18 @@ TWynikOdczytu TCzytnikRysunku::czytaj()
         w.szczegoly = QStringLiteral("divider outside the window");
         return w;
     }
+    // Each element was checked against its pane's outline and dividers as far
+    // as they had been read; outline points or divider ids that came after it
+    // may have changed them. Check again against the drawing as read, as
+    // reading the saved drawing again would.
+    for (auto& p : o.Pole) {
+        auto& el = p->Element;
+        el.erase(std::remove_if(el.begin(), el.end(),
+                                [&p](const std::unique_ptr<TElement>& e) {
+                                    return !p->MiesciElement(e->x1, e->y1, e->x2, e->y2);
+                                }),
+                 el.end());
+    }
     // The counters come back as stored (kept above every id in use), so a
     // drawing saved again after loading gives the same bytes.
     auto licznik = [](int zapisany, const std::vector<Twymiar_siatki>& os) {

@@ -257,13 +257,18 @@ void TPole::setAktywny_Element(int i)
         Element[k]->aktywny = (k == i);
 }
 
-int TPole::Add_Element(int ex1, int ey1, int ex2, int ey2, TTypEl typEl, int grSzpros, int s, int w)
+bool TPole::MiesciElement(int ex1, int ey1, int ex2, int ey2) const
 {
     if (punkty_obwodu.empty())
-        return -1;
+        return false;
     const int ax = Get_X(ex1), bx = Get_X(ex2), ay = Get_Y(ey1), by = Get_Y(ey2);
     const TPunkty prost{{ax, ay}, {bx, ay}, {bx, by}, {ax, by}};
-    if (geom::ClipPolygon(punkty_obwodu, prost).empty())
+    return !geom::ClipPolygon(punkty_obwodu, prost).empty();
+}
+
+int TPole::Add_Element(int ex1, int ey1, int ex2, int ey2, TTypEl typEl, int grSzpros, int s, int w)
+{
+    if (!MiesciElement(ex1, ey1, ex2, ey2))
         return -1;
     auto e = std::make_unique<TElement>(RCanvas, siatka);
     e->s_szpros = s;

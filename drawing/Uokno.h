@@ -242,6 +242,8 @@ public:
     // Adds an element over dividers ex1..ey2; refused (-1) when that rectangle
     // does not overlap the glass outline (an empty outline never does).
     int Add_Element(int ex1, int ey1, int ex2, int ey2, TTypEl typEl, int GR_szpros, int s, int w);
+    // Whether an element spanning these dividers lies (partly) in the pane's glass outline.
+    bool MiesciElement(int ex1, int ey1, int ex2, int ey2) const;
     void Delete_Element(int s);
     void PrzesunNaWierzch(int i);  // swaps element i with the last
     void PrzesunPodSpod(int i);    // swaps element i with the first
