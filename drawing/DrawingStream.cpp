@@ -502,10 +502,15 @@ TWynikOdczytu TCzytnikRysunku::czytaj()
         w.szczegoly = QStringLiteral("divider outside the window");
         return w;
     }
-    // Each element was checked against its pane's outline and dividers as far
-    // as they had been read; outline points or divider ids that came after it
-    // may have changed them. Check again against the drawing as read, as
-    // reading the saved drawing again would.
+    // Each pane and element was checked against the dividers and outline
+    // points as far as they had been read; records that came after it (divider
+    // ids, outline points) may have changed them. Check again against the
+    // drawing as read, as reading the saved drawing again would.
+    o.Pole.erase(std::remove_if(o.Pole.begin(), o.Pole.end(),
+                                [&o](const std::unique_ptr<TPole>& p) {
+                                    return !o.MiesciPole(p->x1, p->y1, p->x2, p->y2, p->typ);
+                                }),
+                 o.Pole.end());
     for (auto& p : o.Pole) {
         auto& el = p->Element;
         el.erase(std::remove_if(el.begin(), el.end(),

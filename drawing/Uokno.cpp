@@ -734,19 +734,26 @@ bool TOkno::ustawWymiary(int szer, int wys)
 
 // ---- Panes -----------------------------------------------------------------
 
-int TOkno::Add_Pole(int x1, int y1, int x2, int y2, TTypPola tp)
+bool TOkno::MiesciPole(int x1, int y1, int x2, int y2, TTypPola tp) const
 {
     if (tp != tpTekst && (x1 == x2 || y1 == y2))
-        return -1;
+        return false;
     // A pane spans existing dividers only.
     if (!MaX(x1) || !MaX(x2) || !MaY(y1) || !MaY(y2))
-        return -1;
+        return false;
     if (Rama && !Rama->punkty_obwodu.empty() && tp != tpTekst && tp != tpObrazek) {
         const int ax = Get_X(x1), bx = Get_X(x2), ay = Get_Y(y1), by = Get_Y(y2);
         const TPunkty prost{{ax, ay}, {bx, ay}, {bx, by}, {ax, by}};
         if (geom::ClipPolygon(Rama->punkty_obwodu, prost).empty())
-            return -1;
+            return false;
     }
+    return true;
+}
+
+int TOkno::Add_Pole(int x1, int y1, int x2, int y2, TTypPola tp)
+{
+    if (!MiesciPole(x1, y1, x2, y2, tp))
+        return -1;
     auto p = std::make_unique<TPole>(RCanvas, &_siatka, Rama.get());
     p->ID = DajNoweID();
     p->Zaluzja = false;

@@ -311,6 +311,8 @@ public:
 
     // Panes.
     int Add_Pole(int x1, int y1, int x2, int y2, TTypPola tp);
+    // Whether a pane of this kind may span these dividers (ids) in this window.
+    bool MiesciPole(int x1, int y1, int x2, int y2, TTypPola tp) const;
     int FindPoleById(const QString& id) const;
     QString DajNoweID() const;
     int Get_Skrzydlo(int x, int y) const;  // pixels
