@@ -406,6 +406,54 @@ private:
     }
 
     // ------------------------------------------------------------ destinations
+    // Reads one entry of the font table or the style sheet, the group whose
+    // opening brace was just read, up to its closing brace. Text escapes go
+    // into the entry's name; every other control word goes to `control`. The
+    // name comes back trimmed, without its closing ";".
+    template <typename Control>
+    QString readTableEntry(State& st, Control&& control)
+    {
+        QString name;
+        while (m_pos < m_data.size()) {
+            const char d = m_data[m_pos];
+            if (d == '}') {
+                ++m_pos;
+                break;
+            }
+            if (d == '{') {
+                ++m_pos;
+                skipGroup();
+                continue;
+            }
+            if (d == '\\') {
+                ++m_pos;
+                const Word w = readControl();
+                if (w.name == "'") {
+                    const QChar h = hexChar(st);
+                    if (!h.isNull())
+                        name += h;
+                } else if (w.name == "u" && w.hasParam) {
+                    name += QChar(char16_t(w.param < 0 ? w.param + 65536 : w.param));
+                    m_skip = 1;
+                } else {
+                    control(w);
+                }
+                continue;
+            }
+            ++m_pos;
+            if (m_skip > 0) {
+                --m_skip;
+                continue;
+            }
+            if (d != '\r' && d != '\n')
+                name += QChar::fromLatin1(d);
+        }
+        name = name.trimmed();
+        if (name.endsWith(QLatin1Char(';')))
+            name.chop(1);
+        return name;
+    }
+
     void parseFontTable(int depth)
     {
         while (m_pos < m_data.size()) {
@@ -415,45 +463,13 @@ private:
             if (c != '{')
                 continue;
             int num = -1, charset = -1;
-            QString name;
             State st;
-            while (m_pos < m_data.size()) {
-                const char d = m_data[m_pos];
-                if (d == '}') {
-                    ++m_pos;
-                    break;
-                }
-                if (d == '{') {
-                    ++m_pos;
-                    skipGroup();
-                    continue;
-                }
-                if (d == '\\') {
-                    ++m_pos;
-                    const Word w = readControl();
-                    if (w.name == "f")
-                        num = w.param;
-                    else if (w.name == "fcharset")
-                        charset = w.param;
-                    else if (w.name == "'")
-                        { const QChar h = hexChar(st); if (!h.isNull()) name += h; }
-                    else if (w.name == "u" && w.hasParam) {
-                        name += QChar(char16_t(w.param < 0 ? w.param + 65536 : w.param));
-                        m_skip = 1;
-                    }
-                    continue;
-                }
-                ++m_pos;
-                if (m_skip > 0) {
-                    --m_skip;
-                    continue;
-                }
-                if (d != '\r' && d != '\n')
-                    name += QChar::fromLatin1(d);
-            }
-            name = name.trimmed();
-            if (name.endsWith(QLatin1Char(';')))
-                name.chop(1);
+            const QString name = readTableEntry(st, [&](const Word& w) {
+                if (w.name == "f")
+                    num = w.param;
+                else if (w.name == "fcharset")
+                    charset = w.param;
+            });
             if (num >= 0) {
                 m_fonts.insert(num, name.trimmed());
                 m_fontCharset.insert(num, charset);
@@ -499,45 +515,14 @@ private:
             State st;
             st.ch.font = m_deff;
             int sNum = -1, csNum = -1;
-            QString name;
-            while (m_pos < m_data.size()) {
-                const char d = m_data[m_pos];
-                if (d == '}') {
-                    ++m_pos;
-                    break;
-                }
-                if (d == '{') {
-                    ++m_pos;
-                    skipGroup();
-                    continue;
-                }
-                if (d == '\\') {
-                    ++m_pos;
-                    const Word w = readControl();
-                    if (w.name == "s")
-                        sNum = w.param;
-                    else if (w.name == "cs")
-                        csNum = w.param;
-                    else if (w.name == "'")
-                        { const QChar h = hexChar(st); if (!h.isNull()) name += h; }
-                    else if (w.name == "u" && w.hasParam) {
-                        name += QChar(char16_t(w.param < 0 ? w.param + 65536 : w.param));
-                        m_skip = 1;
-                    } else
-                        applyFormatting(w, st);
-                    continue;
-                }
-                ++m_pos;
-                if (m_skip > 0) {
-                    --m_skip;
-                    continue;
-                }
-                if (d != '\r' && d != '\n')
-                    name += QChar::fromLatin1(d);
-            }
-            name = name.trimmed();
-            if (name.endsWith(QLatin1Char(';')))
-                name.chop(1);
+            const QString name = readTableEntry(st, [&](const Word& w) {
+                if (w.name == "s")
+                    sNum = w.param;
+                else if (w.name == "cs")
+                    csNum = w.param;
+                else
+                    applyFormatting(w, st);
+            });
             if (csNum >= 0) {
                 TextStyle s;
                 s.name = name;
