@@ -443,6 +443,21 @@ void TCzytnikRysunku::rekord(const QString& t, std::int32_t size)
     // Any other tag is skipped by the caller.
 }
 
+namespace {
+
+// The result of a drawing that is damaged and was not read.
+TWynikOdczytu uszkodzony(const QString& szczegoly)
+{
+    TWynikOdczytu w;
+    w.stan = TWynikOdczytu::Blad;
+    w.idTekstu = kTxtRysUszkodzony;
+    w.tekst = QStringLiteral("Rysunek jest uszkodzony i nie został wczytany.");
+    w.szczegoly = szczegoly;
+    return w;
+}
+
+}  // namespace
+
 TWynikOdczytu TCzytnikRysunku::czytaj()
 {
     TOkno& o = *m_nowe;
@@ -469,14 +484,9 @@ TWynikOdczytu TCzytnikRysunku::czytaj()
         m_d.Seek(koniec);
     }
 
+    if (m_d.Blad())
+        return uszkodzony(m_d.BladOpis().szczegoly);
     TWynikOdczytu w;
-    if (m_d.Blad()) {
-        w.stan = TWynikOdczytu::Blad;
-        w.idTekstu = kTxtRysUszkodzony;
-        w.tekst = QStringLiteral("Rysunek jest uszkodzony i nie został wczytany.");
-        w.szczegoly = m_d.BladOpis().szczegoly;
-        return w;
-    }
     TRama& r = *o.Rama;
     r.GO = o.GO;
     r.GR = o.GR;
@@ -495,13 +505,8 @@ TWynikOdczytu TCzytnikRysunku::czytaj()
     auto pozaOknem = [](const std::vector<Twymiar_siatki>& os, int wymiar) {
         return std::any_of(os.begin(), os.end(), [wymiar](const Twymiar_siatki& d) { return d.v < 0 || d.v > wymiar; });
     };
-    if (pozaOknem(o._siatka.X, o.szerokosc) || pozaOknem(o._siatka.Y, o.wysokosc)) {
-        w.stan = TWynikOdczytu::Blad;
-        w.idTekstu = kTxtRysUszkodzony;
-        w.tekst = QStringLiteral("Rysunek jest uszkodzony i nie został wczytany.");
-        w.szczegoly = QStringLiteral("divider outside the window");
-        return w;
-    }
+    if (pozaOknem(o._siatka.X, o.szerokosc) || pozaOknem(o._siatka.Y, o.wysokosc))
+        return uszkodzony(QStringLiteral("divider outside the window"));
     // Each pane and element was checked against the dividers and outline
     // points as far as they had been read; records that came after it (divider
     // ids, outline points) may have changed them. Check again against the
@@ -530,8 +535,12 @@ TWynikOdczytu TCzytnikRysunku::czytaj()
     o.ID_X = licznik(m_zapisanyIdX, o._siatka.X);
     o.ID_Y = licznik(m_zapisanyIdY, o._siatka.Y);
     // A frame needs at least four vertices; one with fewer comes from its shape.
+    // When the dividers read give the shape only some of its vertices, the
+    // drawing is damaged (with no divider on an axis it has none, as before).
     if (r.punkty.size() < 4)
         o.ZbudujPunktyRamy();
+    if (!r.punkty.empty() && r.punkty.size() < 4)
+        return uszkodzony(QStringLiteral("frame without its vertices"));
     m_cel.PrzejmijRysunek(o);
     w.stan = TWynikOdczytu::Wczytano;
     return w;

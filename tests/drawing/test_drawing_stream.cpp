@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -499,4 +501,32 @@ TEST(DrawingStream, Files)
     TDataFileBlad blad;
     EXPECT_FALSE(o.SaveToFile(dir.filePath("no/dir/x.rys"), &blad));
     EXPECT_EQ(blad.id, kTxtDataFileWrite);
+}
+
+// The damaged drawings kept as fuzzing seeds: each either loads, and then saves,
+// loads and saves again to the same bytes, or is refused and leaves the window
+// as it was.
+TEST(DrawingStream, KeptDamagedDrawingsLoadStablyOrNotAtAll)
+{
+    const QDir seeds(QStringLiteral(ZORVA_SOURCE_DIR "/fuzz/seeds/drawing_stream"));
+    const QStringList files = seeds.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile f(seeds.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        TOkno o;
+        o.szerokosc = 100;
+        o.wysokosc = 100;
+        o.Add_X(100);
+        o.Add_Y(100);
+        const QByteArray before = save(o);
+        if (!o.LoadFormStream(f.readAll()).ok()) {
+            EXPECT_TRUE(StreamsEqual(save(o), before)) << name.toStdString();
+            continue;
+        }
+        const QByteArray first = save(o);
+        TOkno again;
+        ASSERT_TRUE(again.LoadFormStream(first).ok()) << name.toStdString();
+        EXPECT_TRUE(StreamsEqual(save(again), first)) << name.toStdString();
+    }
 }
