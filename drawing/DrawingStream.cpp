@@ -12,6 +12,10 @@
 
 namespace {
 
+// The highest divider id or id counter a drawing may store; far above what any
+// drawing uses, and far enough below the int limit that counting on never overflows.
+constexpr int kNajwiekszeId = 1 << 30;
+
 // Unicode of the Windows-1250 bytes 0x80..0xFF (0 = byte not assigned).
 constexpr char16_t kCp1250[128] = {
     0x20AC, 0x0000, 0x201A, 0x0000, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -259,7 +263,7 @@ void TCzytnikRysunku::dzielnikPozycja(std::vector<Twymiar_siatki>& os, bool osX,
 void TCzytnikRysunku::dzielnikId(std::vector<Twymiar_siatki>& os, int& licznik, int nowy, std::int32_t size)
 {
     std::int32_t id = 0;
-    if (nowy < 0 || !m_d.ReadInteger(id, size) || id <= 0)
+    if (nowy < 0 || !m_d.ReadInteger(id, size) || id <= 0 || id > kNajwiekszeId)
         return;
     // A stored id never duplicates another divider's id on the axis, and the
     // counter stays above every id so new dividers get fresh ones.
@@ -286,6 +290,10 @@ void TCzytnikRysunku::rekord(const QString& t, std::int32_t size)
     if (is(rys_tag::ID_X) || is(rys_tag::ID_Y)) {
         const bool osX = is(rys_tag::ID_X);
         int v = liczba(size, osX ? o.ID_X : o.ID_Y);
+        // A counter outside the ids a drawing can use is damaged: it is not
+        // taken, so new dividers never get a negative or overflowing id.
+        if (v < 0 || v > kNajwiekszeId)
+            return;
         (osX ? m_zapisanyIdX : m_zapisanyIdY) = v;
         for (const auto& dz : osX ? o._siatka.X : o._siatka.Y)
             v = std::max(v, dz.id);
