@@ -957,14 +957,16 @@ void Dataset::refreshRecord()
         const QString fname = p.startsWith(QLatin1String("OLD_")) && fieldIndex(p) < 0 ? p.mid(4) : p;
         const int fi = fieldIndex(fname);
         QVariant v;
-        if (fi >= 0 && fi < m_dataFieldCount) {
+        if (m_params.contains(p)) {
+            // A parameter of the select (a language, the document) reads the
+            // row again as the select read it, even where a joined column of
+            // the row has the same name.
+            v = m_params.value(p);
+        } else if (fi >= 0 && fi < m_dataFieldCount) {
             const FieldDef& def = m_fields[static_cast<size_t>(fi)];
             const QVariant& raw = r->values[static_cast<size_t>(fi)];
             v = (def.type == FieldType::Numeric && raw.isValid() && def.scale <= 4)
                     ? QVariant::fromValue(Currency::fromScaled(raw.toLongLong(), def.scale)) : raw;
-        } else if (m_params.contains(p)) {
-            // A parameter of the select that no field carries (a language, say).
-            v = m_params.value(p);
         }
         m_refresh->setParam(p, v);
     }

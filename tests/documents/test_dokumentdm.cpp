@@ -512,6 +512,19 @@ TEST_F(DokumentDMTest, RefreshReadsTheRowAgainWithNamesInTheDocumentLanguage)
     EXPECT_EQ(d.field("PLATNOSC_SYMBOL").asString(), "GOTOWKA");
     EXPECT_EQ(d.field("PLATNOSC_NAZWA").asString(), "Barzahlung");
     EXPECT_EQ(d.field("OPIS").asString(), "neu");
+
+    // A window whose unit had no German name carries an empty joined JEZYK
+    // column; after the unit changes, the refresh still looks the name up in
+    // the document language, not in that column.
+    db().executeSql("insert into jm (jm) values ('XX')");
+    db().executeSql("update okno set jm = 'XX' where okno_id = 300");
+    dm().OpenTables(200, QStringLiteral("DE"));
+    auto& o = dm().Okno_IBQ;
+    ASSERT_TRUE(o.locate(QStringLiteral("OKNO_ID"), QVariantList{300}));
+    EXPECT_TRUE(o.field("JMN").isNull());
+    db().executeSql("update okno set jm = 'SZT' where okno_id = 300");
+    o.refreshRecord();
+    EXPECT_EQ(o.field("JMN").asString(), "Stk.");
 }
 
 }  // namespace
