@@ -144,29 +144,29 @@ void DokPrintEngine::SetTypWydruku(TTypDok kind)
     m_naglowek = m_wstep = m_zakoncz = m_umowa = {};
     m_iniSection.clear();
     m_dokumentDs = nullptr;
-    const char* nag = nullptr;
-    const char* wstep = nullptr;
-    const char* zakoncz = nullptr;
+    // Offers, orders, service orders and production orders: their options
+    // section, their row and the prefix of their template blocks in JEZYK.
+    const char* prefiks = nullptr;
     switch (kind) {
     case tdOferta:
         m_iniSection = QStringLiteral("opcjeoferta");
         m_dokumentDs = m_src.dokument;
-        nag = "OFERTA_NAGLOWEK"; wstep = "OFERTA_WSTEP"; zakoncz = "OFERTA_ZAKONCZ";
+        prefiks = "OFERTA";
         break;
     case tdZamowienie:
         m_iniSection = QStringLiteral("opcjezam");
         m_dokumentDs = m_src.dokument;
-        nag = "ZAM_NAGLOWEK"; wstep = "ZAM_WSTEP"; zakoncz = "ZAM_ZAKONCZ";
+        prefiks = "ZAM";
         break;
     case tdZamUslug:
         m_iniSection = QStringLiteral("opcjezamuslug");
         m_dokumentDs = m_src.zamUslug;
-        nag = "ZAMUSLUG_NAGLOWEK"; wstep = "ZAMUSLUG_WSTEP"; zakoncz = "ZAMUSLUG_ZAKONCZ";
+        prefiks = "ZAMUSLUG";
         break;
     case tdZlecenie:
         m_iniSection = QStringLiteral("opcjezlec");
         m_dokumentDs = m_src.zlecenie;
-        nag = "ZLEC_NAGLOWEK"; wstep = "ZLEC_WSTEP"; zakoncz = "ZLEC_ZAKONCZ";
+        prefiks = "ZLEC";
         break;
     case tdFaktura:
         m_naglowek = {m_src.jezyk, QStringLiteral("FAKTURA_NAGLOWEK")};
@@ -181,15 +181,16 @@ void DokPrintEngine::SetTypWydruku(TTypDok kind)
         m_umowa = {m_src.dokument, QStringLiteral("UMOWA")};
         return;
     }
-    m_naglowek = {m_src.jezyk, QString::fromLatin1(nag)};
+    const QString p = QString::fromLatin1(prefiks);
+    m_naglowek = {m_src.jezyk, p + QStringLiteral("_NAGLOWEK")};
     // The document's own intro and ending win over the language's default;
     // a text of blanks only counts as none.
     m_wstep = hasOwnText(m_dokumentDs, QStringLiteral("WSTEP"))
                   ? BlockSource{m_dokumentDs, QStringLiteral("WSTEP")}
-                  : BlockSource{m_src.jezyk, QString::fromLatin1(wstep)};
+                  : BlockSource{m_src.jezyk, p + QStringLiteral("_WSTEP")};
     m_zakoncz = hasOwnText(m_dokumentDs, QStringLiteral("ZAKONCZENIE"))
                     ? BlockSource{m_dokumentDs, QStringLiteral("ZAKONCZENIE")}
-                    : BlockSource{m_src.jezyk, QString::fromLatin1(zakoncz)};
+                    : BlockSource{m_src.jezyk, p + QStringLiteral("_ZAKONCZ")};
 }
 
 // ---------------------------------------------------------------- options
