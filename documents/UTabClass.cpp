@@ -131,17 +131,19 @@ void TTabClass::wycen()
 
     // Beyond the table the price grows by the difference of the last two
     // cells per step; below it the price stays, but the steps count for the
-    // area of mode 2. A table with a single width (height), or without the
-    // two cells a step needs, is not extrapolated in that direction.
+    // area of mode 2. A table with a single width (height) is not extrapolated
+    // in that direction. A step whose two cells are not both priced (one
+    // cannot be made or is missing) cannot be formed: the size is refused as
+    // one that cannot be made rather than priced by a guess.
     Extrapolation w, h;
+    bool stepImpossible = false;
     if (W > max_szer() && lastCol >= 1) {
         const Cell& c1 = cell(row, lastCol);
         const Cell& c0 = cell(row, lastCol - 1);
         w.step = std::int64_t(m_widths[std::size_t(lastCol)]) - m_widths[std::size_t(lastCol - 1)];
-        if (usableForStep(c1) && usableForStep(c0)) {
-            w.steps = roundedSteps(W - max_szer(), w.step, above);
-            w.stepPrice = absRaw(c1.cena) - absRaw(c0.cena);
-        }
+        w.steps = roundedSteps(W - max_szer(), w.step, above);
+        if (usableForStep(c1) && usableForStep(c0)) w.stepPrice = absRaw(c1.cena) - absRaw(c0.cena);
+        else if (w.steps > 0) stepImpossible = true;
     } else if (W < min_szer() && lastCol >= 1) {
         w.step = std::int64_t(m_widths[1]) - m_widths[0];
         w.steps = -roundedSteps(min_szer() - W, w.step, below);
@@ -150,10 +152,9 @@ void TTabClass::wycen()
         const Cell& c1 = cell(lastRow, col);
         const Cell& c0 = cell(lastRow - 1, col);
         h.step = std::int64_t(m_heights[std::size_t(lastRow)]) - m_heights[std::size_t(lastRow - 1)];
-        if (usableForStep(c1) && usableForStep(c0)) {
-            h.steps = roundedSteps(H - max_wys(), h.step, above);
-            h.stepPrice = absRaw(c1.cena) - absRaw(c0.cena);
-        }
+        h.steps = roundedSteps(H - max_wys(), h.step, above);
+        if (usableForStep(c1) && usableForStep(c0)) h.stepPrice = absRaw(c1.cena) - absRaw(c0.cena);
+        else if (h.steps > 0) stepImpossible = true;
     } else if (H < min_wys() && lastRow >= 1) {
         h.step = std::int64_t(m_heights[1]) - m_heights[0];
         h.steps = -roundedSteps(min_wys() - H, h.step, below);
@@ -166,12 +167,22 @@ void TTabClass::wycen()
         oznaczenie = TableCellMark::Impossible;
         return;
     }
+    if (stepImpossible) {
+        oznaczenie = TableCellMark::Impossible;
+        return;
+    }
     if (chosen.cena < Currency()) oznaczenie = TableCellMark::NoGuarantee;
 
     // Steps below the table carry no price.
     __int128 price = absRaw(chosen.cena);
     if (w.steps > 0) price += w.stepPrice * w.steps;
     if (h.steps > 0) price += h.stepPrice * h.steps;
+    // Falling prices extrapolated down to nothing or below give no price to
+    // sell at: the size is refused like one that cannot be made.
+    if (price <= 0 && price < absRaw(chosen.cena)) {
+        oznaczenie = TableCellMark::Impossible;
+        return;
+    }
 
     if (mode == 2) {
         // Price per square metre of the chosen (or extrapolated) cell. A
@@ -180,12 +191,14 @@ void TTabClass::wycen()
         std::int64_t hn = H, hd = std::int64_t(chosen.wys) + h.steps * h.step;
         if (wn <= 0 || wd <= 0) wn = wd = 1;
         if (hn <= 0 || hd <= 0) hn = hd = 1;
+        // Below the table a size never costs more than the smallest cell:
+        // a step rounded down past the request must not raise the price.
+        if (W < min_szer() && wn > wd) wn = wd;
+        if (H < min_wys() && hn > hd) hn = hd;
         const __int128 limit = std::numeric_limits<std::int64_t>::max();
         if (price > limit || price < -limit) throw std::overflow_error("Table price out of range");
         price = divideHalfEven(price * wn * hn, __int128(wd) * hd);
     }
-    // Falling prices extrapolated far enough would turn negative.
-    if (price < 0) price = 0;
     if (price > std::numeric_limits<std::int64_t>::max()) throw std::overflow_error("Table price out of range");
     cena = Currency::fromRaw(std::int64_t(price));
 }

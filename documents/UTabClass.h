@@ -27,7 +27,8 @@ struct PriceTableRow {
 enum class TableCellMark {
     Normal,
     NoGuarantee,   // stored price negative (but not -1): priced, with a warning
-    Impossible     // stored price -1, or no price stored for the chosen cell: price 0
+    Impossible     // stored price -1, or no price stored for the chosen cell, or an
+                   // extrapolation that needs such a cell or falls to 0 or below: price 0
 };
 
 // A request outside the table while limits are on. `textId` and `text` are

@@ -34,6 +34,16 @@ std::int64_t roundScaledHalfEven(std::int64_t value, int fromScale, int toScale)
     return divHalfEven(value, pow10i(fromScale - toScale));
 }
 
+std::int64_t roundScaledHalfAway(std::int64_t value, int fromScale, int toScale)
+{
+    if (toScale >= fromScale)
+        return value * pow10i(toScale - fromScale);
+    const std::int64_t den = pow10i(fromScale - toScale);
+    const std::int64_t q = value / den, r = value % den;
+    if ((r < 0 ? -r : r) * 2 >= den) return q + (value < 0 ? -1 : 1);
+    return q;
+}
+
 Currency Currency::fromDouble(double v)
 {
     if (!std::isfinite(v))
@@ -64,7 +74,7 @@ Currency Currency::fromScaled(std::int64_t value, int scale)
 
 std::int64_t Currency::toScaled(int scale) const
 {
-    return roundScaledHalfEven(m_raw, 4, scale);
+    return roundScaledHalfAway(m_raw, 4, scale);
 }
 
 bool Currency::tryParse(const QString& text, Currency& out)

@@ -1,7 +1,8 @@
 #pragma once
 // Currency: exact fixed-point money, a signed 64-bit count of ten-thousandths.
 // Sums and storage never go through double; converting a double rounds half to
-// even at the fourth decimal, as the database stores NUMERIC(18,4) values.
+// even at the fourth decimal. Narrowing to a column of fewer decimals rounds
+// halves away from zero.
 
 #include <cstdint>
 #include <compare>
@@ -25,7 +26,9 @@ public:
 
     constexpr std::int64_t raw() const { return m_raw; }
     double toDouble() const { return static_cast<double>(m_raw) / Scale; }
-    // Value with `scale` decimals, half to even when decimals are dropped.
+    // Value with `scale` decimals, as stored in a NUMERIC/DECIMAL (or integer)
+    // column of that scale: halves away from zero when decimals are dropped,
+    // as the server's own cast and RoundMoney round (423.225 -> 423.23).
     std::int64_t toScaled(int scale) const;
     // Plain text with a '.' decimal point and exactly `decimals` decimals (0..4),
     // rounded half away from zero; no thousands separators.
@@ -51,6 +54,8 @@ private:
 
 // Rounds a raw value of `fromScale` decimals to `toScale` (< fromScale) decimals, half to even.
 std::int64_t roundScaledHalfEven(std::int64_t value, int fromScale, int toScale);
+// The same, halves away from zero.
+std::int64_t roundScaledHalfAway(std::int64_t value, int fromScale, int toScale);
 
 #include <QMetaType>
 Q_DECLARE_METATYPE(Currency)

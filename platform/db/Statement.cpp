@@ -36,7 +36,8 @@ qint64 pow10(int n)
 
 QString typeName(const QVariant& v) { return QString::fromLatin1(v.typeName() ? v.typeName() : "null"); }
 
-// Converts a value to an integer with `decimals` decimals (half to even).
+// Converts a value to an integer with `decimals` decimals; a Currency or a
+// number given as text drops decimals halves away from zero.
 qint64 toScaledInteger(const QVariant& v, int decimals)
 {
     const int tid = v.typeId();

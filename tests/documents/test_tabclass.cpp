@@ -40,6 +40,9 @@ const std::map<std::string, std::vector<PriceTableRow>> Tables = {
                     {1000, 1200, money("150")}, {1400, 1200, money("170")}}},
     {"zerowidth", grid({0, 1000}, {1000}, {"50", "100"})},
     {"falling", grid({1000, 1200}, {1000}, {"100", "60"})},
+    {"fallingfar", grid({1000, 2000}, {1000}, {"500", "400"})},
+    {"minusonebeforelast", grid({1000, 1500, 2000}, {1000}, {"500", "-1", "600"})},
+    {"smallcell", grid({600, 900}, {900, 1200}, {"350", "400", "450", "500"})},
     {"unordered", {Basic[5], Basic[2], Basic[0], Basic[4], Basic[1], Basic[3]}},
     {"empty", {}},
 };
@@ -101,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(Beyond, TablePrices, ::testing::Values(
     PriceCase{"basic", 0, 1400, 1500, "270", 1400, 1200},   // 1.5 height steps of 50
     PriceCase{"basic", 1, 1500, 1300, "230", 1400, 1200},
     PriceCase{"basic", 3, 1900, 1300, "190", 1400, 1200},
-    PriceCase{"falling", 1, 3000, 1000, "0", 1200, 1000}));  // never below zero
+    // Falling prices extrapolated to zero or below are refused, not sold at 0.
+    PriceCase{"falling", 1, 3000, 1000, "0", 1200, 1000, TableCellMark::Impossible},
+    PriceCase{"fallingfar", 0, 7000, 1000, "0", 2000, 1000, TableCellMark::Impossible},
+    PriceCase{"fallingfar", 0, 3000, 1000, "300", 2000, 1000}));
 
 INSTANTIATE_TEST_SUITE_P(Below, TablePrices, ::testing::Values(
     PriceCase{"basic", 0, 900, 1000, "100", 1000, 1000},
@@ -109,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(Below, TablePrices, ::testing::Values(
     PriceCase{"basic", 3, 900, 1100, "100", 1000, 1000},
     PriceCase{"basic", 2, 900, 1000, "90", 1000, 1000},    // half a step below: 0 steps, 900/1000
     PriceCase{"basic", 2, 800, 1000, "100", 1000, 1000},   // one step below: cell 800 wide
-    PriceCase{"basic", 2, 1, 1, "100", 1000, 1000}));      // extrapolated cell of size 0: not scaled
+    PriceCase{"basic", 2, 1, 1, "100", 1000, 1000},       // extrapolated cell of size 0: not scaled
+    // A step rounded down past the request never raises the price above the
+    // smallest cell: 350 x 860/900, the width not scaled up.
+    PriceCase{"smallcell", 2, 420, 860, "334.4444", 600, 900},
+    PriceCase{"smallcell", 2, 500, 900, "291.6667", 600, 900}));
 
 INSTANTIATE_TEST_SUITE_P(Marks, TablePrices, ::testing::Values(
     PriceCase{"noguarantee", 0, 1200, 1000, "250", 1200, 1000, NoGuarantee},
@@ -119,8 +129,10 @@ INSTANTIATE_TEST_SUITE_P(Marks, TablePrices, ::testing::Values(
     // Stored -1 stays impossible when extrapolated or scaled.
     PriceCase{"impossible", 1, 1500, 1500, "0", 1200, 1200, Impossible},
     PriceCase{"impossible", 2, 1150, 1150, "0", 1200, 1200, Impossible},
-    // A -1 neighbour gives no step price.
-    PriceCase{"minusone", 1, 1500, 1000, "120", 1400, 1000}));
+    // A step that needs a -1 neighbour cannot be formed: refused, not guessed.
+    PriceCase{"minusone", 1, 1500, 1000, "0", 1400, 1000, Impossible},
+    PriceCase{"minusonebeforelast", 0, 2500, 1000, "0", 2000, 1000, Impossible},
+    PriceCase{"minusone", 3, 1500, 1000, "120", 1400, 1000}));   // no step taken: priced
 
 INSTANTIATE_TEST_SUITE_P(Degenerate, TablePrices, ::testing::Values(
     PriceCase{"onecolumn", 1, 1500, 1100, "150", 1000, 1200},
@@ -133,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Degenerate, TablePrices, ::testing::Values(
     PriceCase{"onecell", 0, 1, 99999, "100", 1000, 1000},
     PriceCase{"incomplete", 1, 1300, 1000, "0", 1400, 1000, Impossible},
     PriceCase{"incomplete", 0, 1200, 1200, "0", 1200, 1200, Impossible},
-    PriceCase{"incomplete", 1, 1500, 1200, "170", 1400, 1200},   // neighbour missing: no step
+    PriceCase{"incomplete", 1, 1500, 1200, "0", 1400, 1200, Impossible},   // neighbour missing
     PriceCase{"incomplete", 3, 1300, 1300, "0", 1200, 1200, Impossible},
     PriceCase{"incomplete", 3, 1100, 1300, "150", 1000, 1200},
     PriceCase{"zerowidth", 2, 100, 1000, "50", 0, 1000},

@@ -152,12 +152,13 @@ TEST_F(Wycena, SashFromTableWithSystemCoefficientCurrencyAndDiscounts)
 
     struct Case { const char* name; int id; const char* cenaTab; const char* cena; const char* marza; };
     // Table cell 1000 x 1000 = 100 EUR; T = 1.1 × (4.50 × 100) = 495.00;
-    // OKNO_CENA = 495 × 0.90 × 0.95 = 423.225, two decimals half to even: 423.22.
+    // OKNO_CENA = 495 × 0.90 × 0.95 = 423.225, stored with two decimals, the
+    // half away from zero: 423.23.
     // TF's formula Szer*Wys/10000 gives the same 100.
     const Case cases[] = {
-        {"unlocked", wolne, "495.00", "423.22", "30.00"},
+        {"unlocked", wolne, "495.00", "423.23", "30.00"},
         {"price typed by hand keeps both prices, takes margin and discounts", cenaReczna, "700.00", "650.00", "30.00"},
-        {"margin typed by hand is kept", marzaReczna, "495.00", "423.22", "17.50"},
+        {"margin typed by hand is kept", marzaReczna, "495.00", "423.23", "17.50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,7 +257,7 @@ TEST_F(Wycena, FeaturesOfASashWithEveryKindOfItemAndLock)
         const char* jm;
     };
     const Case cases[] = {
-        // 15.55 × 0.9 = 13.995 -> 14.00 (half to even); quantity from the type's formula;
+        // 15.55 × 0.9 = 13.995 -> 14.00; quantity from the type's formula;
         // SZER 1000 - 110, WYS 1000 / 3 = 333.33 -> 333.
         {"F_PLN", "I_PLN", "2.000", "14.00", "15.55", "10.00", 890, 333, "SZT"},
         // 10 EUR × 4.50 = 45.00; quantity from the item's formula (the type has none for F_EUR).
@@ -415,8 +416,8 @@ TEST_F(Wycena, PricingTheWholeDocumentGoesOnAfterAFailedRow)
                     bezWaluty), "");
     EXPECT_EQ(zBazy("select cast(okno_cena_tab as varchar(20)) from skrzydlo where skrzydlo_id = :ID", bezTypu), "1.00");
     EXPECT_EQ(zBazy("select cast(okno_cena_tab as varchar(20)) from skrzydlo where skrzydlo_id = :ID", dobre), "495.00");
-    // Window total: 423.22 + 1.00 + 423.22 = 847.44 (the sash without a type keeps its 1.00).
-    EXPECT_EQ(zBazy("select cast(cena as varchar(20)) from okno where okno_id = :ID", kOkno), "847.44");
+    // Window total: 423.23 + 1.00 + 423.23 = 847.46 (the sash without a type keeps its 1.00).
+    EXPECT_EQ(zBazy("select cast(cena as varchar(20)) from okno where okno_id = :ID", kOkno), "847.46");
     for (zdb::Dataset* ds : {&dm->Okno_IBQ, &dm->Skrzydlo_IBQ, &dm->SkrzydloCecha_IBQ}) EXPECT_FALSE(ds->isEditing());
 }
 

@@ -91,7 +91,7 @@ TEST_F(DbTest, NumericAndOtherTypesRoundTripExactly)
     ds->field("ID").setInteger(7);
     ds->field("CODE").setString("N");
     ds->field("AMOUNT").setCurrency(Currency::fromRaw(123456789012345678LL));  // 12345678901234.5678
-    ds->field("RATE").setDouble(0.125);   // half to even at 2 decimals -> 0.12
+    ds->field("RATE").setDouble(0.125);   // 0.1250 to 2 decimals, the half away from zero -> 0.13
     ds->post();
     db->executeSql("update TT_MASTER set BIG = :B, F = :F, D = :D, TS = :T where ID = 7",
                    {{"B", "1.2345678901"}, {"F", 0.1}, {"D", QDate(2026, 2, 28)},
@@ -100,7 +100,7 @@ TEST_F(DbTest, NumericAndOtherTypesRoundTripExactly)
     ASSERT_EQ(ds->recordCount(), 1);
     EXPECT_EQ(ds->field("AMOUNT").asCurrency().raw(), 123456789012345678LL);
     EXPECT_EQ(ds->field("AMOUNT").asString(), "12345678901234.5678");
-    EXPECT_EQ(ds->field("RATE").asString(), "0.12");
+    EXPECT_EQ(ds->field("RATE").asString(), "0.13");
     EXPECT_EQ(ds->field("BIG").asString(), "1.2345678901");
     EXPECT_DOUBLE_EQ(ds->field("F").asDouble(), 0.1);
     EXPECT_EQ(ds->field("D").asDate(), QDate(2026, 2, 28));
@@ -111,6 +111,56 @@ TEST_F(DbTest, NumericAndOtherTypesRoundTripExactly)
     ds->field("NAME").setString("");
     EXPECT_TRUE(ds->field("NAME").isNull());
     ds->cancel();
+}
+
+// Money stored in a column of fewer decimals rounds halves away from zero, as
+// the server's own cast does, whether it goes through a dataset post or a
+// bound parameter; four-decimal values stay exact.
+TEST_F(DbTest, MoneyNarrowedToTheColumnRoundsHalvesAwayFromZero)
+{
+    runSqlScript(*db, QStringLiteral("create table TT_PRICE (ID integer not null primary key, PRICE numeric(18,2), "
+                                     "QTY integer, EXACT numeric(18,4));"));
+    Dataset ds(*db);
+    ds.setSql("select * from TT_PRICE order by ID");
+    ds.setUpdateSql({"insert into TT_PRICE (ID, PRICE, QTY, EXACT) values (:ID, :PRICE, :QTY, :EXACT)", "", "",
+                     "select * from TT_PRICE where ID = :ID"});
+    ds.open();
+    struct Case { const char* value; const char* price; int qty; };
+    const Case cases[] = {
+        {"423.225", "423.23", 423}, {"-423.225", "-423.23", -423}, {"423.2249", "423.22", 423},
+        {"0.005", "0.01", 0}, {"-0.005", "-0.01", 0}, {"2.5", "2.50", 3}, {"-2.5", "-2.50", -3},
+        {"0.0049", "0.00", 0}, {"12.3450", "12.35", 12},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        Currency v;
+        ASSERT_TRUE(Currency::tryParse(QString::fromLatin1(c.value), v));
+        ++id;
+        ds.append();
+        ds.field("ID").setInteger(id);
+        ds.field("PRICE").setCurrency(v);
+        ds.field("QTY").setCurrency(v);
+        ds.field("EXACT").setCurrency(v);
+        ds.post();
+        db->executeSql("insert into TT_PRICE (ID, PRICE, QTY, EXACT) values (:ID, :P, :P, :P)",
+                       {{"ID", 1000 + id}, {"P", QVariant::fromValue(v)}});
+    }
+    db->defaultTransaction().commitRetaining();
+    ds.reopen();
+    id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ++id;
+        ASSERT_TRUE(ds.locate("ID", id));
+        EXPECT_EQ(ds.field("PRICE").asString(), QString::fromLatin1(c.price));
+        EXPECT_EQ(ds.field("QTY").asInteger(), c.qty);
+        Currency v;
+        Currency::tryParse(QString::fromLatin1(c.value), v);
+        EXPECT_EQ(ds.field("EXACT").asCurrency(), v);
+        EXPECT_EQ(db->queryValue("select cast(PRICE as varchar(30)) from TT_PRICE where ID = :ID", {{"ID", 1000 + id}})
+                      .toString(), QString::fromLatin1(c.price));
+        EXPECT_EQ(db->queryValue("select QTY from TT_PRICE where ID = :ID", {{"ID", 1000 + id}}).toInt(), c.qty);
+    }
 }
 
 TEST_F(DbTest, BlobsOfOneMegabyteAndTextBlobsRoundTrip)
