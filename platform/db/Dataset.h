@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Currency.h"
@@ -174,6 +175,15 @@ public:
     bool filtered() const { return m_filtered; }
     // Re-evaluates the filter (after the condition changed), keeping the current row when visible.
     void refilter();
+    // Key filter: while filtered, only rows whose data field `field` holds
+    // the key `key` returns (compared as integers) are visible; none when it
+    // returns an invalid value. The rows are found through an index of the
+    // cached rows by that field, built when they are fetched and kept up to
+    // date as rows are inserted, edited, cancelled, refreshed and deleted, so
+    // a refilter costs the rows it shows, not the rows it holds. A record
+    // filter set as well is asked about those rows only. The key function is
+    // called once per refilter.
+    void setKeyFilter(const QString& field, std::function<QVariant()> key);
 
     Bookmark bookmark() const;
     bool bookmarkValid(Bookmark b) const;
@@ -225,7 +235,13 @@ private:
     void ensureCalc(Row& r, int visibleIndex);
     void invalidateCalc(Row& r) { r.calcValid = false; }
     bool passesFilter(Row& r);
+    bool recordFilterAccepts(int rowsIndex);
     void rebuildVisible();
+    int activeRowsIndex() const;
+    void indexBuild();
+    void indexAdd(int rowsIndex);
+    void indexRemove(int rowsIndex);
+    void indexShift(int fromRowsIndex, int delta);
     void moveTo(int row, bool fireEvents = true);
     void fire(const Event& e) { if (e) e(*this); }
     void applyMasterParams();
@@ -262,6 +278,10 @@ private:
     quint64 m_nextId = 1;
     std::function<bool(Dataset&)> m_filter;
     bool m_filtered = false;
+    QString m_keyFieldName;        // upper case; empty: no key filter
+    std::function<QVariant()> m_key;
+    int m_keyField = -1;           // index of the key field while open
+    std::unordered_map<qint64, std::vector<int>> m_keyIndex;   // key -> m_rows indexes, ascending
     int m_disableCount = 0;
     bool m_pendingReset = false;
     int m_overrideRow = -1;        // m_rows index made active for filter/calc
