@@ -1,0 +1,1015 @@
+#include "common/UKopiuj.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringDecoder>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+
+#include "common/Common.h"
+#include "common/Translate.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+
+namespace {
+
+const QDate kDelphiEpoch(1899, 12, 30);
+// Dates Firebird stores: 0001-01-01 .. 9999-12-31 as Delphi day numbers.
+constexpr double kMinDay = -693593.0;
+constexpr double kMaxDay = 2958466.0;
+const QString kSavepoint = QStringLiteral("ZV_TRANSFER");
+
+QString corruptText() { return Translate(QStringLiteral("Plik jest uszkodzony lub niekompletny."), kTxtTransferCorrupt); }
+
+[[noreturn]] void failCorrupt() { throw TransferError(corruptText()); }
+[[noreturn]] void failIndex() { throw TransferError(Translate(QStringLiteral("Plik odwołuje się do nieistniejącej pozycji słownika."), kTxtTransferIndex)); }
+[[noreturn]] void failValue(const QString& table, const QString& col)
+{
+    throw TransferError(Translate(QStringLiteral("Nieprawidłowa wartość w tabeli %1, kolumna %2."), kTxtTransferValue).arg(table, col));
+}
+
+bool containsName(const QStringList& list, const QString& name)
+{
+    return list.contains(name, Qt::CaseInsensitive);
+}
+
+// A value read from the file before it is fitted to its column.
+enum class Raw { Null, Text, Bytes, Int, Float, Date };
+
+bool parseInteger(const QString& s, qint64& out)
+{
+    bool ok = false;
+    out = s.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+bool parseNumber(const QString& s, double& out)
+{
+    bool ok = false;
+    out = QString(s).trimmed().replace(',', '.').toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+double numericLimit(const TransferColumn& c)
+{
+    const double stored = c.storage == 2 ? 32767.0 : c.storage == 4 ? 2147483647.0 : 9.2e18;
+    return stored / std::pow(10.0, c.scale);
+}
+
+QDateTime fromDelphi(double v)
+{
+    const double day = std::floor(v);
+    const qint64 ms = static_cast<qint64>(std::llround((v - day) * 86400000.0));
+    return QDateTime(kDelphiEpoch.addDays(static_cast<qint64>(day)), QTime(0, 0)).addMSecs(ms);
+}
+
+double toDelphi(const QDateTime& dt)
+{
+    return static_cast<double>(kDelphiEpoch.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+int textLength(const QString& s) { return static_cast<int>(s.toUcs4().size()); }
+
+// Fits a value to its column; false when the column cannot hold it.
+bool fitValue(const TransferColumn& c, Raw kind, const QVariant& in, QVariant& out)
+{
+    using K = TransferColumn::Kind;
+    out = QVariant();
+    if (kind == Raw::Null) return true;
+    auto fitInteger = [&](double v) {
+        const double lim = c.kind == K::Short ? 32767.0 : c.kind == K::Int ? 2147483647.0 : 9.2e18;
+        if (!std::isfinite(v) || std::fabs(v) > lim + 0.5) return false;
+        out = static_cast<qlonglong>(std::llround(v));
+        return true;
+    };
+    auto fitNumber = [&](double v) {
+        if (!std::isfinite(v)) return false;
+        switch (c.kind) {
+        case K::Short: case K::Int: case K::BigInt: return fitInteger(v);
+        case K::Numeric:
+            if (std::fabs(v) >= numericLimit(c)) return false;
+            out = v;
+            return true;
+        case K::Double: out = v; return true;
+        case K::Boolean: out = v != 0.0; return true;
+        case K::Text: {
+            const QString s = QString::number(v, 'g', 17);
+            if (textLength(s) > c.length) return false;
+            out = s;
+            return true;
+        }
+        case K::Time: {
+            if (v < 0.0 || v >= 1.0) return false;
+            out = QTime(0, 0).addMSecs(static_cast<int>(std::llround(v * 86400000.0)) % 86400000);
+            return true;
+        }
+        default: return false;
+        }
+    };
+    auto fitText = [&](const QString& s) {
+        switch (c.kind) {
+        case K::Text:
+            if (textLength(s) > c.length) return false;
+            out = s;
+            return true;
+        case K::TextBlob: out = s; return true;
+        case K::BinaryBlob: out = s.toUtf8(); return true;
+        case K::Short: case K::Int: case K::BigInt: {
+            qint64 i = 0;
+            if (!parseInteger(s, i)) return false;
+            return fitInteger(static_cast<double>(i));
+        }
+        case K::Numeric: case K::Double: case K::Boolean: {
+            double d = 0;
+            if (!parseNumber(s, d)) return false;
+            return fitNumber(d);
+        }
+        case K::Date: case K::Timestamp: {
+            const QDateTime dt = QDateTime::fromString(s.trimmed(), Qt::ISODate);
+            if (!dt.isValid()) {
+                const QDate d = QDate::fromString(s.trimmed(), Qt::ISODate);
+                if (!d.isValid()) return false;
+                out = c.kind == K::Date ? QVariant(d) : QVariant(QDateTime(d, QTime(0, 0)));
+                return true;
+            }
+            out = c.kind == K::Date ? QVariant(dt.date()) : QVariant(dt);
+            return true;
+        }
+        default: return false;
+        }
+    };
+    switch (kind) {
+    case Raw::Null: return true;
+    case Raw::Text: return fitText(in.toString());
+    case Raw::Bytes: {
+        const QByteArray b = in.toByteArray();
+        if (c.kind == K::BinaryBlob) { out = b; return true; }
+        if (c.kind != K::TextBlob && c.kind != K::Text) return false;
+        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString s = dec.decode(b);
+        if (dec.hasError()) return false;
+        return fitText(s);
+    }
+    case Raw::Int: return fitNumber(static_cast<double>(in.toLongLong()));
+    case Raw::Float: return fitNumber(in.toDouble());
+    case Raw::Date: {
+        const double v = in.toDouble();
+        if (!std::isfinite(v) || v < kMinDay || v >= kMaxDay) return false;
+        if (c.kind == K::Date) { out = fromDelphi(v).date(); return true; }
+        if (c.kind == K::Timestamp) { out = fromDelphi(v); return true; }
+        return false;
+    }
+    }
+    return false;
+}
+
+// A column value of a fetched row as a plain value (NUMERIC scaled back).
+QVariant plainValue(const zdb::FieldDef& f, const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) return QVariant();
+    if (f.type == zdb::FieldType::Numeric) return v.toDouble() / std::pow(10.0, f.scale);
+    return v;
+}
+
+struct Fetched {
+    std::vector<zdb::FieldDef> cols;
+    std::vector<std::vector<QVariant>> rows;
+};
+
+Fetched fetchAll(zdb::Database& db, const QString& sql, const QVariantMap& params, bool firstOnly)
+{
+    Fetched f;
+    zdb::Statement st(db, &db.defaultTransaction());
+    st.prepare(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) st.setParam(it.key(), it.value());
+    st.execute();
+    f.cols = st.columns();
+    std::vector<QVariant> row;
+    while (st.fetch(row)) {
+        f.rows.push_back(row);
+        if (firstOnly) break;
+    }
+    st.closeCursor();
+    return f;
+}
+
+QVariantMap rowMap(const Fetched& f, size_t i)
+{
+    QVariantMap m;
+    for (size_t c = 0; c < f.cols.size(); ++c) m.insert(f.cols[c].name.toUpper(), plainValue(f.cols[c], f.rows[i][c]));
+    return m;
+}
+
+DokIstniejePytanie& defaultPytanie()
+{
+    static DokIstniejePytanie p;
+    return p;
+}
+
+}  // namespace
+
+// ---- Schema ------------------------------------------------------------------------
+
+const TransferColumn* TransferTable::column(const QString& n) const
+{
+    for (const TransferColumn& c : columns)
+        if (c.name.compare(n, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+void TransferSchema::add(TransferTable t)
+{
+    t.name = t.name.toUpper();
+    m_index.insert(t.name, static_cast<int>(m_tables.size()));
+    m_tables.push_back(std::move(t));
+}
+
+const TransferTable* TransferSchema::table(const QString& name) const
+{
+    const auto it = m_index.constFind(name.toUpper());
+    return it == m_index.cend() ? nullptr : &m_tables[static_cast<size_t>(*it)];
+}
+
+QStringList TransferSchema::tableNames() const
+{
+    QStringList l;
+    for (const TransferTable& t : m_tables) l << t.name;
+    return l;
+}
+
+TransferSchema TransferSchema::fromDatabase(zdb::Database& db, const QStringList& tables)
+{
+    TransferSchema s;
+    zdb::Statement st(db, &db.defaultTransaction());
+    st.prepare(QStringLiteral(
+        "select rf.rdb$field_name, f.rdb$field_type, f.rdb$field_sub_type, f.rdb$field_scale, "
+        "f.rdb$character_length, f.rdb$field_length from rdb$relation_fields rf "
+        "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+        "where rf.rdb$relation_name = :T order by rf.rdb$field_position"));
+    for (const QString& name : tables) {
+        TransferTable t;
+        t.name = name.toUpper();
+        st.setParam(QStringLiteral("T"), t.name);
+        st.execute();
+        std::vector<QVariant> row;
+        while (st.fetch(row)) {
+            TransferColumn c;
+            c.name = row[0].toString().trimmed();
+            const int type = row[1].toInt();
+            const int sub = row[2].toInt();
+            const int scale = -row[3].toInt();
+            using K = TransferColumn::Kind;
+            switch (type) {
+            case 7: case 8: case 16:
+                if (scale > 0) {
+                    c.kind = K::Numeric;
+                    c.scale = scale;
+                    c.storage = type == 7 ? 2 : type == 8 ? 4 : 8;
+                } else {
+                    c.kind = type == 7 ? K::Short : type == 8 ? K::Int : K::BigInt;
+                }
+                break;
+            case 10: case 27: c.kind = K::Double; break;
+            case 14: case 37: c.kind = K::Text; c.length = row[4].isNull() ? row[5].toInt() : row[4].toInt(); break;
+            case 261: c.kind = sub == 1 ? K::TextBlob : K::BinaryBlob; break;
+            case 12: c.kind = K::Date; break;
+            case 13: c.kind = K::Time; break;
+            case 35: c.kind = K::Timestamp; break;
+            case 23: c.kind = K::Boolean; break;
+            default: c.kind = K::Other; break;
+            }
+            t.columns.push_back(c);
+        }
+        st.closeCursor();
+        if (!t.columns.empty()) s.add(std::move(t));
+    }
+    return s;
+}
+
+TransferSchema TransferSchema::documentSchema()
+{
+    // The document tables of this program's schema: "NAME kind" with kind
+    // S smallint, I integer, D date, Vn varchar(n), Np.s numeric, T text blob, B binary blob.
+    static const char* const tables[][2] = {
+        {"KLIENT", "KLIENT_ID I,NAZWA V100,ADRES V100,MIASTO V50,KOD V10,KRAJ V20,TEL V100,FAX V100,NIP V15,OPIS T,TYP S,RABATPCV_STOPNIOWY S,RABATALU_STOPNIOWY S,RABATDREWNO_STOPNIOWY S,RABATROLETA_STOPNIOWY S,SYMBOL V10,WALUTA V4,N1 V20,N2 V20,KOM V25,EMAIL V100,WWW V100"},
+        {"KLIENT_ADRES", "KLIENTADRES_ID I,KLIENT_ID I,ADRES V100"},
+        {"DOKUMENT", "DOKUMENT_ID I,FKDOKUMENT_ID I,TYP S,NR1 I,NR2 V30,KLIENT_ID I,PRODUCENT_ID I,DATA D,DATA_WAZNOSCI D,DATA_ZAPLATY D,DATA_ZAPLATY_ZAL D,WYSLANE_DATA D,ZALICZKA N18.2,WSTEP B,ZAKONCZENIE B,UMOWA B,OPIS T,WALUTA V4,KURS N18.10,DOK_RABAT_STOPNIOWY S,OKNO_RABAT_STOPNIOWY S,DODATEK_RABAT_STOPNIOWY S,USLUGA_RABAT_STOPNIOWY S,PLATNOSC_SYMBOL V10,ZAL_PLATNOSC_SYMBOL V10,ZREALIZOWANE S,WYSLANE S,USLUGIDOZAM S,DODATKIDOZLEC S,HANDLOWIEC V61,USERNAME V30,KLIENT_ADRES V100,VAT_ZLEC N9.2,FIRMAID V15"},
+        {"DODATEK", "DODATEK_ID I,DOKUMENT_ID I,TYP S,CENNIK_SYMBOL V10,LP S,NAZWA V100,SZER S,WYS S,ILOSC N18.3,JM V5,VAT N9.2,CENA N18.2,CENA_CEN N18.2,MARZA N18.2,RABAT N9.4,RABAT_STOPNIOWY S,DRUKUJ_RYS S,TAB S,TABLOCK S,BLOKADA_CENA S,BLOKADA_ILOSC S,BLOKADA_MARZA S"},
+        {"OKNO", "OKNO_ID I,DOKUMENT_ID I,LP S,SZER S,WYS S,ILOSC S,JM V5,VAT N9.2,NAZWA V100,RYS B,OPIS T,CENA N18.2,CENA_CEN N18.2,MARZA N18.2,RABAT N9.4,RABAT_STOPNIOWY S,BLOKADA_RYS I"},
+        {"RABAT", "RABAT_ID I,RABAT N9.2,NAZWA V100,CENNIK_SYMBOL V10,TYP S,OKNO_ID I,DODATEK_ID I,DOKUMENT_ID I,KLIENT_ID I"},
+        {"SKRZYDLO", "SKRZYDLO_ID I,OKNO_ID I,DOKUMENT_ID I,SYS_SYMBOL V10,TYP_SYMBOL V25,SYSTEM V100,TYP V100,SYSTYP S,SZER S,WYS S,OKNO_CENA_TAB N18.2,OKNO_CENA N18.2,OKNO_MARZA N9.4,RABAT1 N18.2,RABAT2 N18.2,RABAT3 N18.2,TABLOCK S,ZMIANA S,U N18.4,BLOKADA_CENA S,BLOKADA_MARZA S,CECHY_CENA N18.2,CECHY_MARZA N18.2,SZYBA_CENA N18.2,KOLOR_CENA N18.2,OKUCIE_CENA N18.2,SZYBA_MARZA N9.4,KOLOR_MARZA N9.4,OKUCIE_MARZA N9.4,RABAT N9.4"},
+        {"SKRZYDLOCECHA", "SKRZYDLOCECHA_ID I,SKRZYDLO_ID I,DOKUMENT_ID I,CECHA_SYMBOL V10,CENNIK_SYMBOL V10,LP S,NAZWA V100,ILOSC N18.3,SZER I,WYS I,CENA N18.2,CENA_CEN N18.2,MARZA N18.4,RABAT S,DRUKUJ S,DRUKRYS S,DRUKUJ_ILOSC S,DRUKUJ_CENA S,FONTCOLOR I,FONTSTYLE I,TYPDOK I,BLOKADA S,BLOKADA_ILOSC S,BLOKADA_CENA S,BLOKADA_MARZA S"},
+        {"OKNODODATEK", "OKNODODATEK_ID I,OKNO_ID I,DOKUMENT_ID I,CENNIK_SYMBOL V10,LP S,NAZWA V100,SZER S,WYS S,ILOSC N18.3,JM V5,VAT N9.2,CENA N18.2,CENA_CEN N18.2,MARZA N18.2,RABAT S,DRUKUJ_RYS S,TAB S,TABLOCK S,BLOKADA_CENA S,BLOKADA_ILOSC S,BLOKADA_MARZA S"},
+    };
+    TransferSchema s;
+    for (const auto& def : tables) {
+        TransferTable t;
+        t.name = QString::fromLatin1(def[0]);
+        for (const QString& item : QString::fromLatin1(def[1]).split(',')) {
+            const QStringList p = item.split(' ');
+            TransferColumn c;
+            c.name = p[0];
+            const QString k = p[1];
+            using K = TransferColumn::Kind;
+            switch (k[0].toLatin1()) {
+            case 'S': c.kind = K::Short; break;
+            case 'I': c.kind = K::Int; break;
+            case 'D': c.kind = K::Date; break;
+            case 'T': c.kind = K::TextBlob; break;
+            case 'B': c.kind = K::BinaryBlob; break;
+            case 'V': c.kind = K::Text; c.length = k.mid(1).toInt(); break;
+            case 'N': {
+                const QStringList ps = k.mid(1).split('.');
+                const int precision = ps[0].toInt();
+                c.kind = K::Numeric;
+                c.scale = ps[1].toInt();
+                c.storage = precision <= 4 ? 2 : precision <= 9 ? 4 : 8;
+                break;
+            }
+            default: break;
+            }
+            t.columns.push_back(c);
+        }
+        s.add(std::move(t));
+    }
+    return s;
+}
+
+QStringList DocumentTransferTables()
+{
+    return {QStringLiteral("KLIENT"), QStringLiteral("KLIENT_ADRES"), QStringLiteral("DOKUMENT"), QStringLiteral("DODATEK"),
+            QStringLiteral("OKNO"), QStringLiteral("RABAT"), QStringLiteral("SKRZYDLO"), QStringLiteral("SKRZYDLOCECHA"),
+            QStringLiteral("OKNODODATEK")};
+}
+
+QStringList WindowTransferTables()
+{
+    return {QStringLiteral("OKNO"), QStringLiteral("RABAT"), QStringLiteral("SKRZYDLO"), QStringLiteral("SKRZYDLOCECHA"),
+            QStringLiteral("OKNODODATEK")};
+}
+
+// ---- Rows -------------------------------------------------------------------------------
+
+bool TransferRow::has(const QString& col) const
+{
+    for (const auto& v : values)
+        if (v.first.compare(col, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QVariant TransferRow::get(const QString& col) const
+{
+    for (const auto& v : values)
+        if (v.first.compare(col, Qt::CaseInsensitive) == 0) return v.second;
+    return QVariant();
+}
+
+void TransferRow::set(const QString& col, const QVariant& val)
+{
+    for (auto& v : values)
+        if (v.first.compare(col, Qt::CaseInsensitive) == 0) { v.second = val; return; }
+}
+
+void TransferRow::put(const QString& col, const QVariant& val)
+{
+    for (auto& v : values)
+        if (v.first.compare(col, Qt::CaseInsensitive) == 0) { v.second = val; return; }
+    values.emplace_back(col.toUpper(), val);
+}
+
+// ---- Reader --------------------------------------------------------------------------------
+
+TransferContent ReadTransferFile(const QByteArray& data, const TransferSchema& schema, const QStringList& allowed)
+{
+    TransferContent c;
+    TDataFile f;
+    f.SetData(data);
+    enum class Mode { None, Tables, Fields, Row } mode = Mode::None;
+    const TransferTable* table = nullptr;
+    while (!f.EndOfStream()) {
+        int typ = 0;
+        QString tag;
+        std::int32_t size = 0;
+        if (!f.ReadHeader(typ, tag, size)) {
+            if (f.Blad()) failCorrupt();
+            break;
+        }
+        if (tag == QLatin1String("@")) {
+            QString value;
+            bool ok = false;
+            if (typ == dtString) ok = f.ReadString(value, size);
+            else if (typ == dtWideString || typ == dtWideMemo) ok = f.ReadWideString(value, size);
+            if (!ok) failCorrupt();
+            if (value == QLatin1String("TABLES")) { mode = Mode::Tables; continue; }
+            if (value == QLatin1String("FIELDS")) { mode = Mode::Fields; continue; }
+            bool num = false;
+            const int idx = value.toInt(&num);
+            if (!num) failCorrupt();
+            if (idx < 0 || idx >= c.tables.size()) failIndex();
+            const QString name = c.tables[idx];
+            table = schema.table(name);
+            if (!containsName(allowed, name) || !table)
+                throw TransferError(Translate(QStringLiteral("Plik zawiera niedozwoloną tabelę: %1"), kTxtTransferTable).arg(name));
+            c.rows.push_back(TransferRow{table->name, {}});
+            mode = Mode::Row;
+            continue;
+        }
+        switch (mode) {
+        case Mode::None: failCorrupt();
+        case Mode::Tables: c.tables << tag; f.Skip(size); break;
+        case Mode::Fields: c.fields << tag; f.Skip(size); break;
+        case Mode::Row: {
+            bool num = false;
+            const int idx = tag.toInt(&num);
+            if (!num) failCorrupt();
+            if (idx < 0 || idx >= c.fields.size()) failIndex();
+            const TransferColumn* col = table->column(c.fields[idx]);
+            if (!col)
+                throw TransferError(Translate(QStringLiteral("Plik zawiera nieznaną kolumnę %2 w tabeli %1."), kTxtTransferColumn)
+                                        .arg(table->name, c.fields[idx]));
+            Raw kind = Raw::Null;
+            QVariant in;
+            bool ok = false;
+            switch (typ) {
+            case dtString: {
+                QString s;
+                ok = f.ReadString(s, size);
+                if (s == QLatin1String("@N")) kind = Raw::Null;
+                else { kind = Raw::Text; in = s; }
+                break;
+            }
+            case dtWideString: case dtWideMemo: {
+                // Only the one-byte "@N" marks NULL: this writer writes text as wide
+                // strings, so a text that reads "@N" is kept.
+                QString s;
+                ok = f.ReadWideString(s, size);
+                kind = Raw::Text;
+                in = s;
+                break;
+            }
+            case dtStream: { QByteArray b; ok = f.ReadStream(b, size); kind = Raw::Bytes; in = b; break; }
+            case dtDate: { double d = 0; ok = f.ReadDate(d, size); kind = Raw::Date; in = d; break; }
+            case dtInteger: { std::int32_t i = 0; ok = f.ReadInteger(i, size); kind = Raw::Int; in = static_cast<qlonglong>(i); break; }
+            default: { double d = 0; ok = f.ReadFloat(d, size); kind = Raw::Float; in = d; break; }
+            }
+            if (!ok) failCorrupt();
+            QVariant out;
+            if (!fitValue(*col, kind, in, out)) failValue(table->name, col->name);
+            c.rows.back().put(col->name, out);
+            break;
+        }
+        }
+    }
+    if (f.Blad()) failCorrupt();
+    return c;
+}
+
+// ---- Export / import ------------------------------------------------------------------------
+
+TImportExport::TImportExport(zdb::Database& db) : m_db(db) {}
+
+void TImportExport::beginFile(const QStringList& tables)
+{
+    dane.Clear();
+    TablesList = tables;
+    fieldsList.clear();
+    updateSql.clear();
+    m_schema = TransferSchema::fromDatabase(m_db, tables);
+    dane.WriteString(QStringLiteral("@"), QStringLiteral("TABLES"));
+    for (int i = 0; i < tables.size(); ++i) dane.WriteByte(tables[i], static_cast<std::uint8_t>(i & 0xFF));
+    for (const QString& t : tables) {
+        const TransferTable* tt = m_schema.table(t);
+        if (!tt) continue;
+        for (const TransferColumn& c : tt->columns)
+            if (!fieldsList.contains(c.name)) fieldsList << c.name;
+    }
+    dane.WriteString(QStringLiteral("@"), QStringLiteral("FIELDS"));
+    for (int i = 0; i < fieldsList.size(); ++i) dane.WriteByte(fieldsList[i], static_cast<std::uint8_t>(i & 0xFF));
+}
+
+std::vector<QVariantMap> TImportExport::exportRows(const QString& table, const QString& sql, const QVariantMap& params,
+                                                   bool firstOnly)
+{
+    const Fetched f = fetchAll(m_db, sql, params, firstOnly);
+    std::vector<QVariantMap> out;
+    const int tableIndex = static_cast<int>(TablesList.indexOf(table));
+    std::vector<int> fieldIndex;
+    for (const zdb::FieldDef& d : f.cols) fieldIndex.push_back(static_cast<int>(fieldsList.indexOf(d.name.toUpper())));
+    for (size_t r = 0; r < f.rows.size(); ++r) {
+        dane.WriteString(QStringLiteral("@"), QString::number(tableIndex));
+        for (size_t i = 0; i < f.cols.size(); ++i) {
+            if (fieldIndex[i] < 0) continue;
+            const zdb::FieldDef& d = f.cols[i];
+            const QVariant& v = f.rows[r][i];
+            const QString tag = QString::number(fieldIndex[i]);
+            if (v.isNull() || !v.isValid()) { dane.WriteString(tag, QStringLiteral("@N")); continue; }
+            switch (d.type) {
+            case zdb::FieldType::String: case zdb::FieldType::Memo: dane.WriteWideString(tag, v.toString()); break;
+            case zdb::FieldType::Blob: dane.WriteStream(tag, v.toByteArray()); break;
+            case zdb::FieldType::Integer: {
+                const qlonglong x = v.toLongLong();
+                if (x >= std::numeric_limits<std::int32_t>::min() && x <= std::numeric_limits<std::int32_t>::max())
+                    dane.WriteInteger(tag, static_cast<std::int32_t>(x));
+                else
+                    dane.WriteFloat(tag, static_cast<double>(x));
+                break;
+            }
+            case zdb::FieldType::Date: dane.WriteDate(tag, static_cast<double>(kDelphiEpoch.daysTo(v.toDate()))); break;
+            case zdb::FieldType::DateTime: dane.WriteDate(tag, toDelphi(v.toDateTime())); break;
+            case zdb::FieldType::Time: dane.WriteFloat(tag, v.toTime().msecsSinceStartOfDay() / 86400000.0); break;
+            default: dane.WriteFloat(tag, plainValue(d, v).toDouble()); break;
+            }
+        }
+        out.push_back(rowMap(f, r));
+    }
+    return out;
+}
+
+const QString& TImportExport::insertSql(const TransferTable& t)
+{
+    for (const TUpdateSql& u : updateSql)
+        if (u.table == t.name) return u.sql;
+    QStringList cols, params;
+    for (const TransferColumn& c : t.columns) {
+        cols << QLatin1Char('"') + c.name + QLatin1Char('"');
+        params << QStringLiteral(" :") + c.name;
+    }
+    updateSql.push_back({t.name, QStringLiteral("insert into \"%1\" (%2) values (%3)").arg(t.name, cols.join(','), params.join(','))});
+    return updateSql.back().sql;
+}
+
+TKopiuj::TKopiuj(zdb::Database& db, QObject* aOwner) : TImportExport(db), OwnerForm(aOwner) {}
+
+void TKopiuj::setDefaultPytanie(DokIstniejePytanie p) { defaultPytanie() = std::move(p); }
+
+int TKopiuj::gen()
+{
+    return static_cast<int>(m_db.genId(QStringLiteral("ID_GEN"), 1, &m_db.defaultTransaction()));
+}
+
+QVariant TKopiuj::ustawienie(const QString& col)
+{
+    if (!m_ustawieniaRead) {
+        const Fetched f = fetchAll(m_db, QStringLiteral("select * from ustawienia"), {}, true);
+        if (!f.rows.empty()) m_ustawienia = rowMap(f, 0);
+        m_ustawieniaRead = true;
+    }
+    return m_ustawienia.value(col.toUpper());
+}
+
+// Exports ---------------------------------------------------------------------------------------
+
+static QVariantMap P(const QString& k, const QVariant& v) { return {{k, v}}; }
+
+void TKopiuj::exportTyp(const QString& s, const QString& t)
+{
+    const QVariantMap p{{QStringLiteral("S"), s}, {QStringLiteral("T"), t}};
+    const QString cond = QStringLiteral(" where sys_symbol = :S and typ_symbol = :T");
+    exportRows(QStringLiteral("TYP"), QStringLiteral("select * from typ") + cond, p, true);
+    for (const char* tab : {"TYP_NAZWA", "TYP_CECHA", "TABELATYP", "TABELATYP_CECHA"})
+        exportRows(QString::fromLatin1(tab), QStringLiteral("select * from %1").arg(QString::fromLatin1(tab).toLower()) + cond, p);
+}
+
+void TKopiuj::exportCennik(const QString& c)
+{
+    const QVariantMap p = P(QStringLiteral("C"), c);
+    const QString cond = QStringLiteral(" where cennik_symbol = :C");
+    exportRows(QStringLiteral("CENNIK"), QStringLiteral("select * from cennik") + cond, p, true);
+    for (const char* tab : {"CENNIK_NAZWA", "CENNIK_PARAM", "SYSTEMCENNIK", "TABELACENNIK"})
+        exportRows(QString::fromLatin1(tab), QStringLiteral("select * from %1").arg(QString::fromLatin1(tab).toLower()) + cond, p);
+}
+
+void TKopiuj::exportSkrzydlo(int id)
+{
+    const QVariantMap p = P(QStringLiteral("ID"), id);
+    exportRows(QStringLiteral("SKRZYDLO"), QStringLiteral("select * from skrzydlo where skrzydlo_id = :ID"), p, true);
+    exportRows(QStringLiteral("SKRZYDLOCECHA"), QStringLiteral("select * from skrzydlocecha where skrzydlo_id = :ID"), p);
+}
+
+void TKopiuj::exportOkno(int id)
+{
+    const QVariantMap p = P(QStringLiteral("ID"), id);
+    exportRows(QStringLiteral("OKNO"), QStringLiteral("select * from okno where okno_id = :ID"), p, true);
+    const Fetched s = fetchAll(m_db, QStringLiteral("select skrzydlo_id from skrzydlo where okno_id = :ID order by skrzydlo_id"), p, false);
+    for (const auto& r : s.rows) exportSkrzydlo(r[0].toInt());
+    if (!zlecenie)
+        exportRows(QStringLiteral("RABAT"),
+                   QStringLiteral("select * from rabat where okno_id = :ID and dodatek_id is null and klient_id is null"), p);
+    exportRows(QStringLiteral("OKNODODATEK"), QStringLiteral("select * from oknododatek where okno_id = :ID"), p);
+}
+
+void TKopiuj::exportDodatek(int id)
+{
+    const QVariantMap p = P(QStringLiteral("ID"), id);
+    exportRows(QStringLiteral("DODATEK"), QStringLiteral("select * from dodatek where dodatek_id = :ID"), p, true);
+    if (!zlecenie)
+        exportRows(QStringLiteral("RABAT"),
+                   QStringLiteral("select * from rabat where dodatek_id = :ID and okno_id is null and klient_id is null"), p);
+}
+
+void TKopiuj::exportDokument(int id)
+{
+    const QVariantMap p = P(QStringLiteral("ID"), id);
+    if (zlecenie) {
+        exportRows(QStringLiteral("KLIENT"),
+                   QStringLiteral("select 0 klient_id, 0 typ, firmanazwa nazwa, firmaadres adres, firmamiasto miasto, firmakod kod, "
+                                  "firmatel tel, firmafax fax, firmaemail email, firmawww www, firmanip nip from ustawienia"),
+                   {});
+    } else {
+        const auto k = exportRows(QStringLiteral("KLIENT"),
+                                  QStringLiteral("select k.* from klient k, dokument d where k.klient_id = d.klient_id and d.dokument_id = :ID"), p);
+        if (!k.empty())
+            exportRows(QStringLiteral("KLIENT_ADRES"), QStringLiteral("select * from klient_adres where klient_id = :K"),
+                       P(QStringLiteral("K"), k.front().value(QStringLiteral("KLIENT_ID"))));
+    }
+    exportRows(QStringLiteral("DOKUMENT"), QStringLiteral("select * from dokument where dokument_id = :ID"), p, true);
+    if (zlecenie)   // the production order of this order (a service order also points here)
+        exportRows(QStringLiteral("DOKUMENT"), QStringLiteral("select * from dokument where fkdokument_id = :ID and typ = 3"), p, true);
+    else
+        exportRows(QStringLiteral("RABAT"),
+                   QStringLiteral("select * from rabat where dokument_id = :ID and okno_id is null and dodatek_id is null and klient_id is null"), p);
+    const Fetched okna = fetchAll(m_db, QStringLiteral("select okno_id from okno where dokument_id = :ID order by lp, okno_id"), p, false);
+    for (const auto& r : okna.rows) exportOkno(r[0].toInt());
+    const Fetched dod = fetchAll(m_db,
+                                 zlecenie ? QStringLiteral("select dodatek_id from dodatek where dokument_id = :ID and typ = 0 order by lp, dodatek_id")
+                                          : QStringLiteral("select dodatek_id from dodatek where dokument_id = :ID order by lp, dodatek_id"),
+                                 p, false);
+    for (const auto& r : dod.rows) exportDodatek(r[0].toInt());
+}
+
+// Operations -------------------------------------------------------------------------------------
+
+static QStringList L(std::initializer_list<const char*> names)
+{
+    QStringList l;
+    for (const char* n : names) l << QString::fromLatin1(n);
+    return l;
+}
+
+void TKopiuj::KopiujTyp(const QString& s_symbol, const QString& t_symbol)
+{
+    TypKopiowania = kTyp;
+    const QStringList tabs = L({"TYP", "TYP_NAZWA", "TYP_CECHA", "TABELATYP", "TABELATYP_CECHA"});
+    beginFile(tabs);
+    exportTyp(s_symbol, t_symbol);
+    import(tabs, false);
+}
+
+void TKopiuj::KopiujSystem(const QString& s_symbol)
+{
+    TypKopiowania = kSystem;
+    const QStringList tabs = L({"SYSTEM", "SYSTEM_NAZWA", "SYSTEM_PARAM", "TYP", "TYP_NAZWA", "TYP_CECHA", "TABELATYP", "TABELATYP_CECHA"});
+    beginFile(tabs);
+    const QVariantMap p = P(QStringLiteral("S"), s_symbol);
+    exportRows(QStringLiteral("SYSTEM"), QStringLiteral("select * from system where sys_symbol = :S"), p, true);
+    exportRows(QStringLiteral("SYSTEM_NAZWA"), QStringLiteral("select * from system_nazwa where sys_symbol = :S"), p);
+    exportRows(QStringLiteral("SYSTEM_PARAM"), QStringLiteral("select * from system_param where sys_symbol = :S"), p);
+    const Fetched typy = fetchAll(m_db, QStringLiteral("select typ_symbol from typ where sys_symbol = :S order by lp, typ_symbol"), p, false);
+    for (const auto& r : typy.rows) exportTyp(s_symbol, r[0].toString());
+    import(tabs, false);
+}
+
+void TKopiuj::KopiujCennikGr(const QString& g_symbol)
+{
+    TypKopiowania = kCennikGR;
+    const QStringList tabs = L({"CENNIKGR", "CENNIKGR_NAZWA", "CENNIK", "CENNIK_NAZWA", "CENNIK_PARAM", "SYSTEMCENNIK", "TABELACENNIK"});
+    beginFile(tabs);
+    const QVariantMap p = P(QStringLiteral("G"), g_symbol);
+    exportRows(QStringLiteral("CENNIKGR"), QStringLiteral("select * from cennikgr where grupa_symbol = :G"), p, true);
+    exportRows(QStringLiteral("CENNIKGR_NAZWA"), QStringLiteral("select * from cennikgr_nazwa where grupa_symbol = :G"), p);
+    const Fetched items = fetchAll(m_db, QStringLiteral("select cennik_symbol from cennik where grupa_symbol = :G order by lp, cennik_symbol"), p, false);
+    for (const auto& r : items.rows) exportCennik(r[0].toString());
+    import(tabs, false);
+}
+
+void TKopiuj::KopiujCennik(const QString& c_symbol)
+{
+    TypKopiowania = kCennik;
+    const QStringList tabs = L({"CENNIK", "CENNIK_NAZWA", "CENNIK_PARAM", "SYSTEMCENNIK", "TABELACENNIK"});
+    beginFile(tabs);
+    exportCennik(c_symbol);
+    import(tabs, false);
+}
+
+void TKopiuj::KopiujCeche(const QString& c_symbol)
+{
+    TypKopiowania = kCecha;
+    const QStringList tabs = L({"CECHA", "CECHA_NAZWA", "CECHA_WARTOSC"});
+    beginFile(tabs);
+    const QVariantMap p = P(QStringLiteral("C"), c_symbol);
+    exportRows(QStringLiteral("CECHA"), QStringLiteral("select * from cecha where cecha_symbol = :C"), p, true);
+    exportRows(QStringLiteral("CECHA_NAZWA"), QStringLiteral("select * from cecha_nazwa where cecha_symbol = :C"), p);
+    exportRows(QStringLiteral("CECHA_WARTOSC"), QStringLiteral("select * from cecha_wartosc where cecha_symbol = :C"), p);
+    import(tabs, false);
+}
+
+void TKopiuj::KopiujSkrzydlo(int id)
+{
+    TypKopiowania = kSkrzydlo;
+    const QStringList tabs = L({"SKRZYDLO", "SKRZYDLOCECHA"});
+    beginFile(tabs);
+    exportSkrzydlo(id);
+    import(tabs, false);
+}
+
+void TKopiuj::KopiujOkno(int id)
+{
+    TypKopiowania = kOkno;
+    beginFile(WindowTransferTables());
+    exportOkno(id);
+    import(WindowTransferTables(), false);
+}
+
+void TKopiuj::KopiujDodatek(int id)
+{
+    TypKopiowania = kDodatek;
+    const QStringList tabs = L({"DODATEK", "RABAT"});
+    beginFile(tabs);
+    exportDodatek(id);
+    import(tabs, false);
+}
+
+void TKopiuj::KopiujDokument(int id)
+{
+    TypKopiowania = kDokument;
+    beginFile(DocumentTransferTables());
+    exportDokument(id);
+    import(DocumentTransferTables(), false);
+}
+
+void TKopiuj::ZapiszDokument(int id, const QString& fn)
+{
+    beginFile(DocumentTransferTables());
+    exportDokument(id);
+    if (!fn.isEmpty()) {
+        dane.FileName = fn;
+        dane.Save();
+    }
+}
+
+void TKopiuj::ZapiszOkno(int id, const QString& fn)
+{
+    beginFile(WindowTransferTables());
+    exportOkno(id);
+    if (!fn.isEmpty()) {
+        dane.FileName = fn;
+        dane.Save();
+    }
+}
+
+void TKopiuj::otworz(const QString& fn, const QStringList& allowed)
+{
+    TypKopiowania = kinne;
+    if (!fn.isEmpty()) {
+        dane.FileName = fn;
+        dane.Load();
+    }
+    import(allowed, !fn.isEmpty());
+}
+
+// Import -----------------------------------------------------------------------------------------
+
+void TKopiuj::import(const QStringList& allowed, bool fromFile)
+{
+    if (dane.Size() == 0) throw TransferError(Translate(QStringLiteral("Plik nie zawiera danych."), kTxtTransferNoFile));
+    const TransferSchema schema = TransferSchema::fromDatabase(m_db, allowed);
+    TransferContent content = ReadTransferFile(dane.stream(), schema, allowed);
+    fieldsList = content.fields;
+    TablesList = content.tables;
+
+    zdb::Transaction& tr = m_db.defaultTransaction();
+    tr.ensureStarted();
+    tr.setSavepoint(kSavepoint);
+    try {
+        std::unordered_map<std::string, std::unique_ptr<zdb::Statement>> inserts;
+        const bool katalog = TypKopiowania == kTyp || TypKopiowania == kSystem || TypKopiowania == kCennikGR ||
+                             TypKopiowania == kCennik || TypKopiowania == kCecha || TypKopiowania == kGr;
+        for (TransferRow& row : content.rows) {
+            bool skip = false;
+            if (katalog) remapKatalog(row);
+            else remapDokument(row, skip, fromFile);
+            if (skip) continue;
+            resolveClashes(row);
+            const TransferTable* t = schema.table(row.table);
+            auto& st = inserts[row.table.toStdString()];
+            if (!st) {
+                st = std::make_unique<zdb::Statement>(m_db, &tr);
+                st->prepare(insertSql(*t));
+            }
+            st->clearParams();
+            for (const auto& v : row.values) st->setParam(v.first, v.second);
+            st->execute();
+        }
+        tr.releaseSavepoint(kSavepoint);
+    } catch (...) {
+        try {
+            tr.rollbackToSavepoint(kSavepoint);
+            tr.releaseSavepoint(kSavepoint);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void TKopiuj::remapKatalog(TransferRow& r)
+{
+    auto all = [&](const QString& col, const QString& v) { r.set(col, v); };
+    const QString S = QStringLiteral("SYS_SYMBOL"), T = QStringLiteral("TYP_SYMBOL"), G = QStringLiteral("GRUPA_SYMBOL"),
+                  C = QStringLiteral("CENNIK_SYMBOL"), CH = QStringLiteral("CECHA_SYMBOL"), LP = QStringLiteral("LP");
+    switch (TypKopiowania) {
+    case kTyp:
+        if (r.table == QLatin1String("TYP")) {
+            TYP_SYMBOL = QStringLiteral("T") + QString::number(gen());
+            r.set(LP, NEW_LP);
+        }
+        all(T, TYP_SYMBOL);
+        break;
+    case kSystem:
+        if (r.table == QLatin1String("SYSTEM")) {
+            SYS_SYMBOL = QStringLiteral("S") + QString::number(gen());
+            r.set(LP, NEW_LP);
+        }
+        all(S, SYS_SYMBOL);
+        break;
+    case kCennikGR: case kGr:
+        if (r.table == QLatin1String("CENNIKGR")) {
+            GRUPA_SYMBOL = QStringLiteral("G") + QString::number(gen());
+            r.set(LP, NEW_LP);
+        }
+        if (r.table == QLatin1String("CENNIK")) CENNIK_SYMBOL = QStringLiteral("C") + QString::number(gen());
+        if (r.has(C)) all(C, CENNIK_SYMBOL);
+        if (r.has(G)) all(G, GRUPA_SYMBOL);
+        break;
+    case kCennik:
+        if (r.table == QLatin1String("CENNIK")) {
+            CENNIK_SYMBOL = QStringLiteral("C") + QString::number(gen());
+            r.set(LP, NEW_LP);
+        }
+        all(C, CENNIK_SYMBOL);
+        break;
+    case kCecha:
+        if (r.table == QLatin1String("CECHA")) {
+            CECHA_SYMBOL = QStringLiteral("CH") + QString::number(gen());
+            r.set(LP, NEW_LP);
+        }
+        all(CH, CECHA_SYMBOL);
+        break;
+    default: break;
+    }
+}
+
+void TKopiuj::nadajNumer(TransferRow& r, bool zData)
+{
+    static const char* const gens[][2] = {{"oferta_nr1", "OFERTA_NR2"}, {"zam_nr1", "ZAM_NR2"},
+                                          {"zamUslug_nr1", "ZAMUSLUG_NR2"}, {"zlecenie_nr1", "ZLECENIE_NR2"}};
+    const int typ = r.get(QStringLiteral("TYP")).toInt();
+    if (typ < 0 || typ > 3) return;
+    r.put(QStringLiteral("NR1"), static_cast<qlonglong>(m_db.genId(QString::fromLatin1(gens[typ][0]), 1, &m_db.defaultTransaction())));
+    r.put(QStringLiteral("NR2"), ustawienie(QString::fromLatin1(gens[typ][1])));
+    if (!zData) return;
+    const QDate today = QDate::currentDate();
+    r.put(QStringLiteral("DATA"), today);
+    if (typ == 0) r.put(QStringLiteral("DATA_WAZNOSCI"), today.addDays(ustawienie(QStringLiteral("OFERTA_TERMIN")).toInt()));
+    if (typ == 1) r.put(QStringLiteral("DATA_WAZNOSCI"), today.addDays(ustawienie(QStringLiteral("ZAM_TERMIN")).toInt()));
+}
+
+void TKopiuj::remapDokument(TransferRow& r, bool& skip, bool fromFile)
+{
+    const QString& t = r.table;
+    if (t == QLatin1String("KLIENT")) {
+        if (KLIENT_ID > 0) {
+            pominKlienta = true;
+            skip = true;
+            return;
+        }
+        const QVariant found = m_db.queryValue(
+            QStringLiteral("select klient_id from klient where nazwa = :N and adres = :A and miasto = :M"),
+            {{QStringLiteral("N"), r.get(QStringLiteral("NAZWA"))}, {QStringLiteral("A"), r.get(QStringLiteral("ADRES"))},
+             {QStringLiteral("M"), r.get(QStringLiteral("MIASTO"))}});
+        if (found.isValid() && !found.isNull()) {
+            KLIENT_ID = found.toInt();
+            m_db.executeSql(QStringLiteral("delete from klient_adres where klient_id = :K"), {{QStringLiteral("K"), KLIENT_ID}});
+            skip = true;
+            return;
+        }
+        const QVariant nip = r.get(QStringLiteral("NIP"));
+        if (!nip.isNull() && nip.isValid() &&
+            m_db.queryValue(QStringLiteral("select count(*) from klient where nip = :N"), {{QStringLiteral("N"), nip}}).toInt() > 0)
+            r.set(QStringLiteral("NIP"), QVariant());
+        KLIENT_ID = gen();
+    } else if (t == QLatin1String("KLIENT_ADRES")) {
+        if (pominKlienta) { skip = true; return; }
+    } else if (t == QLatin1String("DOKUMENT")) {
+        const int typ = r.get(QStringLiteral("TYP")).toInt();
+        if (typ == 3) {
+            ZLECENIE_ID = gen();
+            r.put(QStringLiteral("FKDOKUMENT_ID"), DOKUMENT_ID);
+            r.put(QStringLiteral("WYSLANE"), 0);
+            r.put(QStringLiteral("WYSLANE_DATA"), QVariant());
+            zlecenie = true;
+        } else {
+            DOKUMENT_ID = gen();
+            zlecenie = false;
+        }
+        // A file's producer is a customer of the sender's database.
+        if (fromFile) r.put(QStringLiteral("PRODUCENT_ID"), QVariant());
+        if (nowyNumer) {
+            nadajNumer(r, true);
+        } else {
+            const QVariant nr1 = r.get(QStringLiteral("NR1"));
+            // Compared as the unique index compares: an empty and a NULL suffix are the same number.
+            if (!nr1.isNull() && nr1.isValid() &&
+                m_db.queryValue(QStringLiteral("select count(*) from dokument where typ = :TYP and nr1 = :NR1 and "
+                                               "coalesce(nr2, '') = coalesce(cast(:NR2 as varchar(30)), '')"),
+                                {{QStringLiteral("TYP"), typ}, {QStringLiteral("NR1"), nr1}, {QStringLiteral("NR2"), r.get(QStringLiteral("NR2"))}})
+                        .toInt() > 0) {
+                const QString text = DocumentKindText(static_cast<TTypDok>(typ)) + QLatin1Char(' ') + nr1.toString() +
+                                     r.get(QStringLiteral("NR2")).toString();
+                const DokIstniejePytanie& ask = pytanie ? pytanie : defaultPytanie();
+                const TDokIstniejeAkcja a = ask ? ask(OwnerForm, text) : daAnuluj;
+                if (a != daNowy) throw TransferError(Translate(QStringLiteral("Operacja przerwana"), kTxtTransferAborted));
+                nadajNumer(r, false);
+            }
+        }
+        r.put(QStringLiteral("USERNAME"), LoginUser);
+        r.put(QStringLiteral("HANDLOWIEC"), UserFirstName + QLatin1Char(' ') + UserLastName);
+    } else if (t == QLatin1String("DODATEK") || t == QLatin1String("OKNO")) {
+        if (t == QLatin1String("DODATEK")) DODATEK_ID = gen();
+        else OKNO_ID = gen();
+        if (NEW_LP > 0) r.put(QStringLiteral("LP"), NEW_LP);
+        if (zlecenie) {
+            r.put(QStringLiteral("RABAT"), 0);
+            r.put(QStringLiteral("MARZA"), 0);
+        }
+    } else if (t == QLatin1String("SKRZYDLO")) {
+        SKRZYDLO_ID = gen();
+        if (zlecenie) {
+            r.put(QStringLiteral("OKNO_MARZA"), 0);
+            r.put(QStringLiteral("CECHY_MARZA"), 0);
+        }
+    } else if (t == QLatin1String("SKRZYDLOCECHA") || t == QLatin1String("OKNODODATEK")) {
+        if (zlecenie) r.put(QStringLiteral("MARZA"), 0);
+    }
+
+    auto keep = [&](const char* col, int value) {
+        const QString c = QString::fromLatin1(col);
+        const QVariant v = r.get(c);
+        if (r.has(c) && v.isValid() && !v.isNull()) r.set(c, value);
+    };
+    keep("KLIENT_ID", KLIENT_ID);
+    keep("DOKUMENT_ID", DOKUMENT_ID);
+    keep("DODATEK_ID", DODATEK_ID);
+    keep("OKNO_ID", OKNO_ID);
+    if (t == QLatin1String("DOKUMENT") && r.get(QStringLiteral("TYP")).toInt() == 3) r.put(QStringLiteral("DOKUMENT_ID"), ZLECENIE_ID);
+    if (zlecenie && (t == QLatin1String("OKNO") || t == QLatin1String("OKNODODATEK") || t == QLatin1String("DODATEK")))
+        r.put(QStringLiteral("VAT"), ustawienie(QStringLiteral("VAT_ZLEC")));
+    if (t == QLatin1String("SKRZYDLO") || t == QLatin1String("SKRZYDLOCECHA")) r.put(QStringLiteral("SKRZYDLO_ID"), SKRZYDLO_ID);
+    if (t == QLatin1String("SKRZYDLOCECHA")) r.put(QStringLiteral("SKRZYDLOCECHA_ID"), gen());
+    if (t == QLatin1String("RABAT")) r.put(QStringLiteral("RABAT_ID"), gen());
+    if (t == QLatin1String("KLIENT_ADRES")) r.put(QStringLiteral("KLIENTADRES_ID"), gen());
+    if (t == QLatin1String("OKNODODATEK")) r.put(QStringLiteral("OKNODODATEK_ID"), gen());
+}
+
+void TKopiuj::resolveClashes(TransferRow& r)
+{
+    const QString& t = r.table;
+    // Second symbols are unique per table: a taken one becomes the next ID_GEN value.
+    if (t == QLatin1String("SYSTEM") || t == QLatin1String("TYP") || t == QLatin1String("CENNIK")) {
+        const QVariant sym = r.get(QStringLiteral("SYMBOL"));
+        if (sym.isValid() && !sym.isNull() &&
+            m_db.queryValue(QStringLiteral("select count(*) from \"%1\" where symbol = :S").arg(t), {{QStringLiteral("S"), sym}}).toInt() > 0)
+            r.set(QStringLiteral("SYMBOL"), QString::number(gen()));
+    }
+    // Names are unique per language (types: per system and language); a copy's
+    // taken name gets its new key in brackets.
+    QString sql, key;
+    QVariantMap p;
+    if (t == QLatin1String("SYSTEM_NAZWA")) {
+        sql = QStringLiteral("select count(*) from system_nazwa where jezyk = :J and nazwa = :N");
+        key = r.get(QStringLiteral("SYS_SYMBOL")).toString();
+    } else if (t == QLatin1String("TYP_NAZWA")) {
+        sql = QStringLiteral("select count(*) from typ_nazwa where sys_symbol = :S and jezyk = :J and nazwa = :N");
+        key = r.get(QStringLiteral("TYP_SYMBOL")).toString();
+        p.insert(QStringLiteral("S"), r.get(QStringLiteral("SYS_SYMBOL")));
+    } else if (t == QLatin1String("CENNIKGR_NAZWA")) {
+        sql = QStringLiteral("select count(*) from cennikgr_nazwa where jezyk = :J and nazwa = :N");
+        key = r.get(QStringLiteral("GRUPA_SYMBOL")).toString();
+    } else if (t == QLatin1String("CENNIK_NAZWA")) {
+        sql = QStringLiteral("select count(*) from cennik_nazwa where jezyk = :J and nazwa = :N");
+        key = r.get(QStringLiteral("CENNIK_SYMBOL")).toString();
+    } else {
+        return;
+    }
+    const QVariant name = r.get(QStringLiteral("NAZWA"));
+    if (!name.isValid() || name.isNull()) return;
+    p.insert(QStringLiteral("J"), r.get(QStringLiteral("JEZYK")));
+    p.insert(QStringLiteral("N"), name);
+    if (m_db.queryValue(sql, p).toInt() == 0) return;
+    const QString suffix = QStringLiteral(" (") + key + QLatin1Char(')');
+    const QList<uint> chars = name.toString().toUcs4();
+    const int keepChars = std::max(0, 100 - static_cast<int>(suffix.size()));
+    const QList<uint> head = chars.mid(0, keepChars);
+    r.set(QStringLiteral("NAZWA"), QString::fromUcs4(reinterpret_cast<const char32_t*>(head.constData()), head.size()) + suffix);
+}
