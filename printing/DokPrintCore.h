@@ -49,6 +49,9 @@ enum : int {
     kTxtLogoDamaged = 9407,        // the firm logo cannot be read
     kTxtItemPictureLeftOut = 9408, // an item picture that cannot be read
     kTxtFileBlockNotRtf = 9409,    // "#FILE=" names a file that cannot be read as RTF
+    kTxtNotAFile = 9412,           // ... because it is not a file
+    kTxtFileTooLarge = 9413,       // ... because it is too large
+    kTxtFileNotRtf = 9414,         // ... because it is not RTF
 };
 
 // The datasets the engine reads: those of a document data module and of the

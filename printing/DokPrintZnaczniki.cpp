@@ -109,9 +109,9 @@ void DokPrintEngine::InsertFileBlock(RichDocument& block)
     QString reason;
     QByteArray data;
     if (!info.isFile()) {
-        reason = uiText(QStringLiteral("to nie jest plik"), kTxtFileBlockNotRtf);
+        reason = uiText(QStringLiteral("to nie jest plik"), kTxtNotAFile);
     } else if (info.size() > kMaxFileBlock) {
-        reason = uiText(QStringLiteral("plik jest za duży"), kTxtFileBlockNotRtf);
+        reason = uiText(QStringLiteral("plik jest za duży"), kTxtFileTooLarge);
     } else {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
@@ -119,7 +119,7 @@ void DokPrintEngine::InsertFileBlock(RichDocument& block)
         else
             data = f.readAll();
         if (reason.isEmpty() && !data.trimmed().startsWith("{\\rtf"))
-            reason = uiText(QStringLiteral("plik nie jest w formacie RTF"), kTxtFileBlockNotRtf);
+            reason = uiText(QStringLiteral("plik nie jest w formacie RTF"), kTxtFileNotRtf);
     }
     if (reason.isEmpty()) {
         try {
