@@ -106,8 +106,8 @@ TEST_F(FakturaRapTest, DemoInvoicesByMonthWithSumsAndGrandTotal)
 
     const auto doc = rap.compose(TQRFakturaRap::okresLabel(QDate(2026, 1, 1), QDate(2026, 12, 31)));
     const QString text = richtext::plainText(doc->body());
-    for (const char* s : {"listopad 2026", "grudzień 2026", "9 335,72 PLN", "31 591,72 PLN", "Budmax Sp. z o.o.",
-                          "7841234567", "05-11-2026", "Razem"})
+    for (const char* s : {"listopad 2026", "grudzień 2026", "9 335,72 PLN", "31 591,72 PLN", "Jan Kowalski",
+                          "DE123456789", "05-11-2026", "Razem"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
     EXPECT_TRUE(richtext::plainText(doc->header()).contains(QStringLiteral("Okres od 01-01-2026 do 31-12-2026")));
 }
