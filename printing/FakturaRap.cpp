@@ -9,7 +9,10 @@
 #include "platform/richtext/Builder.h"
 #include "printing/DokPrintLayout.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 
 using richtext::FieldKind;
 using richtext::Table;
@@ -152,7 +155,6 @@ std::unique_ptr<richtext::RichDocument> TQRFakturaRap::compose(const QString& ok
     }
 
     const richtext::RichDocument::Batch batch(*doc);
-    richtext::Builder b(*doc);
     auto columns = [](Table& t) {
         PrepareTable(t);
         HideAllBorders(t);
@@ -171,8 +173,36 @@ std::unique_ptr<richtext::RichDocument> TQRFakturaRap::compose(const QString& ok
         {"Data płat.", kTxtDataPlat, false}, {"wartość netto", kTxtNetto, true}, {"Vat", kTxtVat, true},
         {"wartość brutto", kTxtBrutto, true}, {"Klient", kTxtKlient, false}, {"NIP", kTxtNip, false}};
 
+    // Detail rows are tabbed paragraphs on the table's column grid: a register
+    // of thousands of invoices lays out in a fraction of the time of table cells.
+    const double contentMm = doc->page.contentWidthMm();
+    double restMm = contentMm;
+    for (double w : kWidths)
+        restMm -= w;
+    double startMm[10];
+    startMm[0] = 0;
+    for (int c = 0; c < 9; ++c)
+        startMm[c + 1] = startMm[c] + (kWidths[c] > 0 ? kWidths[c] : restMm);
+    const double pad = 2 * 25.4 / richtext::LayoutDpi;   // the cells' padding
+    QList<QTextOption::Tab> tabs;
+    for (int c = 1; c < 9; ++c) {
+        if (titles[c].right)
+            tabs << QTextOption::Tab(richtext::mmToPixels(startMm[c + 1] - pad), QTextOption::RightTab);
+        else
+            tabs << QTextOption::Tab(richtext::mmToPixels(startMm[c] + pad), QTextOption::LeftTab);
+    }
+    QTextBlockFormat rowFormat = doc->styles().blockFormat(0);
+    rowFormat.setTabPositions(tabs);
+    rowFormat.setLeftMargin(richtext::mmToPixels(pad));
+    const QTextCharFormat rowChars = doc->styles().charFormat(3);
+    const QFontMetricsF fm(rowChars.font());
+    auto fit = [&](const QString& text, int col) {
+        const double w = richtext::mmToPixels(startMm[col + 1] - startMm[col] - 2 * pad);
+        return fm.elidedText(text, Qt::ElideRight, w);
+    };
+
     for (const FakturaRapGroup& g : m_groups) {
-        // Caption, column titles, one row per invoice and the group's sums.
+        // Caption and column titles, one line per invoice, the group's sums.
         Table t(2, 9);
         columns(t);
         t.mergeCells(0, 0, 1, 9);
@@ -181,25 +211,28 @@ std::unique_ptr<richtext::RichDocument> TQRFakturaRap::compose(const QString& ok
             t.cell(1, c).content.addText(Translate(QString::fromUtf8(titles[c].text), titles[c].id), 4,
                                          titles[c].right ? 2 : 0);
         RuleBelowRow(t, 1);
+        richtext::Builder(*doc).appendTable(t);
+
+        QTextCursor c(doc->body());
+        c.movePosition(QTextCursor::End);
         for (const FakturaRapRow& r : g.rows) {
-            const int i = t.appendRow();
-            HideRowBorders(t, i);
-            t.cell(i, 0).content.addText(r.nr, 3, 0);
-            t.cell(i, 1).content.addText(dateText(r.data), 3, 0);
-            t.cell(i, 2).content.addText(r.platnosc, 3, 0);
-            t.cell(i, 3).content.addText(dateText(r.dataZaplaty), 3, 0);
-            t.cell(i, 4).content.addText(mf.formatNumber(r.netto, 2), 3, 2);
-            t.cell(i, 5).content.addText(mf.formatNumber(r.vat, 2), 3, 2);
-            t.cell(i, 6).content.addText(mf.formatNumber(r.brutto, 2), 3, 2);
-            t.cell(i, 7).content.addText(r.nazwa, 3, 0);
-            t.cell(i, 8).content.addText(r.nip, 3, 0);
+            const QString line = fit(r.nr, 0) + QLatin1Char('\t') + dateText(r.data) + QLatin1Char('\t') +
+                                 fit(r.platnosc, 2) + QLatin1Char('\t') + dateText(r.dataZaplaty) + QLatin1Char('\t') +
+                                 mf.formatNumber(r.netto, 2) + QLatin1Char('\t') + mf.formatNumber(r.vat, 2) +
+                                 QLatin1Char('\t') + mf.formatNumber(r.brutto, 2) + QLatin1Char('\t') +
+                                 fit(r.nazwa, 7) + QLatin1Char('\t') + fit(r.nip, 8);
+            c.insertBlock(rowFormat, rowChars);
+            c.insertText(line, rowChars);
         }
-        const int f = t.appendRow();
-        HideRowBorders(t, f);
-        RuleAboveRow(t, f);
-        sums(t, f, g.netto, g.vat, g.brutto);
-        b.appendTable(t);
-        b.addText(QString(), 0, 0);
+
+        Table f(1, 9);
+        columns(f);
+        RuleAboveRow(f, 0);
+        sums(f, 0, g.netto, g.vat, g.brutto);
+        richtext::Builder fb(*doc);
+        fb.addText(QString(), 0, 0);
+        fb.appendTable(f);
+        fb.addText(QString(), 0, 0);
     }
 
     // The summary of the whole register.
@@ -211,7 +244,7 @@ std::unique_ptr<richtext::RichDocument> TQRFakturaRap::compose(const QString& ok
     s.cell(0, 5).content.addText(Translate(QStringLiteral("VAT"), kTxtVat), 4, 2);
     s.cell(0, 6).content.addText(Translate(QStringLiteral("wartość brutto"), kTxtBrutto), 4, 2);
     sums(s, 1, m_netto, m_vat, m_brutto);
-    b.appendTable(s);
+    richtext::Builder(*doc).appendTable(s);
     return doc;
 }
 
