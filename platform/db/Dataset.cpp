@@ -1047,6 +1047,20 @@ bool Dataset::bookmarkValid(Bookmark b) const
     return false;
 }
 
+Dataset::Bookmark Dataset::bookmarkAt(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(m_visible.size())) return 0;
+    return m_rows[static_cast<size_t>(m_visible[static_cast<size_t>(row)])].id;
+}
+
+int Dataset::rowOfBookmark(Bookmark b) const
+{
+    if (b == 0) return -1;
+    for (size_t i = 0; i < m_visible.size(); ++i)
+        if (m_rows[static_cast<size_t>(m_visible[i])].id == b) return static_cast<int>(i);
+    return -1;
+}
+
 void Dataset::gotoBookmark(Bookmark b)
 {
     for (size_t i = 0; i < m_visible.size(); ++i) {
