@@ -3,6 +3,8 @@
 #include "common/AppError.h"
 #include "common/Translate.h"
 #include "documents/DokumentDM.h"
+#include "documents/FakturaCore.h"
+#include "documents/UDokumentContext.h"
 #include "documents/NazwaDokumentu.h"
 #include "platform/db/Dataset.h"
 #include "platform/ini/IniFile.h"
@@ -88,6 +90,18 @@ DokPrintSources DokPrintSources::fromModule(TFDokumentDM& dm)
     s.dokDodatkiRabat = &dm.DokDodatkiRabat_IBQ;
     s.dokUslugiRabat = &dm.DokUslugiRabat_IBQ;
     s.module = &dm;
+    return s;
+}
+
+DokPrintSources DokPrintSources::fromFaktura(TFakturaCore& f)
+{
+    DokPrintSources s;
+    s.jezyk = &f.main().Jezyk_IBQ();
+    s.ustawienia = &f.main().Ustawienia_IBQ();
+    s.faktura = &f.Faktura_IBQ;
+    s.fakturaEl = &f.FakturaEl_IBQ;
+    s.fakturaSuma = &f.FakturaSuma;
+    s.fakturaBrutto = [&f] { return f.FakturaSuma.brutto(); };
     return s;
 }
 
@@ -646,15 +660,114 @@ void DokPrintEngine::przygotujWydrukUmowa()
 
 void DokPrintEngine::PrzygotujWydrukFaktury()
 {
+    // The markers of the header, then of the footer, in detached copies.
+    const auto naglowek = filledBlock(m_naglowek, true);
+    const auto stopka = filledBlock(m_zakoncz, true);
     m_rv->clearBody();
     m_rv->author = autor;
     m_rv->title = tytul;
+    // An invoice has no page header.
     m_rv->clearHeader();
     // The body is laid out once, when the composition is complete.
     const RichDocument::Batch batch(*m_rv);
     m_rv->footer()->clear();
-    appendBlock(m_naglowek, InsertAt::Start);
-    appendBlock(m_zakoncz, InsertAt::End);
+    appendBlock(*naglowek, InsertAt::Start);
+    InvoiceTable();
+    appendBlock(*stopka, InsertAt::End);
+}
+
+namespace {
+
+// A number in its shortest general form with the program's decimal separator: "23", "8,5".
+QString krotkaLiczba(double v)
+{
+    QString t = QString::number(v, 'g', 15);
+    t.replace(QLatin1Char('.'), ProgramMoneyFormat().decimalSeparator);
+    return t;
+}
+
+}  // namespace
+
+std::shared_ptr<Table> DokPrintEngine::InvoiceTable()
+{
+    const bool faktura = FTypWydruku != tdWz;
+    auto t = std::make_shared<Table>(1, faktura ? 10 : 5);
+    PrepareTable(*t);
+    t->setColumnWidthMm(0, 6);
+    t->setColumnWidthMm(2, 15);
+    t->setColumnWidthMm(3, faktura ? 8 : 15);
+    t->setColumnWidthMm(4, 7);
+    if (faktura) {
+        const double widths[5] = {20, 20, 10, 17, 20};
+        for (int c = 0; c < 5; ++c)
+            t->setColumnWidthMm(5 + c, widths[c]);
+    }
+    t->borderWidth = 1;
+    t->cellBorderWidth = 1;
+    HideRowBorders(*t, 0);
+    RuleBelowRow(*t, 0);
+    RuleAboveRow(*t, 0);
+
+    QStringList headings = {Translate(QStringLiteral("Lp"), 96), Translate(QStringLiteral("Nazwa towaru/usługi"), 423),
+                            Translate(QStringLiteral("PKWIU"), 381), Translate(QStringLiteral("Ilość"), 224),
+                            Translate(QStringLiteral("j.m."), 112)};
+    if (faktura)
+        headings << Translate(QStringLiteral("Cena netto"), 225) << Translate(QStringLiteral("Wartość netto"), 227)
+                 << Translate(QStringLiteral("VAT"), 113) + QStringLiteral(" [%]") << Translate(QStringLiteral("VAT"), 113)
+                 << Translate(QStringLiteral("Wartość brutto"), 228);
+    for (int c = 0; c < headings.size(); ++c)
+        t->cell(0, c).content.addText(headings[c], 4, 1);
+
+    // The lines, read by index: the invoice window's current line stays where it is.
+    zdb::Dataset* el = m_src.fakturaEl;
+    if (el && el->isOpen()) {
+        auto idx = [el](const char* f) { return el->fieldIndex(QString::fromLatin1(f)); };
+        const int iLp = idx("LP"), iNazwa = idx("NAZWA"), iPkwiu = idx("PKWIU"), iIlosc = idx("ILOSC"),
+                  iJmn = idx("_jmn"), iVat = idx("VAT"), iCena = idx("_cena_netto_wal"),
+                  iNetto = idx("_wartosc_netto_wal"), iVatW = idx("_wartosc_vat_wal"), iBrutto = idx("_wartosc_brutto_wal");
+        auto text = [el](int row, int field) { return field < 0 ? QString() : el->valueAt(row, field).toString(); };
+        auto number = [el](int row, int field) { return field < 0 ? 0.0 : el->valueAt(row, field).toDouble(); };
+        auto amount = [&](int row, int field) { return kwota(Currency::fromDouble(number(row, field))); };
+        for (int row = 0; row < el->recordCount(); ++row) {
+            const int r = t->appendRow();
+            ClearRowCells(*t, r);
+            HideRowBorders(*t, r);
+            t->cell(r, 0).content.addText(text(row, iLp), 3, 0);
+            t->cell(r, 1).content.addText(text(row, iNazwa), 3, 0);
+            t->cell(r, 2).content.addText(text(row, iPkwiu), 3, 0);
+            t->cell(r, 3).content.addText(krotkaLiczba(number(row, iIlosc)), 3, 2);
+            t->cell(r, 4).content.addText(text(row, iJmn), 3, 0);
+            if (faktura) {
+                t->cell(r, 5).content.addText(amount(row, iCena), 3, 2);
+                t->cell(r, 6).content.addText(amount(row, iNetto), 3, 2);
+                t->cell(r, 7).content.addText(krotkaLiczba(number(row, iVat)), 3, 2);
+                t->cell(r, 8).content.addText(amount(row, iVatW), 3, 2);
+                t->cell(r, 9).content.addText(amount(row, iBrutto), 3, 2);
+            }
+        }
+    }
+    RuleBelowRow(*t, t->rows() - 1);
+
+    if (faktura) {
+        const TElementSuma empty;
+        const TElementSuma& suma = m_src.fakturaSuma ? *m_src.fakturaSuma : empty;
+        for (int i = 0; i < suma.vat.Count(); ++i) {
+            const TVat& v = suma.vat.Items(i);
+            const int r = t->appendRow();
+            HideRowBorders(*t, r);
+            t->cell(r, 6).content.addText(kwota(v.netto), 3, 2);
+            t->cell(r, 7).content.addText(krotkaLiczba(v.vat), 3, 2);
+            t->cell(r, 8).content.addText(kwota(v.brutto - v.netto), 3, 2);
+            t->cell(r, 9).content.addText(kwota(v.brutto), 3, 2);
+        }
+        const int r = t->appendRow();
+        HideRowBorders(*t, r);
+        t->cell(r, 6).content.addText(kwota(suma.netto()), 4, 2);
+        t->cell(r, 8).content.addText(kwota(suma.brutto() - suma.netto()), 4, 2);
+        t->cell(r, 9).content.addText(kwota(suma.brutto()), 4, 2);
+    }
+    richtext::Builder(*m_rv).appendTable(*t);
+    return t;
 }
 
 // ---------------------------------------------------------------- output

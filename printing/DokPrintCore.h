@@ -22,6 +22,7 @@
 
 class QPrinter;
 class TFDokumentDM;
+class TFakturaCore;
 namespace zdb { class Dataset; }
 
 // Output modes of drukuj.
@@ -80,8 +81,15 @@ struct DokPrintSources {
     // window) and the gross of its totals, read when the markers are filled.
     zdb::Dataset* faktura = nullptr;
     std::function<Currency()> fakturaBrutto;
+    // Its lines (FakturaEl_IBQ, with the amounts in the invoice currency) and
+    // its totals per VAT rate.
+    zdb::Dataset* fakturaEl = nullptr;
+    const TElementSuma* fakturaSuma = nullptr;
 
     static DokPrintSources fromModule(TFDokumentDM& dm);
+    // The open invoice of an invoice window, with the language and settings
+    // rows of the main module's services.
+    static DokPrintSources fromFaktura(TFakturaCore& faktura);
     // The datasets of the document data module created last (none when there is none).
     static DokPrintSources fromGlobals();
 };
@@ -228,6 +236,10 @@ public:
     // Every document marker of a header, intro, ending or contract block, after
     // the "#FILE=" directive. The block is a detached copy; nothing is stored.
     void FillPlaceholders(richtext::RichDocument& block);
+    // The lines table of an invoice (10 columns, a row per VAT rate and a
+    // totals row) or a delivery note (5 columns); appended to the printout
+    // and answered. The lines are read without moving their dataset.
+    std::shared_ptr<richtext::Table> InvoiceTable();
     // Every invoice marker of an invoice or delivery-note header or footer.
     void FillInvoicePlaceholders(richtext::RichDocument& block);
     // The "#FILE=path#" directive: the whole block becomes the RTF file.

@@ -454,9 +454,9 @@ TEST_F(DokPrintTest, PrintDialogRangesAndTheEmptyPrintout)
         EXPECT_TRUE(pages.last().contains(QStringLiteral("2/ 2"))) << pages.last().toStdString();
         EXPECT_TRUE(pages.last().contains(QStringLiteral("Podsumowanie")));
     }
-    // An invoice without header and footer texts is empty: no dialog, nothing printed.
+    // A contract without a text is empty: no dialog, nothing printed.
     DokPrintEngine e(src);
-    e.SetTypWydruku(tdFaktura);
+    e.SetTypWydruku(tdUmowa);
     int asked = 0;
     answerPrint(e, path(QStringLiteral("invoice.pdf")), {}, &asked);
     e.drukuj(pmPrint);
@@ -473,12 +473,13 @@ TEST_F(DokPrintTest, ContractInvoiceAndDeliveryNotePrintTheirOwnBlocks)
     setBlob("JEZYK", "WZ_STOPKA", "JEZYK = 'PL'", rtfOf(QStringLiteral("Stopka WZ")));
     struct Case {
         TTypDok kind;
-        QString body;          // the whole printout
+        QString body;          // the whole printout; for invoices its start and its end
         QString pageHeader;    // the page header's texts; empty: no page header
+        QString end;
     } cases[] = {
-        {tdUmowa, QString::fromUtf8("Treść umowy nr 7"), QStringLiteral("#\n\n\n\n1/OF")},   // page number, two empty lines, no kind name
-        {tdFaktura, QString::fromUtf8("Nagłówek faktury\nStopka faktury"), QString()},
-        {tdWz, QString::fromUtf8("Nagłówek WZ\nStopka WZ"), QString()},
+        {tdUmowa, QString::fromUtf8("Treść umowy nr 7"), QStringLiteral("#\n\n\n\n1/OF"), QString()},   // page number, two empty lines, no kind name
+        {tdFaktura, QString::fromUtf8("Nagłówek faktury\nLp"), QString(), QStringLiteral("Stopka faktury")},
+        {tdWz, QString::fromUtf8("Nagłówek WZ\nLp"), QString(), QStringLiteral("Stopka WZ")},
     };
     const DokPrintSources src = open(200);
     for (const Case& c : cases) {
@@ -486,7 +487,14 @@ TEST_F(DokPrintTest, ContractInvoiceAndDeliveryNotePrintTheirOwnBlocks)
         DokPrintEngine e(src);
         e.SetTypWydruku(c.kind);
         e.drukuj(pmTest);
-        EXPECT_EQ(richtext::plainText(e.rv().body()).trimmed(), c.body);
+        const QString body = richtext::plainText(e.rv().body()).trimmed();
+        if (c.end.isEmpty()) {
+            EXPECT_EQ(body, c.body);
+        } else {
+            // Header block, the lines table, footer block.
+            EXPECT_TRUE(body.startsWith(c.body)) << body.toStdString();
+            EXPECT_TRUE(body.endsWith(c.end)) << body.toStdString();
+        }
         const QString header = richtext::plainText(e.rv().header());
         if (c.pageHeader.isEmpty())
             EXPECT_TRUE(header.trimmed().isEmpty()) << header.toStdString();
