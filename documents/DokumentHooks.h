@@ -15,11 +15,14 @@ namespace zdb { class Dataset; }
 // What a printing action asks of the print engine.
 enum class TDokWydruk { Podglad, Drukuj, Word, WordEmail, Pdf, PdfEmail, Wyslij };
 
+// The kinds of text the template editor edits for a document.
+enum class TEdytorRodzaj { Oferta, Zamowienie, Umowa, ZamUslug, Zlecenie };
+
 // The text-template editor's request (the field and the template of the language row).
 struct TEdytorTekstu {
     zdb::Dataset* dataSet = nullptr;
     QString dataField;      // "wstep", "zakonczenie", "umowa"
-    int typEdytora = 0;     // ordinal of the editor kind
+    TEdytorRodzaj rodzaj = TEdytorRodzaj::Oferta;
     QString wzorField;      // the template column of the language row
     QString caption;
 };
