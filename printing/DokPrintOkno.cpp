@@ -147,7 +147,7 @@ void DokPrintEngine::windowPrices(Content& cell)
 {
     zdb::Dataset* o = m_src.okno;
     if (!DrukujCeny()) {
-        cell.addText(Translate(QString::fromUtf8("Ilość"), 224) + QStringLiteral(": ") + str(o, "_ilosc"), 1, 0);
+        cell.addText(lower(QString::fromUtf8("Ilość"), 224) + QStringLiteral(": ") + str(o, "_ilosc"), 1, 0);
         return;
     }
     const bool netOnly = DrukujTylkoCenyNetto();

@@ -872,7 +872,7 @@ TEST_F(DokPrintCompositionTest, PriceOptionsShapeTheTables)
 
     UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("ceny"), false);
     const QString none = compose(201, tdZamowienie);
-    EXPECT_TRUE(none.contains(QString::fromUtf8("Ilość: 1 szt."))) << none.toStdString();
+    EXPECT_TRUE(none.contains(QString::fromUtf8("ilość: 1 szt."))) << none.toStdString();
     EXPECT_FALSE(none.contains(QString::fromUtf8("cena netto")));
 }
 
