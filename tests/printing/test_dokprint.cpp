@@ -880,7 +880,7 @@ TEST_F(DokPrintCompositionTest, PriceOptionsShapeTheTables)
 
     UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("ceny"), false);
     const QString none = compose(201, tdZamowienie);
-    EXPECT_TRUE(none.contains(QString::fromUtf8("Ilość: 1 szt."))) << none.toStdString();
+    EXPECT_TRUE(none.contains(QString::fromUtf8("ilość: 1 szt."))) << none.toStdString();
     EXPECT_FALSE(none.contains(QString::fromUtf8("cena netto")));
 }
 
@@ -915,6 +915,27 @@ TEST_F(DokPrintCompositionTest, FeaturesAddOnsDescriptionAndCutListFollowTheWind
     compose(201, tdZamowienie, &onePerPage);
     EXPECT_GE(onePerPage, 3);
     EXPECT_GT(onePerPage, pages);
+}
+
+TEST_F(DokPrintCompositionTest, MergedFeaturesAndAWindowWithoutDrawing)
+{
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("bez_powt"), true);
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("naglowekstr"), false);
+    doc->db->executeSql(QStringLiteral("update OKNO set RYS = null where OKNO_ID = 302"));
+    DokPrintEngine e(open(201));
+    e.SetTypWydruku(tdZamowienie);
+    e.drukuj(pmTest);
+    EXPECT_FALSE(e.cechy.powtorzenia);
+    const QString text = richtext::plainText(e.rv().body());
+    // Window 1: the door and its roller shutter merged: one system row, one type row, the descriptions last.
+    const QString first = text.mid(0, text.indexOf(QStringLiteral("2) Okno aluminiowe")));
+    EXPECT_EQ(first.count(QStringLiteral("SYSTEM:")), 1) << first.toStdString();
+    EXPECT_TRUE(first.contains(QString::fromUtf8("System PCV 70; Rolety zewnętrzne"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QString::fromUtf8("Drzwi balkonowe 900 x 2200; Roleta nadstawna 900 x 2400")));
+    EXPECT_LT(first.indexOf(QString::fromUtf8("Napęd ręczny")), first.indexOf(QStringLiteral("Okna z PCV")));
+    // Only the window that has a drawing shows a picture; the other keeps a blank area.
+    EXPECT_EQ(e.rv().pictures().size(), 1);
+    EXPECT_EQ(e.rv().pictures().cbegin()->image.size(), QSize(400, 400));
 }
 
 TEST_F(DokPrintCompositionTest, ItemPicturesAreNumberedPerWindowAndABadOneIsLeftOutWithOneWarning)
@@ -1005,6 +1026,8 @@ TEST_F(DokPrintCompositionTest, TheDemoOrderReadsBackFromDocxPdfAndRtf)
                                                                                                 : pmSaveDoc);
         pages = e.pageCount();
     }
+    if (qEnvironmentVariableIsSet("KEEP_ORDER_PDF"))
+        QFile::copy(path(QStringLiteral("order.pdf")), QStringLiteral("/tmp/order.pdf"));
     const QString docxText_ = docxText(path(QStringLiteral("order.docx")));
     const QStringList pdf_ = pdfPages(path(QStringLiteral("order.pdf")));
     const QString rtfText_ = rtfText(path(QStringLiteral("order.rtf")));
