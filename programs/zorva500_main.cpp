@@ -7,8 +7,10 @@
 
 #include "app/MainDM.h"
 #include "app/UAbout.h"
+#include "app/UBackup.h"
 #include "app/UMainZorva500.h"
 #include "app/Ulogin.h"
+#include "common/UDokIstnieje.h"
 #include "platform/ui/QtMessageService.h"
 
 int main(int argc, char** argv)
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
     try {
         if (!dm.DataModuleCreate()) return 0;
         mainWindow = std::make_unique<TFMainZorva500>();
+        mainWindow->backupHook = [&dm, &mainWindow] { RunExitBackup(dm.IBDatabase1, mainWindow.get()); };
+        InstallDokIstniejeDialog();
     } catch (const std::exception& e) {
         about.reset();
         messages.show(platform::MessageIcon::Error, QStringLiteral("Error..."), QString::fromUtf8(e.what()));
