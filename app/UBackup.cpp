@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -207,9 +208,29 @@ void TFBackup::runWorker(const std::function<void(const LineSink&)>& work)
     Restore_btn->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QPointer<TFBackup> self(this);
-    // The worker hands every line to the main thread as it comes.
-    const LineSink sink = [self](const QString& line) {
-        QMetaObject::invokeMethod(self, [self, line] { if (self) self->appendLine(line); }, Qt::QueuedConnection);
+    // The worker hands its lines to the main thread as they come, gathered:
+    // one queued call takes every line that arrived since the last one, so a
+    // fast service cannot flood the event loop with one call per line.
+    struct Pending {
+        QMutex mutex;
+        QStringList lines;
+        bool posted = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    const LineSink sink = [self, pending](const QString& line) {
+        QMutexLocker lock(&pending->mutex);
+        pending->lines << line;
+        if (pending->posted) return;
+        pending->posted = true;
+        QMetaObject::invokeMethod(self, [self, pending] {
+            QStringList lines;
+            {
+                QMutexLocker lock(&pending->mutex);
+                lines.swap(pending->lines);
+                pending->posted = false;
+            }
+            if (self && !lines.isEmpty()) self->appendLine(lines.join(QLatin1Char('\n')));
+        }, Qt::QueuedConnection);
     };
     m_worker = QThread::create([work, sink] { work(sink); });
     m_worker->setObjectName(QStringLiteral("ZORVA500_backup"));
