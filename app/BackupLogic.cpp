@@ -8,6 +8,43 @@
 #include "platform/db/Database.h"
 #include "platform/db/Services.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The embedded engine runs gbak inside this process, on its console: a
+// restore that reaches the end of a cut backup asks on the standard input for
+// the next volume, and would wait there for ever when the program was started
+// from a terminal. While an embedded service runs, the standard input reads
+// from /dev/null, so such a question ends the run with an error at once.
+class StdinFromNull {
+public:
+    explicit StdinFromNull(bool on)
+    {
+        if (!on) return;
+        m_saved = ::dup(0);
+        const int fd = ::open("/dev/null", O_RDONLY);
+        if (fd >= 0) {
+            ::dup2(fd, 0);
+            ::close(fd);
+        }
+    }
+    ~StdinFromNull()
+    {
+        if (m_saved < 0) return;
+        ::dup2(m_saved, 0);
+        ::close(m_saved);
+    }
+    StdinFromNull(const StdinFromNull&) = delete;
+    StdinFromNull& operator=(const StdinFromNull&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+}  // namespace
+
 QString BackupFileName(const QString& version, const QDateTime& when)
 {
     return QStringLiteral("ZORVA500_") + version + QLatin1Char('_') + when.toString(QStringLiteral("yyyyMMdd_hhmm")) +
@@ -38,6 +75,7 @@ BackupOutcome RunBackup(const QString& databaseName, const QString& password, co
 {
     BackupOutcome r;
     const BackupTarget t = BackupTargetOf(databaseName);
+    const StdinFromNull quiet(t.host.isEmpty());
     try {
         zdb::ServiceManager sm(t.host, QStringLiteral("SYSDBA"), password);
         sm.backup(t.path, file, onLine);
@@ -64,6 +102,7 @@ BackupOutcome RunSafeRestore(const QString& databaseName, const QString& passwor
     BackupOutcome r;
     const BackupTarget t = BackupTargetOf(databaseName);
     const QString stamp = now.toString(QStringLiteral("yyyyMMdd_hhmmss"));
+    const StdinFromNull quiet(t.host.isEmpty());
     zdb::ServiceManager sm(t.host, QStringLiteral("SYSDBA"), password);
     if (t.host.isEmpty()) {
         // Embedded: the file is ours to move.

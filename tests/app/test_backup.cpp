@@ -12,7 +12,10 @@
 #include <QTest>
 
 #include "app/BackupLogic.h"
+#include "app/MainWindowLogic.h"
+#include "app/LoginCore.h"
 #include "app/MainDM.h"
+#include "app/UMainZorva500.h"
 #include "app/UBackup.h"
 #include "common/Common.h"
 #include "common/Options.h"
@@ -241,6 +244,48 @@ TEST_F(BackupForm, ExitModeWithAutoBackupBacksUpIntoTheFolder)
     g->setExitMode(false);
     EXPECT_FALSE(g->Restore_btn->isEnabled());
     EXPECT_EQ(g->PageControl1->count(), 2);
+}
+
+// Closing the launcher with "Yes" backs the signed-in database up.
+TEST(BackupLauncher, ClosingWithYesBacksTheDatabaseUp)
+{
+    QTemporaryDir home;
+    const QString previous = QDir::currentPath();
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QDir::setCurrent(home.path());
+    struct Back { QString p; ~Back() { QDir::setCurrent(p); UserIni.reset(); FMainDM = nullptr; } } back{previous};
+    testing_support::TestDatabase copy;
+    UiLanguageCode = "PL";
+    QDir().mkpath(UserIniFolder());
+    UserIni = OpenUserIni();
+    UserIni->writeInteger("opcje", "aktualizacja_programu", 0);
+    UserIni->writeInteger("opcje", "aktualizacja_cennika", 0);
+    auto setup = OpenSetupIni();
+    setup->writeString("Database", "Path", copy.path());
+    setup->writeBool("backup", "AutoBackup", true);
+    setup->writeString("backup", "AdminPassword", "masterkey");
+    setup->writeString("backup", "path", home.filePath("kopie"));
+    QDir(home.path()).mkdir("kopie");
+    auto dm = std::make_unique<TFMainDM>();
+    FMainDM = dm.get();
+    LoadLoginDefaults(*dm);
+    ASSERT_TRUE(LoginConnect(*dm, "sysdba", "masterkey"));
+    dm->openTables();
+    platform::RecordingMessageService messages;
+    messages.answers.push_back(platform::MessageAnswer::Yes);
+    {
+        TFMainZorva500 win;
+        win.backupHook = [&] { RunExitBackup(dm->IBDatabase1, &win); };
+        win.show();
+        win.close();
+    }
+    ASSERT_EQ(messages.questions.size(), 1u);
+    EXPECT_TRUE(messages.messages.empty());
+    const QStringList made = QDir(home.filePath("kopie")).entryList({"ZORVA500_" + VersionText() + "_*.fbk"});
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(setup->readString("backup", "fileName"), home.filePath("kopie") + "/" + made[0]);
+    EXPECT_TRUE(BackupQuestionText(*setup).contains(made[0]));
+    dm.reset();
 }
 
 // The same runs on the loopback server: the service gets the server's path.
