@@ -125,7 +125,7 @@ int TFUpdate::StartDownload(const QString& FileNameToSave)
 {
     FFileNameToSave = FileNameToSave;
     error_Label->clear();
-    const QString url = UpdateURL();
+    const QString url = UpdateURL().trimmed();
     title_Label->setText(FileNameFromUrl(url));
     m_cancel = std::make_unique<znet::Canceller>();
     znet::Canceller* cancel = m_cancel.get();
