@@ -55,15 +55,30 @@ QString CennikLabelText(const QString& cennikWersja)
     return Translate(QStringLiteral("Cennik"), 6) + ' ' + cennikWersja;
 }
 
-QString VersionFileValue(const QByteArray& file, const QString& key)
+QStringList VersionFileLines(const QByteArray& file)
 {
-    const QStringList lines = QString::fromUtf8(file).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    return QString::fromUtf8(file).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+}
+
+bool VersionFileKeyValue(const QStringList& lines, const QString& key, QString& value)
+{
+    value.clear();
     for (const QString& line : lines) {
         const int eq = static_cast<int>(line.indexOf('='));
         if (eq < 0) continue;
-        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) return line.mid(eq + 1).trimmed();
+        if (line.left(eq).compare(key, Qt::CaseInsensitive) == 0) {
+            value = line.mid(eq + 1);
+            return true;
+        }
     }
-    return QString();
+    return false;
+}
+
+QString VersionFileValue(const QByteArray& file, const QString& key)
+{
+    QString v;
+    VersionFileKeyValue(VersionFileLines(file), key, v);
+    return v;
 }
 
 UpdateCheckResult RunUpdateCheck(const UpdateCheckInput& in, const FetchFn& fetch)

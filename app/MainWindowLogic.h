@@ -20,7 +20,12 @@ QString BackupQuestionText(const platform::IniFile& setupIni);
 // The price-list label: "Cennik <version>", empty when the version is blank.
 QString CennikLabelText(const QString& cennikWersja);
 
-// The value of `key` in a version file of "name=value" lines (empty when missing).
+// A version file's lines ("name=value"): the value of the first line whose
+// text before its first "=" is `key`, ignoring case but not blanks ("ver =1"
+// is not "ver"); false and an empty value when there is none.
+bool VersionFileKeyValue(const QStringList& lines, const QString& key, QString& value);
+QStringList VersionFileLines(const QByteArray& file);
+// The same on the file's bytes (empty when missing).
 QString VersionFileValue(const QByteArray& file, const QString& key);
 
 // The update check, run on a worker thread with values captured on the main thread.

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QProgressDialog>
 #include <QUrl>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include <limits>
 
 #include "app/MainDM.h"
+#include "app/UUpdate.h"
 #include "common/Common.h"
 #include "common/FormPlacement.h"
 #include "common/Options.h"
@@ -145,7 +145,6 @@ TFMainZorva500::TFMainZorva500(QWidget* parent) : QMainWindow(parent)
     linkFetch = [](const QString& url, QByteArray& body) { return znet::httpGet(url, body); };
     openUrlHook = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
     chooseFolderHook = [this](const QString& caption) { return QFileDialog::getExistingDirectory(this, caption); };
-    downloadHook = [this](const QString& url, const QString& target) { return DownloadWithProgress(this, url, target); };
     connect(ProgramUpdate_KXLink, &TKXLink::clicked, this, &TFMainZorva500::ProgramUpdate_KXLinkClick);
     connect(CennikUpdate_KXLink, &TKXLink::clicked, this, &TFMainZorva500::CennikUpdate_KXLinkClick);
 
@@ -335,54 +334,19 @@ void TFMainZorva500::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-bool DownloadWithProgress(QWidget* parent, const QString& url, const QString& target)
-{
-    QProgressDialog progress(url, Translate(QStringLiteral("Anuluj"), 13), 0, 0, parent);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    std::atomic<bool> cancel{false};
-    znet::HttpResult result;
-    // The download runs on a worker thread with plain values; progress comes
-    // back queued to the dialog, and the thread is joined before returning.
-    QThread* worker = QThread::create([&, url, target] {
-        result = znet::httpDownload(url, target, [&progress](qint64 received, qint64 total) {
-            QMetaObject::invokeMethod(&progress, [&progress, received, total] {
-                if (total > 0 && total <= std::numeric_limits<int>::max()) {
-                    progress.setMaximum(static_cast<int>(total));
-                    progress.setValue(static_cast<int>(received));
-                }
-            }, Qt::QueuedConnection);
-        }, &cancel);
-    });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel = true; });
-    worker->start();
-    progress.show();
-    loop.exec();
-    worker->wait();
-    delete worker;
-    QCoreApplication::sendPostedEvents(&progress);   // drop queued progress before the dialog dies
-    progress.reset();
-    if (!result.ok && !cancel) ShowError(Translate(QStringLiteral("Nie można pobrać pliku: %1"), 9202).arg(url + QStringLiteral("\r") + result.error));
-    return result.ok && !cancel;
-}
-
 void TFMainZorva500::ProgramUpdate_KXLinkClick()
 {
-    const QString versionUrl = ProgramVersionFileUrl();
-    QByteArray body;
-    const znet::HttpResult r = linkFetch(versionUrl, body);
-    if (!r.ok) {
-        ShowError(Translate(QStringLiteral("Nie można pobrać pliku: %1"), 9202).arg(versionUrl + '\r' + r.error));
+    TFUpdate upd(this);
+    if (linkFetch) upd.fetch = linkFetch;
+    if (openUrlHook) upd.openUrlHook = openUrlHook;
+    try {
+        upd.Open();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
         return;
     }
-    const QString target = ProgramUpdateBrowserUrl(body, UiLanguageCode);
-    if (target.isEmpty()) {
-        ShowError(Translate(QStringLiteral("Nieprawidłowy adres w pliku wersji: %1"), 9203).arg(VersionFileValue(body, QStringLiteral("url"))));
-        return;
-    }
-    if (openUrlHook) openUrlHook(target);
+    if (!upd.OpenUrl(upd.UpdateURL()))
+        ShowError(Translate(QStringLiteral("Nieprawidłowy adres w pliku wersji: %1"), 9203).arg(upd.UpdateURL()));
 }
 
 void TFMainZorva500::CennikUpdate_KXLinkClick()
@@ -392,14 +356,16 @@ void TFMainZorva500::CennikUpdate_KXLinkClick()
         return;
     }
     if (!FMainDM || FMainDM->Ustawienia_IBQ.isEmpty()) return;
-    const QString versionUrl = FMainDM->Ustawienia_IBQ.field(QStringLiteral("CENNIK_URL")).asString().trimmed();
-    QByteArray body;
-    const znet::HttpResult r = linkFetch(versionUrl, body);
-    if (!r.ok) {
-        ShowError(Translate(QStringLiteral("Nie można pobrać pliku: %1"), 9202).arg(versionUrl + '\r' + r.error));
+    TFUpdate upd(this);
+    if (linkFetch) upd.fetch = linkFetch;
+    upd.URLToFileVer = FMainDM->Ustawienia_IBQ.field(QStringLiteral("CENNIK_URL")).asString().trimmed();
+    try {
+        upd.Open();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
         return;
     }
-    const QString url = VersionFileValue(body, QStringLiteral("url"));
+    const QString url = upd.UpdateURL();
     const QString name = DownloadFileName(url);
     if (!znet::isWebUrl(url) || name.isEmpty()) {
         ShowError(Translate(QStringLiteral("Nieprawidłowy adres w pliku wersji: %1"), 9203).arg(url));
@@ -409,8 +375,8 @@ void TFMainZorva500::CennikUpdate_KXLinkClick()
                                             : QString();
     if (folder.isEmpty()) return;
     const QString target = QDir(folder).filePath(name);
-    if (!downloadHook || !downloadHook(url, target)) return;
-    if (!importCennikHook) return;
+    const bool done = downloadHook ? downloadHook(url, target) : upd.StartDownload(target) == TFUpdate::mrOK;
+    if (!done || !importCennikHook) return;
     const auto answer = platform::messageService().ask(platform::MessageIcon::Question, windowTitle(),
                                                        Translate(QStringLiteral("Czychcesz zainstalować pobrany cennik?"), 587),
                                                        platform::MessageButtons::YesNo, platform::MessageAnswer::Yes);

@@ -76,7 +76,8 @@ public:
     std::function<void(const QString& url)> openUrlHook;
     // Asks for the folder of a download (the caption names the file); empty = cancelled.
     std::function<QString(const QString& caption)> chooseFolderHook;
-    // Downloads `url` into `target` with progress; true when the file is complete.
+    // Downloads `url` into `target`; true when the file is complete. When not
+    // set, the update form downloads it with its progress bar.
     std::function<bool(const QString& url, const QString& target)> downloadHook;
     // Imports a downloaded price-list package; the question to install is asked
     // only when an import is available.
@@ -108,8 +109,3 @@ private:
 };
 
 extern TFMainZorva500* FMainZorva500;
-
-// Downloads `url` into `target` on a worker thread while a progress dialog is
-// shown; the user may cancel. An error is shown in the error box. True when
-// the file is complete.
-bool DownloadWithProgress(QWidget* parent, const QString& url, const QString& target);

@@ -8,8 +8,10 @@
 #include "app/DokumentyProgramu.h"
 #include "app/MainDM.h"
 #include "app/UAbout.h"
+#include "app/UBackup.h"
 #include "app/UMainZorva500.h"
 #include "app/Ulogin.h"
+#include "common/UDokIstnieje.h"
 #include "platform/ui/QtMessageService.h"
 
 int main(int argc, char** argv)
@@ -39,6 +41,8 @@ int main(int argc, char** argv)
         if (!dm.DataModuleCreate()) return 0;
         mainWindow = std::make_unique<TFMainZorva500>();
         InstalujDokumenty(*mainWindow, dm.uslugiDokumentu());
+        mainWindow->backupHook = [&dm, &mainWindow] { RunExitBackup(dm.IBDatabase1, mainWindow.get()); };
+        InstallDokIstniejeDialog();
     } catch (const std::exception& e) {
         about.reset();
         messages.show(platform::MessageIcon::Error, QStringLiteral("Error..."), QString::fromUtf8(e.what()));

@@ -52,18 +52,52 @@ void ServiceManager::run(const std::function<void(void*)>& buildStart, const Lin
             start = fb::util()->getXpbBuilder(st, IXpbBuilder::SPB_START, nullptr, 0);
             buildStart(start);
             svc->start(st, start->getBufferLength(st), start->getBuffer(st));
-            const unsigned char item = isc_info_svc_line;
+            // Lines are read until the service ends. A service that asks for
+            // input (a restore that reached the end of a cut backup asks for
+            // the next volume) gets an end of input, which makes it fail
+            // instead of waiting for ever.
+            const unsigned char items[] = {isc_info_svc_stdin, isc_info_svc_line};
             std::vector<unsigned char> buf(16384);
+            bool sendEof = false;
+            int eofsSent = 0;
             for (;;) {
-                svc->query(st, 0, nullptr, 1, &item, static_cast<unsigned>(buf.size()), buf.data());
+                const unsigned char eof[] = {isc_info_svc_line, 0, 0};
+                svc->query(st, sendEof ? sizeof(eof) : 0, sendEof ? eof : nullptr, sizeof(items), items,
+                           static_cast<unsigned>(buf.size()), buf.data());
+                sendEof = false;
                 const unsigned char* p = buf.data();
-                if (*p != isc_info_svc_line) break;
-                ++p;
-                const unsigned len = static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
-                p += 2;
-                if (len == 0) break;   // the service has finished
-                if (len > buf.size() - 3) break;
-                if (onLine) onLine(QString::fromUtf8(reinterpret_cast<const char*>(p), static_cast<int>(len)));
+                const unsigned char* end = buf.data() + buf.size();
+                bool gotLine = false, stdinWanted = false;
+                while (p < end && *p != isc_info_end) {
+                    const unsigned char tag = *p++;
+                    if (tag == isc_info_svc_stdin) {
+                        if (end - p < 4) break;
+                        const unsigned wanted = static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8) |
+                                                (static_cast<unsigned>(p[2]) << 16) | (static_cast<unsigned>(p[3]) << 24);
+                        p += 4;
+                        if (wanted > 0) stdinWanted = true;
+                    } else if (tag == isc_info_svc_line) {
+                        if (end - p < 2) break;
+                        const unsigned len = static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
+                        p += 2;
+                        if (len > static_cast<unsigned>(end - p)) break;
+                        if (len > 0) {
+                            gotLine = true;
+                            if (onLine) onLine(QString::fromUtf8(reinterpret_cast<const char*>(p), static_cast<int>(len)));
+                        }
+                        p += len;
+                    } else if (tag == isc_info_truncated || tag == isc_info_svc_timeout || tag == isc_info_data_not_ready) {
+                        gotLine = true;   // more to come
+                    } else {
+                        break;
+                    }
+                }
+                if (stdinWanted) {
+                    if (++eofsSent > 5) throw DbError(QStringLiteral("The service keeps asking for input"));
+                    sendEof = true;
+                    continue;
+                }
+                if (!gotLine) break;   // the service has finished
             }
             svc->detach(st);
             svc = nullptr;
@@ -79,20 +113,41 @@ void ServiceManager::run(const std::function<void(void*)>& buildStart, const Lin
     });
 }
 
+bool ServiceManager::isBackupClosingLine(const QString& line)
+{
+    return line.contains(QLatin1String("closing file, committing, and finishing"));
+}
+
+bool ServiceManager::isRestoreClosingLine(const QString& line)
+{
+    return line.contains(QLatin1String("finishing, closing, and going home"));
+}
+
 void ServiceManager::backup(const QString& database, const QString& backupFile, const LineHandler& onLine)
 {
+    bool closed = false;
+    QString last;
     run([&](void* b) {
         auto* spb = static_cast<IXpbBuilder*>(b);
         fb::Status st;
         spb->insertTag(st.get(), isc_action_svc_backup);
         spb->insertString(st.get(), isc_spb_dbname, database.toUtf8().constData());
         spb->insertString(st.get(), isc_spb_bkp_file, backupFile.toUtf8().constData());
+        spb->insertInt(st.get(), isc_spb_options, isc_spb_bkp_ignore_limbo | isc_spb_bkp_no_garbage_collect);
         spb->insertTag(st.get(), isc_spb_verbose);
-    }, onLine);
+    }, [&](const QString& line) {
+        if (isBackupClosingLine(line)) closed = true;
+        if (!line.trimmed().isEmpty()) last = line;
+        if (onLine) onLine(line);
+    });
+    if (!closed)
+        throw DbError(QStringLiteral("The backup did not complete: %1").arg(last.isEmpty() ? database : last.trimmed()));
 }
 
 void ServiceManager::restore(const QString& backupFile, const QString& database, bool replace, const LineHandler& onLine)
 {
+    bool closed = false;
+    QString last;
     run([&](void* b) {
         auto* spb = static_cast<IXpbBuilder*>(b);
         fb::Status st;
@@ -101,7 +156,13 @@ void ServiceManager::restore(const QString& backupFile, const QString& database,
         spb->insertString(st.get(), isc_spb_dbname, database.toUtf8().constData());
         spb->insertInt(st.get(), isc_spb_options, replace ? isc_spb_res_replace : isc_spb_res_create);
         spb->insertTag(st.get(), isc_spb_verbose);
-    }, onLine);
+    }, [&](const QString& line) {
+        if (isRestoreClosingLine(line)) closed = true;
+        if (!line.trimmed().isEmpty()) last = line;
+        if (onLine) onLine(line);
+    });
+    if (!closed)
+        throw DbError(QStringLiteral("The restore did not complete: %1").arg(last.isEmpty() ? backupFile : last.trimmed()));
 }
 
 }  // namespace zdb

@@ -27,10 +27,19 @@ public:
 
     using LineHandler = std::function<void(const QString&)>;
     // Backs the database (path as the server sees it) up into `backupFile`,
-    // reporting every verbose line as it comes.
+    // ignoring limbo transactions and without garbage collection, reporting
+    // every verbose line as it comes.
     void backup(const QString& database, const QString& backupFile, const LineHandler& onLine = {});
-    // Restores `backupFile` into `database`; `replace` overwrites an existing file.
+    // Restores `backupFile` into `database`: a new file, or with `replace` over
+    // an existing one.
     void restore(const QString& backupFile, const QString& database, bool replace, const LineHandler& onLine = {});
+    // Both raise DbError when the service fails, and also when its output lacks
+    // the closing line of a complete run (a damaged or cut backup can end early
+    // without an error of the service).
+
+    // The closing lines of a complete backup and a complete restore.
+    static bool isBackupClosingLine(const QString& line);
+    static bool isRestoreClosingLine(const QString& line);
 
 private:
     void run(const std::function<void(void* spb)>& buildStart, const LineHandler& onLine);

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace znet {
 
@@ -49,8 +51,22 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
     return 0;
 }
 
-HttpResult perform(const QString& url, Sink& sink, int timeoutSeconds)
+curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* a)
 {
+    const curl_socket_t fd = ::socket(a->family, a->socktype, a->protocol);
+    if (fd != CURL_SOCKET_BAD) static_cast<Canceller*>(user)->attach(static_cast<int>(fd));
+    return fd;
+}
+
+int onCloseSocket(void* user, curl_socket_t fd)
+{
+    static_cast<Canceller*>(user)->detach(static_cast<int>(fd));
+    return ::close(fd);
+}
+
+HttpResult perform(const QString& url, Sink& sink, int timeoutSeconds, const RequestOptions& options)
+{
+    if (options.canceller) sink.cancel = options.canceller->flag();
     HttpResult r;
     if (!isWebUrl(url)) { r.error = QStringLiteral("Not an http or https address: %1").arg(url); return r; }
     initCurl();
@@ -72,8 +88,22 @@ HttpResult perform(const QString& url, Sink& sink, int timeoutSeconds)
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &sink);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, err);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "ZORVA500");
+    curl_easy_setopt(c, CURLOPT_USERAGENT, options.userAgent.isEmpty() ? "ZORVA500" : options.userAgent.constData());
+    curl_slist* headers = nullptr;
+    const QByteArray accept = "Accept: " + options.accept;
+    if (!options.accept.isEmpty()) {
+        headers = curl_slist_append(headers, accept.constData());
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    }
+    if (options.cookies) curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
+    if (options.canceller) {
+        curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+        curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, options.canceller);
+        curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
+        curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, options.canceller);
+    }
     const CURLcode rc = curl_easy_perform(c);
+    if (headers) curl_slist_free_all(headers);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
     curl_easy_cleanup(c);
     if (sink.tooLarge) { r.error = QStringLiteral("The answer is too large"); return r; }
@@ -90,6 +120,26 @@ HttpResult perform(const QString& url, Sink& sink, int timeoutSeconds)
 
 }  // namespace
 
+void Canceller::cancel()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_flag = true;
+    if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
+}
+
+void Canceller::attach(int fd)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fd = fd;
+    if (m_flag) ::shutdown(fd, SHUT_RDWR);
+}
+
+void Canceller::detach(int fd)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_fd == fd) m_fd = -1;
+}
+
 bool isWebUrl(const QString& url)
 {
     const QUrl u(url.trimmed());
@@ -97,18 +147,19 @@ bool isWebUrl(const QString& url)
     return u.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !u.host().isEmpty();
 }
 
-HttpResult httpGet(const QString& url, QByteArray& body, int timeoutSeconds, const std::atomic<bool>* cancel, qint64 maxBytes)
+HttpResult httpGet(const QString& url, QByteArray& body, int timeoutSeconds, const std::atomic<bool>* cancel, qint64 maxBytes,
+                   const RequestOptions& options)
 {
     body.clear();
     Sink s;
     s.body = &body;
     s.max = maxBytes;
     s.cancel = cancel;
-    return perform(url, s, timeoutSeconds);
+    return perform(url, s, timeoutSeconds, options);
 }
 
 HttpResult httpDownload(const QString& url, const QString& target, const Progress& progress,
-                        const std::atomic<bool>* cancel, int timeoutSeconds)
+                        const std::atomic<bool>* cancel, int timeoutSeconds, const RequestOptions& options)
 {
     const QString part = target + QStringLiteral(".part");
     QFile f(part);
@@ -121,7 +172,7 @@ HttpResult httpDownload(const QString& url, const QString& target, const Progres
     s.file = &f;
     s.cancel = cancel;
     s.progress = &progress;
-    HttpResult r = perform(url, s, timeoutSeconds);
+    HttpResult r = perform(url, s, timeoutSeconds, options);
     f.close();
     if (!r.ok) { QFile::remove(part); return r; }
     QFile::remove(target);

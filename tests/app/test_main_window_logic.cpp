@@ -44,7 +44,7 @@ TEST(MainWindowLogic, CennikLabelAndVersionFile)
     EXPECT_EQ(CennikLabelText(""), "");
     EXPECT_EQ(CennikLabelText("  "), "");
     EXPECT_EQ(CennikLabelText("Cennik/v12"), "Cennik Cennik/v12");
-    EXPECT_EQ(VersionFileValue("name=x\r\nVER = 7.1.2\r\nurl=https://a/b.exe\n", "ver"), "7.1.2");
+    EXPECT_EQ(VersionFileValue("name=x\r\nVER=7.1.2\r\nurl=https://a/b.exe\n", "ver"), "7.1.2");
     EXPECT_EQ(VersionFileValue("url=https://a/b?x=1=2", "url"), "https://a/b?x=1=2");
     EXPECT_EQ(VersionFileValue("garbage", "ver"), "");
 }

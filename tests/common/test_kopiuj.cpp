@@ -158,6 +158,19 @@ TEST_F(Transfer, CopiesPositionsIntoADocumentWithNewKeys)
     EXPECT_EQ(count(*db, "select lp from okno where okno_id = :O and dokument_id = 201", {{"O", o.OKNO_ID}}), 9);
     EXPECT_EQ(count(*db, "select count(*) from skrzydlo where okno_id = :O and dokument_id = 201", {{"O", o.OKNO_ID}}), 1);
     EXPECT_EQ(count(*db, "select lp from dodatek where dodatek_id = :D and dokument_id = 201", {{"D", d.DODATEK_ID}}), 8);
+
+    // A whole document for another customer, with a new number.
+    TKopiuj doc(*db);
+    doc.KLIENT_ID = 102;
+    doc.KopiujDokument(201);
+    const QVariantMap p{{"D", doc.DOKUMENT_ID}};
+    EXPECT_TRUE(doc.pominKlienta);
+    EXPECT_EQ(counts(*db)["KLIENT"], after["KLIENT"]);
+    EXPECT_EQ(count(*db, "select klient_id from dokument where dokument_id = :D", p), 102);
+    EXPECT_EQ(count(*db, "select nr1 from dokument where dokument_id = :D", p), 2);
+    EXPECT_EQ(count(*db, "select count(*) from okno where dokument_id = :D", p), count(*db, "select count(*) from okno where dokument_id = 201"));
+    EXPECT_EQ(count(*db, "select count(*) from skrzydlocecha where dokument_id = :D", p),
+              count(*db, "select count(*) from skrzydlocecha where dokument_id = 201"));
 }
 
 TEST_F(Transfer, OpensADocumentFileInAnotherDatabase)

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/BackupLogic.h"
+#include "app/MainWindowLogic.h"
+#include "app/LoginCore.h"
+#include "app/MainDM.h"
+#include "app/UMainZorva500.h"
+#include "app/UBackup.h"
+#include "common/Common.h"
+#include "common/Options.h"
+#include "platform/db/Database.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/MessageService.h"
+#include "support/TestDatabase.h"
+
+namespace {
+
+// Every table's row count, to show that a run changed nothing.
+QMap<QString, int> tableCounts(const QString& dbName, const QString& password = "masterkey")
+{
+    zdb::Database db;
+    db.setParams({dbName, "SYSDBA", password, QString()});
+    db.connect();
+    QMap<QString, int> m;
+    QStringList tables;
+    {
+        zdb::Statement st(db, &db.defaultTransaction());
+        st.prepare("select trim(rdb$relation_name) from rdb$relations where rdb$system_flag = 0 and rdb$view_blr is null");
+        st.execute();
+        std::vector<QVariant> row;
+        while (st.fetch(row)) tables << row[0].toString();
+    }
+    for (const QString& t : tables) m[t] = db.queryValue("select count(*) from \"" + t + "\"").toInt();
+    m["#triggers"] = db.queryValue("select count(*) from rdb$triggers where rdb$system_flag = 0").toInt();
+    db.disconnect();
+    return m;
+}
+
+TEST(BackupLogic, FileNameTargetsAndFolder)
+{
+    EXPECT_EQ(BackupFileName("7.13.4", QDateTime(QDate(2019, 12, 31), QTime(9, 5))), "ZORVA500_7.13.4_20191231_0905.fbk");
+    struct T { const char* name; const char* host; const char* path; };
+    const T targets[] = {
+        {"/var/db/zorva.fdb", "", "/var/db/zorva.fdb"},
+        {"C:\\Dane\\ZORVA.FDB", "", "C:\\Dane\\ZORVA.FDB"},
+        {"serwer:/var/db/z.fdb", "serwer", "/var/db/z.fdb"},
+        {"localhost/3051:/tmp/z.fdb", "localhost/3051", "/tmp/z.fdb"},
+        {"serwer:C:\\Dane\\z.fdb", "serwer", "C:\\Dane\\z.fdb"},
+    };
+    for (const T& t : targets) {
+        const BackupTarget b = BackupTargetOf(t.name);
+        EXPECT_EQ(b.host, t.host) << t.name;
+        EXPECT_EQ(b.path, t.path) << t.name;
+    }
+    struct F { const char* in; const char* out; };
+    const F folders[] = {{"/kopie", "/kopie/"}, {"/kopie/", "/kopie/"}, {"C:\\kopie\\", "C:\\kopie\\"}, {"  ", ""}, {"", ""}};
+    for (const F& f : folders) EXPECT_EQ(BackupFolderText(f.in), f.out) << f.in;
+}
+
+class BackupForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = QDir::currentPath();
+        QDir::setCurrent(home.path());
+        UiLanguageCode = "PL";
+        db = copy.connect();
+    }
+    void TearDown() override
+    {
+        db.reset();
+        QDir::setCurrent(previous);
+    }
+    std::shared_ptr<platform::IniFile> ini() { return OpenSetupIni(); }
+    std::unique_ptr<TFBackup> form()
+    {
+        auto f = std::make_unique<TFBackup>(*db);
+        f->passwordHook = [this](const QString&, const QString&) { return password; };
+        f->nowHook = [] { return QDateTime(QDate(2019, 12, 31), QTime(9, 5)); };
+        return f;
+    }
+    QString previous;
+    QTemporaryDir home;
+    testing_support::TestDatabase copy;
+    std::unique_ptr<zdb::Database> db;
+    QString password = "masterkey";
+    platform::RecordingMessageService messages;
+};
+
+TEST_F(BackupForm, OptionsFollowAndWriteTheSetupIni)
+{
+    auto f = form();
+    EXPECT_TRUE(f->pytaj_cb->isChecked());
+    EXPECT_FALSE(f->autoKopia_cb->isChecked());
+    EXPECT_TRUE(f->autoKopia_cb->isEnabled());
+    f->show();
+    f->PageControl1->setCurrentWidget(f->Opcje_Page);
+    f->pytaj_cb->click();
+    EXPECT_FALSE(ini()->readBool("backup", "AskForBackup", true));
+    EXPECT_FALSE(f->autoKopia_cb->isEnabled());
+    f->pytaj_cb->click();
+    f->autoKopia_cb->click();
+    EXPECT_TRUE(ini()->readBool("backup", "AutoBackup", false));
+    f->Path_edit->setFocus();
+    QTest::keyClicks(f->Path_edit, home.path() + "/kopie");
+    f->pass_edit->setFocus();   // leaving the path saves it with a separator
+    QTest::keyClicks(f->pass_edit, "tajne");
+    f->close();
+    EXPECT_EQ(ini()->readString("backup", "Path"), home.path() + "/kopie/");
+    EXPECT_EQ(ini()->readString("backup", "AdminPassword"), "tajne");
+    // Read back by a new form.
+    auto g = form();
+    EXPECT_TRUE(g->autoKopia_cb->isChecked());
+    EXPECT_EQ(g->Path_edit->text(), home.path() + "/kopie/");
+}
+
+TEST_F(BackupForm, EmptyPasswordDoesNothing)
+{
+    password.clear();
+    auto f = form();
+    f->saveFileHook = [this](const QString&, const QString& proposed) { return home.filePath(proposed); };
+    f->Backup_btn->click();
+    EXPECT_TRUE(db->connected());
+    EXPECT_TRUE(f->Memo1->toPlainText().isEmpty());
+    EXPECT_FALSE(ini()->valueExists("backup", "fileName"));
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(BackupForm, BackupThenRestoreReplacesTheDatabaseAndKeepsTheOldFile)
+{
+    const auto demo = tableCounts(copy.path());
+    auto f = form();
+    QString proposed;
+    f->saveFileHook = [&](const QString&, const QString& p) { proposed = p; return home.filePath(p); };
+    f->Backup_btn->click();
+    ASSERT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+    EXPECT_EQ(proposed, "ZORVA500_" + VersionText() + "_20191231_0905.fbk");
+    EXPECT_TRUE(f->Memo1->toPlainText().endsWith("--- OK ---"));
+    EXPECT_GT(f->Memo1->blockCount(), 100);
+    EXPECT_FALSE(db->connected());
+    EXPECT_EQ(ini()->readString("backup", "fileName"), home.filePath(proposed));
+    EXPECT_EQ(ini()->readString("backup", "date"), "2019-12-31");
+
+    // A customer added after the backup.
+    db->connect();
+    db->executeSql("insert into klient (klient_id, nazwa, adres, miasto, typ) values (90200, 'Po kopii', 'A', 'B', 0)");
+    db->defaultTransaction().commit();
+    f->openFileHook = [&](const QString&) { return home.filePath(proposed); };
+    // "Nie" changes nothing.
+    messages.answers.push_back(platform::MessageAnswer::No);
+    f->Restore_btn->click();
+    ASSERT_EQ(messages.questions.size(), 1u);
+    EXPECT_TRUE(messages.questions[0].text.contains(copy.path()));
+    EXPECT_TRUE(messages.questions[0].text.contains(proposed));
+    EXPECT_TRUE(db->connected());
+    db->disconnect();
+    EXPECT_EQ(tableCounts(copy.path())["KLIENT"], demo["KLIENT"] + 1);
+
+    messages.answers.push_back(platform::MessageAnswer::Yes);
+    f->Restore_btn->click();
+    ASSERT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+    EXPECT_TRUE(f->Memo1->toPlainText().contains("--- OK ---"));
+    EXPECT_EQ(tableCounts(copy.path()), demo);
+    const QString kept = QFileInfo(copy.path()).absolutePath() + "/test_20191231_090500.fdb";
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(tableCounts(kept)["KLIENT"], demo["KLIENT"] + 1);
+}
+
+TEST_F(BackupForm, FailedRunsShowTheErrorAndChangeNothing)
+{
+    const auto demo = tableCounts(copy.path());
+    ini()->writeString("backup", "fileName", "poprzednia.fbk");
+    // A good backup to damage.
+    db->disconnect();
+    ASSERT_TRUE(RunBackup(copy.path(), "masterkey", home.filePath("dobra.fbk"), {}).ok);
+    QFile good(home.filePath("dobra.fbk"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    auto write = [&](const QString& name, const QByteArray& b) {
+        QFile out(home.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(b);
+        return home.filePath(name);
+    };
+    const QString cut = write("polowa.fbk", bytes.left(bytes.size() / 2));
+    const QString junk = write("tekst.fbk", QByteArray("to nie jest kopia bazy\n").repeated(100));
+    QDir(home.path()).mkdir("ro");
+    QFile::setPermissions(home.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner);
+
+    struct Case { const char* name; bool restore; QString file; };
+    const Case cases[] = {
+        {"cut backup", true, cut},
+        {"not a backup", true, junk},
+        {"unwritable folder", false, home.filePath("nie/ma/takiego/folderu/x.fbk")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->connect();
+        messages.messages.clear();
+        auto f = form();
+        f->saveFileHook = [&](const QString&, const QString&) { return c.file; };
+        f->openFileHook = [&](const QString&) { return c.file; };
+        messages.answers.push_back(platform::MessageAnswer::Yes);
+        if (c.restore) f->Restore_btn->click();
+        else f->Backup_btn->click();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Error);
+        EXPECT_FALSE(f->Memo1->toPlainText().contains("--- OK ---"));
+        EXPECT_EQ(ini()->readString("backup", "fileName"), "poprzednia.fbk");
+        EXPECT_EQ(tableCounts(copy.path()), demo);
+        EXPECT_EQ(QDir(home.path()).entryList({"*.fdb"}).size(), 0);
+    }
+    EXPECT_EQ(QDir(QFileInfo(copy.path()).absolutePath()).entryList({"*.fdb"}), QStringList{"test.fdb"});
+}
+
+TEST_F(BackupForm, ExitModeWithAutoBackupBacksUpIntoTheFolder)
+{
+    ini()->writeBool("backup", "AutoBackup", true);
+    ini()->writeString("backup", "AdminPassword", "masterkey");
+    ini()->writeString("backup", "path", home.path());
+    db->disconnect();
+    RunExitBackup(*db, nullptr);
+    const QStringList made = QDir(home.path()).entryList({"ZORVA500_*.fbk"});
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(ini()->readString("backup", "fileName"), home.path() + "/" + made[0]);
+    EXPECT_EQ(ini()->readString("backup", "date"), QDate::currentDate().toString(Qt::ISODate));
+    auto f = form();
+    f->setExitMode(true);
+    EXPECT_TRUE(f->Backup_btn->isHidden());
+    EXPECT_TRUE(f->Restore_btn->isHidden());
+    EXPECT_EQ(f->PageControl1->count(), 1);
+    auto g = form();
+    g->setExitMode(false);
+    EXPECT_FALSE(g->Restore_btn->isEnabled());
+    EXPECT_EQ(g->PageControl1->count(), 2);
+}
+
+// Closing the launcher with "Yes" backs the signed-in database up.
+TEST(BackupLauncher, ClosingWithYesBacksTheDatabaseUp)
+{
+    QTemporaryDir home;
+    const QString previous = QDir::currentPath();
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QDir::setCurrent(home.path());
+    struct Back { QString p; ~Back() { QDir::setCurrent(p); UserIni.reset(); FMainDM = nullptr; } } back{previous};
+    testing_support::TestDatabase copy;
+    UiLanguageCode = "PL";
+    QDir().mkpath(UserIniFolder());
+    UserIni = OpenUserIni();
+    UserIni->writeInteger("opcje", "aktualizacja_programu", 0);
+    UserIni->writeInteger("opcje", "aktualizacja_cennika", 0);
+    auto setup = OpenSetupIni();
+    setup->writeString("Database", "Path", copy.path());
+    setup->writeBool("backup", "AutoBackup", true);
+    setup->writeString("backup", "AdminPassword", "masterkey");
+    setup->writeString("backup", "path", home.filePath("kopie"));
+    QDir(home.path()).mkdir("kopie");
+    auto dm = std::make_unique<TFMainDM>();
+    FMainDM = dm.get();
+    LoadLoginDefaults(*dm);
+    ASSERT_TRUE(LoginConnect(*dm, "sysdba", "masterkey"));
+    dm->openTables();
+    platform::RecordingMessageService messages;
+    messages.answers.push_back(platform::MessageAnswer::Yes);
+    {
+        TFMainZorva500 win;
+        win.backupHook = [&] { RunExitBackup(dm->IBDatabase1, &win); };
+        win.show();
+        win.close();
+    }
+    ASSERT_EQ(messages.questions.size(), 1u);
+    EXPECT_TRUE(messages.messages.empty());
+    const QStringList made = QDir(home.filePath("kopie")).entryList({"ZORVA500_" + VersionText() + "_*.fbk"});
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(setup->readString("backup", "fileName"), home.filePath("kopie") + "/" + made[0]);
+    EXPECT_TRUE(BackupQuestionText(*setup).contains(made[0]));
+    dm.reset();
+}
+
+// The same runs on the loopback server: the service gets the server's path.
+TEST(BackupServer, BackupRestoreAndFailuresOnTheServer)
+{
+    testing_support::ServerInfo srv;
+    if (!testing_support::testServer(srv)) {
+        if (testing_support::runningInCI()) FAIL() << "ZORVA_TEST_SERVER is not set in CI";
+        GTEST_SKIP() << "no loopback server configured (ZORVA_TEST_SERVER)";
+    }
+    QTemporaryDir home;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(home.path());
+    struct Back { QString p; ~Back() { QDir::setCurrent(p); } } back{previous};
+    const QString tag = QFileInfo(home.path()).fileName().right(6).replace('-', '_');
+    const QString local = srv.dataDir + "/bk_" + tag + ".fdb";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZORVA_TEST_TEMPLATE_DB), local));
+    QFile::setPermissions(local, QFile::Permissions(0x6666));
+    struct Cleanup { QString dir, tag; ~Cleanup() { for (const QString& f : QDir(dir).entryList({"bk_" + tag + "*"})) QFile::remove(dir + "/" + f); } } cleanup{srv.dataDir, tag};
+    const QString dbName = srv.host + ":" + local;
+    const auto demo = tableCounts(dbName, srv.password);
+
+    zdb::Database db;
+    db.setParams({dbName, "SYSDBA", srv.password, QString()});
+    db.connect();
+    platform::RecordingMessageService messages;
+    QString password = srv.password;
+    TFBackup f(db);
+    f.passwordHook = [&](const QString&, const QString&) { return password; };
+    const QString fbk = srv.dataDir + "/bk_" + tag + ".fbk";
+    f.saveFileHook = [&](const QString&, const QString&) { return fbk; };
+    f.Backup_btn->click();
+    ASSERT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+    EXPECT_TRUE(f.Memo1->toPlainText().endsWith("--- OK ---"));
+    EXPECT_TRUE(QFileInfo::exists(fbk));
+
+    db.connect();
+    db.executeSql("insert into klient (klient_id, nazwa, adres, miasto, typ) values (90300, 'Po kopii', 'A', 'B', 0)");
+    db.defaultTransaction().commit();
+    f.openFileHook = [&](const QString&) { return fbk; };
+    messages.answers.push_back(platform::MessageAnswer::Yes);
+    f.Restore_btn->click();
+    ASSERT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+    EXPECT_EQ(tableCounts(dbName, srv.password), demo);
+
+    // A wrong password, then a cut backup: the error, no OK, the database as it was.
+    const QString cut = srv.dataDir + "/bk_" + tag + "_cut.fbk";
+    {
+        QFile in(fbk);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().left(in.size() / 2));
+        out.close();
+        QFile::setPermissions(cut, QFile::Permissions(0x6666));
+    }
+    OpenSetupIni()->writeString("backup", "fileName", "poprzednia.fbk");
+    password = "wrong-password";
+    db.connect();
+    f.Backup_btn->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_FALSE(f.Memo1->toPlainText().contains("--- OK ---"));
+    password = srv.password;
+    f.openFileHook = [&](const QString&) { return cut; };
+    messages.answers.push_back(platform::MessageAnswer::Yes);
+    f.Restore_btn->click();
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_FALSE(f.Memo1->toPlainText().contains("--- OK ---"));
+    EXPECT_EQ(OpenSetupIni()->readString("backup", "fileName"), "poprzednia.fbk");
+    EXPECT_EQ(tableCounts(dbName, srv.password), demo);
+}
+
+}  // namespace
