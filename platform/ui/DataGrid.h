@@ -178,6 +178,11 @@ public:
     const std::vector<Band>& bands() const { return m_bands; }
     void setBandTitle(int band, const QString& title);
 
+    // The first `n` columns (in display order) stay in place while the others scroll sideways.
+    void setFixedColumns(int n);
+    int fixedColumns() const { return m_fixedColumns; }
+    QTableView* fixedView() const { return m_frozen; }
+
     // Behaviour.
     void setReadOnly(bool ro);
     bool isReadOnly() const { return m_readOnly; }
@@ -296,12 +301,16 @@ private:
     QRect ellipsisRect(const QModelIndex& index) const;
     void toggleCheck(const QModelIndex& index);
     void markRange(int from, int to);
+    void attachFrozen();
+    void placeFrozen();
 
     DataGridModel* m_model = nullptr;
     QPointer<zdb::Dataset> m_ds;
     std::vector<GridColumn> m_pending;   // columns set before a dataset
     std::vector<Band> m_bands;
     Footer* m_footer = nullptr;
+    QTableView* m_frozen = nullptr;
+    int m_fixedColumns = 0;
     bool m_footersVisible = false;
     bool m_readOnly = false;
     bool m_rowSelect = false;
