@@ -3,6 +3,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/UiText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -653,7 +654,7 @@ void DataGrid::setFootersVisible(bool on)
 
 void DataGrid::addBand(const QString& title, const QString& firstField, const QString& lastField, int titleId)
 {
-    m_bands.push_back({title, titleId, firstField, lastField});
+    m_bands.push_back({titleId > 0 ? Translate(title, titleId) : title, titleId, firstField, lastField});
     horizontalHeader()->updateGeometry();
     updateGeometries();
     horizontalHeader()->viewport()->update();

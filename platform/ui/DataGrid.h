@@ -172,7 +172,8 @@ public:
     bool footersVisible() const { return m_footersVisible; }
     QString footerText(const QString& field) const;
 
-    // Header bands: a title over the columns firstField .. lastField (display order).
+    // Header bands: a title over the columns firstField .. lastField (display order);
+    // with a text id the title is translated.
     void addBand(const QString& title, const QString& firstField, const QString& lastField, int titleId = 0);
     struct Band { QString title; int titleId = 0; QString first, last; };
     const std::vector<Band>& bands() const { return m_bands; }
