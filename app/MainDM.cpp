@@ -138,11 +138,7 @@ QString TFMainDM::WalutaPodstawowa()
 
 QString TFMainDM::WalutaKlienta(int klientId)
 {
-    KursWal_IBQ.close();
-    KursWal_IBQ.setSql(QStringLiteral("select waluta,kurs from waluta where waluta = (select waluta from klient where klient_id = :KLIENT_ID)"));
-    KursWal_IBQ.setParam(QStringLiteral("KLIENT_ID"), klientId);
-    KursWal_IBQ.open();
-    return KursWal_IBQ.isEmpty() ? QString() : KursWal_IBQ.field(QStringLiteral("WALUTA")).asString();
+    return m_uslugiDokumentu->WalutaKlienta(klientId);
 }
 
 double TFMainDM::DajKursWal(const QString& waluta)
@@ -194,9 +190,7 @@ bool TFMainDM::EdycjaCennikaDozwolona()
 
 int TFMainDM::GetGen(const QString& aName, int step)
 {
-    // Read from rdb$database (one row), so the generator moves by exactly one step
-    // whatever the settings table holds.
-    return static_cast<int>(IBDatabase1.genId(aName, step, &IBTransaction1));
+    return m_uslugiDokumentu->GetGen(aName, step);
 }
 
 void TFMainDM::SetGen(const QString& aName, int value)

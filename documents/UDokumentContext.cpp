@@ -75,6 +75,22 @@ QString TDokumentMainServices::WalutaPodstawowa()
     return q.isEmpty() ? QString() : q.field(QStringLiteral("WALUTA")).asString();
 }
 
+QString TDokumentMainServices::WalutaKlienta(int klientId)
+{
+    zdb::Dataset& q = *m_kursWal;
+    q.close();
+    q.setSql(QStringLiteral("select waluta,kurs from waluta where waluta = (select waluta from klient where klient_id = :KLIENT_ID)"));
+    q.setParam(QStringLiteral("KLIENT_ID"), klientId);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(QStringLiteral("WALUTA")).asString();
+}
+
+int TDokumentMainServices::GetGen(const QString& aName, int step)
+{
+    // Read from rdb$database (one row), so the generator moves by exactly one step.
+    return static_cast<int>(m_db.genId(aName, step, &IBTransaction1()));
+}
+
 double TDokumentMainServices::DajKursWal(const QString& waluta)
 {
     zdb::Dataset& q = *m_kursWal;

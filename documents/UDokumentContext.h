@@ -51,6 +51,11 @@ public:
     virtual QString WybranyJezyk();
     // WALUTA of the rate-1 currency, read into KursWal_IBQ; empty when none.
     virtual QString WalutaPodstawowa();
+    // WALUTA of the customer's currency, read with its KURS into KursWal_IBQ;
+    // empty when the customer has no currency (KursWal_IBQ is then empty).
+    virtual QString WalutaKlienta(int klientId);
+    // The next value of a generator moved by `step`.
+    virtual int GetGen(const QString& aName, int step);
     // Rate of a currency; -1 when unknown.
     virtual double DajKursWal(const QString& waluta);
     // The default VAT rate; 0 when none.

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/DokumentyProgramu.h"
 #include "app/MainDM.h"
 #include "app/UAbout.h"
 #include "app/UMainZorva500.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     try {
         if (!dm.DataModuleCreate()) return 0;
         mainWindow = std::make_unique<TFMainZorva500>();
+        InstalujDokumenty(*mainWindow, dm.uslugiDokumentu());
     } catch (const std::exception& e) {
         about.reset();
         messages.show(platform::MessageIcon::Error, QStringLiteral("Error..."), QString::fromUtf8(e.what()));

@@ -1,0 +1,21 @@
+#pragma once
+// Installs the document subsystem into the program: the launcher's "Oferty"
+// and "Zamówienia" open the document browser, and the document window's
+// printing actions reach the print engine and the desktop mail client.
+// Hooks for forms not built yet stay empty, so their actions stay disabled.
+
+#include <QString>
+#include <QStringList>
+
+#include "documents/DokumentHooks.h"
+#include "printing/DokPrintCore.h"
+
+class TFMainZorva500;
+class TDokumentMainServices;
+
+// The print engine's mode of a printing action.
+TprintMode TrybWydruku(TDokWydruk wydruk);
+// The command that hands a file to the desktop mail client.
+QStringList PolecenieEmail(const QString& plik, const QString& adres);
+
+void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi);

@@ -1,0 +1,7 @@
+#include "documents/DokumentHooks.h"
+
+TDokumentHooks& DokumentHooks()
+{
+    static TDokumentHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Forms the document window and the document browser open but that live in
+// other folders (printing, customers, text editor, invoices, record transfer)
+// come in through these hooks, which the program installs. An action whose
+// hook is empty stays disabled and its key does nothing.
+
+#include <QString>
+#include <functional>
+
+#include "common/Common.h"
+
+class QWidget;
+namespace zdb { class Dataset; }
+
+// What a printing action asks of the print engine.
+enum class TDokWydruk { Podglad, Drukuj, Word, WordEmail, Pdf, PdfEmail, Wyslij };
+
+// The kinds of text the template editor edits for a document.
+enum class TEdytorRodzaj { Oferta, Zamowienie, Umowa, ZamUslug, Zlecenie };
+
+// The text-template editor's request (the field and the template of the language row).
+struct TEdytorTekstu {
+    zdb::Dataset* dataSet = nullptr;
+    QString dataField;      // "wstep", "zakonczenie", "umowa"
+    TEdytorRodzaj rodzaj = TEdytorRodzaj::Oferta;
+    QString wzorField;      // the template column of the language row
+    QString caption;
+};
+
+struct TDokumentHooks {
+    // The print engine on the open document: the output of `wydruk` for the
+    // kind; the file modes for e-mail put the file's name into `plik`.
+    // Returns false when nothing was produced (cancelled dialog).
+    std::function<bool(QWidget* owner, TTypDok typ, TDokWydruk wydruk, QString& plik)> drukuj;
+    // Hands a file to the desktop mail client, addressed to `adres` (may be empty).
+    std::function<void(const QString& plik, const QString& adres)> wyslijPoczta;
+    // The document summary of the kind.
+    std::function<void(QWidget* owner, TTypDok typ)> podsumowanie;
+    // The print options of the kind.
+    std::function<void(QWidget* owner, TTypDok typ)> opcje;
+    // The text-template editor; true on OK.
+    std::function<bool(QWidget* owner, const TEdytorTekstu& req)> edytor;
+    // The stickers of a document: guides (true) or boxes (false).
+    std::function<void(QWidget* owner, int dokumentId, bool prowadnice)> naklejki;
+    // The customer register as a chooser located on `klientId`; the chosen id, 0 when cancelled.
+    std::function<int(QWidget* owner, int klientId)> wybierzKlienta;
+    // The invoice window: type (TFakturaTyp), customer, invoice id, true for a new one.
+    std::function<void(QWidget* owner, TFakturaTyp typ, int klientId, int fakturaId, bool nowa)> faktura;
+    // The invoice register report.
+    std::function<void(QWidget* owner)> okres;
+    // Record transfer: a full copy of a document with a new number (its id);
+    // saving a document to a file; opening a document file for a customer (its id).
+    std::function<int(int dokumentId, int klientId)> kopiujDokument;
+    std::function<void(int dokumentId, const QString& plik)> zapiszDokument;
+    std::function<int(const QString& plik, int klientId)> otworzDokument;
+    // Offer to order with KOPIA_OFERTY = 1: exports the offer into memory and
+    // returns what imports it back as a separate offer for the customer.
+    std::function<std::function<void(int klientId)>(int dokumentId)> kopiaOferty;
+};
+
+// The program's hooks (empty until the program installs them).
+TDokumentHooks& DokumentHooks();
