@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/DokumentyProgramu.h"
+#include "app/FakturyProgramu.h"
 #include "app/MainDM.h"
 #include "app/UAbout.h"
 #include "app/UMainZorva500.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
         if (!dm.DataModuleCreate()) return 0;
         mainWindow = std::make_unique<TFMainZorva500>();
         InstalujDokumenty(*mainWindow, dm.uslugiDokumentu());
+        InstalujFaktury(*mainWindow, dm.uslugiDokumentu());
     } catch (const std::exception& e) {
         about.reset();
         messages.show(platform::MessageIcon::Error, QStringLiteral("Error..."), QString::fromUtf8(e.what()));
