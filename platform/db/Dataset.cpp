@@ -854,6 +854,9 @@ void Dataset::executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt
 void Dataset::post()
 {
     if (!isEditing()) return;
+    // Bound editors write what is still pending in them.
+    emit aboutToPost();
+    if (!isEditing()) return;
     fire(beforePost);
     Row* r = activeRow();
     try {

@@ -209,6 +209,9 @@ signals:
     void rowChanged(int row);
     void currentChanged(int row);
     void stateChanged();
+    // Emitted at the start of post(), before beforePost, so that bound
+    // editors can write input they still hold.
+    void aboutToPost();
 
 private:
     friend class Field;
