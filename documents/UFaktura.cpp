@@ -11,6 +11,7 @@
 #include "controls/KXIniFile.h"
 #include "documents/UDokumentContext.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbNavigator.h"
 
@@ -44,7 +45,6 @@ TFakturaHooks& FakturaHooks()
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("dd-MM-yyyy");
 
 QString F(const char* s) { return QString::fromLatin1(s); }
 
@@ -159,7 +159,7 @@ void TFFaktura::setupUi()
     PageControl1->addTab(tab, QStringLiteral("Dokument"));
     auto* uwagiTab = new QWidget;
     PageControl1->addTab(uwagiTab, QStringLiteral("Uwagi"));
-    Uwagi_Memo = named(new QPlainTextEdit(uwagiTab), "Uwagi_Memo");
+    Uwagi_Memo = named(new platform::DBMemo(uwagiTab), "Uwagi_Memo");
     (new QVBoxLayout(uwagiTab))->addWidget(Uwagi_Memo);
     auto* body = new QVBoxLayout(tab);
 
@@ -168,9 +168,9 @@ void TFFaktura::setupUi()
     doc_label = named(new QLabel(tab), "doc_label");
     doc_label->setFont(tf);
     head->addWidget(doc_label);
-    NR1_Edit = named(new QLineEdit(tab), "NR1_Edit");
+    NR1_Edit = named(new platform::DBLineEdit(tab), "NR1_Edit");
     NR1_Edit->setMaximumWidth(80);
-    NR2_Edit = named(new QLineEdit(tab), "NR2_Edit");
+    NR2_Edit = named(new platform::DBLineEdit(tab), "NR2_Edit");
     NR2_Edit->setMaximumWidth(100);
     head->addWidget(NR1_Edit);
     head->addWidget(NR2_Edit);
@@ -179,24 +179,23 @@ void TFFaktura::setupUi()
     symbol_Label = named(label(tab, QStringLiteral("Symbol"), 567, symbol_DBEdit), "symbol_Label");
     head->addWidget(symbol_Label);
     head->addWidget(symbol_DBEdit);
-    proforma_cb = named(new QCheckBox(QStringLiteral("pro forma"), tab), "proforma_cb");
+    proforma_cb = named(new platform::DBCheckBox(tab), "proforma_cb");
+    proforma_cb->setText(QStringLiteral("pro forma"));
+    proforma_cb->setValues(QStringLiteral("0"), QStringLiteral("1"));
     head->addWidget(proforma_cb);
     head->addStretch(1);
-    Data_Edit = named(new QLineEdit(tab), "Data_Edit");
-    Data_Edit->setPlaceholderText(QStringLiteral("dd-mm-rrrr"));
-    Data_Edit->setMaximumWidth(100);
+    Data_Edit = named(new platform::DBDateEdit(tab), "Data_Edit");
+    Data_Edit->setMaximumWidth(130);
     head->addWidget(label(tab, QStringLiteral("Data"), 194, Data_Edit));
     head->addWidget(Data_Edit);
-    Miejscowosc_Edit = named(new QLineEdit(tab), "Miejscowosc_Edit");
-    Miejscowosc_Edit->setMaxLength(80);
+    Miejscowosc_Edit = named(new platform::DBLineEdit(tab), "Miejscowosc_Edit");
     head->addWidget(label(tab, QStringLiteral("Miejscowość"), 383, Miejscowosc_Edit));
     head->addWidget(Miejscowosc_Edit);
     faktura_panel1 = named(new QWidget(tab), "faktura_panel1");
     auto* fp = new QHBoxLayout(faktura_panel1);
     fp->setContentsMargins(0, 0, 0, 0);
-    DataSprzedazy_Edit = named(new QLineEdit(faktura_panel1), "DataSprzedazy_Edit");
-    DataSprzedazy_Edit->setPlaceholderText(QStringLiteral("dd-mm-rrrr"));
-    DataSprzedazy_Edit->setMaximumWidth(100);
+    DataSprzedazy_Edit = named(new platform::DBDateEdit(faktura_panel1), "DataSprzedazy_Edit");
+    DataSprzedazy_Edit->setMaximumWidth(130);
     fp->addWidget(label(faktura_panel1, QStringLiteral("Data sprzedaży"), 415, DataSprzedazy_Edit));
     fp->addWidget(DataSprzedazy_Edit);
     head->addWidget(faktura_panel1);
@@ -212,12 +211,11 @@ void TFFaktura::setupUi()
     klient_memo = named(new QPlainTextEdit(nabywca), "klient_memo");
     klient_memo->setReadOnly(true);
     klient_memo->setMaximumHeight(110);
-    KlientAdres_CB = named(new QComboBox(nabywca), "KlientAdres_CB");
-    KlientAdres_CB->setEditable(true);
+    KlientAdres_Edit = named(new platform::DBLookupEdit(nabywca), "KlientAdres_Edit");
     nl->addWidget(klient_memo, 0, 0, 1, 2);
     nl->addWidget(Klient_SB, 0, 2, Qt::AlignTop);
-    nl->addWidget(label(nabywca, QStringLiteral("Adres dostawy"), 517, KlientAdres_CB), 1, 0);
-    nl->addWidget(KlientAdres_CB, 1, 1, 1, 2);
+    nl->addWidget(label(nabywca, QStringLiteral("Adres dostawy"), 517, KlientAdres_Edit), 1, 0);
+    nl->addWidget(KlientAdres_Edit, 1, 1, 1, 2);
     groups->addWidget(nabywca, 2);
 
     auto* right = new QVBoxLayout;
@@ -240,8 +238,7 @@ void TFFaktura::setupUi()
     Platnosc_GB = named(new QGroupBox(QStringLiteral("Płatność"), tab), "Platnosc_GB", 235);
     auto* pl = new QGridLayout(Platnosc_GB);
     Platnosc_CB = named(new QComboBox(Platnosc_GB), "Platnosc_CB");
-    termin_Edit = named(new QLineEdit(Platnosc_GB), "termin_Edit");
-    termin_Edit->setPlaceholderText(QStringLiteral("dd-mm-rrrr"));
+    termin_Edit = named(new platform::DBDateEdit(Platnosc_GB), "termin_Edit");
     pl->addWidget(label(Platnosc_GB, QStringLiteral("Sposób zapłaty"), 235, Platnosc_CB), 0, 0);
     pl->addWidget(Platnosc_CB, 0, 1, 1, 5);
     pl->addWidget(label(Platnosc_GB, QStringLiteral("Termin zapłaty"), 236, termin_Edit), 1, 0);
@@ -252,14 +249,15 @@ void TFFaktura::setupUi()
         (*b)->setText(QString::number(dni));
         const int d = dni;
         connect(*b, &QToolButton::clicked, this, [this, d] {
-            termin_Edit->setFocus();
+            termin_Edit->lineEdit()->setFocus();
             m_core->UstawTermin(d);
             pokazNaglowek();
         });
         pl->addWidget(*b, 1, col++);
     }
     pl->addWidget(label(Platnosc_GB, QStringLiteral("Dni"), 32), 1, col);
-    Zaplacone_cb = named(new QCheckBox(QStringLiteral("Zapłacone"), Platnosc_GB), "Zaplacone_cb", 602);
+    Zaplacone_cb = named(new platform::DBCheckBox(Platnosc_GB), "Zaplacone_cb", 602);
+    Zaplacone_cb->setText(QStringLiteral("Zapłacone"));
     pl->addWidget(Zaplacone_cb, 2, 0, 1, 3);
     right->addWidget(Platnosc_GB);
 
@@ -291,11 +289,11 @@ void TFFaktura::setupUi()
 
     // Issuer, receiver, remarks.
     auto* foot = new QGridLayout;
-    Handlowiec_Edit = named(new QLineEdit(tab), "Handlowiec_Edit");
+    Handlowiec_Edit = named(new platform::DBLineEdit(tab), "Handlowiec_Edit");
+    Handlowiec_Edit->dataLink().setReadOnly(true);
     Handlowiec_Edit->setReadOnly(true);
-    Odebral_Edit = named(new QLineEdit(tab), "Odebral_Edit");
-    Odebral_Edit->setMaxLength(100);
-    UwagiStopka_Memo = named(new QPlainTextEdit(tab), "UwagiStopka_Memo");
+    Odebral_Edit = named(new platform::DBLineEdit(tab), "Odebral_Edit");
+    UwagiStopka_Memo = named(new platform::DBMemo(tab), "UwagiStopka_Memo");
     UwagiStopka_Memo->setMaximumHeight(60);
     foot->addWidget(label(tab, QStringLiteral("Sporządził(a)"), 196, Handlowiec_Edit), 0, 0);
     foot->addWidget(Handlowiec_Edit, 0, 1);
@@ -313,41 +311,19 @@ void TFFaktura::setupUi()
     connect(dodatki_Action, &QAction::triggered, this, [this] { DodajPozycjeZCennika(gDodatki); });
     connect(uslugi_Action, &QAction::triggered, this, [this] { DodajPozycjeZCennika(gUslugi); });
 
-    // Header editors write their field when left.
-    auto line = [this](QLineEdit* e, const char* field) {
-        connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
-            if (!m_loading && e->isModified())
-                zapiszPole(F(field), e->text());
-            e->setModified(false);
+    // Typing into a header editor marks the invoice changed.
+    for (QLineEdit* e : {static_cast<QLineEdit*>(NR1_Edit), static_cast<QLineEdit*>(NR2_Edit),
+                         static_cast<QLineEdit*>(Miejscowosc_Edit), static_cast<QLineEdit*>(Odebral_Edit),
+                         static_cast<QLineEdit*>(KlientAdres_Edit), Data_Edit->lineEdit(),
+                         DataSprzedazy_Edit->lineEdit(), termin_Edit->lineEdit()})
+        connect(e, &QLineEdit::textEdited, this, [this] { m_core->SetBylaZmiana(true); });
+    for (QCheckBox* c : {static_cast<QCheckBox*>(proforma_cb), static_cast<QCheckBox*>(Zaplacone_cb)})
+        connect(c, &QCheckBox::clicked, this, [this] { m_core->SetBylaZmiana(true); });
+    for (QPlainTextEdit* m : {static_cast<QPlainTextEdit*>(UwagiStopka_Memo), static_cast<QPlainTextEdit*>(Uwagi_Memo)})
+        connect(m, &QPlainTextEdit::modificationChanged, this, [this](bool on) {
+            if (on)
+                m_core->SetBylaZmiana(true);
         });
-    };
-    line(NR2_Edit, "NR2");
-    line(Miejscowosc_Edit, "MIEJSCOWOSC");
-    line(Odebral_Edit, "ODEBRAL");
-    connect(NR1_Edit, &QLineEdit::editingFinished, this, [this] {
-        if (m_loading || !NR1_Edit->isModified())
-            return;
-        NR1_Edit->setModified(false);
-        bool ok = false;
-        const QString t = NR1_Edit->text().trimmed();
-        const int nr = t.toInt(&ok);
-        if (!t.isEmpty() && !ok) {
-            ShowError(Translate(QStringLiteral("Nieprawidłowa liczba: %1"), TFakturaCore::kTxtZlaLiczba).arg(t));
-            pokazNaglowek();
-            return;
-        }
-        zapiszPole(QStringLiteral("NR1"), t.isEmpty() ? QVariant() : QVariant(nr));
-    });
-    for (auto [e, field] : {std::pair{Data_Edit, "DATA"}, std::pair{DataSprzedazy_Edit, "DATA_SPRZEDAZY"},
-                            std::pair{termin_Edit, "DATA_ZAPLATY"}}) {
-        QLineEdit* edit = e;
-        const char* f = field;
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, f] {
-            if (!m_loading && edit->isModified())
-                zapiszDate(edit, F(f));
-            edit->setModified(false);
-        });
-    }
     connect(Kurs_Edit, &QLineEdit::editingFinished, this, [this] {
         if (m_loading || !Kurs_Edit->isModified())
             return;
@@ -374,22 +350,10 @@ void TFFaktura::setupUi()
         m_core->UstawPlatnosc(Platnosc_CB->currentData().toString());
         pokazNaglowek();
     });
-    connect(proforma_cb, &QCheckBox::clicked, this, [this](bool on) { zapiszPole(QStringLiteral("TYP"), on ? 0 : 1); });
-    connect(Zaplacone_cb, &QCheckBox::clicked, this, [this](bool on) { zapiszPole(QStringLiteral("ZAPLACONE"), on ? 1 : 0); });
-    connect(KlientAdres_CB->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (!m_loading)
-            zapiszPole(QStringLiteral("KLIENT_ADRES"), KlientAdres_CB->currentText());
-    });
-    connect(KlientAdres_CB, &QComboBox::activated, this, [this] {
-        if (!m_loading)
-            zapiszPole(QStringLiteral("KLIENT_ADRES"), KlientAdres_CB->currentText());
-    });
     connect(symbol_DBEdit->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         if (!m_loading)
             zapiszPole(QStringLiteral("SYMBOL"), symbol_DBEdit->currentText());
     });
-    UwagiStopka_Memo->installEventFilter(this);
-    Uwagi_Memo->installEventFilter(this);
 
     // Escape closes the window wherever the focus is (with the question).
     auto* esc = new QAction(this);
@@ -430,6 +394,21 @@ void TFFaktura::SetFakturaTyp(TFakturaTyp typ)
 void TFFaktura::OpenTables()
 {
     m_core->OpenTables();
+    zdb::Dataset* h = &m_core->Faktura_IBQ;
+    NR1_Edit->bind(h, QStringLiteral("NR1"));
+    NR2_Edit->bind(h, QStringLiteral("NR2"));
+    proforma_cb->bind(h, QStringLiteral("TYP"));
+    Data_Edit->bind(h, QStringLiteral("DATA"));
+    DataSprzedazy_Edit->bind(h, QStringLiteral("DATA_SPRZEDAZY"));
+    termin_Edit->bind(h, QStringLiteral("DATA_ZAPLATY"));
+    Miejscowosc_Edit->bind(h, QStringLiteral("MIEJSCOWOSC"));
+    Zaplacone_cb->bind(h, QStringLiteral("ZAPLACONE"));
+    Handlowiec_Edit->bind(h, QStringLiteral("HANDLOWIEC"));
+    Odebral_Edit->bind(h, QStringLiteral("ODEBRAL"));
+    UwagiStopka_Memo->bind(h, QStringLiteral("UWAGI_STOPKA"));
+    Uwagi_Memo->bind(h, QStringLiteral("UWAGI"));
+    KlientAdres_Edit->bind(h, QStringLiteral("KLIENT_ADRES"));
+    KlientAdres_Edit->setList(&m_core->KlientAdres_IBQ, QStringLiteral("ADRES"));
     Wal1_label->setText(m_core->WalutaPodstawowa());
     {
         const Flag f(m_loading);
@@ -524,34 +503,13 @@ void TFFaktura::pokazNaglowek()
     zdb::Dataset& h = m_core->Faktura_IBQ;
     const bool row = h.isOpen() && (!h.isEmpty() || h.isEditing());
     auto text = [&](const char* field) { return row ? h.field(F(field)).asString() : QString(); };
-    auto date = [&](const char* field) {
-        return row ? h.field(F(field)).asDate().toString(kDateFormat) : QString();
-    };
-    NR1_Edit->setText(text("NR1"));
-    NR2_Edit->setText(text("NR2"));
     symbol_DBEdit->setEditText(text("SYMBOL"));
-    proforma_cb->setChecked(row && h.field(QStringLiteral("TYP")).asInteger() == 0);
-    Data_Edit->setText(date("DATA"));
-    DataSprzedazy_Edit->setText(date("DATA_SPRZEDAZY"));
-    termin_Edit->setText(date("DATA_ZAPLATY"));
-    Miejscowosc_Edit->setText(text("MIEJSCOWOSC"));
     Waluta_CB->setCurrentIndex(Waluta_CB->findText(text("WALUTA")));
     Kurs_Edit->setText(row ? QString::number(m_core->Kurs(), 'g', 10).replace(QLatin1Char('.'),
                                                                               ProgramMoneyFormat().decimalSeparator)
                            : QString());
     Platnosc_CB->setCurrentIndex(Platnosc_CB->findData(text("PLATNOSC_SYMBOL")));
-    Zaplacone_cb->setChecked(row && h.field(QStringLiteral("ZAPLACONE")).asInteger() == 1);
     Zaliczka_Edit->setText(ProgramMoneyFormat().formatNumber(m_core->ZaliczkaWal(), 2));
-    Handlowiec_Edit->setText(text("HANDLOWIEC"));
-    Odebral_Edit->setText(text("ODEBRAL"));
-    UwagiStopka_Memo->setPlainText(text("UWAGI_STOPKA"));
-    Uwagi_Memo->setPlainText(text("UWAGI"));
-    KlientAdres_CB->clear();
-    zdb::Dataset& a = m_core->KlientAdres_IBQ;
-    if (a.isOpen())
-        for (int r = 0; r < a.recordCount(); ++r)
-            KlientAdres_CB->addItem(a.valueAt(r, a.fieldIndex(QStringLiteral("ADRES"))).toString());
-    KlientAdres_CB->setEditText(text("KLIENT_ADRES"));
     Klient_SB->setEnabled(static_cast<bool>(FakturaHooks().wybierzKlienta));
     for (QAction* x : {Podglad_Action, drukuj_Action, word_Action})
         x->setEnabled(static_cast<bool>(FakturaHooks().drukuj));
@@ -590,24 +548,6 @@ void TFFaktura::zapiszPole(const QString& field, const QVariant& value)
         ShowError(QString::fromUtf8(e.what()));
     }
     pokazNaglowek();
-}
-
-bool TFFaktura::zapiszDate(QLineEdit* edit, const QString& field)
-{
-    const QString t = edit->text().trimmed();
-    QDate d;
-    if (!t.isEmpty()) {
-        d = QDate::fromString(t, kDateFormat);
-        if (!d.isValid())
-            d = QDate::fromString(t, QStringLiteral("d-M-yyyy"));
-        if (!d.isValid()) {
-            ShowError(Translate(QStringLiteral("Nieprawidłowa data: %1"), TFakturaCore::kTxtZlaDataFaktury).arg(t));
-            pokazNaglowek();
-            return false;
-        }
-    }
-    zapiszPole(field, d.isValid() ? QVariant(d) : QVariant());
-    return true;
 }
 
 // ---------------------------------------------------------------- lines
@@ -703,14 +643,6 @@ bool TFFaktura::eventFilter(QObject* o, QEvent* e)
             }
         } else if (e->type() == QEvent::FocusOut && m_cenaOpen) {
             zamknijEdytorCeny(false);
-        }
-    } else if (e->type() == QEvent::FocusOut && !m_loading) {
-        if (o == UwagiStopka_Memo && UwagiStopka_Memo->document()->isModified()) {
-            UwagiStopka_Memo->document()->setModified(false);
-            zapiszPole(QStringLiteral("UWAGI_STOPKA"), UwagiStopka_Memo->toPlainText());
-        } else if (o == Uwagi_Memo && Uwagi_Memo->document()->isModified()) {
-            Uwagi_Memo->document()->setModified(false);
-            zapiszPole(QStringLiteral("UWAGI"), Uwagi_Memo->toPlainText());
         }
     }
     return QDialog::eventFilter(o, e);

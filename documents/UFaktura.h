@@ -27,7 +27,15 @@ class QTabWidget;
 class QToolButton;
 class TKXCheckBoxInifile;
 class TKXIniFile;
-namespace platform { class DataGrid; class DbNavigator; }
+namespace platform {
+class DataGrid;
+class DbNavigator;
+class DBCheckBox;
+class DBDateEdit;
+class DBLineEdit;
+class DBLookupEdit;
+class DBMemo;
+}
 
 // The print actions of the invoice window.
 enum class TFakturaWydruk { Podglad, Drukuj, Word };
@@ -64,18 +72,18 @@ public:
     QLabel* title_Label = nullptr;
     QLabel* doc_label = nullptr;
     QTabWidget* PageControl1 = nullptr;
-    QLineEdit* NR1_Edit = nullptr;
-    QLineEdit* NR2_Edit = nullptr;
+    platform::DBLineEdit* NR1_Edit = nullptr;
+    platform::DBLineEdit* NR2_Edit = nullptr;
     QLabel* symbol_Label = nullptr;
     QComboBox* symbol_DBEdit = nullptr;
-    QCheckBox* proforma_cb = nullptr;
-    QLineEdit* Data_Edit = nullptr;
-    QLineEdit* Miejscowosc_Edit = nullptr;
+    platform::DBCheckBox* proforma_cb = nullptr;
+    platform::DBDateEdit* Data_Edit = nullptr;
+    platform::DBLineEdit* Miejscowosc_Edit = nullptr;
     QWidget* faktura_panel1 = nullptr;
-    QLineEdit* DataSprzedazy_Edit = nullptr;
+    platform::DBDateEdit* DataSprzedazy_Edit = nullptr;
     QToolButton* Klient_SB = nullptr;
     QPlainTextEdit* klient_memo = nullptr;
-    QComboBox* KlientAdres_CB = nullptr;
+    platform::DBLookupEdit* KlientAdres_Edit = nullptr;
     QGroupBox* Waluta_GB = nullptr;
     QComboBox* Waluta_CB = nullptr;
     QLineEdit* Kurs_Edit = nullptr;
@@ -83,20 +91,20 @@ public:
     TKXCheckBoxInifile* fakturaWaluta_CB = nullptr;
     QGroupBox* Platnosc_GB = nullptr;
     QComboBox* Platnosc_CB = nullptr;
-    QLineEdit* termin_Edit = nullptr;
+    platform::DBDateEdit* termin_Edit = nullptr;
     QToolButton* sb7 = nullptr;
     QToolButton* sb14 = nullptr;
     QToolButton* sb21 = nullptr;
-    QCheckBox* Zaplacone_cb = nullptr;
+    platform::DBCheckBox* Zaplacone_cb = nullptr;
     QWidget* zaliczka_panel = nullptr;
     QLineEdit* Zaliczka_Edit = nullptr;
     platform::DataGrid* El_DBG = nullptr;
     platform::DbNavigator* XDBNavigator1 = nullptr;
     QLineEdit* Cena_edit = nullptr;
-    QLineEdit* Handlowiec_Edit = nullptr;
-    QLineEdit* Odebral_Edit = nullptr;
-    QPlainTextEdit* UwagiStopka_Memo = nullptr;
-    QPlainTextEdit* Uwagi_Memo = nullptr;
+    platform::DBLineEdit* Handlowiec_Edit = nullptr;
+    platform::DBLineEdit* Odebral_Edit = nullptr;
+    platform::DBMemo* UwagiStopka_Memo = nullptr;
+    platform::DBMemo* Uwagi_Memo = nullptr;
     QAction* Podglad_Action = nullptr;
     QAction* drukuj_Action = nullptr;
     QAction* word_Action = nullptr;
@@ -124,7 +132,6 @@ private:
     void pokazStopki();
     void pokazDaneKlienta();
     void zapiszPole(const QString& field, const QVariant& value);
-    bool zapiszDate(QLineEdit* edit, const QString& field);
     void otworzEdytorCeny(QKeyEvent* e);
     void zamknijEdytorCeny(bool next);
     bool klawiszSiatki(QKeyEvent* e, const QString& field);

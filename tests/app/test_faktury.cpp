@@ -23,6 +23,7 @@
 #include "documents/UBazDok.h"
 #include "documents/UFaktura.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/MessageService.h"
 #include "printing/UOkres.h"

@@ -20,6 +20,7 @@
 #include "documents/UFaktura.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
@@ -168,18 +169,18 @@ TEST_F(UFakturaTest, BadDateTypedIsRefusedAndTheInvoiceStaysOpenWhenSavingFails)
     f.OpenTables();
     f.NowaFaktura();
     show(f);
-    f.termin_Edit->setFocus();
-    f.termin_Edit->selectAll();
-    QTest::keyClicks(f.termin_Edit, QStringLiteral("32-01-2026"));
+    f.termin_Edit->lineEdit()->setFocus();
+    f.termin_Edit->lineEdit()->selectAll();
+    QTest::keyClicks(f.termin_Edit->lineEdit(), QStringLiteral("32-01-2026"));
     f.El_DBG->setFocus();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Nieprawidłowa data: 32-01-2026"));
-    EXPECT_EQ(f.termin_Edit->text(), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+    EXPECT_EQ(f.termin_Edit->lineEdit()->text(), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
 
     // An empty date: "Yes" on closing fails, is shown, and the window stays.
-    f.Data_Edit->setFocus();
-    f.Data_Edit->selectAll();
-    QTest::keyClick(f.Data_Edit, Qt::Key_Delete);
+    f.Data_Edit->lineEdit()->setFocus();
+    f.Data_Edit->lineEdit()->selectAll();
+    QTest::keyClick(f.Data_Edit->lineEdit(), Qt::Key_Delete);
     f.El_DBG->setFocus();
     messages.messages.clear();
     messages.answers = {MessageAnswer::Yes};
