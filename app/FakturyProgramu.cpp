@@ -45,8 +45,5 @@ void InstalujFaktury(TFMainZorva500& okno, TDokumentMainServices& uslugi)
         if (tryb == pmPreview)
             druk.exec();
     };
-    // The customer chooser, once the program has one.
-    if (h.wybierzKlienta)
-        f.wybierzKlienta = [](QWidget* owner, int klientId) { return DokumentHooks().wybierzKlienta(owner, klientId); };
     okno.enableActions();
 }

@@ -9,6 +9,7 @@
 #include "common/TranslateForm.h"
 #include "controls/KXCheckBoxIniFile.h"
 #include "controls/KXIniFile.h"
+#include "documents/DokumentHooks.h"
 #include "documents/UDokumentContext.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DataControls.h"
@@ -510,7 +511,7 @@ void TFFaktura::pokazNaglowek()
                            : QString());
     Platnosc_CB->setCurrentIndex(Platnosc_CB->findData(text("PLATNOSC_SYMBOL")));
     Zaliczka_Edit->setText(ProgramMoneyFormat().formatNumber(m_core->ZaliczkaWal(), 2));
-    Klient_SB->setEnabled(static_cast<bool>(FakturaHooks().wybierzKlienta));
+    Klient_SB->setEnabled(static_cast<bool>(DokumentHooks().wybierzKlienta));
     for (QAction* x : {Podglad_Action, drukuj_Action, word_Action})
         x->setEnabled(static_cast<bool>(FakturaHooks().drukuj));
     pokazDaneKlienta();
@@ -671,9 +672,9 @@ void TFFaktura::DodajPozycjeZCennika(TGrupa grupa)
 
 void TFFaktura::Klient_SBClick()
 {
-    if (!FakturaHooks().wybierzKlienta)
+    if (!DokumentHooks().wybierzKlienta)
         return;
-    const int wybrany = FakturaHooks().wybierzKlienta(this, m_core->Faktura_IBQ.field(QStringLiteral("KLIENT_ID")).asInteger());
+    const int wybrany = DokumentHooks().wybierzKlienta(this, m_core->Faktura_IBQ.field(QStringLiteral("KLIENT_ID")).asInteger());
     if (wybrany <= 0)
         return;
     try {

@@ -41,12 +41,11 @@ class DBMemo;
 enum class TFakturaWydruk { Podglad, Drukuj, Word };
 
 // Forms of other folders the invoice window opens; the program installs them.
-// Without a hook the action stays disabled.
+// Without a hook the action stays disabled. The buyer is chosen through the
+// documents' customer chooser (DokumentHooks().wybierzKlienta).
 struct TFakturaHooks {
     // The print engine on this invoice (its own datasets and totals).
     std::function<void(QWidget* owner, TFakturaCore& faktura, TFakturaWydruk wydruk)> drukuj;
-    // The customer register as a chooser located on `klientId`; the chosen id, 0 when cancelled.
-    std::function<int(QWidget* owner, int klientId)> wybierzKlienta;
     // The price-list chooser for add-ons (gDodatki) or services (gUslugi); false when cancelled.
     std::function<bool(QWidget* owner, TGrupa grupa, FakturaCennikPozycja& item)> wybierzZCennika;
 };
