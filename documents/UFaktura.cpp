@@ -11,6 +11,7 @@
 #include "controls/KXIniFile.h"
 #include "documents/DokumentHooks.h"
 #include "documents/UDokumentContext.h"
+#include "documents/UWybierz1.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
@@ -471,10 +472,7 @@ void TFFaktura::OpenTables()
     XDBNavigator1->setDataset(&m_core->FakturaEl_IBQ);
     XDBNavigator1->beforeAction = [this](platform::DbNavigator::Button b) {
         if (b == platform::DbNavigator::Insert) {
-            if (FakturaHooks().wybierzZCennika)
-                wybierz_pm->popup(QCursor::pos());
-            else
-                m_core->NowaPozycja();
+            wybierz_pm->popup(QCursor::pos());
             return false;
         }
         if (b == platform::DbNavigator::Delete) {
@@ -656,12 +654,35 @@ void TFFaktura::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
+bool WybierzZCennika(QWidget* owner, TDokumentMainServices& main, TGrupa grupa, FakturaCennikPozycja& item)
+{
+    return TFWybierz1::Wybierz(
+        owner, main,
+        [grupa](TFWybierz1& w) {
+            w.PARENT_SYMBOL = grupa == gDodatki ? QStringLiteral("DODATKI") : QStringLiteral("USLUGI");
+            w.DO_OKNA = QStringLiteral("1");
+            w.DO_OFERTY = QStringLiteral("1");
+        },
+        [&item](TFWybierz1& w) {
+            zdb::Dataset& c = w.Cennik_IBQ;
+            auto text = [&c](const char* f) { return c.hasField(F(f)) ? c.field(F(f)).asString() : QString(); };
+            item.nazwa = text("CENNIK_NAZWA").trimmed().isEmpty() ? text("CENNIK_SYMBOL") : text("CENNIK_NAZWA");
+            item.jm = text("JM");
+            item.jmn = text("JMN");
+            item.pkwiu = text("PKWIU");
+            item.waluta = text("WALUTA");
+            item.vat = c.field(QStringLiteral("VAT")).asDouble();
+            item.cena = c.field(QStringLiteral("CENA")).asCurrency();
+        });
+}
+
 void TFFaktura::DodajPozycjeZCennika(TGrupa grupa)
 {
-    if (!FakturaHooks().wybierzZCennika)
-        return;
     FakturaCennikPozycja item;
-    if (!FakturaHooks().wybierzZCennika(this, grupa, item))
+    // The price-list chooser of the catalogue, unless the program put another in its place.
+    const bool ok = FakturaHooks().wybierzZCennika ? FakturaHooks().wybierzZCennika(this, grupa, item)
+                                                    : WybierzZCennika(this, m_core->main(), grupa, item);
+    if (!ok)
         return;
     try {
         m_core->DodajPozycjeZCennika(item);

@@ -46,7 +46,8 @@ enum class TFakturaWydruk { Podglad, Drukuj, Word };
 struct TFakturaHooks {
     // The print engine on this invoice (its own datasets and totals).
     std::function<void(QWidget* owner, TFakturaCore& faktura, TFakturaWydruk wydruk)> drukuj;
-    // The price-list chooser for add-ons (gDodatki) or services (gUslugi); false when cancelled.
+    // Replaces the price-list chooser TFWybierz1 for add-ons (gDodatki) or
+    // services (gUslugi); false when cancelled.
     std::function<bool(QWidget* owner, TGrupa grupa, FakturaCennikPozycja& item)> wybierzZCennika;
 };
 TFakturaHooks& FakturaHooks();
@@ -144,6 +145,9 @@ private:
 };
 
 extern TFFaktura* FFaktura;
+
+// The price-list chooser TFWybierz1 for add-ons or services; the chosen item on OK.
+bool WybierzZCennika(QWidget* owner, TDokumentMainServices& main, TGrupa grupa, FakturaCennikPozycja& item);
 
 // Opens the invoice window of `typ` for `klientId`: invoice `fakturaId`, or a
 // new one when `nowa`; modal; answers whether it was saved on closing.

@@ -22,6 +22,8 @@
 #include "common/Options.h"
 #include "documents/UBazDok.h"
 #include "documents/UFaktura.h"
+#include "documents/UWybierz1.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DbNavigator.h"
@@ -87,6 +89,7 @@ TEST_F(FakturyProgramuTest, F4OpensTheBrowserWhoseNewOpensTheInvoiceWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
 
     QStringList seen;
+    QString item;
     QTimer::singleShot(0, [&] {
         auto* baza = active<TFBazDok>();
         if (!baza) { ADD_FAILURE() << "no browser"; return; }
@@ -96,11 +99,20 @@ TEST_F(FakturyProgramuTest, F4OpensTheBrowserWhoseNewOpensTheInvoiceWindow)
             auto* f = active<TFFaktura>();
             if (!f) { ADD_FAILURE() << "no invoice window"; return; }
             seen << f->windowTitle();
-            f->XDBNavigator1->click(platform::DbNavigator::Insert);
+            // F1: a line from the price list's add-ons.
+            QTimer::singleShot(0, [&] {
+                auto* w = active<TFWybierz1>();
+                if (!w) { ADD_FAILURE() << "no price-list chooser"; return; }
+                seen << w->PARENT_SYMBOL;
+                if (w->Cennik_IBQ.isEmpty()) { ADD_FAILURE() << "no items"; w->reject(); return; }
+                item = w->Cennik_IBQ.field(QStringLiteral("CENNIK_NAZWA")).asString();
+                w->accept();
+            });
+            f->El_DBG->setFocus();
+            QTest::keyClick(f->El_DBG, Qt::Key_F1);
             zdb::Dataset& l = f->core().FakturaEl_IBQ;
-            l.field(QStringLiteral("NAZWA")).setString(QStringLiteral("Serwis okien"));
-            l.field(QStringLiteral("CENA")).setCurrency(Currency::fromInt(120));
-            l.post();
+            if (l.recordCount() != 1) { ADD_FAILURE() << "no line"; return; }
+            seen << l.field(QStringLiteral("NAZWA")).asString();
             f->zapisz_btn->click();
             seen << f->NR1_Edit->text() + f->NR2_Edit->text();
             f->reject();
@@ -117,12 +129,13 @@ TEST_F(FakturyProgramuTest, F4OpensTheBrowserWhoseNewOpensTheInvoiceWindow)
         baza->reject();
     });
     QTest::keyClick(win.get(), Qt::Key_F4);
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("browser"), QStringLiteral("Faktura"), QStringLiteral("5/FV"),
-                                 QStringLiteral("Okres")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("browser"), QStringLiteral("Faktura"), QStringLiteral("DODATKI"), item,
+                                 QStringLiteral("5/FV"), QStringLiteral("Okres")}));
+    EXPECT_FALSE(item.isEmpty());
     EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
     auto other = copy.connect();
-    EXPECT_EQ(other->queryValue(QStringLiteral("select cast(sum(e.cena) as integer) from faktura f join faktura_el e "
-                                               "on e.faktura_id = f.faktura_id where f.nr1 = 5")).toInt(),
-              120);
+    EXPECT_EQ(other->queryValue(QStringLiteral("select e.nazwa from faktura f join faktura_el e "
+                                               "on e.faktura_id = f.faktura_id where f.nr1 = 5")).toString(),
+              item);
     win->close();
 }
