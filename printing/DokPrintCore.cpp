@@ -620,11 +620,12 @@ void DokPrintEngine::PrzygotujWydruk()
     m_rv->author = autor;
     m_rv->title = tytul;
     m_rv->clearHeader();
-    // The body is laid out once, when the composition is complete.
-    const RichDocument::Batch batch(*m_rv);
+    // The page header first: its height decides the page size the body is
+    // laid out at, once, when the composition is complete.
     if (DrukujNaglowekStr())
         PageHeaderLine();
     m_rv->footer()->clear();
+    const RichDocument::Batch batch(*m_rv);
     if (DrukujNaglowek())
         appendBlock(*naglowek, InsertAt::Start);
     if (DrukujWstep())
@@ -650,11 +651,12 @@ void DokPrintEngine::przygotujWydrukUmowa()
     m_rv->author = autor;
     m_rv->title = tytul;
     m_rv->clearHeader();
-    // The body is laid out once, when the composition is complete.
-    const RichDocument::Batch batch(*m_rv);
+    // The page header first: its height decides the page size the body is
+    // laid out at, once, when the composition is complete.
     if (DrukujNaglowekStr())
         PageHeaderLine();
     m_rv->footer()->clear();
+    const RichDocument::Batch batch(*m_rv);
     appendBlock(*umowa, InsertAt::Start);
 }
 

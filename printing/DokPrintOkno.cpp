@@ -101,11 +101,15 @@ void DokPrintEngine::DrukujOkna()
 
 double DokPrintEngine::SashAreaTotal()
 {
+    // Read in place: moving through the sashes would make their features follow each one.
     QVector<std::pair<int, int>> sashes;
     zdb::Dataset* s = m_src.skrzydlo;
-    if (rowOf(s))
-        for (s->first(); !s->eof(); s->next())
-            sashes.append({num(s, "SZER"), num(s, "WYS")});
+    if (rowOf(s)) {
+        const int szer = s->fieldIndex(QStringLiteral("SZER"));
+        const int wys = s->fieldIndex(QStringLiteral("WYS"));
+        for (int r = 0; r < s->recordCount(); ++r)
+            sashes.append({s->valueAt(r, szer).toInt(), s->valueAt(r, wys).toInt()});
+    }
     return ::SashAreaTotal(sashes);
 }
 
@@ -143,7 +147,7 @@ void DokPrintEngine::windowPrices(Content& cell)
 {
     zdb::Dataset* o = m_src.okno;
     if (!DrukujCeny()) {
-        cell.addText(Translate(QString::fromUtf8("Ilość"), 224) + QStringLiteral(": ") + str(o, "_ilosc"), 1, 0);
+        cell.addText(lower(QString::fromUtf8("Ilość"), 224) + QStringLiteral(": ") + str(o, "_ilosc"), 1, 0);
         return;
     }
     const bool netOnly = DrukujTylkoCenyNetto();
@@ -183,7 +187,10 @@ void DokPrintEngine::BuildWindowFeatures(Table& block, int& counter)
     if (!rowOf(s))
         return;
     Content& pictures = block.cell(2, 0).content;
-    for (s->first(); !s->eof(); s->next()) {
+    // The window's move put its sashes on the first one already, with its features.
+    if (s->recNo() != 0 || s->eof())
+        s->first();
+    for (; !s->eof(); s->next()) {
         const QString sys = str(s, "SYS_SYMBOL");
         const QString typ = str(s, "TYP_SYMBOL");
         cechy.add(QStringLiteral("@SYS"), Translate(QStringLiteral("SYSTEM"), 97).toUpper(), sys,

@@ -72,7 +72,7 @@ using Markers = std::vector<std::pair<const char*, QString>>;
 void replaceAllMarkers(const Markers& markers, RichDocument& block)
 {
     for (const auto& [marker, value] : markers)
-        DokPrintEngine::ReplacePlaceholder(QString::fromLatin1(marker), value, block);
+        DokPrintEngine::ReplacePlaceholder(QString::fromUtf8(marker), value, block);
 }
 
 }  // namespace

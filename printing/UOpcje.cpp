@@ -122,7 +122,7 @@ void TFopcje::setupUi(TTypDok dokument, bool uslugiDoZam)
     IniFile->open();
     zmianaStrony(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFopcje::zmianaStrony);
-    resize(640, 520);
+    resize(760, 560);
 }
 
 TTypDok TFopcje::rodzajZakladki(int index) const
@@ -182,11 +182,15 @@ void TFopcje::zmianaStrony(int index)
                 IniFile->iniFile()->writeBool(inisection, key, false);
         }
     }
+    // The boxes that follow "Ceny" and "Wyposażenie " follow the reloaded states.
+    zaleznosci(QStringLiteral("ceny"));
+    zaleznosci(QStringLiteral("okno_wyposazenie"));
 }
 
 void TFopcje::zaleznosci(const QString& key)
 {
-    const bool checked = m_pola.value(key)->checkState() == Qt::Checked;
+    // A greyed box (no key yet) prints as its default, which is on for both.
+    const bool checked = m_pola.value(key)->checkState() != Qt::Unchecked;
     for (const QString& k : key == QLatin1String("ceny") ? ow::zalezneOdCen() : ow::zalezneOdWyposazenia())
         m_pola.value(k)->setEnabled(checked && ow::naZakladce(k, m_biezacy));
 }

@@ -44,6 +44,9 @@ public:
     // The kind shown on a tab.
     TTypDok rodzajZakladki(int index) const;
 
+    // The one button both confirms and cancels: every way out keeps the clicks and answers OK.
+    void reject() override { accept(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -149,6 +149,11 @@ TEST_F(OpcjeTest, ClicksAreStoredAtOnceAndTabsForceTheirZeros)
     EXPECT_EQ(f.pole("symbol")->checkState(), Qt::PartiallyChecked);   // its own section
     EXPECT_TRUE(f.GroupOkna->isVisible());
 
+    // Esc closes with OK; the clicks stay.
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(stored("opcjezam", "ceny"), QStringLiteral("1"));
+
     // "Wstęp" tells its section and key when the mouse comes onto it.
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(f.pole("wstep"), &enter);
