@@ -126,6 +126,8 @@ void TFakturaCore::setupDatasets()
         d.field(QStringLiteral("_zaliczka_wal")).setCurrency(RoundMoney(z / KursFaktury(d.field(QStringLiteral("KURS")).value())));
     };
     Faktura_IBQ.afterInsert = [this](zdb::Dataset& d) {
+        m_defaults = true;
+        struct Reset { bool& f; ~Reset() { f = false; } } reset{m_defaults};
         FAKTURA_ID = d.field(QStringLiteral("FAKTURA_ID")).asInteger();
         const QDate today = QDate::currentDate();
         d.field(QStringLiteral("DATA")).setDate(today);
@@ -331,6 +333,8 @@ void TFakturaCore::UstawWalute(const QString& waluta)
     ProgramMoneyFormat().currencyString = waluta;
     FakturaEl_IBQ.refreshCalcFields();
     Podsumuj();
+    if (Faktura_IBQ.state() != zdb::Dataset::State::Insert || !m_defaults)
+        SetBylaZmiana(true);
 }
 
 bool TFakturaCore::parse(const QString& text, Currency& out) const
@@ -362,6 +366,7 @@ bool TFakturaCore::UstawKurs(const QString& text)
     Faktura_IBQ.field(QStringLiteral("KURS")).setDouble(kurs);
     FakturaEl_IBQ.refreshCalcFields();
     Podsumuj();
+    SetBylaZmiana(true);
     return true;
 }
 
@@ -372,6 +377,7 @@ void TFakturaCore::UstawPlatnosc(const QString& symbol)
     Faktura_IBQ.field(QStringLiteral("PLATNOSC_SYMBOL")).setString(symbol);
     if (Platnosc_IBQ.locate(QStringLiteral("PLATNOSC_SYMBOL"), symbol))
         Faktura_IBQ.field(QStringLiteral("PLATNOSC_NAZWA")).setString(Platnosc_IBQ.field(QStringLiteral("NAZWA")).asString());
+    SetBylaZmiana(true);
 }
 
 void TFakturaCore::UstawTermin(int dni)
@@ -381,6 +387,7 @@ void TFakturaCore::UstawTermin(int dni)
     const QDate d = Faktura_IBQ.field(QStringLiteral("DATA")).asDate();
     if (d.isValid())
         Faktura_IBQ.field(QStringLiteral("DATA_ZAPLATY")).setDate(d.addDays(dni));
+    SetBylaZmiana(true);
 }
 
 bool TFakturaCore::UstawZaliczke(const QString& text)
@@ -393,6 +400,7 @@ bool TFakturaCore::UstawZaliczke(const QString& text)
     if (!Faktura_IBQ.isEditing())
         Faktura_IBQ.edit();
     Faktura_IBQ.field(QStringLiteral("ZALICZKA")).setCurrency(RoundMoney(c * Kurs()));
+    SetBylaZmiana(true);
     return true;
 }
 

@@ -60,6 +60,8 @@ public:
         kTxtBrakDaty = 9455,      // "Wpisz datę: %1."
         kTxtNieznanaWaluta = 9456,// "Waluta %1 nie ma kursu; przyjęto kurs 1."
         kTxtBladZapisu = 9457,    // "Nie zapisano faktury: %1"
+        kTxtZlaDataFaktury = 9458,// "Nieprawidłowa data: %1"
+        kTxtOdebral = 9459,       // "Odebrał(a)"
         kTxtDataSprzedazy = 415, kTxtTerminZaplaty = 236, kTxtData = 194,
     };
 
@@ -161,4 +163,5 @@ private:
     bool FBylaZmiana = false;
     int LP = 0;
     bool m_renumbering = false;
+    bool m_defaults = false;   // the new-header defaults are being set
 };

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/DokumentyProgramu.h"
+#include "app/FakturyProgramu.h"
 #include "app/MainDM.h"
 #include "app/UAbout.h"
 #include "app/UBackup.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
         InstalujDokumenty(*mainWindow, dm.uslugiDokumentu());
         mainWindow->backupHook = [&dm, &mainWindow] { RunExitBackup(dm.IBDatabase1, mainWindow.get()); };
         InstallDokIstniejeDialog();
+        InstalujFaktury(*mainWindow, dm.uslugiDokumentu());
     } catch (const std::exception& e) {
         about.reset();
         messages.show(platform::MessageIcon::Error, QStringLiteral("Error..."), QString::fromUtf8(e.what()));

@@ -382,3 +382,18 @@ TEST_F(FakturaTest, SymbolsKeptForTheComboOnlyWhenSafeAsIniKeys)
     }
     EXPECT_EQ(UserIni->keys(QStringLiteral("FakturaSymbol")), QStringList{QStringLiteral("ABC-1")});
 }
+
+TEST_F(FakturaTest, ChoosingABuyerTakesItsCurrencyAndRateByCode)
+{
+    auto f = otworz(701);   // Jan Kowalski, PLN
+    f->UstawKlienta(102);
+    zdb::Dataset& h = f->Faktura_IBQ;
+    EXPECT_EQ(h.field(QStringLiteral("KLIENT_ID")).asInteger(), 102);
+    EXPECT_EQ(h.field(QStringLiteral("WALUTA")).asString(), QStringLiteral("EUR"));
+    EXPECT_DOUBLE_EQ(h.field(QStringLiteral("KURS")).asDouble(), 4.28);
+    EXPECT_TRUE(h.field(QStringLiteral("KLIENT_ADRES")).isNull());
+    EXPECT_EQ(h.field(QStringLiteral("K_NAZWA")).asString(), QStringLiteral("Fensterbau Müller GmbH"));
+    EXPECT_EQ(f->FakturaEl_IBQ.recordCount(), 1);
+    EXPECT_EQ(cur(f->FakturaEl_IBQ, "_cena_netto_wal"), money("224.16"));   // 959,41 PLN at 4,28
+    EXPECT_TRUE(f->BylaZmiana());
+}

@@ -1,0 +1,141 @@
+// The invoices in the program: F4 opens the document browser on its
+// invoices, "Nowy" opens the invoice window for a new invoice that is saved
+// with the next number, "Raport" opens the period dialog of the register.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/DokumentyProgramu.h"
+#include "app/FakturyProgramu.h"
+#include "app/LoginCore.h"
+#include "app/MainDM.h"
+#include "app/UMainZorva500.h"
+#include "common/Common.h"
+#include "common/Options.h"
+#include "documents/UBazDok.h"
+#include "documents/UFaktura.h"
+#include "documents/UWybierz1.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DbNavigator.h"
+#include "platform/ui/MessageService.h"
+#include "printing/UOkres.h"
+#include "support/TestDatabase.h"
+
+namespace {
+
+class FakturyProgramuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        QDir::setCurrent(home.path());
+        UiLanguageCode = "PL";
+        QDir().mkpath(UserIniFolder());
+        UserIni = OpenUserIni();
+        UserIni->writeInteger("opcje", "aktualizacja_programu", 0);
+        UserIni->writeInteger("opcje", "aktualizacja_cennika", 0);
+        LngIni = OpenLanguageFile();
+        OpenSetupIni()->writeString("Database", "Path", copy.path());
+        dm = std::make_unique<TFMainDM>();
+        FMainDM = dm.get();
+        LoadLoginDefaults(*dm);
+        ASSERT_TRUE(LoginConnect(*dm, "sysdba", "masterkey"));
+        dm->openTables();
+    }
+    void TearDown() override
+    {
+        win.reset();
+        dm.reset();
+        FMainDM = nullptr;
+        DokumentHooks() = TDokumentHooks();
+        FakturaHooks() = TFakturaHooks();
+        UserIni.reset();
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    QTemporaryDir home;
+    testing_support::TestDatabase copy;
+    std::unique_ptr<TFMainDM> dm;
+    std::unique_ptr<TFMainZorva500> win;
+    platform::RecordingMessageService messages;
+};
+
+template <class T>
+T* active()
+{
+    return qobject_cast<T*>(QApplication::activeModalWidget());
+}
+
+} // namespace
+
+TEST_F(FakturyProgramuTest, F4OpensTheBrowserWhoseNewOpensTheInvoiceWindow)
+{
+    win = std::make_unique<TFMainZorva500>();
+    win->linkFetch = [](const QString&, QByteArray&) { return znet::HttpResult{}; };
+    InstalujDokumenty(*win, dm->uslugiDokumentu());
+    InstalujFaktury(*win, dm->uslugiDokumentu());
+    win->show();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+
+    QStringList seen;
+    QString item;
+    QTimer::singleShot(0, [&] {
+        auto* baza = active<TFBazDok>();
+        if (!baza) { ADD_FAILURE() << "no browser"; return; }
+        seen << QStringLiteral("browser");
+        // "Nowy": the invoice window on a new invoice.
+        QTimer::singleShot(0, [&] {
+            auto* f = active<TFFaktura>();
+            if (!f) { ADD_FAILURE() << "no invoice window"; return; }
+            seen << f->windowTitle();
+            // F1: a line from the price list's add-ons.
+            QTimer::singleShot(0, [&] {
+                auto* w = active<TFWybierz1>();
+                if (!w) { ADD_FAILURE() << "no price-list chooser"; return; }
+                seen << w->PARENT_SYMBOL;
+                if (w->Cennik_IBQ.isEmpty()) { ADD_FAILURE() << "no items"; w->reject(); return; }
+                item = w->Cennik_IBQ.field(QStringLiteral("CENNIK_NAZWA")).asString();
+                w->accept();
+            });
+            f->El_DBG->setFocus();
+            QTest::keyClick(f->El_DBG, Qt::Key_F1);
+            zdb::Dataset& l = f->core().FakturaEl_IBQ;
+            if (l.recordCount() != 1) { ADD_FAILURE() << "no line"; return; }
+            seen << l.field(QStringLiteral("NAZWA")).asString();
+            f->zapisz_btn->click();
+            seen << f->NR1_Edit->text() + f->NR2_Edit->text();
+            f->reject();
+        });
+        baza->findChild<QAction*>(QStringLiteral("New_Action"))->trigger();
+        // "Raport": the period dialog of the register.
+        QTimer::singleShot(0, [&] {
+            auto* o = active<TFOkres>();
+            if (!o) { ADD_FAILURE() << "no period dialog"; return; }
+            seen << o->windowTitle();
+            o->reject();
+        });
+        baza->findChild<QAction*>(QStringLiteral("Raport_Action"))->trigger();
+        baza->reject();
+    });
+    QTest::keyClick(win.get(), Qt::Key_F4);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("browser"), QStringLiteral("Faktura"), QStringLiteral("DODATKI"), item,
+                                 QStringLiteral("5/FV"), QStringLiteral("Okres")}));
+    EXPECT_FALSE(item.isEmpty());
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+    auto other = copy.connect();
+    EXPECT_EQ(other->queryValue(QStringLiteral("select e.nazwa from faktura f join faktura_el e "
+                                               "on e.faktura_id = f.faktura_id where f.nr1 = 5")).toString(),
+              item);
+    win->close();
+}
