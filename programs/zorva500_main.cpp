@@ -10,6 +10,7 @@
 #include "app/UMainZorva500.h"
 #include "app/Ulogin.h"
 #include "platform/ui/QtMessageService.h"
+#include "platform/ui/SignalClose.h"
 
 int main(int argc, char** argv)
 {
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ZORVA500"));
     platform::QtMessageService messages;
     platform::setMessageService(&messages);
+    platform::closeApplicationOnSignal();
 
     auto about = std::make_unique<TFAbout>();
     about->show();

@@ -1,4 +1,5 @@
 #include "platform/db/FbApi.h"
+#include "platform/db/Database.h"
 
 #include <ibase.h>
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -26,6 +28,26 @@ IUtil* util()
     static IUtil* u = master()->getUtilInterface();
     return u;
 }
+
+namespace {
+std::mutex g_signalMutex;
+std::function<void()> g_signalHandler;
+
+int shutdownConfirmation(const int reason, const int, void*)
+{
+    if (reason != fb_shutrsn_signal)
+        return 0;
+    std::function<void()> h;
+    {
+        std::lock_guard<std::mutex> lock(g_signalMutex);
+        h = g_signalHandler;
+    }
+    if (!h)
+        return 0;
+    h();
+    return 1;   // refuse the library's own shutdown: the program ends itself
+}
+}  // namespace
 
 IProvider* provider()
 {
@@ -141,3 +163,20 @@ void prepareEmbeddedEnvironment()
 }
 
 }  // namespace zdb::fb
+
+namespace zdb {
+
+void setShutdownSignalHandler(std::function<void()> handler)
+{
+    static std::once_flag registered;
+    {
+        std::lock_guard<std::mutex> lock(fb::g_signalMutex);
+        fb::g_signalHandler = std::move(handler);
+    }
+    std::call_once(registered, [] {
+        ISC_STATUS_ARRAY status{};
+        fb_shutdown_callback(status, fb::shutdownConfirmation, fb_shut_confirmation, nullptr);
+    });
+}
+
+}  // namespace zdb
