@@ -25,10 +25,11 @@ TEST(SignalCloseChild, SignedInProgram)
 {
     if (qEnvironmentVariableIsEmpty(kChildEnv))
         GTEST_SKIP() << "run by SignalClose.EndsLikeAUsersClose";
+    // As the program's main does: first thing, before the database is used.
+    platform::closeApplicationOnSignal();
     testing_support::TestDatabase copy;
     auto db = copy.connect();
     ASSERT_EQ(db->queryValue(QStringLiteral("select count(*) from ustawienia")).toInt(), 1);
-    platform::closeApplicationOnSignal();
     QWidget window;
     window.show();
     QDialog dialog(&window);
