@@ -16,6 +16,9 @@ namespace {
 // drawing uses, and far enough below the int limit that counting on never overflows.
 constexpr int kNajwiekszeId = 1 << 30;
 
+// The largest drawing file read: far above a drawing with its pictures.
+constexpr qint64 kNajwiekszyPlikRysunku = qint64(64) << 20;
+
 // Unicode of the Windows-1250 bytes 0x80..0xFF (0 = byte not assigned).
 constexpr char16_t kCp1250[128] = {
     0x20AC, 0x0000, 0x201A, 0x0000, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -609,7 +612,7 @@ TWynikOdczytu TOkno::LoadFromFile(const QString& fn)
 {
     TDataFile d(fn);
     try {
-        d.Load();
+        d.Load(kNajwiekszyPlikRysunku);
     } catch (const TDataFileError& e) {
         TWynikOdczytu w;
         w.stan = TWynikOdczytu::Blad;

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Record {
@@ -627,6 +629,23 @@ TEST(DrawingStream, Files)
     TDataFileBlad blad;
     EXPECT_FALSE(o.SaveToFile(dir.filePath("no/dir/x.rys"), &blad));
     EXPECT_EQ(blad.id, kTxtDataFileWrite);
+
+    // Only regular files of a drawing's size are read: a FIFO or a device
+    // would be read until killed, a drawing padded to 100 MB is refused.
+    const QString fifo = dir.filePath("fifo.rys");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString padded = dir.filePath("padded.rys");
+    ASSERT_TRUE(QFile::copy(fn, padded));
+    {
+        QFile f(padded);
+        ASSERT_TRUE(f.resize(qint64(100) << 20));   // zeros after the drawing
+    }
+    for (const QString& name : {fifo, QStringLiteral("/dev/zero"), padded}) {
+        const TWynikOdczytu r = back.LoadFromFile(name);
+        EXPECT_EQ(r.stan, TWynikOdczytu::Blad) << name.toStdString();
+        EXPECT_EQ(r.idTekstu, kTxtDataFileOpen) << name.toStdString();
+    }
+    EXPECT_TRUE(StreamsEqual(save(back), save(o)));
 }
 
 // The damaged drawings kept as fuzzing seeds: each either loads, and then saves,
