@@ -31,6 +31,7 @@
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/SignalClose.h"
 
 TFMainZorva500* FMainZorva500 = nullptr;
 
@@ -310,7 +311,7 @@ void TFMainZorva500::applyUpdateResult(const UpdateCheckResult& r)
 
 void TFMainZorva500::AskBackup()
 {
-    if (!FMainDM || !FMainDM->IBDatabase1.connected() || !backupHook) return;
+    if (!FMainDM || !FMainDM->IBDatabase1.connected() || !backupHook || platform::closingOnSignal()) return;
     auto setup = OpenSetupIni();
     if (!setup->readBool(QStringLiteral("backup"), QStringLiteral("AskforBackup"), true)) return;
     const auto answer = platform::messageService().ask(platform::MessageIcon::Question, Translate(QStringLiteral("ZORVA500"), 1),

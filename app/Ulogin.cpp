@@ -1,5 +1,7 @@
 #include "app/Ulogin.h"
 
+#include <QKeyEvent>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -89,11 +91,18 @@ TFlogin::TFlogin(TFMainDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
             user_edit->lineEdit()->setCursorPosition(pos);
         }
     });
+    // Only editing the name or choosing one from the list clears the password;
+    // Enter in the box, which the box also reports as "activated", signs in
+    // with what the form shows.
     connect(user_edit->lineEdit(), &QLineEdit::textEdited, Pass_Edit, &QLineEdit::clear);
     connect(user_edit, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        if (m_enterInUser)
+            return;
         Pass_Edit->clear();
         Pass_Edit->setFocus();
     });
+    user_edit->installEventFilter(this);
+    user_edit->lineEdit()->installEventFilter(this);
     connect(lng_cb, qOverload<int>(&QComboBox::activated), this, [this](int) { lng_cbCloseUp(); });
 
     // FormCreate: fill the lists and the remembered values.
@@ -105,6 +114,19 @@ TFlogin::TFlogin(TFMainDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     Pass_Edit->setText(d.password);
     TranslateForm(this);
     updateCaption();
+}
+
+bool TFlogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == user_edit || watched == user_edit->lineEdit()) {
+        if (event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(event)->key();
+            m_enterInUser = k == Qt::Key_Return || k == Qt::Key_Enter;
+        } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut) {
+            m_enterInUser = false;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFlogin::updateCaption()

@@ -23,8 +23,14 @@ public:
     bool Connect();
     void done(int r) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void lng_cbCloseUp();
     void updateCaption();
     TFMainDM& m_dm;
+    // Enter is being pressed in the user-name box: the box's "activated" it
+    // fires is not a choice from the list and keeps the password.
+    bool m_enterInUser = false;
 };

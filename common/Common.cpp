@@ -134,6 +134,8 @@ void LoadZlibFile(const QString& fileName, QIODevice& stream, qint64 maxSize)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw AppError(Translate(QStringLiteral("Nie można otworzyć pliku: %1"), kTxtFileOpen).arg(fileName));
+    if (f.size() > maxSize)
+        throw AppError(Translate(QStringLiteral("Rozpakowane dane są za duże: %1"), kTxtZlibTooLarge).arg(fileName));
     const QByteArray in = f.readAll();
     const auto corrupt = [&] {
         return AppError(Translate(QStringLiteral("Plik jest uszkodzony lub niekompletny: %1"), kTxtZlibCorrupt)
@@ -164,8 +166,10 @@ void LoadZlibFile(const QString& fileName, QIODevice& stream, qint64 maxSize)
         // No progress and no input left: the stream was cut short.
         if (rc == Z_OK && zs.avail_in == 0 && got == 0) break;
     } while (rc != Z_STREAM_END);
+    const bool trailing = zs.avail_in != 0;
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END) throw corrupt();
+    // Anything after the end of the stream is not part of the package.
+    if (rc != Z_STREAM_END || trailing) throw corrupt();
 
     if (stream.write(out) != out.size()) throw corrupt();
     stream.seek(0);

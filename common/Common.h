@@ -79,9 +79,11 @@ bool LoadBitmapFromField(const QByteArray& blob, QImage& bitmap);
 
 // Inflates the whole file as one zlib stream into `stream` (from its current
 // position) and sets the position to 0. A file that cannot be read, is not a
-// zlib stream, is cut short or inflates beyond `maxSize` bytes raises AppError.
-void LoadZlibFile(const QString& fileName, QIODevice& stream,
-                  qint64 maxSize = qint64(1) << 31);
+// zlib stream, is cut short, has data after the end of the stream, or is or
+// inflates beyond `maxSize` bytes raises AppError. The default fits the
+// price-list packages it reads (a few MB) with room to spare.
+inline constexpr qint64 kZlibFileMaxSize = qint64(256) << 20;
+void LoadZlibFile(const QString& fileName, QIODevice& stream, qint64 maxSize = kZlibFileMaxSize);
 
 // "major.minor.release" after trimming; parsing stops at the first part that
 // is not an integer, keeping what came before. Never raises.

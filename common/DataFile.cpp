@@ -1,5 +1,7 @@
 #include "common/DataFile.h"
 
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -400,14 +402,27 @@ void TDataFile::SetData(const QByteArray& bytes)
 
 void TDataFile::Load()
 {
+    Load(kMaxFileSize);
+}
+
+void TDataFile::Load(qint64 maxSize)
+{
+    // Only a regular file: a FIFO or a device would be read until killed.
+    struct stat st {};
+    if (::stat(QFile::encodeName(FileName).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw TDataFileError({kTxtDataFileOpen, QStringLiteral("Nie można otworzyć pliku."),
+                              FileName + QStringLiteral(": not a regular file")});
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
         throw TDataFileError({kTxtDataFileOpen, QStringLiteral("Nie można otworzyć pliku."),
                               FileName + QStringLiteral(": ") + f.errorString()});
-    if (f.size() > kMaxFileSize)
+    if (f.size() > maxSize)
         throw TDataFileError({kTxtDataFileOpen, QStringLiteral("Nie można otworzyć pliku."),
                               FileName + QStringLiteral(": file too large")});
-    QByteArray all = f.readAll();
+    QByteArray all = f.read(maxSize + 1);
+    if (all.size() > maxSize)
+        throw TDataFileError({kTxtDataFileOpen, QStringLiteral("Nie można otworzyć pliku."),
+                              FileName + QStringLiteral(": file too large")});
     if (f.error() != QFileDevice::NoError)
         throw TDataFileError({kTxtDataFileOpen, QStringLiteral("Nie można otworzyć pliku."),
                               FileName + QStringLiteral(": ") + f.errorString()});

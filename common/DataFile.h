@@ -122,7 +122,10 @@ public:
     bool EndOfStream() const { return m_pos >= m_data.size(); }
 
     // Reads the file FileName into memory, position 0. Throws TDataFileError.
+    // Reads the whole file; only a regular file of at most 1 GiB (or `maxSize`
+    // bytes) is read, anything else raises TDataFileError.
     void Load();
+    void Load(qint64 maxSize);
     // Writes the content to FileName; an empty container writes no file.
     // Throws TDataFileError on a write error.
     void Save() const;

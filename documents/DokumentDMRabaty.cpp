@@ -115,8 +115,10 @@ QString TFDokumentDM::DajRabatDealerskiWszystkichSkrzydelStr()
 {
     zdb::Dataset& q = mainDM().IBQuery1();
     q.close();
+    // Each combination once, in the order of the first sash that carries it.
     const QString sql = QStringLiteral(
-        "select distinct rabat1,rabat2,rabat3 from skrzydlo where okno_id = :OKNO_ID order by skrzydlo_id");
+        "select rabat1,rabat2,rabat3 from skrzydlo where okno_id = :OKNO_ID "
+        "group by rabat1,rabat2,rabat3 order by min(skrzydlo_id)");
     if (q.sql() != sql) q.setSql(sql);
     q.setParam(QStringLiteral("OKNO_ID"), Okno_IBQ.isOpen() && !Okno_IBQ.isEmpty()
                                               ? Okno_IBQ.field(QStringLiteral("OKNO_ID")).value() : QVariant());

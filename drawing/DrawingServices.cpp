@@ -1,9 +1,12 @@
 #include "drawing/DrawingServices.h"
 
+#include "common/Common.h"
+#include "common/Translate.h"
 #include "drawing/Painter.h"
 #include "drawing/Uokno.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/MessageService.h"
 
 #include <QImage>
 #include <QPainter>
@@ -116,7 +119,26 @@ bool EditDrawing(zdb::Dataset& query)
     const QByteArray stream = query.field(QStringLiteral("rys")).asBytes();
     if (g_edytor)
         g_edytor->InicjujOkno(o);
-    o.LoadFormStream(stream);
+    const TWynikOdczytu wynik = o.LoadFormStream(stream);
+    if (!stream.isEmpty() && (wynik.stan == TWynikOdczytu::Blad || wynik.stan == TWynikOdczytu::BrakRysunku)) {
+        // A stored drawing that cannot be read is never replaced unasked: the
+        // user is told which window it is and may start a new drawing.
+        QString tekst = Translate(QStringLiteral("Rysunek okna \"%s\" jest uszkodzony i nie został wczytany."),
+                                  kTxtRysOknaUszkodzony).replace(QLatin1String("%s"), caption);
+        if (!wynik.szczegoly.isEmpty())
+            tekst += QStringLiteral(" (") + wynik.szczegoly + QLatin1Char(')');
+        if (!g_edytor) {
+            ShowError(tekst);
+            return false;
+        }
+        tekst += QLatin1Char('\n') + Translate(QStringLiteral("Rozpocząć nowy rysunek w jego miejsce?"), kTxtRysNowyZamiast);
+        if (platform::messageService().ask(platform::MessageIcon::Error, QStringLiteral("Error..."), tekst,
+                                           platform::MessageButtons::YesNo, platform::MessageAnswer::No)
+            != platform::MessageAnswer::Yes)
+            return false;
+    } else if (wynik.naprawiono) {
+        ShowWarning(caption + QStringLiteral(": ") + Translate(wynik.tekst, wynik.idTekstu));
+    }
     if (!g_edytor) {
         // No editor yet: nothing can change.
         ustawOstatnie(o);

@@ -55,7 +55,11 @@ public:
 // Installs the editor (not owned; nullptr removes it) and returns the previous one.
 TEdytorRysunku* UstawEdytorRysunku(TEdytorRysunku* edytor);
 
-// Opens the editor on the blob field "rys" of the query's current row. When
+// Opens the editor on the blob field "rys" of the query's current row. A
+// stored drawing that cannot be read is named (field "nazwa") in an error
+// that asks whether to start a new drawing in its place; without a yes the
+// editor is not opened and the field stays as stored. A drawing that lost
+// damaged records is announced once and edited as repaired. When
 // changes were saved, the drawing is written back into "rys" (the query put
 // into edit state first); a query other than "okno_ibq" gets the drawing with
 // its changed mark cleared. Returns whether changes were saved. The caller

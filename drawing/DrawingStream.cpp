@@ -16,6 +16,9 @@ namespace {
 // drawing uses, and far enough below the int limit that counting on never overflows.
 constexpr int kNajwiekszeId = 1 << 30;
 
+// The largest drawing file read: far above a drawing with its pictures.
+constexpr qint64 kNajwiekszyPlikRysunku = qint64(64) << 20;
+
 // Unicode of the Windows-1250 bytes 0x80..0xFF (0 = byte not assigned).
 constexpr char16_t kCp1250[128] = {
     0x20AC, 0x0000, 0x201A, 0x0000, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -196,32 +199,45 @@ public:
 
 private:
     void rekord(const QString& t, std::int32_t size);
+    // A record whose payload cannot be what its tag holds is lost; the
+    // drawing is then reported as repaired.
+    void zly(const QString& co)
+    {
+        if (m_uszkodzenia++ == 0)
+            m_pierwszeUszkodzenie = co;
+    }
     int liczba(std::int32_t size, int dotychczas)
     {
         std::int32_t v = dotychczas;
-        m_d.ReadInteger(v, size);
+        if (!m_d.ReadInteger(v, size))
+            zly(QStringLiteral("short integer record"));
         return v;
     }
     bool flaga(std::int32_t size, bool dotychczas)
     {
         bool v = dotychczas;
-        m_d.ReadBoolean(v, size);
+        if (!m_d.ReadBoolean(v, size))
+            zly(QStringLiteral("short flag record"));
         return v;
     }
     // A byte holding an enumeration ordinal; false when missing or out of range.
     bool porzadkowa(std::int32_t size, int max, int& out)
     {
         std::uint8_t b = 0;
-        if (!m_d.ReadByte(b, size) || b > max)
+        if (!m_d.ReadByte(b, size) || b > max) {
+            zly(QStringLiteral("enumeration out of range"));
             return false;
+        }
         out = b;
         return true;
     }
     bool porzadkowaInt(std::int32_t size, int max, int& out)
     {
         std::int32_t v = 0;
-        if (!m_d.ReadInteger(v, size) || v < 0 || v > max)
+        if (!m_d.ReadInteger(v, size) || v < 0 || v > max) {
+            zly(QStringLiteral("enumeration out of range"));
             return false;
+        }
         out = v;
         return true;
     }
@@ -242,6 +258,10 @@ private:
     bool m_txtSzeroki = false, m_idSzeroki = false, m_wymSzeroki = false;
     // The counters as stored.
     int m_zapisanyIdX = 0, m_zapisanyIdY = 0;
+    // Records lost to damage, and what the first one was.
+    int m_uszkodzenia = 0;
+    QString m_pierwszeUszkodzenie;
+    bool m_szerWczytana = false, m_wysWczytana = false;
 };
 
 void TCzytnikRysunku::dzielnikPozycja(std::vector<Twymiar_siatki>& os, bool osX, std::int32_t size)
@@ -300,8 +320,8 @@ void TCzytnikRysunku::rekord(const QString& t, std::int32_t size)
         (osX ? o.ID_X : o.ID_Y) = v;
         return;
     }
-    if (is(SZER)) { o.szerokosc = liczba(size, o.szerokosc); return; }
-    if (is(WYS)) { o.wysokosc = liczba(size, o.wysokosc); return; }
+    if (is(SZER)) { o.szerokosc = liczba(size, o.szerokosc); m_szerWczytana = true; return; }
+    if (is(WYS)) { o.wysokosc = liczba(size, o.wysokosc); m_wysWczytana = true; return; }
     if (is(LEFT)) { o._Left = liczba(size, o._Left); return; }
     if (is(TOP)) { o._Top = liczba(size, o._Top); return; }
     if (is(SKALA)) { o._skala = liczba(size, o._skala); return; }
@@ -486,14 +506,17 @@ TWynikOdczytu TCzytnikRysunku::czytaj()
         const qint64 koniec = m_d.Position() + size;
         try {
             rekord(t, size);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // One bad record is lost; the rest is read.
+            zly(QStringLiteral("record \"%1\": %2").arg(t, QString::fromUtf8(e.what())));
         }
         m_d.Seek(koniec);
     }
 
+    // A record cut short or with an impossible size ends the stream: what
+    // came before it is kept.
     if (m_d.Blad())
-        return uszkodzony(m_d.BladOpis().szczegoly);
+        zly(m_d.BladOpis().szczegoly);
     TWynikOdczytu w;
     TRama& r = *o.Rama;
     r.GO = o.GO;
@@ -503,34 +526,48 @@ TWynikOdczytu TCzytnikRysunku::czytaj()
     r._Top = o._Top;
     r._TypOkna = o._TypOkna;
     r.stala = o.stala;
+    // A damaged stream that never reached its size has nothing to show (a
+    // reused window's own size would give an empty drawing in its place).
+    if (m_uszkodzenia > 0 && (!m_szerWczytana || !m_wysWczytana || o.szerokosc <= 0 || o.wysokosc <= 0))
+        return uszkodzony(m_pierwszeUszkodzenie);
     if (o.szerokosc <= 0 || o.wysokosc <= 0) {
         w.stan = TWynikOdczytu::BrakRysunku;
         return w;
     }
     // Every divider lies within the window. A size record after the dividers
-    // that leaves one outside is a damaged drawing: read as it stands, it would
-    // not survive being saved and read again.
-    auto pozaOknem = [](const std::vector<Twymiar_siatki>& os, int wymiar) {
-        return std::any_of(os.begin(), os.end(), [wymiar](const Twymiar_siatki& d) { return d.v < 0 || d.v > wymiar; });
+    // that leaves one outside damages them: they are dropped, as reading the
+    // saved drawing again would drop them.
+    auto pozaOknem = [this](std::vector<Twymiar_siatki>& os, int wymiar) {
+        const auto e = std::remove_if(os.begin(), os.end(),
+                                      [wymiar](const Twymiar_siatki& d) { return d.v < 0 || d.v > wymiar; });
+        if (e != os.end())
+            zly(QStringLiteral("divider outside the window"));
+        os.erase(e, os.end());
     };
-    if (pozaOknem(o._siatka.X, o.szerokosc) || pozaOknem(o._siatka.Y, o.wysokosc))
-        return uszkodzony(QStringLiteral("divider outside the window"));
+    pozaOknem(o._siatka.X, o.szerokosc);
+    pozaOknem(o._siatka.Y, o.wysokosc);
     // Each pane and element was checked against the dividers and outline
     // points as far as they had been read; records that came after it (divider
     // ids, outline points) may have changed them. Check again against the
     // drawing as read, as reading the saved drawing again would.
+    const size_t pol = o.Pole.size();
     o.Pole.erase(std::remove_if(o.Pole.begin(), o.Pole.end(),
                                 [&o](const std::unique_ptr<TPole>& p) {
                                     return !o.MiesciPole(p->x1, p->y1, p->x2, p->y2, p->typ);
                                 }),
                  o.Pole.end());
+    if (o.Pole.size() != pol)
+        zly(QStringLiteral("pane outside its dividers"));
     for (auto& p : o.Pole) {
         auto& el = p->Element;
+        const size_t ile = el.size();
         el.erase(std::remove_if(el.begin(), el.end(),
                                 [&p](const std::unique_ptr<TElement>& e) {
                                     return !p->MiesciElement(e->x1, e->y1, e->x2, e->y2);
                                 }),
                  el.end());
+        if (el.size() != ile)
+            zly(QStringLiteral("element outside its pane"));
     }
     // The counters come back as stored (kept above every id in use), so a
     // drawing saved again after loading gives the same bytes.
@@ -542,15 +579,17 @@ TWynikOdczytu TCzytnikRysunku::czytaj()
     };
     o.ID_X = licznik(m_zapisanyIdX, o._siatka.X);
     o.ID_Y = licznik(m_zapisanyIdY, o._siatka.Y);
-    // A frame needs at least four vertices; one with fewer comes from its shape.
-    // When the dividers read give the shape only some of its vertices, the
-    // drawing is damaged (with no divider on an axis it has none, as before).
-    if (r.punkty.size() < 4)
-        o.ZbudujPunktyRamy();
-    if (!r.punkty.empty() && r.punkty.size() < 4)
-        return uszkodzony(QStringLiteral("frame without its vertices"));
+    // The frame keeps the vertices stored, however few: they are not rebuilt
+    // from the shape, so loading never changes a stored drawing; painting
+    // builds the outline it needs.
     m_cel.PrzejmijRysunek(o);
     w.stan = TWynikOdczytu::Wczytano;
+    if (m_uszkodzenia > 0) {
+        w.naprawiono = true;
+        w.idTekstu = kTxtRysNaprawiony;
+        w.tekst = QStringLiteral("Rysunek był uszkodzony. Wczytano to, co dało się odczytać.");
+        w.szczegoly = m_pierwszeUszkodzenie;
+    }
     return w;
 }
 
@@ -573,7 +612,7 @@ TWynikOdczytu TOkno::LoadFromFile(const QString& fn)
 {
     TDataFile d(fn);
     try {
-        d.Load();
+        d.Load(kNajwiekszyPlikRysunku);
     } catch (const TDataFileError& e) {
         TWynikOdczytu w;
         w.stan = TWynikOdczytu::Blad;

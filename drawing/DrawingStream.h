@@ -13,7 +13,9 @@
 // which this reader prefers and older readers skip as unknown.
 //
 // The reader works on a copy: a drawing that cannot be read, or that has no
-// size, leaves the window exactly as it was.
+// size, leaves the window exactly as it was. A damaged record (a payload that
+// cannot be what its tag holds, a record cut short at the end) is lost alone:
+// the rest is read and the result says the drawing was repaired.
 
 #include <QByteArray>
 #include <QString>
@@ -90,6 +92,9 @@ inline constexpr const char* EL_WYM_W = "EL_WYM_W";
 // Text ids of the drawing stream's messages.
 enum : int {
     kTxtRysUszkodzony = 9111,   // "Rysunek jest uszkodzony i nie został wczytany."
+    kTxtRysNaprawiony = 9112,   // "Rysunek był uszkodzony. Wczytano to, co dało się odczytać."
+    kTxtRysOknaUszkodzony = 9113,   // "Rysunek okna \"%s\" jest uszkodzony i nie został wczytany."
+    kTxtRysNowyZamiast = 9114,      // "Rozpocząć nowy rysunek w jego miejsce?"
 };
 
 // Outcome of reading a drawing.
@@ -101,7 +106,10 @@ struct TWynikOdczytu {
         Blad,         // corrupt data or file error: the window is unchanged
     };
     Stan stan = Pusty;
-    int idTekstu = 0;   // for Blad: text id and Polish text to show
+    // Wczytano with damaged records lost: what could be read was kept, and
+    // idTekstu/tekst say so (the rest of the drawing is as stored).
+    bool naprawiono = false;
+    int idTekstu = 0;   // for Blad and a repaired drawing: text id and Polish text to show
     QString tekst;
     QString szczegoly;  // offset, tag, file name ...
     bool ok() const { return stan == Wczytano; }

@@ -1,6 +1,7 @@
 // fuzz-link: drawing_core common_core
-// Loads arbitrary bytes as a drawing. A drawing that loads must save, load and
-// save again to the same bytes; one that does not must leave the window as it was.
+// Loads arbitrary bytes as a drawing. A drawing that loads (repaired or not)
+// must save, load without repair and save again to the same bytes; one that
+// does not must leave the window as it was.
 #include "drawing/Uokno.h"
 
 #include <cstdint>
@@ -42,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     o.Get_Skrzydlo(50, 50);
 
     TOkno again;
-    if (!again.LoadFormStream(first).ok())
-        std::abort();
+    const TWynikOdczytu r2 = again.LoadFormStream(first);
+    if (!r2.ok() || r2.naprawiono)
+        std::abort();   // what loads, even repaired, saves to a sound drawing
     QByteArray second;
     again.SaveToStream(second);
     if (!StreamsEqual(first, second))

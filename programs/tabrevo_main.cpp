@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "platform/ui/QtMessageService.h"
+#include "platform/ui/SignalClose.h"
 #include "pricever/UwersjaCennik.h"
 
 int main(int argc, char** argv)
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tabrevo"));
     platform::QtMessageService messages;
     platform::setMessageService(&messages);
+    platform::closeApplicationOnSignal();
     int rc = 0;
     {
         TFwersjaCennik form;

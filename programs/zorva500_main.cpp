@@ -14,6 +14,7 @@
 #include "app/Ulogin.h"
 #include "common/UDokIstnieje.h"
 #include "platform/ui/QtMessageService.h"
+#include "platform/ui/SignalClose.h"
 
 int main(int argc, char** argv)
 {
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ZORVA500"));
     platform::QtMessageService messages;
     platform::setMessageService(&messages);
+    platform::closeApplicationOnSignal();
 
     auto about = std::make_unique<TFAbout>();
     about->show();

@@ -1,6 +1,6 @@
 // zorva-createdb: creates a ZORVA500 database from the SQL scripts.
 //
-//   zorva-createdb [--force] [--demo] [--sql DIR] [--user U] [--password P] DATABASE
+//   zorva-createdb [--force] [--demo] [--check] [--sql DIR] [--user U] [--password P] DATABASE
 //
 // DATABASE is a file path (embedded engine) or host:path (Firebird server).
 // The schema scripts sql/schema/*.sql run in name order; with --demo the
@@ -9,6 +9,11 @@
 // one made with the window model, saved as a drawing stream, and the
 // printout templates of the languages PL and EN are written as RTF.
 // --force replaces an existing database file.
+//
+// A database file is built under a temporary name beside it ("<name>.part")
+// and takes its name only once the whole schema (and the demo, when asked)
+// is in; on any failure the temporary file is removed. A "<name>.part" left
+// by an interrupted run marks an installation that was never finished.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,20 +35,36 @@
 
 static int usage()
 {
-    std::fprintf(stderr, "usage: zorva-createdb [--force] [--demo] [--sql DIR] [--user U] [--password P] DATABASE\n");
+    std::fprintf(stderr, "usage: zorva-createdb [--force] [--demo] [--check] [--sql DIR] [--user U] [--password P] DATABASE\n");
     return 2;
+}
+
+// --check: 0 when the database was built whole (its settings row carries the
+// version, written last), 3 when it was not.
+static int checkDatabase(const QString& database, const QString& user, const QString& password)
+{
+    try {
+        zdb::Database db;
+        db.setParams({database, user, password, QString()});
+        db.connect();
+        const QString v = db.queryValue(QStringLiteral("select first 1 BAZA_V from USTAWIENIA")).toString().trimmed();
+        db.disconnect();
+        if (!v.isEmpty())
+            return 0;
+    } catch (const zdb::DbError&) {
+    }
+    std::fprintf(stderr, "%s is an incomplete installation: its creation was interrupted\n", qPrintable(database));
+    return 3;
 }
 
 static void runFolder(zdb::Database& db, const QString& dir)
 {
     QDir d(dir);
     const QStringList files = d.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    for (const QString& f : files) {
-        QFile file(d.filePath(f));
-        if (!file.open(QIODevice::ReadOnly))
-            throw zdb::DbError(QStringLiteral("Cannot read %1").arg(file.fileName()));
-        zdb::runSqlScript(db, QString::fromUtf8(file.readAll()), f);
-    }
+    if (!d.exists() || files.isEmpty())
+        throw zdb::DbError(QStringLiteral("%1: no SQL scripts (*.sql) found").arg(d.absolutePath()));
+    for (const QString& f : files)
+        zdb::runSqlScript(db, zdb::readSqlScriptFile(d.filePath(f)), d.filePath(f));
 }
 
 // The settings row carries the major.minor of the program that created the
@@ -412,7 +433,7 @@ void writeDemoTemplates(zdb::Database& db)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    bool force = false, demo = false;
+    bool force = false, demo = false, check = false;
     QString sqlDir = QStringLiteral(ZORVA_SQL_DIR);
     QString user = QStringLiteral("SYSDBA");
     QString password = qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("masterkey"));
@@ -422,6 +443,7 @@ int main(int argc, char** argv)
         const QString& a = args[i];
         if (a == "--force") force = true;
         else if (a == "--demo") demo = true;
+        else if (a == "--check") check = true;
         else if (a == "--sql" && i + 1 < args.size()) sqlDir = args[++i];
         else if (a == "--user" && i + 1 < args.size()) user = args[++i];
         else if (a == "--password" && i + 1 < args.size()) password = args[++i];
@@ -430,22 +452,24 @@ int main(int argc, char** argv)
         else return usage();
     }
     if (database.isEmpty()) return usage();
+    if (check)
+        return checkDatabase(database, user, password);
 
+    QString target;   // the final file name of an embedded database
+    zdb::Database db;
     try {
         const bool embedded = zdb::Database::isEmbeddedPath(database);
         if (embedded) {
             QFileInfo fi(database);
-            if (fi.exists()) {
-                if (!force) {
-                    std::fprintf(stderr, "%s exists; use --force to replace it\n", qPrintable(database));
-                    return 1;
-                }
-                QFile::remove(database);
+            if (fi.exists() && !force) {
+                std::fprintf(stderr, "%s exists; use --force to replace it\n", qPrintable(database));
+                return 1;
             }
             QDir().mkpath(fi.absolutePath());
-            database = fi.absoluteFilePath();
+            target = fi.absoluteFilePath();
+            database = target + QStringLiteral(".part");
+            QFile::remove(database);
         }
-        zdb::Database db;
         db.setParams({database, user, password, QString()});
         if (!embedded && force) {
             try {
@@ -456,15 +480,30 @@ int main(int argc, char** argv)
         }
         db.createDatabase();
         runFolder(db, sqlDir + "/schema");
-        writeDatabaseVersion(db);
         if (demo) {
             runFolder(db, sqlDir + "/demo");
             drawDemoDrawings(db);
             writeDemoTemplates(db);
         }
+        // Written last: a database with its version is a whole one.
+        writeDatabaseVersion(db);
         db.disconnect();
+        if (!target.isEmpty()) {
+            if (QFileInfo::exists(target) && !QFile::remove(target))
+                throw zdb::DbError(QStringLiteral("%1 cannot be replaced").arg(target));
+            if (!QFile::rename(database, target))
+                throw zdb::DbError(QStringLiteral("%1 cannot be renamed to %2").arg(database, target));
+        }
     } catch (const zdb::DbError& e) {
         std::fprintf(stderr, "zorva-createdb: %s\n", e.message().toUtf8().constData());
+        if (!target.isEmpty()) {
+            try {
+                if (db.connected())
+                    db.disconnect();
+            } catch (...) {
+            }
+            QFile::remove(database);
+        }
         return 1;
     }
     return 0;

@@ -69,6 +69,8 @@ void Database::attach(bool create, int pageSize, const QString& charset)
         dpb->dispose();
         return 0;
     });
+    // The client library takes SIGINT and SIGTERM when it starts its engine.
+    fb::reclaimShutdownSignals();
 }
 
 void Database::connect()

@@ -21,6 +21,14 @@ namespace zdb {
 class Transaction;
 class Dataset;
 
+// SIGINT and SIGTERM: once the client library is in use it catches both and
+// would shut its engine down under a running program, closing every
+// connection. With a handler set, the library's shutdown is refused and the
+// handler runs instead (on a thread of the library: it must only post work to
+// the program's own thread), so the program can end as a user's close ends
+// it. An empty handler lets the library shut down as it would.
+void setShutdownSignalHandler(std::function<void()> handler);
+
 struct ConnectParams {
     QString database;      // file path or host:path
     QString user;

@@ -1,4 +1,5 @@
 #include "platform/db/FbApi.h"
+#include "platform/db/Database.h"
 
 #include <ibase.h>
 #include <QByteArray>
@@ -7,7 +8,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <thread>
+#include <csignal>
+#include <pthread.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -26,6 +31,47 @@ IUtil* util()
     static IUtil* u = master()->getUtilInterface();
     return u;
 }
+
+namespace {
+std::mutex g_signalMutex;
+std::function<void()> g_signalHandler;
+pthread_t g_signalWaiter{};
+bool g_signalWaiterRunning = false;
+
+// A thread that does not block the signals (one started before the handler was
+// set) hands them on to the waiting thread.
+void onShutdownSignal(int sig)
+{
+    if (g_signalWaiterRunning)
+        pthread_kill(g_signalWaiter, sig);
+}
+
+void runShutdownHandler()
+{
+    std::function<void()> h;
+    {
+        std::lock_guard<std::mutex> lock(g_signalMutex);
+        h = g_signalHandler;
+    }
+    if (h)
+        h();
+}
+
+int shutdownConfirmation(const int reason, const int, void*)
+{
+    if (reason != fb_shutrsn_signal)
+        return 0;
+    std::function<void()> h;
+    {
+        std::lock_guard<std::mutex> lock(g_signalMutex);
+        h = g_signalHandler;
+    }
+    if (!h)
+        return 0;
+    h();
+    return 1;   // refuse the library's own shutdown: the program ends itself
+}
+}  // namespace
 
 IProvider* provider()
 {
@@ -141,3 +187,53 @@ void prepareEmbeddedEnvironment()
 }
 
 }  // namespace zdb::fb
+
+namespace zdb {
+
+void fb::reclaimShutdownSignals()
+{
+    std::lock_guard<std::mutex> lock(g_signalMutex);
+    if (!g_signalHandler || !g_signalWaiterRunning)
+        return;
+    struct sigaction sa {};
+    sa.sa_handler = onShutdownSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+void setShutdownSignalHandler(std::function<void()> handler)
+{
+    static std::once_flag registered;
+    {
+        std::lock_guard<std::mutex> lock(fb::g_signalMutex);
+        fb::g_signalHandler = std::move(handler);
+    }
+    std::call_once(registered, [] {
+        // Should the library's own handler still run, its engine shutdown is refused.
+        ISC_STATUS_ARRAY status{};
+        fb_shutdown_callback(status, fb::shutdownConfirmation, fb_shut_confirmation, nullptr);
+        // The signals are blocked in this thread and so in every thread it
+        // starts later, the engine's among them: a signal never interrupts
+        // the engine's waits. One thread of ours takes them.
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        std::thread waiter([set] {
+            for (;;) {
+                int sig = 0;
+                if (sigwait(&set, &sig) == 0)
+                    fb::runShutdownHandler();
+            }
+        });
+        fb::g_signalWaiter = waiter.native_handle();
+        fb::g_signalWaiterRunning = true;
+        waiter.detach();
+    });
+    fb::reclaimShutdownSignals();
+}
+
+}  // namespace zdb

@@ -42,6 +42,10 @@ auto call(F&& f)
     }
 }
 
+// Takes SIGINT and SIGTERM back from the client library for the handler set
+// with setShutdownSignalHandler (nothing when none is set).
+void reclaimShutdownSignals();
+
 // True for a name usable as an SQL identifier (generators, savepoints) without quoting.
 bool isPlainIdentifier(const QString& name);
 

@@ -12,7 +12,12 @@ namespace zdb {
 class Database;
 
 // Splits a script into its statements (terminators and SET TERM removed).
+// A comment or quoted text left open raises a DbError naming its line.
 QStringList splitSqlScript(const QString& script);
+
+// The text of a script file; a file that cannot be read or is not UTF-8
+// raises a DbError naming the file (and the first line that is not UTF-8).
+QString readSqlScriptFile(const QString& path);
 
 // Executes every statement of the script in its own committed step. On an error
 // the DbError names the file and the statement that failed.

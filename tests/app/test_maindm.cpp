@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +292,50 @@ TEST(LoginForm, EmbeddedDemoDatabase)
         EXPECT_EQ(login.lng_cb->currentText(), "EN");
     }
     UiLanguageCode = "PL";
+    UserIni.reset();
+    QDir::setCurrent(QDir::tempPath());
+}
+
+// Enter in the user-name box, the usual way to sign in, signs in with the
+// password the form shows; only a choice from the list or an edited name
+// clears it.
+TEST(LoginForm, EnterInTheUserBoxKeepsThePasswordShown)
+{
+    TestDatabase copy;
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QDir::setCurrent(home.path());
+    QDir().mkpath(UserIniFolder());
+    UserIni = OpenUserIni();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZORVA_SOURCE_DIR) + "/resources/ZORVA500.LNG", home.filePath("ZORVA500.LNG")));
+    LngIni = OpenLanguageFile();
+    UiLanguageCode = "PL";
+    OpenSetupIni()->writeString("Database", "Path", copy.path());
+    UserIni->writeString("Database", "username", "SYSDBA");
+    UserIni->writeString("Database", "password", Encode("masterkey"));
+    platform::RecordingMessageService messages;
+    TFMainDM dm;
+    {
+        TFlogin login(dm);
+        login.show();
+        login.activateWindow();
+        login.user_edit->setFocus();
+        ASSERT_EQ(login.Pass_Edit->text(), "masterkey");
+        // A name chosen from the list clears the password.
+        emit login.user_edit->activated(login.user_edit->currentIndex());
+        EXPECT_TRUE(login.Pass_Edit->text().isEmpty());
+        login.Pass_Edit->setText("masterkey");
+        login.user_edit->setFocus();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : login.user_edit;
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(login.result(), QDialog::Accepted);
+        EXPECT_FALSE(login.isVisible());
+        EXPECT_TRUE(messages.messages.empty());
+    }
+    EXPECT_TRUE(dm.IBDatabase1.connected());
+    EXPECT_EQ(LoginPassword, "masterkey");
+    EXPECT_EQ(Decode(UserIni->readString("Database", "password")).trimmed(), "masterkey");
+    dm.IBDatabase1.disconnect();
     UserIni.reset();
     QDir::setCurrent(QDir::tempPath());
 }

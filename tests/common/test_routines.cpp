@@ -184,6 +184,8 @@ TEST(LoadZlibFile, InflatesIntoTheStreamAndRejectsBadInput)
         {"one byte short", z.left(z.size() - 1)},
         {"not zlib", QByteArray("this is plain text, not a zlib stream")},
         {"empty", QByteArray()},
+        {"data after the end of the stream", z + QByteArray(300, '\0')},
+        {"a second stream after the first", z + z},
         {"flipped", [&] { QByteArray c = z; c[c.size() / 2] = char(c[c.size() / 2] ^ 0x5A); return c; }()},
     };
     for (const Bad& b : bad) {
@@ -196,6 +198,8 @@ TEST(LoadZlibFile, InflatesIntoTheStreamAndRejectsBadInput)
     EXPECT_THROW(LoadZlibFile(dir.filePath("missing.cen"), out), AppError);
     // A size limit stops an inflation bomb.
     EXPECT_THROW(LoadZlibFile(writeTemp(dir, "big", zlibCompress(QByteArray(1 << 20, 'x'))), out, 1000), AppError);
+    // The default limit fits a price-list package, far below gigabytes.
+    EXPECT_LE(kZlibFileMaxSize, qint64(256) << 20);
 }
 
 TEST(Pictures, LoadsJpegBmpPngAndRejectsDamagedOnes)

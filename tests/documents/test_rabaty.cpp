@@ -135,6 +135,16 @@ TEST_F(RabatyTest, DealerTextsListTheNonZeroSystemDiscounts)
     EXPECT_EQ(dm->DajRabatDealerskiWszystkichSkrzydelStr(), "-10%, -5% ;   ;  -2,5% ;");
     dm->Okno_IBQ.next();   // a window without sashes
     EXPECT_EQ(dm->DajRabatDealerskiWszystkichSkrzydelStr(), "");
+
+    // A combination repeated on sashes that are not adjacent is listed where
+    // it first appears: (-5), (-10), (-5).
+    okno(90012, 90000, 3, 1, 23, "0", "0", "0");
+    sash(90030, 90012, "-5", "0", "0");
+    sash(90031, 90012, "-10", "0", "0");
+    sash(90032, 90012, "-5", "0", "0");
+    open(90000);
+    ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 90012));
+    EXPECT_EQ(dm->DajRabatDealerskiWszystkichSkrzydelStr(), "-5% ;  -10% ;");
 }
 
 TEST_F(RabatyTest, CurrencyRateAndSecondCurrency)

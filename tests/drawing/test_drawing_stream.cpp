@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -396,7 +400,20 @@ TEST(DrawingStream, StoredIdGoesOnlyToTheDividerJustCreated)
     EXPECT_EQ(o._siatka.X.back().id, 41);
 }
 
-TEST(DrawingStream, BadInputLeavesTheWindowAsItWas)
+// One record as the stream holds it.
+QByteArray encode(const Record& r)
+{
+    QByteArray b;
+    b += char(r.tag.size());
+    b += r.tag.toLatin1();
+    b += char(r.type);
+    const qint32 n = qint32(r.payload.size());
+    for (int i = 0; i < 4; ++i)
+        b += char((n >> (8 * i)) & 0xff);
+    return b + r.payload;
+}
+
+TEST(DrawingStream, BadInputWithNothingToShowLeavesTheWindowAsItWas)
 {
     TOkno src;
     buildFull(src);
@@ -405,20 +422,6 @@ TEST(DrawingStream, BadInputLeavesTheWindowAsItWas)
     TOkno o;
     buildFull(o);
     const QByteArray before = save(o);
-
-    // Every cut of a valid stream either loads or leaves the window unchanged.
-    for (int len = 1; len < good.size(); len += 7) {
-        TOkno w;
-        buildFull(w);
-        const TWynikOdczytu r = w.LoadFormStream(good.left(len));
-        if (!r.ok()) {
-            EXPECT_TRUE(StreamsEqual(save(w), before)) << len;
-            if (r.stan == TWynikOdczytu::Blad) {
-                EXPECT_EQ(r.idTekstu, kTxtRysUszkodzony);
-                EXPECT_FALSE(r.tekst.isEmpty());
-            }
-        }
-    }
 
     struct Case {
         const char* name;
@@ -432,40 +435,165 @@ TEST(DrawingStream, BadInputLeavesTheWindowAsItWas)
     huge.replace(3, 4, QByteArray("\xff\xff\xff\x7f", 4));   // size of the first record
     QByteArray negative = good;
     negative.replace(3, 4, QByteArray("\xfe\xff\xff\xff", 4));
-    // A width record after the dividers that leaves one outside the window.
-    QByteArray shrunk = good;
-    {
-        TDataFile tail;
-        tail.WriteInteger("SZER", 10);
-        shrunk += tail.stream();
-    }
     const Case cases[] = {
         {"empty", QByteArray(), TWynikOdczytu::Pusty},
-        {"width shrunk after the dividers", shrunk, TWynikOdczytu::Blad},
         {"width 0", noSize.stream(), TWynikOdczytu::BrakRysunku},
-        {"size beyond the end", huge, TWynikOdczytu::Blad},
-        {"negative size", negative, TWynikOdczytu::Blad},
-        {"cut header", good + QByteArray("\x05" "AB", 3), TWynikOdczytu::Blad},
+        {"size beyond the end before the sizes", huge, TWynikOdczytu::Blad},
+        {"negative size before the sizes", negative, TWynikOdczytu::Blad},
+        {"cut before the sizes", good.left(40), TWynikOdczytu::Blad},
     };
     for (const Case& c : cases) {
         const TWynikOdczytu r = o.LoadFormStream(c.data);
         EXPECT_EQ(r.stan, c.stan) << c.name;
         EXPECT_TRUE(StreamsEqual(save(o), before)) << c.name;
+        if (r.stan == TWynikOdczytu::Blad) {
+            EXPECT_EQ(r.idTekstu, kTxtRysUszkodzony) << c.name;
+            EXPECT_FALSE(r.tekst.isEmpty()) << c.name;
+        }
     }
 }
 
-TEST(DrawingStream, FrameWithTooFewVerticesIsRebuiltFromItsShape)
+// A damaged record is lost alone: the rest of the drawing loads, the result
+// says it was repaired, and the repaired drawing saves and loads unchanged.
+TEST(DrawingStream, DamagedRecordIsLostAlone)
 {
     TOkno src;
-    src.szerokosc = 1000;
-    src.wysokosc = 600;
-    src.Add_X(1000);
-    src.Add_Y(600);
-    src.Create_Rama();
-    src.Rama->punkty.resize(2);
+    buildFull(src);
+    const QByteArray good = save(src);
+    const std::vector<Record> recs = records(good);
+
+    // The stream with the record of `tag` (its n-th occurrence) replaced.
+    auto with = [&](const char* tag, int n, const QByteArray& replacement) {
+        QByteArray out;
+        int seen = 0;
+        for (const Record& r : recs)
+            out += (r.tag == QLatin1String(tag) && seen++ == n) ? replacement : encode(r);
+        return out;
+    };
+    TDataFile tail;
+    tail.WriteInteger("SZER", 10);
+    struct Case {
+        const char* name;
+        QByteArray data;
+        int panes;   // panes that load
+        int width;
+    };
+    const Case cases[] = {
+        {"handle ordinal out of range", with("P_KLAMKA", 0, encode({"P_KLAMKA", dtByte, QByteArray(1, char(200))})), 4, 1500},
+        {"integer with a short payload", with("WYS_SKRZ", 0, encode({"WYS_SKRZ", dtInteger, QByteArray(2, '\0')})), 4, 1500},
+        {"cut by one byte", good.left(good.size() - 1), 4, 1500},
+        {"header cut short after the end", good + QByteArray("\x05" "AB", 3), 4, 1500},
+        {"record size beyond the end", good + encode({"TXT", dtString, "x"}).left(5) + QByteArray("\x10\0\0\0", 4), 4, 1500},
+        // The dividers the late width leaves outside are dropped, and the panes on them.
+        {"width shrunk after the dividers", good + tail.stream(), 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOkno o;
+        const TWynikOdczytu r = o.LoadFormStream(c.data);
+        ASSERT_EQ(r.stan, TWynikOdczytu::Wczytano);
+        EXPECT_TRUE(r.naprawiono);
+        EXPECT_EQ(r.idTekstu, kTxtRysNaprawiony);
+        EXPECT_EQ(o.szerokosc, c.width);
+        EXPECT_EQ(o.wysokosc, 1400);
+        EXPECT_EQ(o.Ilosc_Pol(), c.panes);
+        const QByteArray first = save(o);
+        TOkno again;
+        const TWynikOdczytu r2 = again.LoadFormStream(first);
+        ASSERT_TRUE(r2.ok());
+        EXPECT_FALSE(r2.naprawiono);
+        EXPECT_TRUE(StreamsEqual(save(again), first));
+    }
+    // Only the damaged record is lost.
     TOkno o;
-    ASSERT_TRUE(o.LoadFormStream(save(src)).ok());
-    EXPECT_EQ(o.Rama->punkty, (TPunkty{{1, 1}, {2, 1}, {2, 2}, {1, 2}}));
+    ASSERT_TRUE(o.LoadFormStream(cases[0].data).ok());
+    EXPECT_EQ(o.Pole[0]->klamka, TTypKlamki(0));
+    EXPECT_EQ(o.Pole[0]->tekst, src.Pole[0]->tekst);
+    EXPECT_EQ(o.Pole[0]->Ilosc_Elementow(), 2);
+    o.Pole[0]->klamka = src.Pole[0]->klamka;
+    EXPECT_TRUE(StreamsEqual(save(o), good));
+    // An intact stream is not reported as repaired.
+    const TWynikOdczytu r = o.LoadFormStream(good);
+    EXPECT_TRUE(r.ok());
+    EXPECT_FALSE(r.naprawiono);
+}
+
+// Every cut of a valid stream loads exactly what the stream up to the last
+// whole record holds (repaired when the cut falls inside a record), or, cut
+// before the sizes, leaves the window as it was.
+TEST(DrawingStream, CutStreamLoadsItsWholeRecords)
+{
+    TOkno src;
+    buildFull(src);
+    const QByteArray good = save(src);
+    std::vector<int> ends;   // offsets where records end
+    {
+        int pos = 0;
+        for (const Record& r : records(good)) {
+            pos += encode(r).size();
+            ends.push_back(pos);
+        }
+    }
+    TOkno fresh;
+    buildFull(fresh);
+    const QByteArray before = save(fresh);
+    for (int len = 1; len < good.size(); len += 3) {
+        SCOPED_TRACE(len);
+        const auto next = std::upper_bound(ends.begin(), ends.end(), len);
+        const int whole = next == ends.begin() ? 0 : *std::prev(next);
+        const bool atBoundary = std::binary_search(ends.begin(), ends.end(), len);
+        TOkno w;
+        buildFull(w);
+        const TWynikOdczytu r = w.LoadFormStream(good.left(len));
+        TOkno clean;   // settings the stream has not reached yet stay the window's own
+        buildFull(clean);
+        const TWynikOdczytu rc = clean.LoadFormStream(good.left(whole));
+        if (len < ends[8]) {   // the sizes "SZER", "WYS" not read whole
+            // Cut inside a record before the sizes: nothing to show, the
+            // window is unchanged.
+            if (!atBoundary) {
+                EXPECT_EQ(r.stan, TWynikOdczytu::Blad);
+                EXPECT_TRUE(StreamsEqual(save(w), before));
+            }
+            continue;
+        }
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.naprawiono, !atBoundary);
+        EXPECT_FALSE(rc.naprawiono);
+        EXPECT_EQ(w.szerokosc, 1500);
+        EXPECT_TRUE(StreamsEqual(save(w), save(clean)));
+    }
+}
+
+TEST(DrawingStream, FrameIsKeptAsStoredNotRebuilt)
+{
+    struct Case { const char* name; TTypokna typ; int vertices; };
+    const Case cases[] = {
+        {"rectangle with two vertices", toKwadrat, 2},
+        {"arch without vertices", toLuk, 0},
+        {"arch with one vertex", toLuk, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOkno src;
+        src.szerokosc = 1000;
+        src.wysokosc = 600;
+        src.Add_X(1000);
+        src.Add_Y(600);
+        src.Create_Rama();
+        src.setTypOkna(c.typ);
+        src.Rama->punkty.resize(size_t(c.vertices), QPoint(1, 1));
+        const QByteArray stored = save(src);
+        TOkno o;
+        const TWynikOdczytu r = o.LoadFormStream(stored);
+        ASSERT_TRUE(r.ok());
+        EXPECT_FALSE(r.naprawiono);
+        EXPECT_EQ(o.Rama->punkty.size(), size_t(c.vertices));
+        EXPECT_EQ(o._siatka.X.size(), 2u);
+        EXPECT_EQ(o._siatka.Y.size(), 2u);
+        // A later store of the drawing (a formula setter) writes it back unchanged.
+        EXPECT_TRUE(StreamsEqual(save(o), stored));
+    }
 }
 
 TEST(DrawingStream, JpegPicturesStayJpeg)
@@ -501,6 +629,23 @@ TEST(DrawingStream, Files)
     TDataFileBlad blad;
     EXPECT_FALSE(o.SaveToFile(dir.filePath("no/dir/x.rys"), &blad));
     EXPECT_EQ(blad.id, kTxtDataFileWrite);
+
+    // Only regular files of a drawing's size are read: a FIFO or a device
+    // would be read until killed, a drawing padded to 100 MB is refused.
+    const QString fifo = dir.filePath("fifo.rys");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString padded = dir.filePath("padded.rys");
+    ASSERT_TRUE(QFile::copy(fn, padded));
+    {
+        QFile f(padded);
+        ASSERT_TRUE(f.resize(qint64(100) << 20));   // zeros after the drawing
+    }
+    for (const QString& name : {fifo, QStringLiteral("/dev/zero"), padded}) {
+        const TWynikOdczytu r = back.LoadFromFile(name);
+        EXPECT_EQ(r.stan, TWynikOdczytu::Blad) << name.toStdString();
+        EXPECT_EQ(r.idTekstu, kTxtDataFileOpen) << name.toStdString();
+    }
+    EXPECT_TRUE(StreamsEqual(save(back), save(o)));
 }
 
 // The damaged drawings kept as fuzzing seeds: each either loads, and then saves,
