@@ -172,6 +172,36 @@ TEST_F(WycenaDemo, PricingTheDemoDocumentsGivesThePricesAndTotalsItGaveBefore)
     }
 }
 
+// A pricing run reads a system parameter and a script once; the next run
+// sees the catalogue as changed meanwhile.
+TEST_F(WycenaDemo, LookupsOfARunLastForTheRunOnly)
+{
+    db->executeSql("insert into script (nazwa, script) values ('dodaj', '1')");
+    dm = std::make_unique<TFDokumentDM>(ctx);
+    dm->OpenTables(200, "PL");   // the first sash is PCV70: CenaM2 450
+    const QString fx = QStringLiteral("CenaM2 + skrypt('dodaj');");
+    auto zmien = [&](int cena, const char* skrypt) {
+        db->executeSql("update system_param set wartosc = :W where sys_symbol = 'PCV70' and nazwa = 'CenaM2'", {{"W", cena}});
+        db->executeSql("update script set script = :S where nazwa = 'dodaj'", {{"S", QString(skrypt)}});
+    };
+    {
+        TWycen wycena(dm.get());
+        TWycenaWToku wToku(wycena, dm->Formuly());
+        EXPECT_EQ(dm->Formuly().policzFx(fx, fxCechy), 451);
+        zmien(500, "2");
+        EXPECT_EQ(dm->Formuly().policzFx(fx, fxCechy), 451);
+    }
+    // Outside a run every formula reads the database.
+    EXPECT_EQ(dm->Formuly().policzFx(fx, fxCechy), 502);
+    {
+        TWycen wycena(dm.get());
+        TWycenaWToku wToku(wycena, dm->Formuly());
+        zmien(600, "3");
+        EXPECT_EQ(dm->Formuly().policzFx(fx, fxCechy), 603);
+    }
+    EXPECT_TRUE(messages.messages.empty()) << wiadomosci().toStdString();
+}
+
 TEST_F(WycenaDemo, FeatureListReadsTheRowsOfItsJoinedSelect)
 {
     // A feature whose item has a picture, one with no catalogue row and no
