@@ -9,6 +9,7 @@
 #include "app/UAbout.h"
 #include "app/UMainZorva500.h"
 #include "app/Ulogin.h"
+#include "drawing/DrawingServices.h"
 #include "platform/ui/QtMessageService.h"
 
 int main(int argc, char** argv)
@@ -22,8 +23,10 @@ int main(int argc, char** argv)
     about->show();
     QApplication::processEvents();
     {
+        // The wait also pays drawing's first-use costs.
         QEventLoop wait;
         QTimer::singleShot(1500, &wait, &QEventLoop::quit);
+        QTimer::singleShot(0, &wait, [] { WarmUpDrawing(); });
         wait.exec();
     }
 
