@@ -56,6 +56,33 @@ void BM_RenderTwoSashWindow400(benchmark::State& state)
 }
 BENCHMARK(BM_RenderTwoSashWindow400)->Unit(benchmark::kMillisecond);
 
+// The first drawing of a session, once: run one of these alone (a filter
+// naming it) so it is the first in a fresh process. Cold: nothing drawn
+// before it. Warm: after WarmUpDrawing, as start-up calls it while the
+// splash screen waits.
+void BM_FirstRenderCold(benchmark::State& state)
+{
+    const QByteArray blob = typicalWindow();
+    QImage bitmap;
+    for (auto _ : state) {
+        RenderDrawingToBitmap(bitmap, std::optional<QByteArray>(blob), true, 400);
+        benchmark::DoNotOptimize(bitmap.constBits());
+    }
+}
+BENCHMARK(BM_FirstRenderCold)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FirstRenderWarm(benchmark::State& state)
+{
+    const QByteArray blob = typicalWindow();
+    WarmUpDrawing();
+    QImage bitmap;
+    for (auto _ : state) {
+        RenderDrawingToBitmap(bitmap, std::optional<QByteArray>(blob), true, 400);
+        benchmark::DoNotOptimize(bitmap.constBits());
+    }
+}
+BENCHMARK(BM_FirstRenderWarm)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)

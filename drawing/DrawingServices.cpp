@@ -63,6 +63,46 @@ void RenderDrawingToBitmap(QImage& bitmap, const std::optional<QByteArray>& blob
     ustawOstatnie(o);
 }
 
+namespace {
+
+int idSiatki(const std::vector<Twymiar_siatki>& os, int v)
+{
+    for (const auto& d : os)
+        if (d.v == v)
+            return d.id;
+    return 0;
+}
+
+} // namespace
+
+void WarmUpDrawing()
+{
+    const int szer = LastDrawingWidth, wys = LastDrawingHeight;
+    TOkno o;
+    o.GR = 60; o.GL = 20; o.GO = 70; o.GS = 5;
+    o.szerokosc = 1500;
+    o.wysokosc = 1400;
+    o.Add_X(1500);
+    o.Add_X(750);
+    o.Add_Y(1400);
+    o.Set_X(idSiatki(o._siatka.X, 750), 750, true);
+    o.Create_Rama();
+    const int x0 = idSiatki(o._siatka.X, 0), x1 = idSiatki(o._siatka.X, 750), x2 = idSiatki(o._siatka.X, 1500);
+    const int y0 = idSiatki(o._siatka.Y, 0), y1 = idSiatki(o._siatka.Y, 1400);
+    o.Add_Pole(x0, y0, x1, y1, tpURL);
+    o.Add_Pole(x1, y0, x2, y1, tpRP);
+    o.Pole[0]->klamka = tkPrawo;
+    o.Pole[1]->klamka = tkLewo;
+    o.OdswiezOkno();
+    QByteArray strumien;
+    o.SaveToStream(strumien);
+    QImage bitmapa;
+    for (const int size : {150, 400})
+        RenderDrawingToBitmap(bitmapa, std::optional<QByteArray>(strumien), true, size);
+    LastDrawingWidth = szer;
+    LastDrawingHeight = wys;
+}
+
 void RenderDrawingToBitmap(QImage& bitmap, const zdb::Field& field, bool showDimensions, int size)
 {
     if (field.isNull())

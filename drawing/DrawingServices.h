@@ -39,6 +39,13 @@ void RenderDrawingToBitmap(QImage& bitmap, const zdb::Field& field, bool showDim
 // top left at GS div 2 + 5, scale `scale`. An empty stream only clears.
 void RenderDrawingOnCanvas(QPainter& canvas, int scale, const QByteArray& stream, bool showDimensions);
 
+// Pays the first-use costs of drawing (fonts, the painter's caches) by
+// rendering a small two-sash window with dimensions at both font sizes, so
+// the first drawing a session shows takes what later ones take. The last
+// drawing sizes are left as they were. Start-up calls it while the splash
+// screen waits.
+void WarmUpDrawing();
+
 // Fills the image white with "Brak rysunku" centred.
 void ShowNoDrawing(QImage& image);
 

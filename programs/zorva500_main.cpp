@@ -13,6 +13,7 @@
 #include "app/UMainZorva500.h"
 #include "app/Ulogin.h"
 #include "common/UDokIstnieje.h"
+#include "drawing/DrawingServices.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/SignalClose.h"
 
@@ -28,8 +29,10 @@ int main(int argc, char** argv)
     about->show();
     QApplication::processEvents();
     {
+        // The wait also pays drawing's first-use costs.
         QEventLoop wait;
         QTimer::singleShot(1500, &wait, &QEventLoop::quit);
+        QTimer::singleShot(0, &wait, [] { WarmUpDrawing(); });
         wait.exec();
     }
 

@@ -323,11 +323,25 @@ void Dataset::open()
     m_rows.clear();
     std::vector<QVariant> values;
     while (m_select->fetch(values)) {
+        if (onFetchRow) onFetchRow(*this, values);
         Row r;
         r.values = values;
         r.calc.resize(m_calcDefs.size());
         r.id = m_nextId++;
         m_rows.push_back(std::move(r));
+    }
+    if (!m_fetchOrder.isEmpty()) {
+        const int fi = fieldIndex(m_fetchOrder);
+        if (fi >= 0 && fi < m_dataFieldCount) {
+            const auto k = static_cast<size_t>(fi);
+            std::stable_sort(m_rows.begin(), m_rows.end(), [k](const Row& a, const Row& b) {
+                const QVariant& x = a.values[k];
+                const QVariant& y = b.values[k];
+                if (!y.isValid()) return false;
+                if (!x.isValid()) return true;
+                return x.toLongLong() < y.toLongLong();
+            });
+        }
     }
     m_state = State::Browse;
     indexBuild();

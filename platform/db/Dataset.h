@@ -119,6 +119,11 @@ public:
     void setMaster(Dataset* master);
     Dataset* master() const { return m_master; }
 
+    // Rows put in ascending order of an integer data field on the client as
+    // they are read (NULL first, rows with equal values in the order read),
+    // in place of an ORDER BY the server would sort for. Empty: as read.
+    void setFetchOrder(const QString& field) { m_fetchOrder = field.trimmed().toUpper(); }
+
     // Calculated fields: declared before open, filled by onCalcFields.
     void addCalcField(const QString& name, FieldType type, int scale = 0);
 
@@ -206,6 +211,9 @@ public:
     Event beforePost, afterPost, beforeCancel, afterCancel;
     Event beforeDelete, afterDelete, beforeScroll, afterScroll;
     Event onNewRecord, onCalcFields;
+    // Called for each row the select reads, before it enters the cache, with
+    // its values in field order: may fill columns the select leaves empty.
+    std::function<void(Dataset&, std::vector<QVariant>&)> onFetchRow;
     ErrorEvent onPostError, onDeleteError;
 
     // Called by Database before it disconnects.
@@ -285,6 +293,7 @@ private:
     quint64 m_nextId = 1;
     std::function<bool(Dataset&)> m_filter;
     bool m_filtered = false;
+    QString m_fetchOrder;          // upper case; empty: rows as read
     QString m_keyFieldName;        // upper case; empty: no key filter
     std::function<QVariant()> m_key;
     int m_keyField = -1;           // index of the key field while open
