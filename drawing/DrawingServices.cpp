@@ -116,7 +116,10 @@ bool EditDrawing(zdb::Dataset& query)
     const QByteArray stream = query.field(QStringLiteral("rys")).asBytes();
     if (g_edytor)
         g_edytor->InicjujOkno(o);
-    o.LoadFormStream(stream);
+    // After a discard the last sizes are those of the stored drawing.
+    const bool zapisany = o.LoadFormStream(stream).ok();
+    const int zapisanaSzer = zapisany ? o.szerokosc : 0;
+    const int zapisanaWys = zapisany ? o.wysokosc : 0;
     if (!g_edytor) {
         // No editor yet: nothing can change.
         ustawOstatnie(o);
@@ -132,7 +135,10 @@ bool EditDrawing(zdb::Dataset& query)
         if (!query.isEditing())
             query.edit();
         query.field(QStringLiteral("rys")).setBytes(s);
+        ustawOstatnie(o);
+    } else {
+        LastDrawingWidth = zapisanaSzer;
+        LastDrawingHeight = zapisanaWys;
     }
-    ustawOstatnie(o);
     return zapisac;
 }

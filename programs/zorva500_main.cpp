@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/MainDM.h"
+#include "app/RysunkiStart.h"
 #include "app/UAbout.h"
 #include "app/UMainZorva500.h"
 #include "app/Ulogin.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     try {
         if (!dm.DataModuleCreate()) return 0;
         mainWindow = std::make_unique<TFMainZorva500>();
+        PodlaczRysunki(mainWindow.get());
     } catch (const std::exception& e) {
         about.reset();
         messages.show(platform::MessageIcon::Error, QStringLiteral("Error..."), QString::fromUtf8(e.what()));
