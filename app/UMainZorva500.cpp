@@ -28,6 +28,8 @@
 #include "controls/KXlink.h"
 #include "platform/net/Http.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
 
 TFMainZorva500* FMainZorva500 = nullptr;
@@ -97,25 +99,25 @@ TFMainZorva500::TFMainZorva500(QWidget* parent) : QMainWindow(parent)
     ActionToolBar1 = new QToolBar(central);
     ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
     ActionToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ActionToolBar1->setIconSize(QSize(32, 32));
+    ActionToolBar1->setIconSize(QSize(platform::MainImageList1().imageSize(), platform::MainImageList1().imageSize()));
     ActionToolBar1->setContentsMargins(10, 10, 10, 10);
     lay->addWidget(ActionToolBar1);
     lay->addStretch();
     setCentralWidget(central);
 
-    struct Def { QAction** slot; const char* name; int tag; const char* caption; int key; QStyle::StandardPixmap icon; };
+    struct Def { QAction** slot; const char* name; int tag; const char* caption; int key; int image; };
     const Def defs[] = {
-        {&Klient_action, "Klient_action", 2, "&Klienci", Qt::Key_F1, QStyle::SP_DirHomeIcon},
-        {&oferty_Action, "oferty_Action", 3, "&Oferty", Qt::Key_F2, QStyle::SP_FileDialogDetailedView},
-        {&zam_action, "zam_action", 4, "&Zamówienia", Qt::Key_F3, QStyle::SP_FileDialogListView},
-        {&Faktura_Action, "Faktura_Action", 411, "&Faktura", Qt::Key_F4, QStyle::SP_FileIcon},
-        {&rys_action, "rys_action", 5, "&Rysunki", Qt::Key_F5, QStyle::SP_DesktopIcon},
-        {&cennik_action, "cennik_action", 6, "&Cennik", Qt::Key_F6, QStyle::SP_FileDialogContentsView},
-        {&setup_action, "setup_action", 7, "&Ustawienia", Qt::Key_F7, QStyle::SP_ComputerIcon},
-        {&exit_action, "exit_action", 14, "Z&amknij", Qt::Key_F10, QStyle::SP_DialogCloseButton},
+        {&Klient_action, "Klient_action", 2, "&Klienci", Qt::Key_F1, platform::imgClients},
+        {&oferty_Action, "oferty_Action", 3, "&Oferty", Qt::Key_F2, platform::imgOffers},
+        {&zam_action, "zam_action", 4, "&Zamówienia", Qt::Key_F3, platform::imgOrders},
+        {&Faktura_Action, "Faktura_Action", 411, "&Faktura", Qt::Key_F4, platform::imgInvoice},
+        {&rys_action, "rys_action", 5, "&Rysunki", Qt::Key_F5, platform::imgDrawings},
+        {&cennik_action, "cennik_action", 6, "&Cennik", Qt::Key_F6, platform::imgPriceList},
+        {&setup_action, "setup_action", 7, "&Ustawienia", Qt::Key_F7, platform::imgSettings},
+        {&exit_action, "exit_action", 14, "Z&amknij", Qt::Key_F10, platform::imgExit},
     };
     for (const Def& d : defs) {
-        auto* a = new QAction(style()->standardIcon(d.icon), QString::fromUtf8(d.caption), this);
+        auto* a = new QAction(platform::MainImageList1().icon(d.image), QString::fromUtf8(d.caption), this);
         a->setObjectName(QString::fromLatin1(d.name));
         a->setShortcut(QKeySequence(d.key));
         a->setShortcutContext(Qt::ApplicationShortcut);
@@ -148,6 +150,8 @@ TFMainZorva500::TFMainZorva500(QWidget* parent) : QMainWindow(parent)
     connect(CennikUpdate_KXLink, &TKXLink::clicked, this, &TFMainZorva500::CennikUpdate_KXLinkClick);
 
     // FormCreate
+    // Every grid keeps its column layout in the user INI.
+    platform::setGridLayoutStore(UserIni);
     TranslateForm(this);
     user_label->setText(UserFirstName + ' ' + UserLastName);
     m_baseCaption = windowTitle() + QStringLiteral(" v") + VersionText();

@@ -1,4 +1,5 @@
 #include "common/Translate.h"
+#include "platform/ui/UiText.h"
 
 #include "common/Common.h"
 #include "platform/ini/IniFile.h"
@@ -105,3 +106,8 @@ int textId(const QObject* object)
 {
     return object->property(kTextIdProperty).toInt();
 }
+
+namespace {
+// The platform widgets translate through the program's language file.
+[[maybe_unused]] const bool g_platformTranslator = (platform::setTranslator([](const QString& text, int id) { return Translate(text, id); }), true);
+}  // namespace

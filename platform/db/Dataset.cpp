@@ -854,6 +854,9 @@ void Dataset::executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt
 void Dataset::post()
 {
     if (!isEditing()) return;
+    // Bound editors write what is still pending in them.
+    emit aboutToPost();
+    if (!isEditing()) return;
     fire(beforePost);
     Row* r = activeRow();
     try {
@@ -1045,6 +1048,20 @@ bool Dataset::bookmarkValid(Bookmark b) const
     for (int v : m_visible)
         if (m_rows[static_cast<size_t>(v)].id == b) return true;
     return false;
+}
+
+Dataset::Bookmark Dataset::bookmarkAt(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(m_visible.size())) return 0;
+    return m_rows[static_cast<size_t>(m_visible[static_cast<size_t>(row)])].id;
+}
+
+int Dataset::rowOfBookmark(Bookmark b) const
+{
+    if (b == 0) return -1;
+    for (size_t i = 0; i < m_visible.size(); ++i)
+        if (m_rows[static_cast<size_t>(m_visible[i])].id == b) return static_cast<int>(i);
+    return -1;
 }
 
 void Dataset::gotoBookmark(Bookmark b)

@@ -178,6 +178,10 @@ public:
     Bookmark bookmark() const;
     bool bookmarkValid(Bookmark b) const;
     void gotoBookmark(Bookmark b);
+    // The bookmark of a visible row without moving (0 when out of range), and
+    // the visible row of a bookmark (-1 when it is not visible).
+    Bookmark bookmarkAt(int row) const;
+    int rowOfBookmark(Bookmark b) const;
 
     // Marks every row's calculated fields stale (after something they read changed).
     void refreshCalcFields();
@@ -205,6 +209,9 @@ signals:
     void rowChanged(int row);
     void currentChanged(int row);
     void stateChanged();
+    // Emitted at the start of post(), before beforePost, so that bound
+    // editors can write input they still hold.
+    void aboutToPost();
 
 private:
     friend class Field;

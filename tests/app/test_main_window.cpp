@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include "app/LoginCore.h"
 #include "app/MainDM.h"
 #include "app/MainWindowLogic.h"
 #include "app/UMainZorva500.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/ImageList.h"
 #include "common/Common.h"
 #include "common/Options.h"
 #include "controls/KXPanel.h"
@@ -143,6 +146,19 @@ TEST_F(MainWindowTest, FunctionKeysReachTheirActions)
     EXPECT_FALSE(win->isVisible());
     // Closing asked for a backup only where a backup form exists.
     EXPECT_TRUE(messages.questions.empty());
+}
+
+TEST_F(MainWindowTest, ToolBarImagesComeFromTheProgramImageListAndGridsUseTheUserIni)
+{
+    makeWindow();
+    const QSize size(platform::MainImageList1().imageSize(), platform::MainImageList1().imageSize());
+    EXPECT_EQ(win->ActionToolBar1->iconSize(), size);
+    for (QAction* a : win->ActionToolBar1->actions()) {
+        const QList<QSize> sizes = a->icon().availableSizes();
+        ASSERT_EQ(sizes.size(), 1) << a->objectName().toStdString();
+        EXPECT_EQ(sizes[0], size);
+    }
+    EXPECT_EQ(platform::gridLayoutStore(), UserIni);
 }
 
 TEST_F(MainWindowTest, VersionMismatchIsShownOnceAndTheLabelFollowsTheSettings)

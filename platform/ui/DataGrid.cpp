@@ -1,0 +1,1305 @@
+#include "platform/ui/DataGrid.h"
+
+#include "platform/ini/IniFile.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+const char* const kRowsMime = "application/x-zorva-grid-rows";
+// The grid a row drag started from (drags stay inside the program).
+QPointer<DataGrid> g_dragSource;
+
+QStringList splitCheckValues(const QString& values)
+{
+    QStringList parts = values.split(QLatin1Char(';'));
+    while (parts.size() < 2) parts << QString();
+    return parts;
+}
+
+QString plainText(const QVariant& v, int decimals)
+{
+    if (!v.isValid() || v.isNull()) return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (decimals >= 0) return QString::number(v.toDouble(), 'f', decimals);
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd-MM-yyyy"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
+    case QMetaType::QByteArray:
+        return QStringLiteral("(BLOB)");
+    default:
+        if (decimals >= 0 && (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int))
+            return QString::number(v.toDouble(), 'f', decimals);
+        return v.toString();
+    }
+}
+
+}  // namespace
+
+std::function<QString(int, const QVariant&)> GridColumn::questionWhenBlank()
+{
+    return [](int, const QVariant& v) {
+        const QString s = v.toString();
+        return s.trimmed().isEmpty() ? QStringLiteral("?") : s;
+    };
+}
+
+// ---------------------------------------------------------------- model
+
+DataGridModel::DataGridModel(DataGrid* grid, zdb::Dataset* ds)
+    : QAbstractTableModel(grid), m_grid(grid), m_ds(ds), m_source(new zdb::DatasetModel(ds, this))
+{
+    connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(m_source, &QAbstractItemModel::modelReset, this, [this] {
+        resolveFields();
+        endResetModel();
+    });
+    connect(m_source, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& a, const QModelIndex& b) { refreshRows(a.row(), b.row()); });
+    resolveFields();
+}
+
+void DataGridModel::refreshRows(int first, int last)
+{
+    if (m_cols.empty() || first < 0) return;
+    emit dataChanged(index(first, 0), index(last, static_cast<int>(m_cols.size()) - 1));
+}
+
+void DataGridModel::setColumns(std::vector<GridColumn> cols, bool automatic)
+{
+    beginResetModel();
+    m_cols = std::move(cols);
+    m_automatic = automatic;
+    resolveFields();
+    endResetModel();
+}
+
+void DataGridModel::columnsChangedExternally()
+{
+    beginResetModel();
+    resolveFields();
+    endResetModel();
+}
+
+void DataGridModel::resolveFields()
+{
+    const bool open = m_ds && m_ds->isOpen();
+    if (m_automatic) {
+        std::vector<GridColumn> cols;
+        if (open) {
+            for (const zdb::FieldDef& d : m_ds->fieldDefs()) {
+                // Keep what was set on a column of the same field.
+                auto it = std::find_if(m_cols.begin(), m_cols.end(),
+                                       [&](const GridColumn& c) { return c.field.compare(d.name, Qt::CaseInsensitive) == 0; });
+                if (it != m_cols.end()) { cols.push_back(*it); continue; }
+                GridColumn c;
+                c.field = d.name;
+                c.title = d.name;
+                if (d.type == zdb::FieldType::Integer || d.type == zdb::FieldType::Numeric || d.type == zdb::FieldType::Float)
+                    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+                cols.push_back(c);
+            }
+            m_cols = std::move(cols);
+        }
+    }
+    m_fieldIndex.assign(m_cols.size(), -1);
+    if (!open) return;
+    for (size_t i = 0; i < m_cols.size(); ++i) m_fieldIndex[i] = m_ds->fieldIndex(m_cols[i].field);
+}
+
+int DataGridModel::columnOf(const QString& field) const
+{
+    for (size_t i = 0; i < m_cols.size(); ++i)
+        if (m_cols[i].field.compare(field, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+int DataGridModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !m_ds || !m_ds->isOpen()) return 0;
+    return m_ds->recordCount();
+}
+
+int DataGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_cols.size());
+}
+
+QString DataGridModel::displayText(int row, int col) const
+{
+    const GridColumn& c = m_cols[static_cast<size_t>(col)];
+    const int fi = m_fieldIndex[static_cast<size_t>(col)];
+    QVariant v;
+    if (fi >= 0) {
+        try {
+            v = m_ds->valueAt(row, fi);
+        } catch (const std::exception&) {
+            v = QVariant();
+        }
+    }
+    if (c.displayText) return c.displayText(row, v);
+    return plainText(v, c.decimals);
+}
+
+bool DataGridModel::isChecked(int row, int col) const
+{
+    const GridColumn& c = m_cols[static_cast<size_t>(col)];
+    const int fi = m_fieldIndex[static_cast<size_t>(col)];
+    if (fi < 0) return false;
+    QVariant v;
+    try {
+        v = m_ds->valueAt(row, fi);
+    } catch (const std::exception&) {
+        return false;
+    }
+    const QString checked = splitCheckValues(c.checkValues)[0];
+    QString s = plainText(v, -1);
+    if (v.typeId() == QMetaType::Double) s = QString::number(v.toDouble(), 'g', 15);
+    return s == checked;
+}
+
+QVariant DataGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_ds || !m_ds->isOpen()) return QVariant();
+    const int r = index.row(), col = index.column();
+    if (r >= m_ds->recordCount() || col >= static_cast<int>(m_cols.size())) return QVariant();
+    const GridColumn& c = m_cols[static_cast<size_t>(col)];
+    switch (role) {
+    case Qt::DisplayRole:
+        if (!c.checkValues.isEmpty()) return QVariant();
+        return displayText(r, col);
+    case Qt::EditRole: {
+        const int fi = m_fieldIndex[static_cast<size_t>(col)];
+        if (fi < 0) return QVariant();
+        try {
+            return m_ds->valueAt(r, fi);
+        } catch (const std::exception&) {
+            return QVariant();
+        }
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(c.alignment);
+    case Qt::FontRole:
+        if (c.bold) {
+            QFont f = m_grid->font();
+            f.setBold(true);
+            return f;
+        }
+        return QVariant();
+    case Qt::BackgroundRole:
+        return c.color.isValid() ? QVariant(c.color) : QVariant();
+    case Qt::ForegroundRole:
+        return c.fontColor.isValid() ? QVariant(c.fontColor) : QVariant();
+    case Qt::CheckStateRole:
+        if (c.checkValues.isEmpty()) return QVariant();
+        return isChecked(r, col) ? Qt::Checked : Qt::Unchecked;
+    default:
+        return QVariant();
+    }
+}
+
+bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !m_ds || !m_ds->isOpen()) return false;
+    const int fi = m_fieldIndex[static_cast<size_t>(index.column())];
+    if (fi < 0) return false;
+    if (!(flags(index) & Qt::ItemIsEditable)) return false;
+    if (m_source->setData(m_source->index(index.row(), fi), value, Qt::EditRole)) {
+        refreshRows(index.row(), index.row());
+        return true;
+    }
+    // A refused value: say why and leave the row as it was.
+    const QString message = m_source->lastError();
+    try {
+        if (m_ds->isEditing()) m_ds->cancel();
+    } catch (const std::exception&) {
+    }
+    m_grid->reportError(message);
+    return false;
+}
+
+QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (section < 0 || section >= static_cast<int>(m_cols.size())) return QVariant();
+    const GridColumn& c = m_cols[static_cast<size_t>(section)];
+    if (role == Qt::DisplayRole) return c.title.isNull() ? c.field : c.title;
+    if (role == Qt::ToolTipRole) return c.titleHint.isEmpty() ? QVariant() : QVariant(c.titleHint);
+    return QVariant();
+}
+
+bool DataGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(m_cols.size())) return false;
+    if (role == Qt::DisplayRole || role == Qt::EditRole) m_cols[static_cast<size_t>(section)].title = value.toString();
+    else if (role == Qt::ToolTipRole) m_cols[static_cast<size_t>(section)].titleHint = value.toString();
+    else return false;
+    emit headerDataChanged(Qt::Horizontal, section, section);
+    return true;
+}
+
+Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int fi = m_fieldIndex[static_cast<size_t>(index.column())];
+    if (fi < 0 || m_grid->isReadOnly() || m_cols[static_cast<size_t>(index.column())].readOnly) return f;
+    if (m_source->flags(m_source->index(index.row(), fi)) & Qt::ItemIsEditable) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+// ---------------------------------------------------------------- delegate
+
+class DataGridDelegate : public QStyledItemDelegate {
+public:
+    explicit DataGridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        int state = gcsNormal;
+        const bool marked = m_grid->isMarked(index.row()) && m_grid->multiSelect();
+        if (marked) {
+            state |= gcsMarked;
+            opt.state |= QStyle::State_Selected;
+        }
+        if (option.state & QStyle::State_Selected) state |= gcsSelected;
+        if (index == m_grid->currentIndex() && m_grid->hasFocus()) state |= gcsFocused;
+        if (m_grid->drawCell) {
+            const QString field = m_grid->m_model->gridColumn(index.column()).field;
+            p->save();
+            auto def = [&] {
+                p->save();
+                m_grid->drawDefaultCell(*p, opt, index);
+                p->restore();
+            };
+            m_grid->drawCell(*p, opt.rect, index.row(), field, state, def);
+            p->restore();
+        } else {
+            m_grid->drawDefaultCell(*p, opt, index);
+        }
+    }
+
+    void initOption(QStyleOptionViewItem* o, const QModelIndex& i) const { initStyleOption(o, i); }
+    void paintBase(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyledItemDelegate::paint(p, option, index);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const GridColumn& c = m_grid->m_model->gridColumn(index.column());
+        QWidget* w;
+        if (!c.pickList.isEmpty()) {
+            auto* box = new QComboBox(parent);
+            box->setEditable(true);
+            box->addItems(c.pickList);
+            w = box;
+        } else {
+            auto* e = new QLineEdit(parent);
+            e->setAlignment(c.alignment);
+            const int fi = m_grid->m_model->fieldIndexOf(index.column());
+            if (fi >= 0 && m_grid->dataset()) {
+                const zdb::FieldDef& d = m_grid->dataset()->fieldDefs()[static_cast<size_t>(fi)];
+                if (d.type == zdb::FieldType::String && d.size > 0) e->setMaxLength(d.size);
+            }
+            w = e;
+        }
+        w->setObjectName(QStringLiteral("InplaceEditor"));
+        m_lastEditor = w;
+        return w;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QVariant v = index.data(Qt::EditRole);
+        const GridColumn& c = m_grid->m_model->gridColumn(index.column());
+        const QString text = plainText(v, v.typeId() == QMetaType::Double ? c.decimals : -1);
+        if (auto* box = qobject_cast<QComboBox*>(editor)) box->setCurrentText(text);
+        else if (auto* e = qobject_cast<QLineEdit*>(editor)) e->setText(text);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        QString text;
+        if (auto* box = qobject_cast<QComboBox*>(editor)) text = box->currentText();
+        else if (auto* e = qobject_cast<QLineEdit*>(editor)) text = e->text();
+        if (text == plainText(index.data(Qt::EditRole), -1)) return;   // unchanged: no edit
+        model->setData(index, text, Qt::EditRole);
+    }
+
+    mutable QPointer<QWidget> m_lastEditor;
+
+private:
+    DataGrid* m_grid;
+};
+
+// ---------------------------------------------------------------- header
+
+DataGridHeader::DataGridHeader(DataGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid)
+{
+    setSectionsClickable(true);
+    setSectionsMovable(true);
+    setHighlightSections(false);
+}
+
+QSize DataGridHeader::sizeHint() const
+{
+    QSize s = QHeaderView::sizeHint();
+    if (!m_grid->bands().empty()) s.setHeight(s.height() * 2);
+    return s;
+}
+
+namespace {
+// Visual range [a, b] of a band, -1 when its fields are not shown.
+std::pair<int, int> bandRange(const DataGrid* g, const QHeaderView* h, const DataGrid::Band& b)
+{
+    const int c1 = g->columnIndex(b.first), c2 = g->columnIndex(b.last);
+    if (c1 < 0 || c2 < 0) return {-1, -1};
+    int a = h->visualIndex(c1), z = h->visualIndex(c2);
+    if (a > z) std::swap(a, z);
+    return {a, z};
+}
+}  // namespace
+
+void DataGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    QRect r = rect;
+    const int vis = visualIndex(logicalIndex);
+    for (const DataGrid::Band& b : m_grid->bands()) {
+        auto [a, z] = bandRange(m_grid, this, b);
+        if (a >= 0 && vis >= a && vis <= z) {
+            r.setTop(rect.top() + rect.height() / 2);
+            break;
+        }
+    }
+    QHeaderView::paintSection(painter, r, logicalIndex);
+}
+
+void DataGridHeader::paintEvent(QPaintEvent* e)
+{
+    QHeaderView::paintEvent(e);
+    if (m_grid->bands().empty()) return;
+    QPainter p(viewport());
+    const int h = height() / 2;
+    for (const DataGrid::Band& b : m_grid->bands()) {
+        auto [a, z] = bandRange(m_grid, this, b);
+        if (a < 0) continue;
+        int left = INT_MAX, right = INT_MIN;
+        for (int v = a; v <= z; ++v) {
+            const int li = logicalIndex(v);
+            if (isSectionHidden(li)) continue;
+            const int x = sectionViewportPosition(li);
+            left = std::min(left, x);
+            right = std::max(right, x + sectionSize(li));
+        }
+        if (left >= right) continue;
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = QRect(left, 0, right - left, h);
+        opt.text = b.title;
+        opt.textAlignment = Qt::AlignCenter;
+        opt.position = QStyleOptionHeader::Middle;
+        style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+    }
+}
+
+// ---------------------------------------------------------------- footer
+
+class DataGrid::Footer : public QWidget {
+public:
+    explicit Footer(DataGrid* grid) : QWidget(grid), m_grid(grid) { setObjectName(QStringLiteral("GridFooter")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        QHeaderView* h = m_grid->horizontalHeader();
+        const int dx = m_grid->viewport()->x();
+        for (int li = 0; li < m_grid->columnCount(); ++li) {
+            if (h->isSectionHidden(li)) continue;
+            const GridColumn& c = m_grid->column(li);
+            const QRect r(h->sectionViewportPosition(li) + dx, 0, h->sectionSize(li), height());
+            p.setPen(palette().mid().color());
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            if (c.footer.isEmpty()) continue;
+            QFont f = m_grid->font();
+            f.setBold(c.footerBold);
+            p.setFont(f);
+            p.setPen(c.footerColor.isValid() ? c.footerColor : palette().text().color());
+            p.drawText(r.adjusted(3, 0, -3, 0), static_cast<int>(c.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, c.footer);
+        }
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
+// ---------------------------------------------------------------- grid
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
+{
+    setHorizontalHeader(new DataGridHeader(this));
+    setItemDelegate(new DataGridDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
+    setTabKeyNavigation(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setFixedWidth(14);
+    m_footer = new Footer(this);
+    m_footer->hide();
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::sortByTitle);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int li, int, int w) {
+        if (m_model && li < m_model->columnCountEffective() && w > 0) m_model->gridColumn(li).width = w;
+        placeOverlays();
+        m_footer->update();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        placeOverlays();
+        m_footer->update();
+    });
+}
+
+DataGrid::~DataGrid() = default;
+
+zdb::Dataset* DataGrid::dataset() const { return m_ds; }
+
+void DataGrid::setDataset(zdb::Dataset* ds)
+{
+    std::vector<GridColumn> cols = m_model ? m_model->columns() : m_pending;
+    const bool automatic = m_model ? m_model->automaticColumns() : m_pending.empty();
+    if (m_ds) disconnect(m_ds, nullptr, this, nullptr);
+    DataGridModel* old = m_model;
+    m_ds = ds;
+    m_marks.clear();
+    if (!ds) {
+        setModel(nullptr);
+        m_model = nullptr;
+        m_pending = cols;
+        delete old;
+        return;
+    }
+    m_model = new DataGridModel(this, ds);
+    m_model->setColumns(cols, automatic);
+    setModel(m_model);
+    delete old;
+    connect(ds, &zdb::Dataset::currentChanged, this, &DataGrid::datasetMoved);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::datasetReset);
+    applyColumns();
+    datasetReset();
+}
+
+int DataGrid::addColumn(const GridColumn& c)
+{
+    std::vector<GridColumn> cols = m_model ? (m_model->automaticColumns() ? std::vector<GridColumn>{} : m_model->columns()) : m_pending;
+    cols.push_back(c);
+    setColumns(cols);
+    return static_cast<int>(cols.size()) - 1;
+}
+
+void DataGrid::setColumns(const std::vector<GridColumn>& cols)
+{
+    if (!m_model) {
+        m_pending = cols;
+        return;
+    }
+    m_model->setColumns(cols, cols.empty());
+    applyColumns();
+    datasetReset();
+}
+
+void DataGrid::clearColumns() { setColumns({}); }
+
+int DataGrid::columnCount() const
+{
+    return m_model ? m_model->columnCountEffective() : static_cast<int>(m_pending.size());
+}
+
+GridColumn& DataGrid::column(int i)
+{
+    return m_model ? m_model->gridColumn(i) : m_pending[static_cast<size_t>(i)];
+}
+
+const GridColumn& DataGrid::column(int i) const
+{
+    return m_model ? m_model->gridColumn(i) : m_pending[static_cast<size_t>(i)];
+}
+
+int DataGrid::columnIndex(const QString& field) const
+{
+    if (m_model) return m_model->columnOf(field);
+    for (size_t i = 0; i < m_pending.size(); ++i)
+        if (m_pending[i].field.compare(field, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+void DataGrid::columnsChanged()
+{
+    if (m_model) m_model->columnsChangedExternally();
+    applyColumns();
+    datasetReset();
+}
+
+void DataGrid::applyColumns()
+{
+    QStringList ids;
+    for (int i = 0; i < columnCount(); ++i) {
+        const GridColumn& c = column(i);
+        ids << (c.titleId > 0 ? QString::number(c.titleId) : QString());
+        if (!m_model) continue;
+        setColumnHidden(i, !c.visible);
+        if (c.visible && c.width > 0) QTableView::setColumnWidth(i, c.width);
+    }
+    // TranslateForm titles the columns from these ids.
+    setProperty("columnTextIds", ids);
+    m_footer->update();
+    horizontalHeader()->updateGeometry();
+}
+
+void DataGrid::setColumnTitle(const QString& field, const QString& title)
+{
+    const int c = columnIndex(field);
+    if (c < 0) return;
+    column(c).title = title;
+    if (m_model) emit m_model->headerDataChanged(Qt::Horizontal, c, c);
+}
+
+void DataGrid::setColumnVisible(const QString& field, bool visible)
+{
+    const int c = columnIndex(field);
+    if (c < 0) return;
+    column(c).visible = visible;
+    if (m_model) setColumnHidden(c, !visible);
+    if (visible && m_model && column(c).width > 0) QTableView::setColumnWidth(c, column(c).width);
+    placeOverlays();
+}
+
+void DataGrid::setColumnWidth(const QString& field, int width)
+{
+    const int c = columnIndex(field);
+    if (c < 0 || width <= 0) return;
+    column(c).width = width;
+    if (m_model) QTableView::setColumnWidth(c, width);
+}
+
+void DataGrid::setFooter(const QString& field, const QString& text)
+{
+    const int c = columnIndex(field);
+    if (c < 0) return;
+    column(c).footer = text;
+    m_footer->update();
+}
+
+QString DataGrid::footerText(const QString& field) const
+{
+    const int c = columnIndex(field);
+    return c < 0 ? QString() : column(c).footer;
+}
+
+void DataGrid::setFootersVisible(bool on)
+{
+    m_footersVisible = on;
+    setViewportMargins(0, 0, 0, on ? verticalHeader()->defaultSectionSize() : 0);
+    m_footer->setVisible(on);
+    placeFooter();
+}
+
+void DataGrid::addBand(const QString& title, const QString& firstField, const QString& lastField, int titleId)
+{
+    m_bands.push_back({title, titleId, firstField, lastField});
+    horizontalHeader()->updateGeometry();
+    updateGeometries();
+    horizontalHeader()->viewport()->update();
+}
+
+void DataGrid::setBandTitle(int band, const QString& title)
+{
+    if (band < 0 || band >= static_cast<int>(m_bands.size())) return;
+    m_bands[static_cast<size_t>(band)].title = title;
+    horizontalHeader()->viewport()->update();
+}
+
+void DataGrid::setReadOnly(bool ro)
+{
+    m_readOnly = ro;
+    if (ro && state() == EditingState) {
+        if (QWidget* ed = QApplication::focusWidget(); ed && ed->objectName() == QLatin1String("InplaceEditor"))
+            ed->clearFocus();
+    }
+    setEditTriggers(ro ? NoEditTriggers : (DoubleClicked | EditKeyPressed | AnyKeyPressed));
+    viewport()->update();
+}
+
+void DataGrid::setRowSelect(bool on)
+{
+    m_rowSelect = on;
+    setSelectionBehavior(on ? SelectRows : SelectItems);
+    if (currentIndex().isValid()) selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect |
+                                                           (on ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+}
+
+void DataGrid::setMultiSelect(bool on)
+{
+    if (m_multiSelect == on) return;
+    m_multiSelect = on;
+    if (!on) clearMarks();
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------- marks
+
+QList<int> DataGrid::markedRows() const
+{
+    QList<int> rows;
+    if (!m_ds || !m_ds->isOpen()) return rows;
+    if (!m_multiSelect) {
+        if (currentRow() >= 0) rows << currentRow();
+        return rows;
+    }
+    for (Bookmark b : m_marks) {
+        const int r = m_ds->rowOfBookmark(b);
+        if (r >= 0) rows << r;
+    }
+    return rows;
+}
+
+std::vector<DataGrid::Bookmark> DataGrid::markedBookmarks() const
+{
+    std::vector<Bookmark> out;
+    for (int r : markedRows()) out.push_back(m_ds->bookmarkAt(r));
+    return out;
+}
+
+int DataGrid::markCount() const { return static_cast<int>(markedRows().size()); }
+
+bool DataGrid::isMarked(int row) const
+{
+    if (!m_ds || m_marks.empty()) return false;
+    const Bookmark b = m_ds->bookmarkAt(row);
+    return b != 0 && std::find(m_marks.begin(), m_marks.end(), b) != m_marks.end();
+}
+
+void DataGrid::setMarked(int row, bool marked)
+{
+    if (!m_ds || !m_multiSelect) return;
+    const Bookmark b = m_ds->bookmarkAt(row);
+    if (b == 0) return;
+    auto it = std::find(m_marks.begin(), m_marks.end(), b);
+    if (marked == (it != m_marks.end())) return;
+    if (marked) m_marks.push_back(b);
+    else m_marks.erase(it);
+    viewport()->update();
+    emit marksChanged();
+}
+
+void DataGrid::toggleMark(int row) { setMarked(row, !isMarked(row)); }
+
+void DataGrid::clearMarks()
+{
+    if (m_marks.empty()) return;
+    m_marks.clear();
+    viewport()->update();
+    emit marksChanged();
+}
+
+void DataGrid::markRange(int from, int to)
+{
+    if (from < 0) from = to;
+    const int step = from <= to ? 1 : -1;
+    for (int r = from;; r += step) {
+        setMarked(r, true);
+        if (r == to) break;
+    }
+}
+
+// ---------------------------------------------------------------- position
+
+int DataGrid::currentRow() const { return currentIndex().isValid() ? currentIndex().row() : (m_ds && m_ds->isOpen() ? m_ds->recNo() : -1); }
+
+QString DataGrid::currentField() const
+{
+    const QModelIndex i = currentIndex();
+    if (!i.isValid() || !m_model || i.column() >= m_model->columnCountEffective()) return QString();
+    return m_model->gridColumn(i.column()).field;
+}
+
+void DataGrid::setCurrentField(const QString& field)
+{
+    const int c = columnIndex(field);
+    if (c < 0 || !m_model || m_model->rowCount() == 0) return;
+    setCurrentIndex(m_model->index(std::max(0, currentRow()), c));
+}
+
+void DataGrid::nextRow()
+{
+    if (!m_model || m_model->rowCount() == 0) return;
+    const QModelIndex i = currentIndex();
+    const int r = std::min(m_model->rowCount() - 1, i.isValid() ? i.row() + 1 : 0);
+    setCurrentIndex(m_model->index(r, i.isValid() ? i.column() : 0));
+}
+
+void DataGrid::priorRow()
+{
+    if (!m_model || m_model->rowCount() == 0) return;
+    const QModelIndex i = currentIndex();
+    const int r = std::max(0, i.isValid() ? i.row() - 1 : 0);
+    setCurrentIndex(m_model->index(r, i.isValid() ? i.column() : 0));
+}
+
+void DataGrid::nextColumn()
+{
+    if (!m_model || m_model->rowCount() == 0) return;
+    const QModelIndex i = currentIndex();
+    QHeaderView* h = horizontalHeader();
+    int v = i.isValid() ? h->visualIndex(i.column()) + 1 : 0;
+    while (v < h->count() && isColumnHidden(h->logicalIndex(v))) ++v;
+    if (v >= h->count()) return;
+    setCurrentIndex(m_model->index(i.isValid() ? i.row() : 0, h->logicalIndex(v)));
+}
+
+void DataGrid::priorColumn()
+{
+    if (!m_model || m_model->rowCount() == 0) return;
+    const QModelIndex i = currentIndex();
+    QHeaderView* h = horizontalHeader();
+    int v = i.isValid() ? h->visualIndex(i.column()) - 1 : 0;
+    while (v >= 0 && isColumnHidden(h->logicalIndex(v))) --v;
+    if (v < 0) return;
+    setCurrentIndex(m_model->index(i.isValid() ? i.row() : 0, h->logicalIndex(v)));
+}
+
+bool DataGrid::openEditor(const QString& field, const QString& typed)
+{
+    const int c = columnIndex(field);
+    if (c < 0 || !m_model || m_model->rowCount() == 0) return false;
+    const QModelIndex i = m_model->index(std::max(0, currentRow()), c);
+    setCurrentIndex(i);
+    auto* d = static_cast<DataGridDelegate*>(itemDelegate());
+    d->m_lastEditor = nullptr;
+    QTableView::edit(i);
+    QWidget* ed = d->m_lastEditor;
+    if (!ed) return false;
+    if (!typed.isEmpty()) {
+        if (auto* e = qobject_cast<QLineEdit*>(ed)) e->setText(typed);
+        else if (auto* b = qobject_cast<QComboBox*>(ed)) b->setCurrentText(typed);
+    }
+    return true;
+}
+
+QWidget* DataGrid::cellEditor() const
+{
+    auto* d = static_cast<DataGridDelegate*>(itemDelegate());
+    if (state() != EditingState || !d->m_lastEditor) return nullptr;
+    return d->m_lastEditor;
+}
+
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!index.isValid() || !m_model) return QTableView::edit(index, trigger, event);
+    if (trigger != NoEditTriggers && trigger != CurrentChanged && trigger != AllEditTriggers) {
+        const GridColumn& c = m_model->gridColumn(index.column());
+        if (m_readOnly || c.readOnly || !c.checkValues.isEmpty()) return false;
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
+QRect DataGrid::cellRect(int row, const QString& field) const
+{
+    const int c = columnIndex(field);
+    if (c < 0 || !m_model || row < 0 || row >= m_model->rowCount() || isColumnHidden(c)) return QRect();
+    const QRect r = visualRect(m_model->index(row, c)).intersected(viewport()->rect());
+    if (r.isEmpty()) return QRect();
+    return r.translated(viewport()->pos());
+}
+
+void DataGrid::attachOverlay(QWidget* w, const QString& field)
+{
+    if (!w) return;
+    detachOverlay(w);
+    if (w->parentWidget() != this) w->setParent(this);
+    m_overlays.emplace_back(w, field);
+    placeOverlays();
+}
+
+void DataGrid::detachOverlay(QWidget* w)
+{
+    m_overlays.erase(std::remove_if(m_overlays.begin(), m_overlays.end(),
+                                    [w](const auto& o) { return o.first == w || o.first.isNull(); }),
+                     m_overlays.end());
+}
+
+void DataGrid::placeOverlays()
+{
+    for (auto& [w, field] : m_overlays) {
+        if (!w) continue;
+        const int c = columnIndex(field);
+        const int row = currentRow();
+        const QRect full = (c >= 0 && m_model && row >= 0 && row < m_model->rowCount() && !isColumnHidden(c))
+                               ? visualRect(m_model->index(row, c)) : QRect();
+        // Only while the whole cell is in sight.
+        if (full.isEmpty() || !viewport()->rect().contains(full)) {
+            w->hide();
+            continue;
+        }
+        QRect r = full.translated(viewport()->pos());
+        const int width = w->property("overlayWidth").toInt();
+        if (width > 0 && width < r.width()) r.setLeft(r.right() - width + 1);
+        w->setGeometry(r);
+        w->show();
+        w->raise();
+    }
+}
+
+// ---------------------------------------------------------------- layout
+
+QString DataGrid::layoutSection() const
+{
+    if (!m_layoutSection.isEmpty()) return m_layoutSection;
+    return window()->objectName() + QLatin1Char('.') + objectName();
+}
+
+QStringList DataGrid::fieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < columnCount(); ++i) names << column(i).field;
+    return names;
+}
+
+void DataGrid::restoreLayout()
+{
+    m_layoutRead = true;
+    auto ini = gridLayoutStore();
+    if (!ini || !m_model || m_model->automaticColumns()) return;
+    const GridLayoutState st = readGridLayout(*ini, layoutSection(), fieldNames());
+    if (!st.columns.empty()) {
+        std::vector<GridColumn> cols = m_model->columns();
+        std::vector<GridColumn> ordered;
+        for (const GridColumnLayout& l : st.columns) {
+            auto it = std::find_if(cols.begin(), cols.end(), [&](const GridColumn& c) { return c.field.compare(l.field, Qt::CaseInsensitive) == 0; });
+            if (it == cols.end()) continue;
+            GridColumn c = *it;
+            if (l.width > 0) c.width = l.width;
+            c.visible = l.visible;
+            c.expanded = l.expanded;
+            ordered.push_back(c);
+            cols.erase(it);
+        }
+        for (GridColumn& c : cols) ordered.push_back(c);
+        // Logical order follows the stored order, so the header starts unmoved.
+        QHeaderView* h = horizontalHeader();
+        for (int v = 0; v < h->count(); ++v) h->moveSection(h->visualIndex(v), v);
+        setColumns(ordered);
+    }
+    if (!st.orderFields.isEmpty()) setOrderFields(st.orderFields);
+}
+
+void DataGrid::saveLayout()
+{
+    auto ini = gridLayoutStore();
+    if (!ini || !m_model || m_model->automaticColumns()) return;
+    GridLayoutState st;
+    QHeaderView* h = horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int li = h->logicalIndex(v);
+        const GridColumn& c = column(li);
+        st.columns.push_back({c.field, c.width, !isColumnHidden(li), c.expanded});
+    }
+    st.orderFields = m_orderFields;
+    try {
+        writeGridLayout(*ini, layoutSection(), st);
+    } catch (const std::exception& e) {
+        reportError(QString::fromUtf8(e.what()));
+    }
+}
+
+void DataGrid::sortByTitle(int logical)
+{
+    if (!m_model || logical < 0 || logical >= m_model->columnCountEffective()) return;
+    const QString field = m_model->gridColumn(logical).field;
+    emit titleClicked(field);
+    if (!m_titleSort) return;
+    setOrderFields(m_orderFields.compare(field, Qt::CaseInsensitive) == 0 ? field + QStringLiteral(" DESC") : field);
+}
+
+void DataGrid::setOrderFields(const QString& orderFields)
+{
+    const QString normalized = normalizeOrderFields(orderFields, fieldNames());
+    if (normalized.isEmpty() && !orderFields.trimmed().isEmpty()) return;
+    QString order = normalized;
+    if (orderHook) {
+        order = orderHook(normalized);
+        if (order.trimmed().isEmpty() && !normalized.isEmpty()) return;   // vetoed
+    }
+    m_orderFields = normalized;
+    applyOrder(order);
+}
+
+void DataGrid::applyOrder(const QString& order)
+{
+    if (!m_ds) return;
+    // The translated order may name any field of the dataset, nothing else.
+    QStringList known;
+    for (const zdb::FieldDef& d : m_ds->fieldDefs())
+        if (!d.calculated) known << d.name;
+    const bool wasOpen = m_ds->isOpen();
+    const QString checked = wasOpen ? normalizeOrderFields(order, known) : QString();
+    if (wasOpen && checked.isEmpty() && !order.trimmed().isEmpty()) return;
+    const QString oldSql = m_ds->sql();
+    const QString newSql = selectWithOrder(oldSql, checked);
+    if (!wasOpen || newSql == oldSql) return;
+    const QStringList keys = (m_keyFields.isEmpty() ? (known.isEmpty() ? QString() : known.first()) : m_keyFields)
+                                 .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QVariantList values;
+    try {
+        m_ds->checkBrowseMode();
+        if (!m_ds->isEmpty())
+            for (const QString& k : keys) values << m_ds->field(k).value();
+        m_ds->setSql(newSql);
+        m_ds->open();
+        if (!values.isEmpty()) m_ds->locate(keys.join(QLatin1Char(';')), values);
+    } catch (const std::exception& e) {
+        reportError(QString::fromUtf8(e.what()));
+        try {
+            m_ds->setSql(oldSql);
+            m_ds->open();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+// ---------------------------------------------------------------- painting
+
+void DataGrid::drawDefaultCell(QPainter& p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    auto* d = static_cast<DataGridDelegate*>(itemDelegate());
+    const GridColumn& c = m_model->gridColumn(index.column());
+    if (!c.checkValues.isEmpty()) {
+        QStyleOptionViewItem opt = option;
+        d->initOption(&opt, index);
+        opt.text.clear();
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        style()->drawControl(QStyle::CE_ItemViewItem, &opt, &p, this);
+        QStyleOptionViewItem box = option;
+        const int s = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+        box.rect = QRect(option.rect.center().x() - s / 2, option.rect.center().y() - s / 2, s, s);
+        box.state = (option.state & ~QStyle::State_HasFocus) |
+                    (m_model->isChecked(index.row(), index.column()) ? QStyle::State_On : QStyle::State_Off);
+        style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, &p, this);
+    } else {
+        d->paintBase(&p, option, index);
+    }
+    if (c.ellipsis && index == currentIndex()) {
+        QStyleOptionButton b;
+        b.rect = ellipsisRect(index);
+        b.text = QStringLiteral("...");
+        b.state = QStyle::State_Enabled | QStyle::State_Raised;
+        style()->drawControl(QStyle::CE_PushButton, &b, &p, this);
+    }
+}
+
+QRect DataGrid::ellipsisRect(const QModelIndex& index) const
+{
+    const QRect r = visualRect(index);
+    const int w = std::min(r.height() + 2, r.width());
+    return QRect(r.right() - w + 1, r.top(), w, r.height());
+}
+
+void DataGrid::toggleCheck(const QModelIndex& index)
+{
+    const GridColumn& c = m_model->gridColumn(index.column());
+    if (m_readOnly || c.readOnly || c.checkValues.isEmpty()) return;
+    const QStringList v = splitCheckValues(c.checkValues);
+    const bool checked = m_model->isChecked(index.row(), index.column());
+    const int fi = m_model->fieldIndexOf(index.column());
+    if (fi < 0 || !(m_model->sourceModel()->flags(m_model->sourceModel()->index(index.row(), fi)) & Qt::ItemIsEditable)) return;
+    m_model->setData(index, checked ? v[1] : v[0], Qt::EditRole);
+}
+
+void DataGrid::reportError(const QString& text)
+{
+    messageService().show(MessageIcon::Error, QString(), text);
+    emit editFailed(text);
+}
+
+// ---------------------------------------------------------------- following the dataset
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid() && m_ds && m_ds->isOpen() && !m_following && current.row() != m_ds->recNo()) {
+        m_following = true;
+        try {
+            m_ds->setRecNo(current.row());
+        } catch (const std::exception& e) {
+            try {
+                if (m_ds->isEditing()) m_ds->cancel();
+            } catch (const std::exception&) {
+            }
+            reportError(QString::fromUtf8(e.what()));
+        }
+        m_following = false;
+    }
+    if (current.row() != previous.row()) emit currentRowChanged(current.row());
+    const QString field = currentField();
+    if (field != m_lastField) {
+        if (!m_lastField.isEmpty()) emit columnLeft(m_lastField);
+        m_lastField = field;
+        if (!field.isEmpty()) emit columnEntered(field);
+    }
+    placeOverlays();
+    viewport()->update();
+}
+
+void DataGrid::datasetMoved(int row)
+{
+    if (m_following || !m_model || row < 0 || row >= m_model->rowCount()) return;
+    if (currentIndex().isValid() && currentIndex().row() == row) return;
+    m_following = true;
+    const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    setCurrentIndex(m_model->index(row, std::min(col, std::max(0, m_model->columnCount() - 1))));
+    m_following = false;
+}
+
+void DataGrid::datasetReset()
+{
+    if (!m_model) return;
+    applyColumns();
+    if (m_ds && m_ds->isOpen() && m_ds->recNo() >= 0 && m_model->columnCount() > 0) {
+        m_following = true;
+        int col = 0;
+        const int lc = columnIndex(m_lastField);
+        if (lc >= 0) col = lc;
+        while (col < m_model->columnCount() - 1 && isColumnHidden(col)) ++col;
+        setCurrentIndex(m_model->index(std::min(m_ds->recNo(), m_model->rowCount() - 1), col));
+        m_following = false;
+    }
+    placeOverlays();
+}
+
+// ---------------------------------------------------------------- events
+
+void DataGrid::keyPressEvent(QKeyEvent* e)
+{
+    auto remapped = m_remap.find(e->key());
+    if (remapped != m_remap.end() && remapped->second != e->key()) {
+        QKeyEvent other(e->type(), remapped->second, e->modifiers() & ~Qt::ShiftModifier, QString(), e->isAutoRepeat());
+        keyPressEvent(&other);
+        e->setAccepted(other.isAccepted());
+        return;
+    }
+    const QString field = currentField();
+    if (keyDown && keyDown(e, field)) {
+        e->accept();
+        return;
+    }
+    const int key = e->key();
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (m_heldKey == 0) {
+            m_heldKey = key;
+            emit arrowKeyDown(key);
+        }
+        if (m_multiSelect && (e->modifiers() & Qt::ShiftModifier) && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            const int from = currentRow();
+            QKeyEvent plain(e->type(), key, Qt::NoModifier, QString(), e->isAutoRepeat());
+            QTableView::keyPressEvent(&plain);
+            setMarked(from, true);
+            setMarked(currentRow(), true);
+            return;
+        }
+        if (m_multiSelect && !(e->modifiers() & Qt::ShiftModifier) && !(e->modifiers() & Qt::ControlModifier)) clearMarks();
+        QTableView::keyPressEvent(e);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit enterPressed(field);
+        e->accept();
+        return;
+    case Qt::Key_Space:
+        if (m_model && currentIndex().isValid() && !m_model->gridColumn(currentIndex().column()).checkValues.isEmpty()) {
+            toggleCheck(currentIndex());
+            e->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    const QString text = e->text();
+    if (!text.isEmpty() && text[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        emit keyTyped(text, field);
+    QTableView::keyPressEvent(e);
+}
+
+void DataGrid::keyReleaseEvent(QKeyEvent* e)
+{
+    int key = e->key();
+    auto remapped = m_remap.find(key);
+    if (remapped != m_remap.end()) key = remapped->second;
+    if (m_heldKey != 0 && key == m_heldKey && !e->isAutoRepeat()) {
+        m_heldKey = 0;
+        emit arrowKeyUp(key);
+    }
+    QTableView::keyReleaseEvent(e);
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* e)
+{
+    m_pressPos = e->pos();
+    const QModelIndex idx = indexAt(e->pos());
+    if (idx.isValid() && e->button() == Qt::LeftButton && m_model) {
+        const GridColumn& c = m_model->gridColumn(idx.column());
+        if (c.ellipsis && idx == currentIndex() && ellipsisRect(idx).contains(e->pos())) {
+            emit ellipsisClicked(c.field);
+            e->accept();
+            return;
+        }
+        if (m_multiSelect) {
+            const Qt::KeyboardModifiers mods = e->modifiers();
+            if (mods & Qt::ControlModifier) {
+                toggleMark(idx.row());
+                m_anchorRow = idx.row();
+            } else if (mods & Qt::ShiftModifier) {
+                markRange(m_anchorRow >= 0 ? m_anchorRow : currentRow(), idx.row());
+            } else {
+                // A drag of marked rows starts on a marked row without clearing them.
+                if (!(m_dragRows && isMarked(idx.row()))) clearMarks();
+                m_anchorRow = idx.row();
+            }
+            QMouseEvent plain(e->type(), e->position(), e->scenePosition(), e->globalPosition(), e->button(),
+                              e->buttons(), Qt::NoModifier);
+            QTableView::mousePressEvent(&plain);
+        } else {
+            QTableView::mousePressEvent(e);
+        }
+        if (!c.checkValues.isEmpty() && currentIndex() == idx) toggleCheck(idx);
+        return;
+    }
+    QTableView::mousePressEvent(e);
+}
+
+void DataGrid::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_dragRows && (e->buttons() & Qt::LeftButton) && markCount() > 0 &&
+        (e->pos() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        auto* mime = new QMimeData;
+        mime->setData(QLatin1String(kRowsMime), QByteArray::number(reinterpret_cast<quintptr>(this)));
+        g_dragSource = this;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(mime);
+        drag->exec(Qt::MoveAction | Qt::CopyAction);
+        return;
+    }
+    QTableView::mouseMoveEvent(e);
+}
+
+void DataGrid::setAcceptRowDrops(bool on)
+{
+    setAcceptDrops(on);
+    viewport()->setAcceptDrops(on);
+    setDragDropMode(on ? DropOnly : NoDragDrop);
+}
+
+void DataGrid::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasFormat(QLatin1String(kRowsMime)) && g_dragSource) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void DataGrid::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (e->mimeData()->hasFormat(QLatin1String(kRowsMime)) && g_dragSource && rowAt(e->position().toPoint().y()) >= 0)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void DataGrid::dropEvent(QDropEvent* e)
+{
+    const int row = rowAt(e->position().toPoint().y());
+    if (!g_dragSource || row < 0) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    emit rowsDropped(g_dragSource, g_dragSource->markedRows(), row);
+    g_dragSource = nullptr;
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const QModelIndex idx = indexAt(e->pos());
+    if (idx.isValid() && m_model) emit cellDoubleClicked(idx.row(), m_model->gridColumn(idx.column()).field);
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+void DataGrid::showEvent(QShowEvent* e)
+{
+    if (!m_layoutRead) restoreLayout();
+    QTableView::showEvent(e);
+    placeOverlays();
+}
+
+void DataGrid::hideEvent(QHideEvent* e)
+{
+    if (m_layoutRead && !e->spontaneous()) saveLayout();
+    QTableView::hideEvent(e);
+}
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFooter();
+    placeOverlays();
+}
+
+void DataGrid::placeFooter()
+{
+    if (!m_footer) return;
+    const QRect vg = viewport()->geometry();
+    m_footer->setGeometry(0, vg.bottom() + 1, width(), m_footersVisible ? verticalHeader()->defaultSectionSize() : 0);
+    m_footer->update();
+}
+
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    placeOverlays();
+    if (m_footer) m_footer->update();
+    emit scrolled();
+}
+
+void DataGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    placeFooter();
+    placeOverlays();
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+// DbNavigator: the row of buttons that moves through a dataset and edits it:
+// first, prior, next, last, insert, delete, edit, post, cancel, refresh.
+// The form chooses the buttons shown. Before a button acts, the before-action
+// hook is asked: returning false vetoes the action (the hook may have done
+// something else instead). Delete asks no question unless confirmDelete is set.
+// Buttons are enabled by the dataset's state. Errors of the dataset are shown
+// through the message service and the row edit is cancelled.
+
+#include <QToolButton>
+#include <QWidget>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+#include "platform/db/Dataset.h"
+
+namespace platform {
+
+class DbNavigator : public QWidget {
+    Q_OBJECT
+public:
+    enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+    static constexpr int kButtonCount = 10;
+
+    explicit DbNavigator(QWidget* parent = nullptr);
+
+    void setDataset(zdb::Dataset* ds);
+    zdb::Dataset* dataset() const { return m_ds; }
+
+    // Which buttons are shown (all by default).
+    void setVisibleButtons(std::initializer_list<Button> buttons);
+    bool isButtonVisible(Button b) const;
+    QToolButton* button(Button b) const { return m_buttons[b]; }
+
+    // Hints (the buttons' tool tips); switched off outside the Polish interface.
+    void setHintsEnabled(bool on);
+    void setHint(Button b, const QString& hint);
+    // The question before Delete; no question when empty.
+    void setConfirmDelete(const QString& question) { m_deleteQuestion = question; }
+
+    // Called before a button acts; false vetoes it.
+    std::function<bool(Button)> beforeAction;
+
+    // Carries out a button's action as a click does (hook included).
+    void click(Button b);
+    void updateButtons();
+
+signals:
+    void clicked(int button);
+
+private:
+    void act(Button b);
+    QPointer<zdb::Dataset> m_ds;
+    QToolButton* m_buttons[kButtonCount] = {};
+    QString m_hints[kButtonCount];
+    bool m_hintsEnabled = true;
+    QString m_deleteQuestion;
+};
+
+}  // namespace platform

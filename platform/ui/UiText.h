@@ -1,0 +1,15 @@
+#pragma once
+// Texts of the platform widgets in the interface language. The program's
+// translator (common/Translate.h) installs itself here; without it the Polish
+// source text is used.
+
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+void setTranslator(std::function<QString(const QString& text, int id)> translator);
+// The text of `id`, `text` (the Polish source) when no translator is installed.
+QString Translate(const QString& text, int id);
+
+}  // namespace platform
