@@ -29,6 +29,7 @@
 #include "drawing/Uokno.h"
 #include "drawing/UWokna.h"
 #include "drawing/Uskrzydlo.h"
+#include "drawing/UWybierzRys.h"
 
 namespace {
 
@@ -410,6 +411,9 @@ TFrys::TFrys(TOkno& o, QWidget* parent) : QDialog(parent), okno(o), kontroler(o)
         d.setFileMode(zapis ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
     };
+
+    wybierzZBiblioteki = [this]() -> std::optional<QByteArray> { return ChooseLibraryDrawing(this); };
+    SpeedButton7->setEnabled(KontekstRysunkow().has_value());
 
     // Tools.
     connect(narzedzia, &QButtonGroup::idClicked, this, [this](int f) {

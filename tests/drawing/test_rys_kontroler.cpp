@@ -593,3 +593,36 @@ TEST(RysRegulyDialogow, RollerBoxHeightMovesItsDividerWithoutAMessage)
     EXPECT_EQ(e.okno.Pole[0]->wys_skrzyni, 200);
     EXPECT_EQ(e.okno.Pole[1]->wys_skrzyni, 200);
 }
+
+// ---- Rules of the drawing library ----------------------------------------------------
+
+#include "drawing/RysBaza.h"
+
+TEST(RysBazaReguly, MessagesKeysAndTheChoosersFilter)
+{
+    struct Case { const char* serwer; const char* rysunek; const char* nazwa; };
+    const Case cases[] = {
+        {"violation of PRIMARY or UNIQUE KEY constraint \"PK_RYS\" on table \"RYS\"",
+         "Rysunek o tym symbolu już istnieje.", nullptr},
+        {"violation of PRIMARY or UNIQUE KEY constraint \"PK_RYS_NAZWA\" on table \"RYS_NAZWA\"", nullptr,
+         "Nazwa w wybranym języku już istnieje.\r\rviolation of PRIMARY or UNIQUE KEY constraint \"PK_RYS_NAZWA\" on table \"RYS_NAZWA\""},
+        {"exception 3 RYSNAZWA_UNIQUE Rysunek o tej nazwie już istnieje.", nullptr,
+         "Rysunek o tej nazwie już istnieje."},
+        {"lock conflict on no wait transaction", "lock conflict on no wait transaction",
+         "lock conflict on no wait transaction"},
+    };
+    for (const Case& c : cases) {
+        if (c.rysunek) EXPECT_EQ(KomunikatBleduRysunku(c.serwer), QString::fromUtf8(c.rysunek));
+        if (c.nazwa) EXPECT_EQ(KomunikatBleduNazwy(c.serwer), QString::fromUtf8(c.nazwa));
+    }
+    EXPECT_EQ(BrakNazwyRysunku(0).value_or(""), "Nie podano nazwy rysunku.");
+    EXPECT_FALSE(BrakNazwyRysunku(1).has_value());
+    EXPECT_EQ(KlawiszSymbolu(' '), QChar('_'));
+    EXPECT_EQ(KlawiszSymbolu('a'), QChar('A'));
+    EXPECT_EQ(KlawiszSymbolu('7'), QChar('7'));
+    EXPECT_TRUE(SqlWyboru(false).endsWith("ORDER BY NAZWA"));
+    const QString f = SqlWyboru(true);
+    EXPECT_TRUE(f.endsWith("ORDER BY NAZWA"));
+    EXPECT_LT(f.indexOf(":SYS_SYMBOL"), f.indexOf("ORDER BY"));
+    EXPECT_FALSE(f.contains('\'')) << "values are bound, never spliced";
+}
