@@ -119,7 +119,7 @@ TFBazRys::TFBazRys(const TRysKontekst& k, QWidget* parent) : QDialog(parent), ko
         n.field = QStringLiteral("NAZWA");
         n.title = QStringLiteral("Nazwa");
         n.titleId = 115;
-        n.width = 280;
+        n.width = 250;
         n.displayText = platform::GridColumn::questionWhenBlank();
         Rys_DBG->addColumn(n);
     }

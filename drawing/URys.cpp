@@ -262,14 +262,13 @@ TFrys::TFrys(TOkno& o, QWidget* parent) : QDialog(parent), okno(o), kontroler(o)
     PrzesunPunkt_SB = narz("PrzesunPunkt_SB", fPrzesunPunkt, 150, "Przesuń punkt w ramie");
     row1->addSpacing(8);
     DodSkrzydlo_SB = narz("DodSkrzydlo_SB", fSkrzydlo, 155, "Dodaj skrzydło");
-    DodRolete_SB = narz("DodRolete_SB", fRoleta, 0, "Roleta");
-    // Its hint shares the sash tool's text id.
-    setTextId(DodRolete_SB, 155);
+    // The roller and arrow tools share the hints of the sash and panel tools.
+    DodRolete_SB = narz("DodRolete_SB", fRoleta, 155, "Dodaj skrzydło");
     SzprosZ_SB = narz("SzprosZ_SB", fSzpros, 156, "Szpros");
     SzprosK_SB = narz("SzprosK_SB", fPoprzeczka, 157, "Poprzeczka");
     SzprosPole_SB = narz("SzprosPole_SB", fSiatkaSzprosow, 158, "Siatka szprosów");
     Panel_SB = narz("Panel_SB", fPanel, 159, "Panel wypełniający");
-    Strzalka_SB = narz("Strzalka_SB", fStrzalka, 159, "Strzałka");
+    Strzalka_SB = narz("Strzalka_SB", fStrzalka, 159, "Panel wypełniający");
     tekst_SB = narz("tekst_SB", fTekst, 160, "Tekst");
     obrazek_SB = narz("obrazek_SB", fObrazek, 161, "Obrazek z pliku");
     row1->addSpacing(8);
