@@ -246,6 +246,29 @@ TEST_F(DrawingLibraryTest, EnterEditsTheDrawingAndDeleteAsksFirst)
     EXPECT_TRUE(zBazy("select rys_symbol from rys where rys_symbol = 'ALU_O1'").isEmpty());
 }
 
+TEST_F(DrawingLibraryTest, ADeleteTheDatabaseRefusesShowsItsTextAndKeepsTheRow)
+{
+    {
+        auto db = copy.connect();
+        db->executeImmediate("create exception RYS_W_UZYCIU 'Rysunek jest w użyciu.'");
+        db->defaultTransaction().commit();
+        db->executeImmediate("create trigger RYS_BD_TEST for RYS before delete as begin "
+                             "if (old.rys_symbol = 'PCV_O1') then exception RYS_W_UZYCIU; end");
+        db->defaultTransaction().commit();
+    }
+    biblioteka([&](TFBazRys& b) {
+        ASSERT_TRUE(b.Rys_IBQ->locate("RYS_SYMBOL", "PCV_O1"));
+        const int ile = b.Rys_IBQ->recordCount();
+        msg.answers.push_back(platform::MessageAnswer::Yes);
+        b.Del_Action->trigger();
+        ASSERT_EQ(msg.messages.size(), 1u);
+        EXPECT_TRUE(msg.messages[0].text.contains("Rysunek jest w użyciu.")) << msg.messages[0].text.toStdString();
+        EXPECT_EQ(b.Rys_IBQ->recordCount(), ile);
+        EXPECT_EQ(b.Rys_IBQ->field("RYS_SYMBOL").asString(), "PCV_O1");
+    });
+    EXPECT_EQ(zBazy("select rys_symbol from rys where rys_symbol = 'PCV_O1'"), QStringList{"PCV_O1"});
+}
+
 TEST_F(DrawingLibraryTest, ChangedDrawingIsSavedWithoutTheChangedMark)
 {
     biblioteka([&](TFBazRys& b) {

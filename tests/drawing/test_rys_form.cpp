@@ -183,6 +183,7 @@ TEST_F(RysForm, DrawEditSaveAndReopenLikeAUser)
             d.Klamka_CB->setCurrentIndex(tkPrawo);
             QTest::mouseClick(d.ok_btn, Qt::LeftButton);
         };
+        przed = f->Image1->obraz;
         QTest::mouseClick(f->DodSkrzydlo_SB, Qt::LeftButton);
         QTest::mousePress(f->Image1, Qt::LeftButton, {}, px(0, 0));
         QTest::mouseMove(f->Image1, px(740, 1490));
@@ -193,10 +194,13 @@ TEST_F(RysForm, DrawEditSaveAndReopenLikeAUser)
         EXPECT_EQ(o.Pole[0]->typ, tpURL);
         EXPECT_EQ(o.Pole[0]->klamka, tkPrawo);
         EXPECT_TRUE(f->SzprosZ_SB->isEnabled());
+        // The sash frame runs inside the outer frame, left of the middle.
+        EXPECT_TRUE(rozneWokol(przed, f->Image1->obraz, px(100, 750), 4));
         zgodny("sash");
 
         // A glazing bar and a bar grid in it.
         TFskrzydloHook = [](TFskrzydlo& d) { QTest::mouseClick(d.ok_btn, Qt::LeftButton); };
+        przed = f->Image1->obraz;
         QTest::mouseClick(f->SzprosZ_SB, Qt::LeftButton);
         QTest::mousePress(f->Image1, Qt::LeftButton, {}, px(0, 750));
         QTest::mouseMove(f->Image1, px(750, 750));
@@ -205,18 +209,21 @@ TEST_F(RysForm, DrawEditSaveAndReopenLikeAUser)
         QTest::mousePress(f->Image1, Qt::LeftButton, {}, px(0, 750));
         QTest::mouseRelease(f->Image1, Qt::LeftButton, {}, px(750, 1500));
         ASSERT_EQ(o.Pole[0]->Ilosc_Elementow(), 2);
+        EXPECT_TRUE(rozneWokol(przed, f->Image1->obraz, px(200, 750), 2)) << "the bar";
         EXPECT_EQ(o.Pole[0]->Element[0]->typElementu, teSzprosZwykly);
         EXPECT_EQ(o.Pole[0]->Element[1]->typElementu, teSzprosPole);
         zgodny("bars");
 
         // Delete the bar grid through the popup menu, then undo.
         const QByteArray zSiatka = strumien(o);
+        przed = f->Image1->obraz;
         QTest::mouseClick(f->Image1, Qt::RightButton, {}, px(300, 1200));
         ASSERT_TRUE(f->element_pm->isVisible());
         EXPECT_TRUE(f->PodSpod_MI->isEnabled());
         f->Usun_MI->trigger();
         f->element_pm->hide();
         EXPECT_EQ(o.Pole[0]->Ilosc_Elementow(), 1);
+        EXPECT_NE(przed, f->Image1->obraz) << "the grid is gone";
         zgodny("deleted");
         QTest::mouseClick(f->undo_sb, Qt::LeftButton);
         EXPECT_TRUE(StreamsEqual(strumien(o), zSiatka));
