@@ -25,11 +25,11 @@ namespace platform { class IniFile; }
 // Text ids of the editor's messages.
 enum : int {
     kTxtRysZapisac = 72,            // "Zapisac rysunek?"
-    kTxtRysNieWczytano = 9701,      // "Nie można wczytać rysunku z pliku %1."
-    kTxtRysNieZapisano = 9702,      // "Nie można zapisać rysunku do pliku %1."
-    kTxtRysZlyWymiar = 9703,        // "Wymiar musi być liczbą całkowitą."
-    kTxtRysWymiarOdrzucony = 9704,  // "Rysunku nie można zmienić na ten wymiar: podziały nałożyłyby się."
-    kTxtRysObrazek = 9705,          // "Nie można wczytać obrazka z pliku %1."
+    kTxtRysNieWczytano = 9801,      // "Nie można wczytać rysunku z pliku %1."
+    kTxtRysNieZapisano = 9802,      // "Nie można zapisać rysunku do pliku %1."
+    kTxtRysZlyWymiar = 9803,        // "Wymiar musi być liczbą całkowitą."
+    kTxtRysWymiarOdrzucony = 9804,  // "Rysunku nie można zmienić na ten wymiar: podziały nałożyłyby się."
+    kTxtRysObrazek = 9805,          // "Nie można wczytać obrazka z pliku %1."
 };
 
 enum TNarzedzie : int {

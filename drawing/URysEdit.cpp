@@ -22,7 +22,7 @@ std::function<void(TFRysEdit&)> TFRysEditHook;
 
 namespace {
 enum : int {
-    kTxtPoleWymagane = 9706,   // "Pole %1 musi mieć wartość."
+    kTxtPoleWymagane = 9806,   // "Pole %1 musi mieć wartość."
 };
 }
 
