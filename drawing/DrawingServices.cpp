@@ -179,6 +179,10 @@ bool EditDrawing(zdb::Dataset& query)
     } else if (wynik.naprawiono) {
         ShowWarning(caption + QStringLiteral(": ") + Translate(wynik.tekst, wynik.idTekstu));
     }
+    // After a discard the last sizes are those of the stored drawing.
+    const bool zapisany = wynik.ok();
+    const int zapisanaSzer = zapisany ? o.szerokosc : 0;
+    const int zapisanaWys = zapisany ? o.wysokosc : 0;
     if (!g_edytor) {
         // No editor yet: nothing can change.
         ustawOstatnie(o);
@@ -194,7 +198,10 @@ bool EditDrawing(zdb::Dataset& query)
         if (!query.isEditing())
             query.edit();
         query.field(QStringLiteral("rys")).setBytes(s);
+        ustawOstatnie(o);
+    } else {
+        LastDrawingWidth = zapisanaSzer;
+        LastDrawingHeight = zapisanaWys;
     }
-    ustawOstatnie(o);
     return zapisac;
 }

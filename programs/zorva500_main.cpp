@@ -8,6 +8,7 @@
 #include "app/DokumentyProgramu.h"
 #include "app/FakturyProgramu.h"
 #include "app/MainDM.h"
+#include "app/RysunkiStart.h"
 #include "app/UAbout.h"
 #include "app/UBackup.h"
 #include "app/UMainZorva500.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
         mainWindow->backupHook = [&dm, &mainWindow] { RunExitBackup(dm.IBDatabase1, mainWindow.get()); };
         InstallDokIstniejeDialog();
         InstalujFaktury(*mainWindow, dm.uslugiDokumentu());
+        PodlaczRysunki(mainWindow.get());
     } catch (const std::exception& e) {
         about.reset();
         messages.show(platform::MessageIcon::Error, QStringLiteral("Error..."), QString::fromUtf8(e.what()));
