@@ -543,8 +543,13 @@ int DataGrid::addColumn(const GridColumn& c)
     return static_cast<int>(cols.size()) - 1;
 }
 
-void DataGrid::setColumns(const std::vector<GridColumn>& cols)
+void DataGrid::setColumns(const std::vector<GridColumn>& given)
 {
+    // Titles with a text id are in the interface language from the start
+    // (TranslateForm titles them again from the same ids).
+    std::vector<GridColumn> cols = given;
+    for (GridColumn& c : cols)
+        if (c.titleId > 0 && !c.title.isEmpty()) c.title = Translate(c.title, c.titleId);
     if (!m_model) {
         m_pending = cols;
         return;

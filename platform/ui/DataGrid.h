@@ -156,7 +156,7 @@ public:
 
     // Columns.
     int addColumn(const GridColumn& c);
-    void setColumns(const std::vector<GridColumn>& cols);
+    void setColumns(const std::vector<GridColumn>& given);
     void clearColumns();
     int columnCount() const;
     GridColumn& column(int i);
