@@ -543,8 +543,13 @@ int DataGrid::addColumn(const GridColumn& c)
     return static_cast<int>(cols.size()) - 1;
 }
 
-void DataGrid::setColumns(const std::vector<GridColumn>& cols)
+void DataGrid::setColumns(const std::vector<GridColumn>& given)
 {
+    // Titles with a text id are in the interface language from the start
+    // (TranslateForm titles them again from the same ids).
+    std::vector<GridColumn> cols = given;
+    for (GridColumn& c : cols)
+        if (c.titleId > 0 && !c.title.isEmpty()) c.title = Translate(c.title, c.titleId);
     if (!m_model) {
         m_pending = cols;
         return;
@@ -647,9 +652,8 @@ QString DataGrid::footerText(const QString& field) const
 void DataGrid::setFootersVisible(bool on)
 {
     m_footersVisible = on;
-    setViewportMargins(0, 0, 0, on ? verticalHeader()->defaultSectionSize() : 0);
     m_footer->setVisible(on);
-    placeFooter();
+    updateGeometries();
 }
 
 void DataGrid::addBand(const QString& title, const QString& firstField, const QString& lastField, int titleId)
@@ -1363,7 +1367,18 @@ void DataGrid::hideEvent(QHideEvent* e)
 
 void DataGrid::updateGeometries()
 {
+    // The table view sets the viewport margins for its headers only; the
+    // footer row takes its own below the viewport. Resizes caused here come
+    // back into this function and are let through to the base only once.
+    if (m_inGeometries) return;
+    m_inGeometries = true;
     QTableView::updateGeometries();
+    if (m_footersVisible) {
+        const QMargins m = viewportMargins();
+        const int fh = verticalHeader()->defaultSectionSize();
+        if (m.bottom() != fh) setViewportMargins(m.left(), m.top(), m.right(), fh);
+    }
+    m_inGeometries = false;
     placeFrozen();
     placeFooter();
     placeOverlays();
@@ -1374,6 +1389,7 @@ void DataGrid::placeFooter()
     if (!m_footer) return;
     const QRect vg = viewport()->geometry();
     m_footer->setGeometry(0, vg.bottom() + 1, width(), m_footersVisible ? verticalHeader()->defaultSectionSize() : 0);
+    m_footer->raise();
     m_footer->update();
 }
 

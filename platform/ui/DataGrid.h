@@ -156,7 +156,7 @@ public:
 
     // Columns.
     int addColumn(const GridColumn& c);
-    void setColumns(const std::vector<GridColumn>& cols);
+    void setColumns(const std::vector<GridColumn>& given);
     void clearColumns();
     int columnCount() const;
     GridColumn& column(int i);
@@ -320,6 +320,7 @@ private:
     bool m_dragRows = false;
     bool m_following = false;
     bool m_layoutRead = false;
+    bool m_inGeometries = false;
     int m_heldKey = 0;
     int m_anchorRow = -1;
     QPoint m_pressPos;

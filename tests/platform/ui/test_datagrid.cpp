@@ -111,12 +111,16 @@ TEST_F(GridFixture, ModelPassesTesterAndShowsColumnsAsConfigured)
     EXPECT_EQ(g->column(1).title, "Name");
     g->setColumnTitle("PRICE", "Price");
     EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Price");
-    // Model rows follow dataset changes (an append).
+    // Model rows follow dataset changes (an append); cells of the row being
+    // inserted are set one after the other without posting it half filled.
     ds->append();
+    ASSERT_TRUE(m->setData(m->index(ds->recNo(), 1), "New"));
+    EXPECT_EQ(ds->state(), zdb::Dataset::State::Insert);
     ds->field("ID").setInteger(41);
     ds->field("FLAG").setInteger(0);
     ds->post();
     EXPECT_EQ(m->rowCount(), 41);
+    EXPECT_EQ(dbValue("select NAME from TT_ROW where ID = 41").toString(), "New");
 }
 
 TEST_F(GridFixture, GridRowAndDatasetRowFollowEachOther)
