@@ -8,6 +8,13 @@
 #include <QGuiApplication>
 #include <cstdint>
 
+// The font library keeps what the text layout asked of it for the life of the
+// process: not a leak of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     static int argc = 1;
