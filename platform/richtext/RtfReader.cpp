@@ -11,6 +11,9 @@ namespace richtext {
 namespace {
 
 constexpr int MaxDepth = 300;   // group nesting; deeper input is refused, not recursed into
+// Table nesting kept: laying out nested tables costs twice as much per level,
+// so deeper tables are flattened into the deepest kept level as they are read.
+constexpr int MaxTableDepth = 4;
 
 double twipsToMm(int tw) { return tw * 25.4 / 1440.0; }
 
@@ -283,7 +286,10 @@ private:
         const RowDef& first = tb.defs[0];
         int prev = 0;
         for (int c = 0; c < first.cells.size() && c < cols; ++c) {
-            t->setColumnWidthMm(c, twipsToMm(std::max(0, first.cells[c].cellx - prev)));
+            // Cell edges are taken as read: their differences are formed
+            // without overflow and kept to what a page can hold.
+            const long long w = std::clamp<long long>(static_cast<long long>(first.cells[c].cellx) - prev, 0, 1440 * 100);
+            t->setColumnWidthMm(c, twipsToMm(static_cast<int>(w)));
             prev = first.cells[c].cellx;
         }
         int cellBorder = 0;
@@ -723,7 +729,7 @@ private:
         else if (n == "fi") st.pa.fi = w.param;
         else if (n == "pagebb") st.pa.pagebb = true;
         else if (n == "intbl") st.pa.intbl = true;
-        else if (n == "itap") { st.pa.itap = std::clamp(w.param, 0, 16); if (w.param == 0) st.pa.intbl = false; else st.pa.intbl = true; }
+        else if (n == "itap") { st.pa.itap = std::clamp(w.param, 0, MaxTableDepth); if (w.param == 0) st.pa.intbl = false; else st.pa.intbl = true; }
         else if (n == "uc") st.uc = std::clamp(w.param, 0, 10);
         else
             return false;

@@ -89,8 +89,13 @@ TEST_F(MainDMTest, CurrencyServices)
     EXPECT_NEAR(dm->ZamienWalute(Currency::fromInt(428), "PLN", "EUR"), 100.0, 1e-9);
     // A currency without a rate is an error, not a conversion with rate -1.
     EXPECT_THROW(dm->ZamienWalute(Currency::fromInt(100), "XYZ", "PLN"), AppError);
-    const QVariant klient = dm->IBDatabase1.queryValue("select first 1 klient_id from klient where waluta = 'EUR'");
-    if (klient.isValid()) EXPECT_EQ(dm->WalutaKlienta(klient.toInt()), "EUR");
+    // A customer of its own, with and without a currency.
+    dm->IBDatabase1.executeSql("insert into klient (klient_id, nazwa, adres, miasto, typ, waluta) "
+                               "values (:ID, 'Test', 'Ulica 1', 'Miasto', 0, :W)", {{"ID", 990001}, {"W", "EUR"}});
+    dm->IBDatabase1.executeSql("insert into klient (klient_id, nazwa, adres, miasto, typ) "
+                               "values (:ID, 'Bez waluty', 'Ulica 2', 'Miasto', 0)", {{"ID", 990002}});
+    EXPECT_EQ(dm->WalutaKlienta(990001), "EUR");
+    EXPECT_EQ(dm->WalutaKlienta(990002), "");
     EXPECT_EQ(dm->WalutaKlienta(-12345), "");
 }
 
@@ -137,11 +142,20 @@ TEST_F(MainDMTest, RenumberSwapAndRefreshKeepTheCurrentRow)
     EXPECT_EQ(dm->IBDatabase1.queryValue("select list(LP, ',') from (select LP from TT_LP order by ID)").toString(), "1,2,3,4");
 
     dm->ZamienPozycje(ds, VK_UP);     // row 3 (LP 3) goes up
-    ds.reopen();
     EXPECT_EQ(dm->IBDatabase1.queryValue("select list(ID, ',') from (select ID from TT_LP order by LP)").toString(), "1,3,2,4");
+    // The current row is the one now at the moved row's old position (the
+    // caller's grid then follows the moved row).
+    EXPECT_EQ(ds.field("ID").asInteger(), 2);
+    EXPECT_EQ(ds.field("LP").asInteger(), 3);
     ds.first();
     dm->ZamienPozycje(ds, VK_UP);     // at the first row nothing changes
     EXPECT_EQ(dm->IBDatabase1.queryValue("select list(ID, ',') from (select ID from TT_LP order by LP)").toString(), "1,3,2,4");
+    EXPECT_EQ(ds.field("ID").asInteger(), 1);
+    ds.locate("ID", 3);
+    dm->ZamienPozycje(ds, VK_DOWN);   // and back down
+    EXPECT_EQ(dm->IBDatabase1.queryValue("select list(ID, ',') from (select ID from TT_LP order by LP)").toString(), "1,2,3,4");
+    EXPECT_EQ(ds.field("ID").asInteger(), 2);
+    EXPECT_EQ(ds.field("LP").asInteger(), 2);
 
     ds.locate("ID", 2);
     dm->IBDatabase1.executeSql("insert into TT_LP values (5, 0)");

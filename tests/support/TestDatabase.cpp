@@ -1,5 +1,11 @@
 #include "support/TestDatabase.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
@@ -34,6 +40,21 @@ bool testServer(ServerInfo& out)
 {
     const QString s = qEnvironmentVariable("ZORVA_TEST_SERVER");
     if (s.isEmpty()) return false;
+    // The tests on the server take turns. Some create and drop server users
+    // while others sign in: the server keeps users in its one security
+    // database, and a sign-in that reads it while another test's user change
+    // holds it fails with "Error occurred during login". The lock is held
+    // until this test process ends (each test runs in a process of its own).
+    static const int lock = [] {
+        const int fd = ::open("/tmp/zorva-test-server.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::fchmod(fd, 0666);
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+        return fd;
+    }();
+    (void)lock;
     out.host = s;
     out.password = qEnvironmentVariable("ZORVA_TEST_SERVER_PASSWORD", QStringLiteral("masterkey"));
     out.dataDir = qEnvironmentVariable("ZORVA_TEST_SERVER_DATA", QStringLiteral("/tmp"));

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <functional>
 
@@ -220,8 +219,11 @@ TEST_F(DbTest, LockConflictUnderNoWaitRaisesAtOnce)
     db->defaultTransaction().commitRetaining();
     db->executeSql("update TT_MASTER set NAME = 'mine' where ID = 1");
     auto other = copy.connect();
-    QElapsedTimer t;
-    t.start();
+    // The transactions do not wait for locks (a lock timeout of 0 in the
+    // server's own view; -1 would wait for ever), so the conflict is raised
+    // at once rather than after the first transaction ends.
+    EXPECT_EQ(other->queryValue("select mon$lock_timeout from mon$transactions "
+                                "where mon$transaction_id = current_transaction").toInt(), 0);
     try {
         other->executeSql("update TT_MASTER set NAME = 'theirs' where ID = 1");
         FAIL() << "expected a lock conflict";
@@ -230,7 +232,6 @@ TEST_F(DbTest, LockConflictUnderNoWaitRaisesAtOnce)
             << e.message().toStdString();
         EXPECT_NE(e.gdsCode(), 0);
     }
-    EXPECT_LT(t.elapsed(), 3000);
 }
 
 TEST_F(DbTest, PostUsesOldKeyAfterKeyChangeAndDeleteAndRefresh)

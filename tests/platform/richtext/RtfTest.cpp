@@ -114,11 +114,48 @@ TEST(RichTextRtf, HostileOrBrokenInput)
     // A truncated file reads what is there; a \bin length past the end is cut.
     EXPECT_NO_THROW(readRtf(doc, "{\\rtf1 Hello {\\b world"));
     EXPECT_EQ(plainText(doc.body()), QStringLiteral("Hello world"));
-    EXPECT_NO_THROW(readRtf(doc, "{\\rtf1 x{\\pict\\pngblip\\bin999999 abc}}"));
+    EXPECT_NO_THROW(readRtf(doc, "{\\rtf1 x{\\pict\\pngblip\\bin999999 abc}y}"));
+    EXPECT_EQ(plainText(doc.body()), QStringLiteral("x")) << "the binary data and all after it are cut";
+    EXPECT_TRUE(doc.pictures().isEmpty());
     // A metafile picture is left out with a warning, not silently.
     const RtfReadResult r = readRtf(doc, "{\\rtf1 a{\\pict\\wmetafile8\\picw10\\pich10 0100090000}b\\par}");
     EXPECT_FALSE(r.warning.isEmpty());
     EXPECT_EQ(plainText(doc.body()), QStringLiteral("ab"));
+}
+
+// Deepest nesting of tables in a frame.
+int tableDepth(QTextFrame* f)
+{
+    int deepest = 0;
+    for (QTextFrame* c : f->childFrames())
+        deepest = std::max(deepest, tableDepth(c) + (qobject_cast<QTextTable*>(c) ? 1 : 0));
+    return deepest;
+}
+
+// Nested tables deeper than the layer keeps are flattened as they are read,
+// so laying out any RTF stays linear in its size; their text stays. Cell
+// edges that would overflow when subtracted are taken in range.
+TEST(RichTextRtf, DeeplyNestedTablesAreFlattened)
+{
+    struct Case { int depth; int kept; };
+    for (const Case c : {Case{2, 2}, Case{4, 4}, Case{16, 4}, Case{40, 4}}) {
+        SCOPED_TRACE(c.depth);
+        QByteArray rtf = "{\\rtf1 ";
+        for (int k = c.depth; k >= 2; --k)
+            rtf += "\\pard\\intbl\\itap" + QByteArray::number(k) + " T" + QByteArray::number(k)
+                   + "\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}";
+        rtf += "\\pard\\intbl\\itap1 T1\\cell\\trowd\\cellx2000\\row}";
+        RichDocument doc;
+        ASSERT_NO_THROW(readRtf(doc, rtf));
+        EXPECT_EQ(tableDepth(doc.body()->rootFrame()), c.kept);
+        const QString text = plainText(doc.body());
+        for (int k = 1; k <= c.depth; ++k)
+            EXPECT_TRUE(text.contains(QStringLiteral("T%1").arg(k))) << k;
+        EXPECT_GE(Paginator(doc).pageCount(), 1);
+    }
+    RichDocument doc;
+    EXPECT_NO_THROW(readRtf(doc, "{\\rtf1 \\trowd\\cellx-2147483647\\cellx2147483647\\pard\\intbl a\\cell b\\cell\\row}"));
+    EXPECT_TRUE(plainText(doc.body()).contains(QStringLiteral("b")));
 }
 
 TEST(RichTextRtf, LoadBlockFromFile)
