@@ -109,5 +109,7 @@ int textId(const QObject* object)
 
 namespace {
 // The platform widgets translate through the program's language file.
-[[maybe_unused]] const bool g_platformTranslator = (platform::setTranslator([](const QString& text, int id) { return Translate(text, id); }), true);
+[[maybe_unused]] const bool g_platformTranslator =
+    (platform::setTranslator([](const QString& text, int id) { return Translate(text, id); }),
+     platform::setLanguageSource([] { return UiLanguageCode; }), true);
 }  // namespace

@@ -50,7 +50,7 @@ TFWybierzTyp::TFWybierzTyp(QWidget* owner, TDokumentMainServices& main)
     auto* pl = new QVBoxLayout(Panel1);
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(240, 240);
+    Image1->setFixedSize(260, 280);
     Image1->setAlignment(Qt::AlignCenter);
     pl->addWidget(Image1);
     mid->addWidget(Panel1);

@@ -56,7 +56,8 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (!index.isValid() || role != Qt::EditRole || !m_ds || !m_ds->isOpen()) return false;
     if (!(flags(index) & Qt::ItemIsEditable)) return false;
     try {
-        m_ds->setRecNo(index.row());
+        // Another row is posted first; the row being edited (or inserted) stays in edit.
+        if (m_ds->recNo() != index.row()) m_ds->setRecNo(index.row());
         if (!m_ds->isEditing()) m_ds->edit();
         m_ds->field(index.column()).setValue(value);
         m_lastError.clear();

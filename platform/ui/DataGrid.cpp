@@ -3,6 +3,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/UiText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 
 #include <algorithm>
@@ -23,8 +25,21 @@ namespace platform {
 namespace {
 
 const char* const kRowsMime = "application/x-zorva-grid-rows";
-// The grid a row drag started from (drags stay inside the program).
-QPointer<DataGrid> g_dragSource;
+// Live grids: a drop names its source grid by address, taken only when it is one of these.
+QSet<DataGrid*>& liveGrids()
+{
+    static QSet<DataGrid*> s;
+    return s;
+}
+
+DataGrid* dropSource(const QMimeData* mime)
+{
+    if (!mime || !mime->hasFormat(QLatin1String(kRowsMime))) return nullptr;
+    bool ok = false;
+    const quintptr p = mime->data(QLatin1String(kRowsMime)).toULongLong(&ok);
+    auto* g = reinterpret_cast<DataGrid*>(p);
+    return ok && liveGrids().contains(g) ? g : nullptr;
+}
 
 QStringList splitCheckValues(const QString& values)
 {
@@ -471,19 +486,26 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setFixedWidth(14);
     m_footer = new Footer(this);
     m_footer->hide();
+    liveGrids().insert(this);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::sortByTitle);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int li, int, int w) {
         if (m_model && li < m_model->columnCountEffective() && w > 0) m_model->gridColumn(li).width = w;
+        if (m_frozen && w > 0) m_frozen->setColumnWidth(li, w);
+        placeFrozen();
         placeOverlays();
         m_footer->update();
     });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        attachFrozen();
         placeOverlays();
         m_footer->update();
     });
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    liveGrids().remove(this);
+}
 
 zdb::Dataset* DataGrid::dataset() const { return m_ds; }
 
@@ -506,6 +528,7 @@ void DataGrid::setDataset(zdb::Dataset* ds)
     m_model->setColumns(cols, automatic);
     setModel(m_model);
     delete old;
+    attachFrozen();
     connect(ds, &zdb::Dataset::currentChanged, this, &DataGrid::datasetMoved);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::datasetReset);
     applyColumns();
@@ -520,8 +543,13 @@ int DataGrid::addColumn(const GridColumn& c)
     return static_cast<int>(cols.size()) - 1;
 }
 
-void DataGrid::setColumns(const std::vector<GridColumn>& cols)
+void DataGrid::setColumns(const std::vector<GridColumn>& given)
 {
+    // Titles with a text id are in the interface language from the start
+    // (TranslateForm titles them again from the same ids).
+    std::vector<GridColumn> cols = given;
+    for (GridColumn& c : cols)
+        if (c.titleId > 0 && !c.title.isEmpty()) c.title = Translate(c.title, c.titleId);
     if (!m_model) {
         m_pending = cols;
         return;
@@ -575,6 +603,7 @@ void DataGrid::applyColumns()
     }
     // TranslateForm titles the columns from these ids.
     setProperty("columnTextIds", ids);
+    attachFrozen();
     m_footer->update();
     horizontalHeader()->updateGeometry();
 }
@@ -594,6 +623,7 @@ void DataGrid::setColumnVisible(const QString& field, bool visible)
     column(c).visible = visible;
     if (m_model) setColumnHidden(c, !visible);
     if (visible && m_model && column(c).width > 0) QTableView::setColumnWidth(c, column(c).width);
+    attachFrozen();
     placeOverlays();
 }
 
@@ -629,7 +659,7 @@ void DataGrid::setFootersVisible(bool on)
 
 void DataGrid::addBand(const QString& title, const QString& firstField, const QString& lastField, int titleId)
 {
-    m_bands.push_back({title, titleId, firstField, lastField});
+    m_bands.push_back({titleId > 0 ? Translate(title, titleId) : title, titleId, firstField, lastField});
     horizontalHeader()->updateGeometry();
     updateGeometries();
     horizontalHeader()->viewport()->update();
@@ -667,6 +697,71 @@ void DataGrid::setMultiSelect(bool on)
     m_multiSelect = on;
     if (!on) clearMarks();
     viewport()->update();
+}
+
+// ---------------------------------------------------------------- fixed columns
+
+void DataGrid::setFixedColumns(int n)
+{
+    m_fixedColumns = std::max(0, n);
+    if (m_fixedColumns == 0) {
+        delete m_frozen;
+        m_frozen = nullptr;
+        return;
+    }
+    if (!m_frozen) {
+        m_frozen = new QTableView(this);
+        m_frozen->setObjectName(QStringLiteral("FixedColumns"));
+        m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setEditTriggers(NoEditTriggers);
+        m_frozen->setFrameShape(QFrame::NoFrame);
+        m_frozen->verticalHeader()->setFixedWidth(verticalHeader()->width());
+        m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_frozen->setItemDelegate(itemDelegate());
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+        connect(m_frozen, &QTableView::clicked, this, [this](const QModelIndex& i) { setCurrentIndex(i); });
+        connect(m_frozen, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+            if (m_model) emit cellDoubleClicked(i.row(), m_model->gridColumn(i.column()).field);
+        });
+    }
+    attachFrozen();
+}
+
+void DataGrid::attachFrozen()
+{
+    if (!m_frozen) return;
+    if (m_frozen->model() != model()) {
+        m_frozen->setModel(model());
+        if (model()) m_frozen->setSelectionModel(selectionModel());
+    }
+    if (!model()) return;
+    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    QHeaderView* h = horizontalHeader();
+    for (int li = 0; li < model()->columnCount(); ++li) {
+        const bool fixed = h->visualIndex(li) < m_fixedColumns && !isColumnHidden(li);
+        m_frozen->setColumnHidden(li, !fixed);
+        if (fixed) m_frozen->setColumnWidth(li, columnWidth(li));
+        m_frozen->horizontalHeader()->moveSection(m_frozen->horizontalHeader()->visualIndex(li), h->visualIndex(li));
+    }
+    placeFrozen();
+}
+
+void DataGrid::placeFrozen()
+{
+    if (!m_frozen || !model()) return;
+    int w = verticalHeader()->width();
+    QHeaderView* h = horizontalHeader();
+    for (int v = 0; v < m_fixedColumns && v < h->count(); ++v) {
+        const int li = h->logicalIndex(v);
+        if (!isColumnHidden(li)) w += columnWidth(li);
+    }
+    m_frozen->setGeometry(frameWidth(), frameWidth(), w, viewport()->height() + h->height());
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    m_frozen->show();
+    m_frozen->raise();
 }
 
 // ---------------------------------------------------------------- marks
@@ -1210,7 +1305,6 @@ void DataGrid::mouseMoveEvent(QMouseEvent* e)
         (e->pos() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
         auto* mime = new QMimeData;
         mime->setData(QLatin1String(kRowsMime), QByteArray::number(reinterpret_cast<quintptr>(this)));
-        g_dragSource = this;
         auto* drag = new QDrag(this);
         drag->setMimeData(mime);
         drag->exec(Qt::MoveAction | Qt::CopyAction);
@@ -1228,13 +1322,13 @@ void DataGrid::setAcceptRowDrops(bool on)
 
 void DataGrid::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (e->mimeData()->hasFormat(QLatin1String(kRowsMime)) && g_dragSource) e->acceptProposedAction();
+    if (dropSource(e->mimeData())) e->acceptProposedAction();
     else e->ignore();
 }
 
 void DataGrid::dragMoveEvent(QDragMoveEvent* e)
 {
-    if (e->mimeData()->hasFormat(QLatin1String(kRowsMime)) && g_dragSource && rowAt(e->position().toPoint().y()) >= 0)
+    if (dropSource(e->mimeData()) && rowAt(e->position().toPoint().y()) >= 0)
         e->acceptProposedAction();
     else
         e->ignore();
@@ -1243,13 +1337,13 @@ void DataGrid::dragMoveEvent(QDragMoveEvent* e)
 void DataGrid::dropEvent(QDropEvent* e)
 {
     const int row = rowAt(e->position().toPoint().y());
-    if (!g_dragSource || row < 0) {
+    DataGrid* source = dropSource(e->mimeData());
+    if (!source || row < 0) {
         e->ignore();
         return;
     }
     e->acceptProposedAction();
-    emit rowsDropped(g_dragSource, g_dragSource->markedRows(), row);
-    g_dragSource = nullptr;
+    emit rowsDropped(source, source->markedRows(), row);
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* e)
@@ -1275,6 +1369,7 @@ void DataGrid::hideEvent(QHideEvent* e)
 void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    placeFrozen();
     placeFooter();
     placeOverlays();
 }

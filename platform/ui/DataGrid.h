@@ -156,7 +156,7 @@ public:
 
     // Columns.
     int addColumn(const GridColumn& c);
-    void setColumns(const std::vector<GridColumn>& cols);
+    void setColumns(const std::vector<GridColumn>& given);
     void clearColumns();
     int columnCount() const;
     GridColumn& column(int i);
@@ -172,11 +172,17 @@ public:
     bool footersVisible() const { return m_footersVisible; }
     QString footerText(const QString& field) const;
 
-    // Header bands: a title over the columns firstField .. lastField (display order).
+    // Header bands: a title over the columns firstField .. lastField (display order);
+    // with a text id the title is translated.
     void addBand(const QString& title, const QString& firstField, const QString& lastField, int titleId = 0);
     struct Band { QString title; int titleId = 0; QString first, last; };
     const std::vector<Band>& bands() const { return m_bands; }
     void setBandTitle(int band, const QString& title);
+
+    // The first `n` columns (in display order) stay in place while the others scroll sideways.
+    void setFixedColumns(int n);
+    int fixedColumns() const { return m_fixedColumns; }
+    QTableView* fixedView() const { return m_frozen; }
 
     // Behaviour.
     void setReadOnly(bool ro);
@@ -296,12 +302,16 @@ private:
     QRect ellipsisRect(const QModelIndex& index) const;
     void toggleCheck(const QModelIndex& index);
     void markRange(int from, int to);
+    void attachFrozen();
+    void placeFrozen();
 
     DataGridModel* m_model = nullptr;
     QPointer<zdb::Dataset> m_ds;
     std::vector<GridColumn> m_pending;   // columns set before a dataset
     std::vector<Band> m_bands;
     Footer* m_footer = nullptr;
+    QTableView* m_frozen = nullptr;
+    int m_fixedColumns = 0;
     bool m_footersVisible = false;
     bool m_readOnly = false;
     bool m_rowSelect = false;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/UiText.h"
 
 #include <QHBoxLayout>
 
@@ -40,6 +41,8 @@ DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent)
         connect(b, &QToolButton::clicked, this, [this, i] { click(static_cast<Button>(i)); });
         m_buttons[i] = b;
     }
+    // The hints are Polish; other interface languages show none.
+    setHintsEnabled(interfaceLanguage() == QLatin1String("PL"));
     updateButtons();
 }
 

@@ -33,7 +33,7 @@ public:
     bool isButtonVisible(Button b) const;
     QToolButton* button(Button b) const { return m_buttons[b]; }
 
-    // Hints (the buttons' tool tips); switched off outside the Polish interface.
+    // Hints (the buttons' tool tips); off from the start outside the Polish interface.
     void setHintsEnabled(bool on);
     void setHint(Button b, const QString& hint);
     // The question before Delete; no question when empty.

@@ -12,4 +12,8 @@ void setTranslator(std::function<QString(const QString& text, int id)> translato
 // The text of `id`, `text` (the Polish source) when no translator is installed.
 QString Translate(const QString& text, int id);
 
+// The interface language ("PL" until the program installs its own answer).
+void setLanguageSource(std::function<QString()> source);
+QString interfaceLanguage();
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "common/Common.h"
 #include "common/Money.h"
 #include "controls/DBNumEdit.h"
 #include "platform/db/Database.h"
@@ -312,4 +313,16 @@ TEST_F(EditorFixture, ControlGridPanelsEditTheirRowsWithTheNavigator)
     nav.click(DbNavigator::Delete);
     EXPECT_EQ(db->queryValue("select count(*) from TT_ED").toInt(), 3);
     EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST(DbNavigatorLanguage, HintsOnlyInThePolishInterface)
+{
+    const QString before = UiLanguageCode;
+    UiLanguageCode = "EN";
+    DbNavigator en;
+    EXPECT_TRUE(en.button(DbNavigator::Next)->toolTip().isEmpty());
+    UiLanguageCode = "PL";
+    DbNavigator pl;
+    EXPECT_FALSE(pl.button(DbNavigator::Next)->toolTip().isEmpty());
+    UiLanguageCode = before;
 }

@@ -195,7 +195,7 @@ TEST_F(ChooserTest, TypeChooserShowsThePreviewOfTheType)
     auto okno = samples::dwaSkrzydla();
     db->executeSql("update RYS set RYS = :R where RYS_SYMBOL = 'PCV_O2'", {{"R", samples::zapisz(*okno)}});
     db->executeSql("update RYS set RYS = null where RYS_SYMBOL = 'PCV_O1'");
-    QImage brak(240, 240, QImage::Format_RGB32);
+    QImage brak(260, 280, QImage::Format_RGB32);
     ShowNoDrawing(brak);
     TFWybierzTyp f(nullptr, *main);
     f.SYS_SYMBOL = "PCV70";

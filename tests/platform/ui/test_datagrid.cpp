@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QMimeData>
+#include <QTimer>
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -109,12 +111,16 @@ TEST_F(GridFixture, ModelPassesTesterAndShowsColumnsAsConfigured)
     EXPECT_EQ(g->column(1).title, "Name");
     g->setColumnTitle("PRICE", "Price");
     EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Price");
-    // Model rows follow dataset changes (an append).
+    // Model rows follow dataset changes (an append); cells of the row being
+    // inserted are set one after the other without posting it half filled.
     ds->append();
+    ASSERT_TRUE(m->setData(m->index(ds->recNo(), 1), "New"));
+    EXPECT_EQ(ds->state(), zdb::Dataset::State::Insert);
     ds->field("ID").setInteger(41);
     ds->field("FLAG").setInteger(0);
     ds->post();
     EXPECT_EQ(m->rowCount(), 41);
+    EXPECT_EQ(dbValue("select NAME from TT_ROW where ID = 41").toString(), "New");
 }
 
 TEST_F(GridFixture, GridRowAndDatasetRowFollowEachOther)
@@ -445,4 +451,69 @@ TEST_F(GridFixture, NavigatorInsertsPostsCancelsAndDeletes)
     nav.setVisibleButtons({DbNavigator::Insert, DbNavigator::Post});
     EXPECT_FALSE(nav.isButtonVisible(DbNavigator::First));
     EXPECT_TRUE(nav.isButtonVisible(DbNavigator::Post));
+}
+
+TEST_F(GridFixture, FixedColumnsStayWhileTheOthersScrollAndBandsSpanTheirColumns)
+{
+    auto g = makeGrid();
+    g->resize(260, 300);
+    g->setFixedColumns(2);
+    g->addBand("Wymiary", "PRICE", "FLAG");
+    g->show();
+    QApplication::processEvents();
+    QTableView* fixed = g->fixedView();
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_FALSE(fixed->isColumnHidden(0));
+    EXPECT_FALSE(fixed->isColumnHidden(1));
+    EXPECT_TRUE(fixed->isColumnHidden(2));
+    EXPECT_EQ(fixed->width(), g->verticalHeader()->width() + g->columnWidth(0) + g->columnWidth(1));
+    // Scrolled sideways, the fixed columns still show row 0's name at the left.
+    g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum());
+    g->verticalScrollBar()->setValue(5);
+    QApplication::processEvents();
+    EXPECT_EQ(fixed->verticalScrollBar()->value(), 5);
+    EXPECT_EQ(fixed->indexAt(QPoint(g->columnWidth(0) + 5, 3)).column(), 1);
+    // The header is two rows high with the band drawn over PRICE..FLAG.
+    DataGrid plain;
+    EXPECT_GE(g->horizontalHeader()->sizeHint().height(), 2 * plain.horizontalHeader()->sizeHint().height());
+    // A click in the fixed part moves the grid.
+    const QRect r = fixed->visualRect(g->gridModel()->index(7, 1));
+    QTest::mouseClick(fixed->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(ds->recNo(), 7);
+    g->setFixedColumns(0);
+    EXPECT_EQ(g->fixedView(), nullptr);
+}
+
+TEST_F(GridFixture, MarkedRowsDroppedOnAnotherGridAreReportedInMarkOrder)
+{
+    auto source = makeGrid();
+    source->setLayoutSection("TFTest.Source");
+    source->setMultiSelect(true);
+    source->setDragRows(true);
+    auto target = makeGrid();
+    target->setLayoutSection("TFTest.Target");
+    target->setAcceptRowDrops(true);
+    source->show();
+    target->show();
+    source->setMarked(4, true);
+    source->setMarked(2, true);
+    QSignalSpy dropped(target.get(), &DataGrid::rowsDropped);
+    // The drag itself needs a window system; the drop is sent as the drag would.
+    auto drop = [&](const QByteArray& sourceId) {
+        QMimeData mime;
+        mime.setData("application/x-zorva-grid-rows", sourceId);
+        const QPoint at = target->visualRect(target->gridModel()->index(6, 1)).center();
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target->viewport(), &move);
+        QDropEvent e(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target->viewport(), &e);
+    };
+    drop("12345");   // no grid of this program
+    EXPECT_EQ(dropped.count(), 0);
+    drop(QByteArray::number(reinterpret_cast<quintptr>(source.get())));
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped[0][1].value<QList<int>>(), QList<int>({4, 2}));
+    EXPECT_EQ(dropped[0][2].toInt(), 6);
 }
