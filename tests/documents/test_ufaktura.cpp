@@ -22,6 +22,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DbNavigator.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
 
@@ -191,4 +192,29 @@ TEST_F(UFakturaTest, BadDateTypedIsRefusedAndTheInvoiceStaysOpenWhenSavingFails)
     messages.answers = {MessageAnswer::No};
     f.reject();
     EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(UFakturaTest, QuantityTypedInTheGridUpdatesTheFooters)
+{
+    TFFaktura f(nullptr, main);
+    f.KLIENT_ID = 100;
+    f.OpenTables();
+    f.NowaFaktura();
+    show(f);
+    QTest::keyClick(f.El_DBG, Qt::Key_F1);   // 30,00 PLN at 23 %
+    ASSERT_EQ(f.core().FakturaEl_IBQ.recordCount(), 1);
+    f.El_DBG->setCurrentField(QStringLiteral("ILOSC"));
+    ASSERT_TRUE(f.El_DBG->openEditor(QStringLiteral("ILOSC"), QStringLiteral("3")));
+    QTest::keyClick(f.El_DBG->cellEditor(), Qt::Key_Return);
+    QApplication::processEvents();   // the grid commits the cell queued
+    ASSERT_TRUE(f.core().FakturaEl_IBQ.isEditing());
+    f.XDBNavigator1->click(platform::DbNavigator::Post);
+    EXPECT_EQ(f.El_DBG->footerText(QStringLiteral("_wartosc_netto_wal")), QStringLiteral("90,00 PLN"));
+    EXPECT_EQ(f.El_DBG->footerText(QStringLiteral("_wartosc_brutto_wal")), QStringLiteral("110,70 PLN"));
+    // Deleting the only line leaves zero footers.
+    f.XDBNavigator1->click(platform::DbNavigator::Delete);
+    EXPECT_EQ(f.core().FakturaEl_IBQ.recordCount(), 0);
+    EXPECT_EQ(f.El_DBG->footerText(QStringLiteral("_wartosc_brutto_wal")), QStringLiteral("0,00 PLN"));
+    messages.answers = {MessageAnswer::No};
+    f.reject();
 }
