@@ -2,6 +2,7 @@
 
 #include "common/Translate.h"
 #include "documents/DokumentDM.h"
+#include "documents/DokumentSql.h"
 #include "documents/FxRysunek.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
@@ -91,21 +92,10 @@ std::optional<Pole> pierwszaWartosc(zdb::Database& db, zdb::Transaction* tr, con
 {
     zdb::Statement s(db, tr ? tr : &db.defaultTransaction());
     s.prepare(sql);
-    for (auto it = params.begin(); it != params.end(); ++it) s.setParam(it.key(), it.value());
-    s.execute();
-    std::vector<QVariant> row;
+    const auto rows = s.rows(params, 1);
     std::optional<Pole> out;
-    if (s.fetch(row) && !row.empty()) out = Pole{row[0], s.columns().at(0)};
-    s.closeCursor();
+    if (!rows.empty() && !rows[0].empty()) out = Pole{rows[0][0], s.columns().at(0)};
     return out;
-}
-
-// A text parameter compared with a column. Typed wider than any symbol
-// column: a longer text from a formula then simply matches nothing, as it
-// would as a literal, instead of failing as too long for the column.
-QString tekstParametru(const char* nazwa)
-{
-    return QStringLiteral("cast(:%1 as varchar(8191) character set utf8)").arg(QLatin1String(nazwa));
 }
 
 // Feature columns a formula may read, by identifier (lower case).
