@@ -5,6 +5,7 @@
 
 #include "documents/DokumentDM.h"
 
+#include "documents/DokumentSql.h"
 #include "documents/UWycena.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
@@ -19,13 +20,6 @@ const QString kCechaSymbol = QStringLiteral("CECHA_SYMBOL");
 const QString kCennikSymbol = QStringLiteral("CENNIK_SYMBOL");
 const QString kSkrzydloId = QStringLiteral("SKRZYDLO_ID");
 
-// A text compared with a symbol column: typed wider than any symbol, so a
-// longer text matches nothing instead of failing as too long for the column.
-QString tekstParametru(const char* nazwa)
-{
-    return QStringLiteral("cast(:%1 as varchar(8191) character set utf8)").arg(QLatin1String(nazwa));
-}
-
 // The rows of a select with bound parameters in the document's transaction.
 std::vector<std::vector<QVariant>> zapytanie(TFDokumentDM& dm, const QString& sql, const QVariantMap& params,
                                              std::vector<zdb::FieldDef>* kolumny = nullptr)
@@ -33,13 +27,7 @@ std::vector<std::vector<QVariant>> zapytanie(TFDokumentDM& dm, const QString& sq
     zdb::Statement s(dm.mainDM().IBDatabase1(), &dm.mainDM().IBTransaction1());
     s.prepare(sql);
     if (kolumny) *kolumny = s.columns();
-    for (auto it = params.begin(); it != params.end(); ++it) s.setParam(it.key(), it.value());
-    s.execute();
-    std::vector<std::vector<QVariant>> out;
-    std::vector<QVariant> row;
-    while (s.fetch(row)) out.push_back(row);
-    s.closeCursor();
-    return out;
+    return s.rows(params);
 }
 
 QString tekst(const QVariant& v)

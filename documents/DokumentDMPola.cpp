@@ -61,15 +61,8 @@ Currency wGore(Currency c)
 // a x b / 100, rounded once to four decimals (half to even).
 Currency iloczynProcent(Currency a, Currency b)
 {
-    const __int128 num = static_cast<__int128>(a.raw()) * b.raw();
-    const __int128 den = static_cast<__int128>(Currency::Scale) * 100;
-    __int128 q = num / den;
-    const __int128 r = num % den;
-    if (r != 0) {
-        const __int128 twice = (r < 0 ? -r : r) * 2;
-        if (twice > den || (twice == den && q % 2 != 0)) q += num < 0 ? -1 : 1;
-    }
-    return Currency::fromRaw(static_cast<std::int64_t>(q));
+    return Currency::fromRaw(divideHalfEven(static_cast<__int128>(a.raw()) * b.raw(),
+                                            static_cast<__int128>(Currency::Scale) * 100));
 }
 
 // The text of a number field without trailing zeros; other fields as they read.

@@ -2,6 +2,7 @@
 
 #include "common/Translate.h"
 #include "documents/DokumentDM.h"
+#include "documents/DokumentSql.h"
 #include "documents/FxRysunek.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
@@ -82,14 +83,6 @@ QString tekstKolumny(const QVariant& raw, const zdb::FieldDef& def)
     return raw.toString();
 }
 
-
-// A text parameter compared with a column. Typed wider than any symbol
-// column: a longer text from a formula then simply matches nothing, as it
-// would as a literal, instead of failing as too long for the column.
-QString tekstParametru(const char* nazwa)
-{
-    return QStringLiteral("cast(:%1 as varchar(8191) character set utf8)").arg(QLatin1String(nazwa));
-}
 
 // Feature columns a formula may read, by identifier (lower case).
 QString kolumnaCechy(const QString& n)

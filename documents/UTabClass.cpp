@@ -53,17 +53,6 @@ bool usableForStep(const TTabClass::Cell& c)
     return c.stored && c.cena != Currency::fromInt(-1);
 }
 
-// Quotient rounded half to even; den > 0.
-__int128 divideHalfEven(__int128 num, __int128 den)
-{
-    __int128 q = num / den, r = num % den;
-    if (r != 0) {
-        const __int128 twice = (r < 0 ? -r : r) * 2;
-        if (twice > den || (twice == den && q % 2 != 0)) q += num < 0 ? -1 : 1;
-    }
-    return q;
-}
-
 // Extrapolation along one axis: the number of steps beyond (positive) or
 // below (negative) the table, the size of one step and the price of one step.
 struct Extrapolation {
@@ -197,7 +186,7 @@ void TTabClass::wycen()
         if (H < min_wys() && hn > hd) hn = hd;
         const __int128 limit = std::numeric_limits<std::int64_t>::max();
         if (price > limit || price < -limit) throw std::overflow_error("Table price out of range");
-        price = divideHalfEven(price * wn * hn, __int128(wd) * hd);
+        price = divideHalfEven128(price * wn * hn, __int128(wd) * hd);
     }
     if (price > std::numeric_limits<std::int64_t>::max()) throw std::overflow_error("Table price out of range");
     cena = Currency::fromRaw(std::int64_t(price));

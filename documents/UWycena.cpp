@@ -17,18 +17,8 @@ namespace {
 
 const QString kCennikSymbol = QStringLiteral("CENNIK_SYMBOL");
 
-// Quotient rounded half to even; den > 0.
-std::int64_t podzielHalfEven(__int128 num, __int128 den)
-{
-    __int128 q = num / den, r = num % den;
-    if (r != 0) {
-        const __int128 twice = (r < 0 ? -r : r) * 2;
-        if (twice > den || (twice == den && q % 2 != 0)) q += num < 0 ? -1 : 1;
-    }
-    if (q > std::numeric_limits<std::int64_t>::max() || q < std::numeric_limits<std::int64_t>::min())
-        throw std::overflow_error("Currency: value out of range");
-    return static_cast<std::int64_t>(q);
-}
+// Quotient rounded half to even (the currency type's rounding).
+constexpr auto podzielHalfEven = [](__int128 num, __int128 den) { return divideHalfEven(num, den); };
 
 // A column value of a catalogue row as Currency (null: 0).
 Currency kwota(const QVariant& v, const zdb::FieldDef& def)
@@ -141,18 +131,7 @@ std::vector<std::vector<QVariant>> TWycenaKatalog::rows(const QString& sql, cons
 {
     zdb::Statement& s = statement(sql);
     if (columns) *columns = s.columns();
-    for (auto it = params.begin(); it != params.end(); ++it) s.setParam(it.key(), it.value());
-    std::vector<std::vector<QVariant>> out;
-    s.execute();
-    try {
-        std::vector<QVariant> row;
-        while (s.fetch(row)) out.push_back(row);
-    } catch (...) {
-        s.closeCursor();
-        throw;
-    }
-    s.closeCursor();
-    return out;
+    return s.rows(params);
 }
 
 const TWycenaKatalog::Typ* TWycenaKatalog::typ(const QString& sys, const QString& typ)

@@ -1,6 +1,7 @@
 #include "platform/db/Currency.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -11,20 +12,28 @@ constexpr std::int64_t pow10i(int n)
     return r;
 }
 
-// Rounds the exact quotient num/den half to even (den > 0).
-std::int64_t divHalfEven(__int128 num, __int128 den)
+std::int64_t divHalfEven(__int128 num, __int128 den) { return divideHalfEven(num, den); }
+}
+
+__int128 divideHalfEven128(__int128 num, __int128 den)
 {
     if (den < 0) { num = -num; den = -den; }
     __int128 q = num / den;
-    __int128 r = num % den;
+    const __int128 r = num % den;
     if (r != 0) {
-        __int128 twice = (r < 0 ? -r : r) * 2;
-        bool neg = (num < 0);
+        const __int128 twice = (r < 0 ? -r : r) * 2;
         if (twice > den || (twice == den && (q % 2 != 0)))
-            q += neg ? -1 : 1;
+            q += num < 0 ? -1 : 1;
     }
-    return static_cast<std::int64_t>(q);
+    return q;
 }
+
+std::int64_t divideHalfEven(__int128 num, __int128 den)
+{
+    const __int128 q = divideHalfEven128(num, den);
+    if (q > std::numeric_limits<std::int64_t>::max() || q < std::numeric_limits<std::int64_t>::min())
+        throw std::overflow_error("Currency: value out of range");
+    return static_cast<std::int64_t>(q);
 }
 
 std::int64_t roundScaledHalfEven(std::int64_t value, int fromScale, int toScale)

@@ -52,6 +52,11 @@ private:
     std::int64_t m_raw = 0;
 };
 
+// The exact quotient num/den (den != 0) rounded half to even, and the same as a
+// 64-bit value (std::overflow_error when it does not fit).
+__int128 divideHalfEven128(__int128 num, __int128 den);
+std::int64_t divideHalfEven(__int128 num, __int128 den);
+
 // Rounds a raw value of `fromScale` decimals to `toScale` (< fromScale) decimals, half to even.
 std::int64_t roundScaledHalfEven(std::int64_t value, int fromScale, int toScale);
 // The same, halves away from zero.

@@ -477,6 +477,29 @@ bool Statement::fetch(std::vector<QVariant>& row)
     return true;
 }
 
+void Statement::setParams(const QVariantMap& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        setParam(it.key(), it.value());
+}
+
+std::vector<std::vector<QVariant>> Statement::rows(const QVariantMap& values, int limit)
+{
+    setParams(values);
+    std::vector<std::vector<QVariant>> out;
+    execute();
+    try {
+        std::vector<QVariant> row;
+        while ((limit < 0 || int(out.size()) < limit) && fetch(row))
+            out.push_back(row);
+    } catch (...) {
+        closeCursor();
+        throw;
+    }
+    closeCursor();
+    return out;
+}
+
 void Statement::closeCursor()
 {
     m_singletonPending = false;

@@ -54,6 +54,7 @@ public:
     const QStringList& paramNames() const { return m_distinctNames; }
     bool hasParam(const QString& name) const;
     void setParam(const QString& name, const QVariant& value);
+    void setParams(const QVariantMap& values);
     QVariant param(const QString& name) const;
     void clearParams();
 
@@ -65,6 +66,9 @@ public:
     // Reads the next row into `row` (sized to the columns); false at the end.
     bool fetch(std::vector<QVariant>& row);
     void closeCursor();
+    // Binds `values`, runs the select and reads up to `limit` rows (all when
+    // negative); the cursor is closed afterwards, also on an error.
+    std::vector<std::vector<QVariant>> rows(const QVariantMap& values, int limit = -1);
     // Rows changed by the last insert, update or delete.
     qint64 rowsAffected() const { return m_rowsAffected; }
 
