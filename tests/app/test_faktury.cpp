@@ -28,7 +28,9 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/MessageService.h"
+#include "printing/UDokPrint.h"
 #include "printing/UOkres.h"
+#include "platform/richtext/RichDocument.h"
 #include "support/TestDatabase.h"
 
 namespace {
@@ -138,4 +140,32 @@ TEST_F(FakturyProgramuTest, F4OpensTheBrowserWhoseNewOpensTheInvoiceWindow)
                                                "on e.faktura_id = f.faktura_id where f.nr1 = 5")).toString(),
               item);
     win->close();
+}
+
+TEST_F(FakturyProgramuTest, PreviewFromTheInvoiceWindowPrintsItsOwnLinesAndTotals)
+{
+    win = std::make_unique<TFMainZorva500>();
+    win->linkFetch = [](const QString&, QByteArray&) { return znet::HttpResult{}; };
+    InstalujFaktury(*win, dm->uslugiDokumentu());
+    TFFaktura f(nullptr, dm->uslugiDokumentu());
+    f.FAKTURA_ID = 700;
+    f.OpenTables();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(f.Podglad_Action->isEnabled());
+    QString body, title;
+    QTimer::singleShot(0, [&] {
+        auto* druk = active<TFDokPrint>();
+        if (!druk) { ADD_FAILURE() << "no preview"; return; }
+        body = richtext::plainText(druk->engine().rv().body());
+        title = druk->tytul;
+        druk->close_ActionExecute();
+    });
+    f.Podglad_Action->trigger();
+    EXPECT_FALSE(f.drukowanie());
+    EXPECT_EQ(title, QStringLiteral("Faktura 1/FV"));
+    for (const char* s : {"Faktura VAT nr 1/FV", "Montaż okna", "7 263,39 PLN", "siedem tysięcy dwieście"})
+        EXPECT_TRUE(body.contains(QString::fromUtf8(s))) << s << "\n" << body.toStdString();
+    EXPECT_TRUE(messages.messages.empty());
+    f.reject();
 }
