@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <map>
+#include <memory>
 
 #include "BenchMain.h"
 
@@ -16,8 +19,36 @@
 
 namespace zbench {
 
-// The number of windows in the large offers.
+// The number of windows in the large offers (the default size; the
+// document benchmarks take it as their argument).
 constexpr int kWindows = 300;
+
+// The sizes the document benchmarks run at.
+inline void windowCounts(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("windows")->Arg(100)->Arg(300)->Arg(1000);
+}
+
+// One fixture per document size, made when a benchmark first asks for it.
+template <class T>
+T& onceFor(int windows)
+{
+    static std::map<int, std::unique_ptr<T>> fixtures;
+    auto& f = fixtures[windows];
+    if (!f) f = std::make_unique<T>(windows);
+    return *f;
+}
+
+// Synchronous writes the process has issued so far (syscw of /proc/self/io;
+// the embedded engine writes from this process). -1 where it cannot be read.
+inline qint64 writeCalls()
+{
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("syscw:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
 
 // Runs every *.sql file of a folder, in name order.
 inline void runSqlFolder(zdb::Database& db, const QString& dir)
@@ -31,25 +62,51 @@ inline void runSqlFolder(zdb::Database& db, const QString& dir)
 }
 
 // A new database in a temporary folder with the schema and the demo data,
-// not yet committed.
+// not yet committed. With `withDrawings` it is made as the demo installation
+// is, by zorva-createdb --demo, so the drawing library holds its drawings.
 struct DemoDatabase {
     QTemporaryDir dir;
     zdb::Database db;
-    DemoDatabase()
+    explicit DemoDatabase(bool withDrawings = false)
     {
-        db.setParams({dir.filePath(QStringLiteral("bench.fdb")), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QString()});
+        const QString path = dir.filePath(QStringLiteral("bench.fdb"));
+        db.setParams({path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QString()});
+        if (withDrawings) {
+            QProcess p;
+            p.start(QStringLiteral(ZORVA_BINARY_DIR "/zorva-createdb"),
+                    {QStringLiteral("--force"), QStringLiteral("--demo"), QStringLiteral("--sql"),
+                     QStringLiteral(ZORVA_SOURCE_DIR "/sql"), path});
+            if (!p.waitForFinished(-1) || p.exitCode() != 0)
+                throw zdb::DbError(QStringLiteral("zorva-createdb failed: ") + QString::fromLocal8Bit(p.readAllStandardError()));
+            db.connect();
+            return;
+        }
         db.createDatabase();
         runSqlFolder(db, QStringLiteral(ZORVA_SOURCE_DIR "/sql/schema"));
         runSqlFolder(db, QStringLiteral(ZORVA_SOURCE_DIR "/sql/demo"));
     }
 };
 
-// kWindows windows of document `dokumentId`, each with 2 sashes (PCV70 /
+// Every window of a document gets the library drawing of its first sash's
+// type (a one-sash PVC window where the type has none), as windows drawn
+// in the editor carry a drawing stream.
+inline void drawWindows(zdb::Database& db, int dokumentId)
+{
+    db.executeSql(QStringLiteral(
+        "update okno o set o.rys = coalesce("
+        "(select r.rys from rys r where r.rys_symbol = (select first 1 s.typ_symbol from skrzydlo s "
+        "where s.okno_id = o.okno_id order by s.skrzydlo_id)), "
+        "(select r.rys from rys r where r.rys_symbol = 'PCV_O1')) where o.dokument_id = :ID"),
+        {{QStringLiteral("ID"), dokumentId}});
+}
+
+// `windows` windows of document `dokumentId`, each with 2 sashes (PCV70 /
 // PCV_O1) of 10 features, the window add-ons PAR_ZEW and MOSK_RAM and a
 // window discount of -5 %. Window w (from 0) is (1000 + w) x 1200 at line
 // w + 1; `oknoColumns` and `oknoValues` give its further columns, the values
 // may use :w.
-inline void addLargeOfferWindows(zdb::Database& db, int dokumentId, const QString& oknoColumns, const QString& oknoValues)
+inline void addLargeOfferWindows(zdb::Database& db, int dokumentId, const QString& oknoColumns, const QString& oknoValues,
+                                 int windows = kWindows)
 {
     zdb::runSqlScript(db, QStringLiteral(R"(
         SET TERM ^ ;
@@ -85,7 +142,7 @@ inline void addLargeOfferWindows(zdb::Database& db, int dokumentId, const QStrin
           end
         end^
         SET TERM ; ^
-    )").arg(QString::number(kWindows), QString::number(dokumentId), oknoColumns, oknoValues));
+    )").arg(QString::number(windows), QString::number(dokumentId), oknoColumns, oknoValues));
 }
 
 // A document module opened on one document. With `withMessages` its

@@ -1,5 +1,10 @@
 // Dataset against a plain loop on the Firebird object API, doing the same work:
 // fetching 100,000 rows of five columns into memory, and inserting 10,000 rows.
+// BM_FetchEngineOnly fetches the same rows and keeps none: what the engine
+// alone costs, the floor under both. Run with
+// --benchmark_enable_random_interleaving=true so the fetches of the three
+// alternate in one process and a busy machine weighs on them alike; the
+// ratios Dataset / plain loop and Dataset / engine only are the figures.
 
 #include "BenchMain.h"
 
@@ -106,6 +111,32 @@ void BM_FetchPlainApi(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFetchRows);
 }
 BENCHMARK(BM_FetchPlainApi)->Unit(benchmark::kMillisecond);
+
+// The engine's share: the cursor of the same select fetched to its end into
+// one message buffer, nothing decoded or kept.
+void BM_FetchEngineOnly(benchmark::State& state)
+{
+    Fixture& f = zbench::once<Fixture>();
+    ThrowStatusWrapper st(fb::master()->getStatus());
+    ITransaction* tra = f.db.attachment()->startTransaction(&st, 0, nullptr);
+    IStatement* stmt = f.db.attachment()->prepare(&st, tra, 0, "select ID, NAME, AMOUNT, D, F from B5", SQL_DIALECT_V6,
+                                                  IStatement::PREPARE_PREFETCH_METADATA);
+    IMessageMetadata* meta = stmt->getOutputMetadata(&st);
+    std::vector<unsigned char> buf(meta->getMessageLength(&st));
+    for (auto _ : state) {
+        int rows = 0;
+        IResultSet* rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
+        while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) ++rows;
+        rs->close(&st);
+        benchmark::DoNotOptimize(buf.data());
+        if (rows != kFetchRows) state.SkipWithError("wrong row count");
+    }
+    meta->release();
+    stmt->free(&st);
+    tra->commit(&st);
+    state.SetItemsProcessed(state.iterations() * kFetchRows);
+}
+BENCHMARK(BM_FetchEngineOnly)->Unit(benchmark::kMillisecond);
 
 void BM_InsertDataset(benchmark::State& state)
 {

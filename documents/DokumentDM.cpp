@@ -3,6 +3,11 @@
 #include "documents/DokumentDM.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
 
 TFDokumentDM* FDokumentDM = nullptr;
 TFDokument* FDokument = nullptr;
@@ -26,6 +31,14 @@ const char* const kCechaSelect =
     "left outer join cennik_nazwa cn on sc.cennik_symbol = cn.cennik_symbol and cn.jezyk = :JEZYK "
     "left outer join cennik c on c.cennik_symbol = sc.cennik_symbol "
     "left outer join jm_nazwa jmn on c.jm = jmn.jm and jmn.jezyk = :JEZYK ";
+
+// The feature list of a whole document: the same columns without the joins;
+// each row takes the names, unit and picture from lookups made once per
+// symbol while the list opens (see setupCechy).
+const char* const kCechaListSelect =
+    "select sc.*, cast(null as varchar(100) character set utf8) jmn, cast(null as varchar(5) character set utf8) jm, "
+    "cast(null as blob sub_type binary) picture, cast(null as varchar(100) character set utf8) cecha_nazwa, "
+    "cast(null as varchar(100) character set utf8) cennik_nazwa from skrzydlocecha sc ";
 
 const char* const kOknoDodatekSelect =
     "select d.*, cn.nazwa cennik_nazwa, jmn.nazwa jmn, c.picture from oknododatek d "
@@ -143,6 +156,7 @@ TFDokumentDM::TFDokumentDM(TDokumentContext& context, QObject* owner)
     setupDefaults();
     setupErrors();
     setupPola();   // calculated display fields
+    setupCechy();
     FDokumentDM = this;
 }
 
@@ -163,7 +177,7 @@ void TFDokumentDM::setupDatasets()
          "select o.*, jmn.nazwa jmn, jmn.jezyk from OKNO o left outer join jm_nazwa jmn on o.jm = jmn.jm and "
          "jmn.jezyk = :JEZYK where o.dokument_id = :DOKUMENT_ID order by o.lp"},
         {&Skrzydlo_IBQ, "Skrzydlo_IBQ", S(kSkrzydloSelect) + "where s.dokument_id = :DOKUMENT_ID order by s.skrzydlo_id"},
-        {&SkrzydloCecha_IBQ, "SkrzydloCecha_IBQ", S(kCechaSelect) + "where sc.dokument_id = :DOKUMENT_ID order by sc.lp"},
+        {&SkrzydloCecha_IBQ, "SkrzydloCecha_IBQ", S(kCechaListSelect) + "where sc.dokument_id = :DOKUMENT_ID"},
         {&oknododatek_ibq, "oknododatek_ibq", S(kOknoDodatekSelect) + "where d.dokument_id = :DOKUMENT_ID order by d.lp"},
         {&Dodatek_IBQ, "Dodatek_IBQ", S(kDodatekSelect) + "where d.typ = 0 and d.dokument_id = :DOKUMENT_ID order by d.lp"},
         {&Usluga_IBQ, "Usluga_IBQ", S(kUslugaSelect) + "where d.typ = 1 and d.dokument_id = :DOKUMENT_ID order by d.lp"},
@@ -292,6 +306,8 @@ void TFDokumentDM::OpenTables(int dokumentId, const QString& jezyk)
         if (!ds) continue;
         if (ds->sql().contains(QLatin1String(":JEZYK"))) ds->setParam(QStringLiteral("JEZYK"), jezyk);
     }
+    // The feature list looks its names up in the document language.
+    SkrzydloCecha_IBQ.setParam(QStringLiteral("JEZYK"), jezyk);
     Dokument_IBQ.setParam(QStringLiteral("DOKUMENT_ID"), dokumentId);
     Vat_IBQ.open();
     // Opening the document opens the datasets that follow it, parents first;
@@ -309,4 +325,135 @@ void TFDokumentDM::CloseTables()
     Dokument_IBQ.close();   // closes the datasets that follow it
     for (QObject* o : children())
         if (auto* ds = qobject_cast<zdb::Dataset*>(o)) ds->close();
+}
+
+// ---------------------------------------------------------------------------
+// Names of the feature list
+
+namespace {
+
+// What the joins of a feature row would bring, looked up once per symbol for
+// one opening of the list: the feature's name, and the item's name, unit,
+// unit name and picture.
+struct NazwyCech {
+    explicit NazwyCech(zdb::Database& db) : db(db) {}
+
+    struct Cennik {
+        QVariant jmn, jm, picture, nazwa;
+    };
+
+    // The first row of a select prepared once; empty when there is none.
+    std::vector<QVariant> pierwszy(std::unique_ptr<zdb::Statement>& s, zdb::Transaction& tr, const char* sql,
+                                   const QVariant& symbol)
+    {
+        if (!s) {
+            s = std::make_unique<zdb::Statement>(db, &tr);
+            s->prepare(QString::fromLatin1(sql));
+        } else {
+            s->setTransaction(&tr);
+        }
+        s->setParam(QStringLiteral("S"), symbol);
+        s->setParam(QStringLiteral("JEZYK"), jezyk);
+        s->execute();
+        std::vector<QVariant> row;
+        try {
+            if (!s->fetch(row)) row.clear();
+        } catch (...) {
+            s->closeCursor();
+            throw;
+        }
+        s->closeCursor();
+        return row;
+    }
+
+    const QVariant& cecha(zdb::Transaction& tr, const QString& symbol)
+    {
+        auto it = cechy.find(symbol);
+        if (it == cechy.end()) {
+            const auto r = pierwszy(sCecha, tr, "select nazwa from cecha_nazwa where cecha_symbol = :S and jezyk = :JEZYK",
+                                    symbol);
+            it = cechy.emplace(symbol, r.empty() ? QVariant() : r[0]).first;
+        }
+        return it->second;
+    }
+
+    const Cennik& cennik(zdb::Transaction& tr, const QString& symbol)
+    {
+        auto it = ceny.find(symbol);
+        if (it == ceny.end()) {
+            Cennik c;
+            const auto n = pierwszy(sNazwa, tr, "select nazwa from cennik_nazwa where cennik_symbol = :S and jezyk = :JEZYK",
+                                    symbol);
+            if (!n.empty()) c.nazwa = n[0];
+            const auto r = pierwszy(sCennik, tr,
+                                    "select jmn.nazwa, c.jm, c.picture from cennik c left outer join jm_nazwa jmn "
+                                    "on c.jm = jmn.jm and jmn.jezyk = :JEZYK where c.cennik_symbol = :S",
+                                    symbol);
+            if (!r.empty()) {
+                c.jmn = r[0];
+                c.jm = r[1];
+                c.picture = r[2];
+            }
+            it = ceny.emplace(symbol, std::move(c)).first;
+        }
+        return it->second;
+    }
+
+    void zwolnij()
+    {
+        cechy.clear();
+        ceny.clear();
+        pola = {};
+        sCecha.reset();
+        sNazwa.reset();
+        sCennik.reset();
+    }
+
+    zdb::Database& db;
+    QVariant jezyk;
+    std::unique_ptr<zdb::Statement> sCecha, sNazwa, sCennik;
+    std::map<QString, QVariant> cechy;
+    std::map<QString, Cennik> ceny;
+    struct {
+        int cecha = -1, cennik = -1, jmn = -1, jm = -1, picture = -1, cechaNazwa = -1, cennikNazwa = -1;
+    } pola;
+};
+
+}  // namespace
+
+void TFDokumentDM::setupCechy()
+{
+    // In LP order, sorted here rather than on the server.
+    SkrzydloCecha_IBQ.setFetchOrder(QStringLiteral("LP"));
+    auto nazwy = std::make_shared<NazwyCech>(SkrzydloCecha_IBQ.database());
+    // A new opening reads the catalogue afresh.
+    SkrzydloCecha_IBQ.beforeOpen = [nazwy](zdb::Dataset& ds) {
+        nazwy->zwolnij();
+        nazwy->jezyk = ds.param(QStringLiteral("JEZYK"));
+    };
+    // The lookups live for one opening; nothing outlasts the connection.
+    SkrzydloCecha_IBQ.afterOpen = [nazwy](zdb::Dataset&) { nazwy->zwolnij(); };
+    SkrzydloCecha_IBQ.onFetchRow = [nazwy](zdb::Dataset& ds, std::vector<QVariant>& w) {
+        auto& p = nazwy->pola;
+        if (p.cecha < 0) {
+            p.cecha = ds.fieldIndex(QStringLiteral("CECHA_SYMBOL"));
+            p.cennik = ds.fieldIndex(QStringLiteral("CENNIK_SYMBOL"));
+            p.jmn = ds.fieldIndex(QStringLiteral("JMN"));
+            p.jm = ds.fieldIndex(QStringLiteral("JM"));
+            p.picture = ds.fieldIndex(QStringLiteral("PICTURE"));
+            p.cechaNazwa = ds.fieldIndex(QStringLiteral("CECHA_NAZWA"));
+            p.cennikNazwa = ds.fieldIndex(QStringLiteral("CENNIK_NAZWA"));
+            if (std::min({p.cecha, p.cennik, p.jmn, p.jm, p.picture, p.cechaNazwa, p.cennikNazwa}) < 0)
+                throw zdb::DbError(QStringLiteral("%1: the feature columns are missing").arg(ds.name()));
+        }
+        auto at = [&w](int i) -> QVariant& { return w[static_cast<size_t>(i)]; };
+        if (at(p.cecha).isValid()) at(p.cechaNazwa) = nazwy->cecha(ds.transaction(), at(p.cecha).toString());
+        if (at(p.cennik).isValid()) {
+            const NazwyCech::Cennik& c = nazwy->cennik(ds.transaction(), at(p.cennik).toString());
+            at(p.jmn) = c.jmn;
+            at(p.jm) = c.jm;
+            at(p.picture) = c.picture;
+            at(p.cennikNazwa) = c.nazwa;
+        }
+    };
 }

@@ -272,6 +272,7 @@ private:
 
     // ==== Discounts, currencies and display fields: private ====
     void setupPola();
+    void setupCechy();
     void wstawRabatKlienta(zdb::Dataset& rabaty, const QString& flagaKlienta);
     double rabatDokumentu(int typ, const QString& flaga);
     void policzDokumentPola(zdb::Dataset& ds);

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <algorithm>
-#include <memory>
 
 #include "common/Money.h"
 #include "common/Translate.h"
@@ -16,21 +15,16 @@ namespace {
 const QString kLP = QStringLiteral("LP");
 
 // Shows only the rows whose `field` equals `parentField` of the parent's
-// current row. Field positions are looked up once; the parent's key is read
-// for each row, so a row inserted into the parent (key from the generator)
-// gets its own empty lists at once.
+// current row, found through the detail's index of its rows by `field`. The
+// parent's key is read once per refilter, so a row inserted into the parent
+// (key from the generator) gets its own empty lists at once.
 void filterByParent(zdb::Dataset& detail, const QString& field, zdb::Dataset& parent, const QString& parentField)
 {
-    struct Pos { int detail = -1; int parent = -1; };
-    auto pos = std::make_shared<Pos>();
-    detail.setFilter([&parent, pos, field, parentField](zdb::Dataset& d) {
-        if (!parent.isOpen() || parent.isEmpty()) return false;
-        if (pos->detail < 0) pos->detail = d.fieldIndex(field);
-        if (pos->parent < 0) pos->parent = parent.fieldIndex(parentField);
-        if (pos->detail < 0 || pos->parent < 0) return false;
-        const QVariant want = parent.field(pos->parent).raw();
-        const QVariant have = d.field(pos->detail).raw();
-        return want.isValid() && have.isValid() && have.toLongLong() == want.toLongLong();
+    detail.setKeyFilter(field, [&parent, parentField, pos = -1]() mutable -> QVariant {
+        if (!parent.isOpen() || parent.isEmpty()) return QVariant();
+        if (pos < 0) pos = parent.fieldIndex(parentField);
+        if (pos < 0) return QVariant();
+        return parent.field(pos).raw();
     });
     detail.setFiltered(true);
 }

@@ -121,7 +121,11 @@ void TFDokumentDM::WycenSkrzydlo()
     TWycen wycena(this);
     wycena.TABLOCK = sk.field(QStringLiteral("TABLOCK")).asInteger();
     TWycenaWToku wToku(wycena, Formuly());
-    krok(*this, [&] {
+    // The sash row stays in edit state while its features are priced and is
+    // written once, with ZMIANA cleared, after them. When a feature fails,
+    // the sash is written as priced, ZMIANA left as it was.
+    bool zapisany = false;
+    const bool wycenione = krok(*this, [&] {
         // The cell of this sash's own table price (none for a type priced
         // by a formula that does not look one up) decides the features an
         // item is forced for; lookups of the features' own tables move
@@ -129,7 +133,6 @@ void TFDokumentDM::WycenSkrzydlo()
         SZER_TAB = 0;
         WYS_TAB = 0;
         wycena.WycenSkrzydlo();
-        sk.post();
         const int szerTab = SZER_TAB, wysTab = WYS_TAB;
         if (sc.isOpen()) {
             sc.first();
@@ -142,11 +145,13 @@ void TFDokumentDM::WycenSkrzydlo()
             }
         }
         if (sk.field(QStringLiteral("ZMIANA")).isNull() || sk.field(QStringLiteral("ZMIANA")).asInteger() != 0) {
-            sk.edit();
+            if (!sk.isEditing()) sk.edit();
             sk.field(QStringLiteral("ZMIANA")).setInteger(0);
-            sk.post();
         }
+        zapisany = true;
+        sk.post();
     });
+    if (!wycenione && !zapisany && sk.isOpen() && sk.isEditing()) krok(*this, [&] { sk.post(); });
 }
 
 void TFDokumentDM::WycenOknoDodatek()

@@ -82,23 +82,6 @@ QString tekstKolumny(const QVariant& raw, const zdb::FieldDef& def)
     return raw.toString();
 }
 
-// First row's first column of a select: nullopt when there is no row.
-struct Pole {
-    QVariant wartosc;
-    zdb::FieldDef def;
-};
-std::optional<Pole> pierwszaWartosc(zdb::Database& db, zdb::Transaction* tr, const QString& sql, const QVariantMap& params)
-{
-    zdb::Statement s(db, tr ? tr : &db.defaultTransaction());
-    s.prepare(sql);
-    for (auto it = params.begin(); it != params.end(); ++it) s.setParam(it.key(), it.value());
-    s.execute();
-    std::vector<QVariant> row;
-    std::optional<Pole> out;
-    if (s.fetch(row) && !row.empty()) out = Pole{row[0], s.columns().at(0)};
-    s.closeCursor();
-    return out;
-}
 
 // A text parameter compared with a column. Typed wider than any symbol
 // column: a longer text from a formula then simply matches nothing, as it
@@ -129,6 +112,49 @@ private:
 };
 
 } // namespace
+
+TFxPamiec::TFxPamiec() = default;
+TFxPamiec::~TFxPamiec() = default;
+
+struct TDokumentFx::Pole {
+    QVariant wartosc;
+    zdb::FieldDef def;
+};
+
+// First row's first column of a select: nullopt when there is no row. In a
+// pricing run the select is prepared once for the run.
+std::optional<TDokumentFx::Pole> TDokumentFx::pierwszaWartosc(const QString& sql, const QVariantMap& params)
+{
+    zdb::Database& db = *m_dok.baza;
+    zdb::Transaction* tr = m_dok.transakcja ? m_dok.transakcja : &db.defaultTransaction();
+    std::unique_ptr<zdb::Statement> wlasne;
+    zdb::Statement* s = nullptr;
+    if (TFxPamiec* p = pamiec()) {
+        auto& z = p->zapytania[sql];
+        if (!z) {
+            auto nowe = std::make_unique<zdb::Statement>(db, tr);
+            nowe->prepare(sql);
+            z = std::move(nowe);
+        }
+        s = z.get();
+    } else {
+        wlasne = std::make_unique<zdb::Statement>(db, tr);
+        wlasne->prepare(sql);
+        s = wlasne.get();
+    }
+    for (auto it = params.begin(); it != params.end(); ++it) s->setParam(it.key(), it.value());
+    s->execute();
+    std::vector<QVariant> row;
+    std::optional<Pole> out;
+    try {
+        if (s->fetch(row) && !row.empty()) out = Pole{row[0], s->columns().at(0)};
+    } catch (...) {
+        s->closeCursor();
+        throw;
+    }
+    s->closeCursor();
+    return out;
+}
 
 // ---- Binding of a context to the interpreter ---------------------------------
 
@@ -225,11 +251,17 @@ double TDokumentFx::policzFx(const QString& Fx, TTypFx typ)
 
 std::optional<QString> TDokumentFx::szukajSkryptu(const QString& nazwa)
 {
-    const auto w = pierwszaWartosc(*m_dok.baza, m_dok.transakcja,
-                                   QStringLiteral("select script from script where nazwa = ") + tekstParametru("NAZWA"),
+    TFxPamiec* p = pamiec();
+    if (p) {
+        const auto it = p->skrypty.find(nazwa);
+        if (it != p->skrypty.end()) return it->second;
+    }
+    const auto w = pierwszaWartosc(QStringLiteral("select script from script where nazwa = ") + tekstParametru("NAZWA"),
                                    {{QStringLiteral("NAZWA"), nazwa}});
-    if (!w) return std::nullopt;
-    return tekstKolumny(w->wartosc, w->def);
+    std::optional<QString> skrypt;
+    if (w) skrypt = tekstKolumny(w->wartosc, w->def);
+    if (p) p->skrypty.emplace(nazwa, skrypt);
+    return skrypt;
 }
 
 void TDokumentFx::WstawSkrypty(QString& tekst)
@@ -329,6 +361,47 @@ bool TDokumentFx::parametrSystemu(const QString& nazwa, Value& value)
     zdb::Dataset* q = m_dok.SystemParam_IBQ;
     if (!q || !sk || !sk->isOpen() || sk->isEmpty()) return false;
     const QString sys = sk->field(QStringLiteral("SYS_SYMBOL")).asString();
+    if (TFxPamiec* p = pamiec()) {
+        // The system's parameters are read once per run, as the parameter
+        // list reads them.
+        auto it = p->parametrySystemu.find(sys);
+        if (it == p->parametrySystemu.end()) {
+            std::vector<std::pair<QString, double>> lista;
+            auto& z = p->zapytania[q->sql()];
+            if (!z) {
+                auto nowe = std::make_unique<zdb::Statement>(*m_dok.baza, &q->transaction());
+                nowe->prepare(q->sql());
+                z = std::move(nowe);
+            }
+            z->setParam(QStringLiteral("SYS_SYMBOL"), sys);
+            z->execute();
+            try {
+                const auto& kolumny = z->columns();
+                std::vector<QVariant> row;
+                while (z->fetch(row)) {
+                    const QVariant& w = row.at(1);
+                    double d = 0;
+                    if (w.isValid() && kolumny.at(1).type == zdb::FieldType::Numeric && w.typeId() == QMetaType::LongLong)
+                        d = static_cast<double>(w.toLongLong()) / std::pow(10.0, kolumny.at(1).scale);
+                    else
+                        d = w.toDouble();
+                    lista.emplace_back(row.at(0).toString(), d);
+                }
+            } catch (...) {
+                z->closeCursor();
+                throw;
+            }
+            z->closeCursor();
+            it = p->parametrySystemu.emplace(sys, std::move(lista)).first;
+        }
+        for (const auto& [n, w] : it->second) {
+            if (n.compare(nazwa, Qt::CaseInsensitive) == 0) {
+                value = Value::fromDouble(w);
+                return true;
+            }
+        }
+        return false;
+    }
     ZamknijPo zamknij(*q);
     if (q->isOpen()) q->close();
     q->setParam(QStringLiteral("SYS_SYMBOL"), sys);
@@ -378,8 +451,7 @@ QString TDokumentFx::jezyk() const
 
 void TDokumentFx::komunikatCennika(const QString& tekst, bool ostrzezenie)
 {
-    const auto w = pierwszaWartosc(*m_dok.baza, m_dok.transakcja,
-                                   QStringLiteral("select nazwa from cennik_nazwa where cennik_symbol = %1 and jezyk = :JEZYK").arg(tekstParametru("CENNIK_SYMBOL")),
+    const auto w = pierwszaWartosc(QStringLiteral("select nazwa from cennik_nazwa where cennik_symbol = %1 and jezyk = :JEZYK").arg(tekstParametru("CENNIK_SYMBOL")),
                                    {{QStringLiteral("CENNIK_SYMBOL"), tekst}, {QStringLiteral("JEZYK"), jezyk()}});
     QString pokazany = w ? tekstKolumny(w->wartosc, w->def) : QString();
     if (pokazany.isEmpty()) pokazany = tekst;
@@ -390,7 +462,6 @@ std::optional<QString> TDokumentFx::wartoscCechy(const QString& kolumna, const Q
 {
     // `kolumna` is one of a fixed set of column names, never formula text.
     const auto w = pierwszaWartosc(
-        *m_dok.baza, m_dok.transakcja,
         QStringLiteral("select %1 from skrzydlocecha where skrzydlo_id = :SKRZYDLO_ID and cecha_symbol = %2").arg(kolumna, tekstParametru("CECHA_SYMBOL")),
         {{QStringLiteral("SKRZYDLO_ID"), biezaceSkrzydlo().field(QStringLiteral("SKRZYDLO_ID")).value()},
          {QStringLiteral("CECHA_SYMBOL"), cecha}});

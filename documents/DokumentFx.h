@@ -27,13 +27,15 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TFxRysunek;
 class TFDokumentDM;
-namespace zdb { class Database; class Transaction; class Dataset; }
+namespace zdb { class Database; class Transaction; class Dataset; class Statement; }
 namespace platform { class MessageService; enum class MessageIcon; }
 
 // Text ids of the formula messages.
@@ -51,11 +53,30 @@ enum : int {
 // What the identifier tab needs of the pricing run under way: the table price
 // of a window type (TABELATYP through the price-table lookup), with the
 // pricing run's own lookup mode, limits and messages.
+class TFxWycena;
+
+// What formulas read again and again during one pricing run, kept for its
+// length: the parameters of a system (name and value, in the order the
+// select returns them), script texts by name, and the formulas' own selects,
+// prepared once. A new run reads the catalogue afresh.
+struct TFxPamiec {
+    TFxPamiec();
+    ~TFxPamiec();
+    TFxPamiec(const TFxPamiec&) = delete;
+    TFxPamiec& operator=(const TFxPamiec&) = delete;
+
+    std::map<QString, std::vector<std::pair<QString, double>>> parametrySystemu;
+    std::map<QString, std::optional<QString>> skrypty;
+    std::map<QString, std::unique_ptr<zdb::Statement>> zapytania;
+};
+
 class TFxWycena {
 public:
     virtual ~TFxWycena() = default;
     // Price of the type at height x width, in the system's currency.
     virtual double DajCenaTypZTabeli(const QString& sysSymbol, const QString& typSymbol, int wys, int szer) = 0;
+    // The lookups of the run (nullptr: every lookup goes to the database).
+    virtual TFxPamiec* pamiec() { return nullptr; }
 };
 
 // The document as the formulas see it. The datasets are those of the
@@ -127,6 +148,9 @@ private:
     platform::MessageService& komunikaty() const;
     void pokaz(platform::MessageIcon ikona, const QString& tekst) const;
     std::optional<QString> szukajSkryptu(const QString& nazwa);
+    TFxPamiec* pamiec() const { return m_wycena ? m_wycena->pamiec() : nullptr; }
+    struct Pole;
+    std::optional<Pole> pierwszaWartosc(const QString& sql, const QVariantMap& params);
 
     zdb::Dataset& biezaceOkno() const;
     zdb::Dataset& biezaceSkrzydlo() const;

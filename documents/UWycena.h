@@ -128,6 +128,8 @@ public:
     double kurs(const QString& waluta);
     // The currency with rate 1 (empty when there is none).
     const QString& walutaBazowa();
+    // The formulas' lookups of the run this catalogue serves.
+    TFxPamiec& pamiecFx() { return m_fx; }
 
     // A select with bound parameters, prepared once; the rows it returns.
     // `columns` (when given) receives the descriptions of the columns.
@@ -140,6 +142,7 @@ private:
     zdb::Database& m_db;
     zdb::Transaction& m_tr;
     std::unordered_map<QString, std::unique_ptr<zdb::Statement>> m_statements;
+    TFxPamiec m_fx;
     std::map<std::pair<QString, QString>, std::optional<Typ>> m_typ;
     std::map<QString, std::optional<System>> m_system;
     std::map<QString, std::optional<Cennik>> m_cennik;
@@ -177,6 +180,8 @@ public:
     // Table price of a window type at height x width, in the system's
     // currency. Throws AppError when the type has no price table.
     double DajCenaTypZTabeli(const QString& sysSymbol, const QString& typSymbol, int wys, int szer) override;
+    // The formulas' lookups last as long as the catalogue of the run.
+    TFxPamiec* pamiec() override { return &m_katalog->pamiecFx(); }
     // Table price at width x height: 0 for a zero size; a size outside the
     // table (limits on) shows its message and prices 0; a cell that cannot be
     // made shows text 382 and prices 0; a cell without guarantee shows text

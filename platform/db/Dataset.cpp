@@ -33,6 +33,19 @@ bool isNumericType(FieldType t)
     return t == FieldType::Integer || t == FieldType::Numeric || t == FieldType::Float;
 }
 
+// Two rows of stored values hold the same values: each value of the same
+// type and equal, or both NULL.
+bool sameValues(const std::vector<QVariant>& a, const std::vector<QVariant>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].isValid() != b[i].isValid()) return false;
+        if (!a[i].isValid()) continue;
+        if (a[i].typeId() != b[i].typeId() || a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -191,6 +204,7 @@ void Dataset::releaseStatements()
     if (isOpen()) {
         m_rows.clear();
         m_visible.clear();
+        m_keyIndex.clear();
         m_cur = -1;
         m_state = State::Inactive;
         notifyReset();
@@ -309,13 +323,28 @@ void Dataset::open()
     m_rows.clear();
     std::vector<QVariant> values;
     while (m_select->fetch(values)) {
+        if (onFetchRow) onFetchRow(*this, values);
         Row r;
         r.values = values;
         r.calc.resize(m_calcDefs.size());
         r.id = m_nextId++;
         m_rows.push_back(std::move(r));
     }
+    if (!m_fetchOrder.isEmpty()) {
+        const int fi = fieldIndex(m_fetchOrder);
+        if (fi >= 0 && fi < m_dataFieldCount) {
+            const auto k = static_cast<size_t>(fi);
+            std::stable_sort(m_rows.begin(), m_rows.end(), [k](const Row& a, const Row& b) {
+                const QVariant& x = a.values[k];
+                const QVariant& y = b.values[k];
+                if (!y.isValid()) return false;
+                if (!x.isValid()) return true;
+                return x.toLongLong() < y.toLongLong();
+            });
+        }
+    }
     m_state = State::Browse;
+    indexBuild();
     rebuildVisible();
     m_cur = m_visible.empty() ? -1 : 0;
     m_bof = true;
@@ -335,6 +364,7 @@ void Dataset::close()
     m_insertedRow = -1;
     m_rows.clear();
     m_visible.clear();
+    m_keyIndex.clear();
     m_cur = -1;
     m_bof = m_eof = true;
     m_state = State::Inactive;
@@ -581,7 +611,14 @@ void Dataset::setFieldRaw(int index, const QVariant& v)
         throw DbError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(m_name.isEmpty() ? QStringLiteral("Dataset") : m_name));
     Row* r = activeRow();
     if (!r) throw DbError(QStringLiteral("%1: no current record").arg(m_name));
-    r->values[static_cast<size_t>(index)] = v;
+    if (index == m_keyField) {
+        const int rowsIndex = activeRowsIndex();
+        indexRemove(rowsIndex);
+        r->values[static_cast<size_t>(index)] = v;
+        indexAdd(rowsIndex);
+    } else {
+        r->values[static_cast<size_t>(index)] = v;
+    }
     r->calcValid = false;
     if (m_overrideRow < 0) {
         if (m_disableCount == 0) emit rowChanged(m_cur);
@@ -589,30 +626,118 @@ void Dataset::setFieldRaw(int index, const QVariant& v)
     }
 }
 
+bool Dataset::recordFilterAccepts(int rowsIndex)
+{
+    if (!m_filter) return true;
+    const int saved = m_overrideRow;
+    const State savedState = m_state;
+    m_overrideRow = rowsIndex;
+    m_state = State::Filter;
+    bool ok = false;
+    try {
+        ok = m_filter(*this);
+    } catch (...) {
+        m_overrideRow = saved;
+        m_state = savedState;
+        throw;
+    }
+    m_overrideRow = saved;
+    m_state = savedState;
+    return ok;
+}
+
 void Dataset::rebuildVisible()
 {
     m_visible.clear();
+    if (m_filtered && !m_keyFieldName.isEmpty()) {
+        // The rows of the key, in cache order, and a row being inserted
+        // wherever it stands.
+        const QVariant want = m_key ? m_key() : QVariant();
+        const std::vector<int>* rows = nullptr;
+        if (want.isValid() && m_keyField >= 0) {
+            const auto it = m_keyIndex.find(want.toLongLong());
+            if (it != m_keyIndex.end()) rows = &it->second;
+        }
+        const size_t n = rows ? rows->size() : 0;
+        m_visible.reserve(n + 1);
+        bool insertedDone = m_insertedRow < 0;
+        for (size_t k = 0; k < n; ++k) {
+            const int i = (*rows)[k];
+            if (!insertedDone && m_insertedRow <= i) {
+                m_visible.push_back(m_insertedRow);
+                insertedDone = true;
+                if (m_insertedRow == i) continue;
+            }
+            if (recordFilterAccepts(i)) m_visible.push_back(i);
+        }
+        if (!insertedDone) m_visible.push_back(m_insertedRow);
+        return;
+    }
     m_visible.reserve(m_rows.size());
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (static_cast<int>(i) == m_insertedRow || !m_filtered || !m_filter) {
+        if (static_cast<int>(i) == m_insertedRow || !m_filtered || recordFilterAccepts(static_cast<int>(i)))
             m_visible.push_back(static_cast<int>(i));
-            continue;
-        }
-        const int saved = m_overrideRow;
-        const State savedState = m_state;
-        m_overrideRow = static_cast<int>(i);
-        m_state = State::Filter;
-        bool ok = false;
-        try {
-            ok = m_filter(*this);
-        } catch (...) {
-            m_overrideRow = saved;
-            m_state = savedState;
-            throw;
-        }
-        m_overrideRow = saved;
-        m_state = savedState;
-        if (ok) m_visible.push_back(static_cast<int>(i));
+    }
+}
+
+void Dataset::setKeyFilter(const QString& field, std::function<QVariant()> key)
+{
+    m_keyFieldName = field.trimmed().toUpper();
+    m_key = std::move(key);
+    indexBuild();
+    if (isOpen() && m_filtered) refilter();
+}
+
+int Dataset::activeRowsIndex() const
+{
+    if (m_overrideRow >= 0) return m_overrideRow;
+    if (m_cur < 0 || m_cur >= static_cast<int>(m_visible.size())) return -1;
+    return m_visible[static_cast<size_t>(m_cur)];
+}
+
+void Dataset::indexBuild()
+{
+    m_keyIndex.clear();
+    m_keyField = -1;
+    if (m_keyFieldName.isEmpty() || m_fields.empty()) return;
+    const int fi = fieldIndex(m_keyFieldName);
+    if (fi < 0 || fi >= m_dataFieldCount) return;
+    m_keyField = fi;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const QVariant& v = m_rows[i].values[static_cast<size_t>(fi)];
+        if (v.isValid()) m_keyIndex[v.toLongLong()].push_back(static_cast<int>(i));
+    }
+}
+
+void Dataset::indexAdd(int rowsIndex)
+{
+    if (m_keyField < 0 || rowsIndex < 0) return;
+    const QVariant& v = m_rows[static_cast<size_t>(rowsIndex)].values[static_cast<size_t>(m_keyField)];
+    if (!v.isValid()) return;
+    std::vector<int>& rows = m_keyIndex[v.toLongLong()];
+    rows.insert(std::lower_bound(rows.begin(), rows.end(), rowsIndex), rowsIndex);
+}
+
+void Dataset::indexRemove(int rowsIndex)
+{
+    if (m_keyField < 0 || rowsIndex < 0) return;
+    const QVariant& v = m_rows[static_cast<size_t>(rowsIndex)].values[static_cast<size_t>(m_keyField)];
+    if (!v.isValid()) return;
+    const auto it = m_keyIndex.find(v.toLongLong());
+    if (it == m_keyIndex.end()) return;
+    std::vector<int>& rows = it->second;
+    const auto pos = std::lower_bound(rows.begin(), rows.end(), rowsIndex);
+    if (pos != rows.end() && *pos == rowsIndex) rows.erase(pos);
+    if (rows.empty()) m_keyIndex.erase(it);
+}
+
+// Rows at or after `fromRowsIndex` moved by `delta` in the cache.
+void Dataset::indexShift(int fromRowsIndex, int delta)
+{
+    if (m_keyField < 0) return;
+    for (auto& [key, rows] : m_keyIndex) {
+        (void)key;
+        for (auto it = std::lower_bound(rows.begin(), rows.end(), fromRowsIndex); it != rows.end(); ++it) *it += delta;
     }
 }
 
@@ -749,6 +874,7 @@ void Dataset::insert()
     const int rowsPos = m_visible.empty() ? static_cast<int>(m_rows.size())
                                           : m_visible[static_cast<size_t>(visPos)];
     m_rows.insert(m_rows.begin() + rowsPos, std::move(r));
+    indexShift(rowsPos, 1);
     for (int& v : m_visible) if (v >= rowsPos) ++v;
     m_visible.insert(m_visible.begin() + visPos, rowsPos);
     m_cur = visPos;
@@ -869,7 +995,9 @@ void Dataset::post()
             if (m_update.modifySql.isEmpty())
                 throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(m_name));
             checkRequired(m_update.modifySql, m_modify, *r);
-            executeUpdate(m_update.modifySql, m_modify, *r, &m_editBackup);
+            // A row whose values equal those it was read with has nothing to write.
+            if (!sameValues(r->values, m_editBackup))
+                executeUpdate(m_update.modifySql, m_modify, *r, &m_editBackup);
         }
     } catch (DbError& e) {
         if (onPostError && onPostError(*this, e) == ErrorAction::Abort) throw AbortOperation();
@@ -894,7 +1022,9 @@ void Dataset::cancel()
     fire(beforeCancel);
     if (m_state == State::Insert) {
         const int rowsPos = m_insertedRow;
+        indexRemove(rowsPos);
         m_rows.erase(m_rows.begin() + rowsPos);
+        indexShift(rowsPos + 1, -1);
         m_visible.erase(m_visible.begin() + m_cur);
         for (int& v : m_visible) if (v > rowsPos) --v;
         m_insertedRow = -1;
@@ -903,7 +1033,10 @@ void Dataset::cancel()
         m_eof = m_visible.empty();
     } else {
         Row* r = activeRow();
+        const int rowsPos = activeRowsIndex();
+        indexRemove(rowsPos);
         r->values = m_editBackup;
+        indexAdd(rowsPos);
         r->calcValid = false;
         if (m_disableCount == 0) emit rowChanged(m_cur); else m_pendingReset = true;
     }
@@ -932,7 +1065,9 @@ void Dataset::deleteRecord()
         throw;
     }
     const int rowsPos = m_visible[static_cast<size_t>(m_cur)];
+    indexRemove(rowsPos);
     m_rows.erase(m_rows.begin() + rowsPos);
+    indexShift(rowsPos + 1, -1);
     m_visible.erase(m_visible.begin() + m_cur);
     for (int& v : m_visible) if (v > rowsPos) --v;
     if (m_disableCount == 0) emit rowRemoved(m_cur); else m_pendingReset = true;
@@ -976,11 +1111,14 @@ void Dataset::refreshRecord()
     m_refresh->execute();
     std::vector<QVariant> values;
     if (m_refresh->fetch(values)) {
+        const int rowsPos = activeRowsIndex();
+        indexRemove(rowsPos);
         const auto& cols = m_refresh->columns();
         for (size_t c = 0; c < cols.size(); ++c) {
             const int fi = fieldIndex(cols[c].name);
             if (fi >= 0 && fi < m_dataFieldCount) r->values[static_cast<size_t>(fi)] = values[c];
         }
+        indexAdd(rowsPos);
         r->calcValid = false;
     }
     m_refresh->closeCursor();

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Currency.h"
@@ -118,6 +119,11 @@ public:
     void setMaster(Dataset* master);
     Dataset* master() const { return m_master; }
 
+    // Rows put in ascending order of an integer data field on the client as
+    // they are read (NULL first, rows with equal values in the order read),
+    // in place of an ORDER BY the server would sort for. Empty: as read.
+    void setFetchOrder(const QString& field) { m_fetchOrder = field.trimmed().toUpper(); }
+
     // Calculated fields: declared before open, filled by onCalcFields.
     void addCalcField(const QString& name, FieldType type, int scale = 0);
 
@@ -174,6 +180,15 @@ public:
     bool filtered() const { return m_filtered; }
     // Re-evaluates the filter (after the condition changed), keeping the current row when visible.
     void refilter();
+    // Key filter: while filtered, only rows whose data field `field` holds
+    // the key `key` returns (compared as integers) are visible; none when it
+    // returns an invalid value. The rows are found through an index of the
+    // cached rows by that field, built when they are fetched and kept up to
+    // date as rows are inserted, edited, cancelled, refreshed and deleted, so
+    // a refilter costs the rows it shows, not the rows it holds. A record
+    // filter set as well is asked about those rows only. The key function is
+    // called once per refilter.
+    void setKeyFilter(const QString& field, std::function<QVariant()> key);
 
     Bookmark bookmark() const;
     bool bookmarkValid(Bookmark b) const;
@@ -196,6 +211,9 @@ public:
     Event beforePost, afterPost, beforeCancel, afterCancel;
     Event beforeDelete, afterDelete, beforeScroll, afterScroll;
     Event onNewRecord, onCalcFields;
+    // Called for each row the select reads, before it enters the cache, with
+    // its values in field order: may fill columns the select leaves empty.
+    std::function<void(Dataset&, std::vector<QVariant>&)> onFetchRow;
     ErrorEvent onPostError, onDeleteError;
 
     // Called by Database before it disconnects.
@@ -232,7 +250,13 @@ private:
     void ensureCalc(Row& r, int visibleIndex);
     void invalidateCalc(Row& r) { r.calcValid = false; }
     bool passesFilter(Row& r);
+    bool recordFilterAccepts(int rowsIndex);
     void rebuildVisible();
+    int activeRowsIndex() const;
+    void indexBuild();
+    void indexAdd(int rowsIndex);
+    void indexRemove(int rowsIndex);
+    void indexShift(int fromRowsIndex, int delta);
     void moveTo(int row, bool fireEvents = true);
     void fire(const Event& e) { if (e) e(*this); }
     void applyMasterParams();
@@ -269,6 +293,11 @@ private:
     quint64 m_nextId = 1;
     std::function<bool(Dataset&)> m_filter;
     bool m_filtered = false;
+    QString m_fetchOrder;          // upper case; empty: rows as read
+    QString m_keyFieldName;        // upper case; empty: no key filter
+    std::function<QVariant()> m_key;
+    int m_keyField = -1;           // index of the key field while open
+    std::unordered_map<qint64, std::vector<int>> m_keyIndex;   // key -> m_rows indexes, ascending
     int m_disableCount = 0;
     bool m_pendingReset = false;
     int m_overrideRow = -1;        // m_rows index made active for filter/calc

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <functional>
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -365,6 +366,167 @@ TEST_F(DbTest, NavigationLocateFilterCalcFieldsAndBookmarks)
     EXPECT_GT(scrolls, 3);
     EXPECT_THROW(ds->field("NO_SUCH"), DbError);
     EXPECT_THROW(ds->field("NAME").setString("x"), DbError);   // browse state
+}
+
+// The key filter shows what a record filter comparing the same key shows,
+// row for row and in the same order, whatever was done to the rows: two
+// datasets over two copies of a table, one filtered through its index, the
+// other by scanning every row, take the same steps.
+TEST_F(DbTest, KeyFilterShowsWhatARecordFilterShowsAcrossInsertEditCancelDeleteAndRefilter)
+{
+    runSqlScript(*db, QStringLiteral("create table TT_DETAIL2 (ID integer not null primary key, MASTER_ID integer not null, "
+                                     "LP smallint, TXT varchar(20) character set utf8);"));
+    for (int i = 1; i <= 3; ++i) insertMaster(i, QString("C%1").arg(i), QString("Name %1").arg(i));
+    for (const char* t : {"TT_DETAIL", "TT_DETAIL2"})
+        for (int i = 0; i < 9; ++i)
+            db->executeSql(QStringLiteral("insert into %1 values (:ID, :M, :LP, :T)").arg(QLatin1String(t)),
+                           {{"ID", 10 + i}, {"M", 1 + (i * 5) % 3}, {"LP", i}, {"T", QString("r%1").arg(i)}});
+
+    const struct { const char* name; std::vector<const char*> steps; } cases[] = {
+        {"fetched", {"refilter", "next master", "next master", "next master"}},
+        {"insert in the middle", {"next row", "insert", "refilter", "next master", "next master", "next master"}},
+        {"append", {"append", "append", "refilter", "next master", "next master", "next master"}},
+        {"key change", {"key change", "refilter", "next master", "refilter", "next master", "key change", "next master"}},
+        {"delete", {"next row", "delete", "delete", "refilter", "next master", "delete", "next master", "next master"}},
+        {"cancel insert", {"next row", "cancel insert", "refilter", "next master", "cancel insert", "next master"}},
+        {"cancel edit", {"cancel edit", "refilter", "next master", "next master", "next master"}},
+        {"refresh", {"refresh", "next master", "refilter", "next master", "next master"}},
+        {"all", {"insert", "key change", "delete", "next master", "append", "cancel edit", "next row", "insert",
+                 "cancel insert", "refresh", "refilter", "delete", "next master", "next master"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transaction& tr = db->defaultTransaction();
+        tr.setSavepoint("KEY_CASE");
+        auto master = masterDataset();
+        master->open();
+        auto key = [&]() -> QVariant { return master->isEmpty() ? QVariant() : master->field("ID").raw(); };
+        std::unique_ptr<Dataset> ds[2];
+        for (int k = 0; k < 2; ++k) {
+            const QString t = k == 0 ? "TT_DETAIL" : "TT_DETAIL2";
+            ds[k] = std::make_unique<Dataset>(*db, &tr);
+            ds[k]->setSql("select * from " + t + " order by LP desc");
+            ds[k]->setUpdateSql({"insert into " + t + " (ID, MASTER_ID, LP, TXT) values (:ID, :MASTER_ID, :LP, :TXT)",
+                                 "update " + t + " set ID = :ID, MASTER_ID = :MASTER_ID, TXT = :TXT where ID = :OLD_ID",
+                                 "delete from " + t + " where ID = :OLD_ID", "select * from " + t + " where ID = :ID"});
+        }
+        ds[0]->setKeyFilter("MASTER_ID", key);
+        ds[1]->setFilter([&](Dataset& d) {
+            const QVariant want = key();
+            const QVariant have = d.field("MASTER_ID").raw();
+            return want.isValid() && have.isValid() && have.toLongLong() == want.toLongLong();
+        });
+        auto visible = [](Dataset& d) {
+            QStringList ids;
+            for (int r = 0; r < d.recordCount(); ++r) ids << d.valueAt(r, d.fieldIndex("ID")).toString();
+            return ids.join(' ') + " @" + (d.isEmpty() ? QString("-") : d.field("ID").asString());
+        };
+        for (auto& d : ds) {
+            d->setFiltered(true);
+            d->open();
+        }
+        EXPECT_EQ(visible(*ds[0]), visible(*ds[1]));
+        int nextId = 100;
+        for (const char* step : c.steps) {
+            SCOPED_TRACE(step);
+            const QString s = step;
+            const int other = key().isValid() ? int(key().toLongLong()) % 3 + 1 : 1;
+            if (s == "next master") {
+                if (master->recNo() + 1 >= master->recordCount()) master->first(); else master->next();
+            } else if (s == "refresh") {
+                if (ds[0]->isEmpty()) continue;
+                for (const char* t : {"TT_DETAIL", "TT_DETAIL2"})
+                    db->executeSql(QStringLiteral("update %1 set MASTER_ID = :M where ID = :ID").arg(QLatin1String(t)),
+                                   {{"M", other}, {"ID", ds[0]->field("ID").asInteger()}}, &tr);
+            }
+            for (auto& d : ds) {
+                if (s == "refilter" || s == "next master") {
+                    d->refilter();
+                    d->first();
+                } else if (s == "next row") {
+                    d->next();
+                } else if (s == "insert" || s == "append" || s == "cancel insert") {
+                    if (s == "append") d->append(); else d->insert();
+                    d->field("ID").setInteger(nextId);
+                    d->field("MASTER_ID").setValue(key());
+                    d->field("LP").setInteger(nextId);
+                    if (s == "cancel insert") d->cancel(); else d->post();
+                } else if (s == "key change" || s == "cancel edit") {
+                    if (d->isEmpty()) continue;
+                    d->edit();
+                    d->field("MASTER_ID").setInteger(other);
+                    d->field("TXT").setString("moved");
+                    if (s == "cancel edit") d->cancel(); else d->post();
+                } else if (s == "delete") {
+                    if (!d->isEmpty()) d->deleteRecord();
+                } else if (s == "refresh") {
+                    d->refreshRecord();
+                }
+            }
+            ++nextId;
+            EXPECT_EQ(visible(*ds[0]), visible(*ds[1]));
+        }
+        // What the index was kept as is what a fresh read builds.
+        for (auto& d : ds) {
+            d->close();
+            d->open();
+        }
+        for (int m = 0; m < 3; ++m) {
+            for (auto& d : ds) d->refilter();
+            EXPECT_EQ(visible(*ds[0]), visible(*ds[1]));
+            master->next();
+        }
+        for (auto& d : ds) d->close();
+        tr.rollbackToSavepoint("KEY_CASE");
+    }
+}
+
+// A post whose values equal those the row was read with sends no update; a
+// value set back to what it was counts as unchanged.
+TEST_F(DbTest, PostOfAnUnchangedRowSendsNoUpdate)
+{
+    insertMaster(1, "A", "a");
+    Dataset ds(*db);
+    ds.setSql("select ID, CODE, NAME, AMOUNT, RATE from TT_MASTER");
+    // Every update that reaches the server counts itself in RATE.
+    ds.setUpdateSql({"", "update TT_MASTER set NAME = :NAME, AMOUNT = :AMOUNT, RATE = coalesce(RATE, 0) + 1 where ID = :OLD_ID",
+                     "", ""});
+    ds.open();
+    auto updates = [&] { return db->queryValue("select cast(coalesce(RATE, 0) as integer) from TT_MASTER where ID = 1").toInt(); };
+    const struct { const char* name; std::function<void()> edit; int updates; } cases[] = {
+        {"nothing set", [] {}, 0},
+        {"same text", [&] { ds.field("NAME").setString("a"); }, 0},
+        {"NULL again", [&] { ds.field("AMOUNT").clear(); }, 0},
+        {"new text", [&] { ds.field("NAME").setString("b"); }, 1},
+        {"changed and back", [&] { ds.field("NAME").setString("c"); ds.field("NAME").setString("b"); }, 1},
+        {"amount", [&] { ds.field("AMOUNT").setCurrency(Currency::fromRaw(15000)); }, 2},
+        {"same amount as double", [&] { ds.field("AMOUNT").setDouble(1.5); }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ds.edit();
+        c.edit();
+        ds.post();
+        EXPECT_EQ(updates(), c.updates);
+    }
+    EXPECT_EQ(db->queryValue("select NAME from TT_MASTER where ID = 1").toString(), "b");
+}
+
+// Rows put in order on the client: NULL first, equal values in the order read.
+TEST_F(DbTest, FetchOrderSortsRowsOnTheClient)
+{
+    insertMaster(1, "A", "a");
+    const int lp[][2] = {{1, 3}, {2, -1}, {3, 1}, {4, 3}, {5, 1}, {6, 0}};
+    for (const auto& r : lp)
+        db->executeSql("insert into TT_DETAIL values (:ID, 1, :LP, 'x')",
+                       {{"ID", r[0]}, {"LP", r[1] < 0 ? QVariant() : QVariant(r[1])}});
+    Dataset ds(*db);
+    ds.setSql("select * from TT_DETAIL order by ID");
+    ds.setFetchOrder("lp");
+    ds.open();
+    QStringList ids;
+    for (ds.first(); !ds.eof(); ds.next()) ids << ds.field("ID").asString();
+    EXPECT_EQ(ids.join(' '), "2 6 3 5 1 4");
 }
 
 TEST_F(DbTest, GeneratorsReadAndSet)
