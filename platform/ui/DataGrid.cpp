@@ -855,6 +855,11 @@ void DataGrid::placeOverlays()
 {
     for (auto& [w, field] : m_overlays) {
         if (!w) continue;
+        // A form switches an overlay off for rows where it has no use.
+        if (w->property("overlayOff").toBool()) {
+            w->hide();
+            continue;
+        }
         const int c = columnIndex(field);
         const int row = currentRow();
         const QRect full = (c >= 0 && m_model && row >= 0 && row < m_model->rowCount() && !isColumnHidden(c))

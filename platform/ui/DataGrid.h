@@ -217,6 +217,9 @@ public:
     // hidden while that cell is scrolled out of sight.
     void attachOverlay(QWidget* w, const QString& field);
     void detachOverlay(QWidget* w);
+    // Places the overlays again (after a form switched one on or off through
+    // its "overlayOff" property).
+    void updateOverlays() { placeOverlays(); }
 
     // Layout.
     void setLayoutSection(const QString& section) { m_layoutSection = section; }

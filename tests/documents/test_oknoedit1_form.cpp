@@ -1,0 +1,162 @@
+// The window position editor driven through its calling protocol and its
+// widgets, on a copy of the demo database (offer 200).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "common/Common.h"
+#include "documents/DokumentDM.h"
+#include "documents/UOknoEdit1.h"
+#include "documents/UWybierzSystem.h"
+#include "documents/UWybierzTyp.h"
+#include "documents/UWybierzWartoscCechy.h"
+#include "platform/db/Database.h"
+#include "platform/ini/IniFile.h"
+
+#include "DokumentModuleFixture.h"
+
+namespace {
+
+// Runs `f` on the modal dialog of type T once it is shown.
+template <class T> void gdyPokazany(std::function<void(T&)> f)
+{
+    QTimer::singleShot(0, [f] {
+        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        f(*d);
+    });
+}
+
+class OknoEdit1FormTest : public DokumentModuleTest {
+protected:
+    QTemporaryDir dir;
+    void SetUp() override
+    {
+        DokumentModuleTest::SetUp();
+        UserIni = platform::IniFile::open(dir.filePath("user.ini"));
+        UserIni->writeBool("opcje", "wycena_domyslny_vat", false);
+        dm = std::make_unique<TFDokumentDM>(ctx);
+        dm->OpenTables(200, "PL");
+    }
+    void TearDown() override { UserIni.reset(); }
+
+    QString stan()
+    {
+        QStringList s;
+        for (const char* sql :
+             {"select count(*) from okno", "select count(*) from skrzydlo", "select count(*) from skrzydlocecha",
+              "select cast(sum(szer + wys) as integer) from skrzydlo", "select cast(sum(cena * 100) as bigint) from skrzydlocecha",
+              "select count(distinct cennik_symbol) from skrzydlocecha", "select cast(sum(cena * 100) as bigint) from okno"})
+            s << db->queryValue(QString::fromLatin1(sql)).toString();
+        return s.join(',');
+    }
+    static void naLinie(TFOknoEdit1& f, int lp)
+    {
+        ASSERT_TRUE(f.cecha_cds.locate("lp", lp));
+        f.Cecha_DBG->setCurrentField("wartosc_cechy");
+    }
+    // F1 on a line, choosing in the chooser that opens.
+    static void wybierzTyp(TFOknoEdit1& f, const char* typ)
+    {
+        gdyPokazany<TFWybierzTyp>([typ](TFWybierzTyp& t) {
+            ASSERT_TRUE(t.Typ_IBQ.locate("TYP_SYMBOL", typ));
+            t.wybierz_Btn->click();
+        });
+        QTest::keyClick(f.Cecha_DBG, Qt::Key_F1);
+    }
+};
+
+TEST_F(OknoEdit1FormTest, NewPositionChosenTypedPricedAndConfirmed)
+{
+    const int okien = db->queryValue("select count(*) from okno where dokument_id = 200").toInt();
+    int noweOkno = 0;
+    const bool ok = EdytujOkno(nullptr, *dm, true, 0, [&](TFOknoEdit1& f) {
+        QTimer::singleShot(0, &f, [&f, &noweOkno, this] {
+            QApplication::setActiveWindow(&f);
+            // The default sash (400) gave the system; the grid stands on the type line.
+            EXPECT_EQ(f.cecha_cds.field("lp").asInteger(), 2);
+            EXPECT_EQ(dm->Skrzydlo_IBQ.field("SYS_SYMBOL").asString(), "PCV70");
+            // The system chooser on the system line.
+            naLinie(f, 1);
+            gdyPokazany<TFWybierzSystem>([](TFWybierzSystem& s) {
+                ASSERT_TRUE(s.System_IBQ.locate("SYS_SYMBOL", "PCV70"));
+                s.Wybierz_Btn->click();
+            });
+            QTest::keyClick(f.Cecha_DBG, Qt::Key_F1);
+            EXPECT_EQ(f.cecha_cds.field("lp").asInteger(), 2);
+            wybierzTyp(f, "PCV_O1");
+            EXPECT_EQ(dm->Skrzydlo_IBQ.field("TYP_SYMBOL").asString(), "PCV_O1");
+            EXPECT_GT(f.cecha_cds.recordCount(), 4);
+            EXPECT_EQ(f.cecha_cds.field("lp").asInteger(), 3);   // the width line
+
+            // A typed width, taken when the line is left.
+            f.Cecha_DBG->setCurrentField("wartosc_cechy");
+            QTest::keyClick(f.Cecha_DBG, Qt::Key_1);
+            QWidget* edytor = f.Cecha_DBG->cellEditor();
+            ASSERT_NE(edytor, nullptr);
+            QTest::keyClicks(edytor, "400");
+            QTest::keyClick(edytor, Qt::Key_Return);
+            QApplication::processEvents();   // the delegate commits queued
+            f.Cecha_DBG->nextRow();
+            EXPECT_EQ(dm->Skrzydlo_IBQ.field("SZER").asInteger(), 1400);
+
+            // An item of the first unlocked feature.
+            for (int lp = 5; lp <= f.cecha_cds.recordCount(); ++lp) {
+                naLinie(f, lp);
+                if (!f.cechy().Zablokowana()) break;
+            }
+            const QString cecha = f.cecha_cds.field("cecha_symbol").asString();
+            gdyPokazany<TFWybierzWartoscCechy>([](TFWybierzWartoscCechy& w) {
+                ASSERT_FALSE(w.CechaWartosc_IBQ.isEmpty());
+                w.CechaWartosc_IBQ.last();
+                w.accept();
+            });
+            QTest::keyClick(f.Cecha_DBG, Qt::Key_F1);
+            EXPECT_FALSE(dm->SkrzydloCecha_IBQ.field("CENNIK_SYMBOL").asString().isEmpty()) << cecha.toStdString();
+
+            QTest::keyClick(f.Cecha_DBG, Qt::Key_Return, Qt::ControlModifier);   // Wyceń
+            EXPECT_EQ(dm->Skrzydlo_IBQ.field("ZMIANA").asInteger(), 0);
+            noweOkno = dm->Okno_IBQ.field("OKNO_ID").asInteger();
+            f.OK_Btn->click();
+        });
+    });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(db->queryValue("select count(*) from okno where dokument_id = 200").toInt(), okien + 1);
+    ASSERT_GT(noweOkno, 0);
+    const QVariantMap p{{"ID", noweOkno}};
+    EXPECT_EQ(db->queryValue("select szer from skrzydlo where okno_id = :ID", p).toInt(), 1400);
+    EXPECT_GT(db->queryValue("select cast(okno_cena as double precision) from skrzydlo where okno_id = :ID", p).toDouble(), 0);
+    EXPECT_GT(db->queryValue("select count(*) from skrzydlocecha c join skrzydlo s on s.skrzydlo_id = c.skrzydlo_id "
+                             "where s.okno_id = :ID", p).toInt(), 0);
+    EXPECT_GT(db->queryValue("select cast(cena as double precision) from okno where okno_id = :ID", p).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(db->queryValue("select cast(vat as double precision) from okno where okno_id = :ID", p).toDouble(), 23);
+}
+
+TEST_F(OknoEdit1FormTest, CancelLeavesEveryTableAsItWas)
+{
+    const QString przed = stan();
+    ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+    const bool ok = EdytujOkno(nullptr, *dm, false, 0, [&](TFOknoEdit1& f) {
+        QTimer::singleShot(0, &f, [&f] {
+            QApplication::setActiveWindow(&f);
+            // Another sash, a type, a price typed on the system line, pricing.
+            f.DBNavigator3->click(platform::DbNavigator::Insert);
+            naLinie(f, 2);
+            wybierzTyp(f, "PCV_O1");
+            naLinie(f, 1);
+            f.cecha_cds.edit();
+            f.cecha_cds.field("cena").setString("123");
+            f.cecha_cds.post();
+            QTest::keyClick(f.Cecha_DBG, Qt::Key_Return, Qt::ControlModifier);
+            f.Anuluj_Btn->click();
+        });
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(stan(), przed);
+}
+
+}  // namespace
