@@ -41,7 +41,7 @@ GridColumn kolumna(const char* pole, int id, const QString& tytul, int szer, boo
 
 GridColumn znacznik(const char* pole, int id, const QString& tytul)
 {
-    GridColumn c = kolumna(pole, id, tytul, 60);
+    GridColumn c = kolumna(pole, id, tytul, 95);
     c.checkValues = QStringLiteral("1;0");
     return c;
 }
@@ -193,7 +193,7 @@ void TFOknoEdit1::zbudujWycene()
     Skrzydlo_DBG->setRowSelect(true);
     Skrzydlo_DBG->setReadOnly(true);
     Skrzydlo_DBG->setDataset(&m_dm.Skrzydlo_IBQ);
-    GridColumn zm = kolumna("ZMIANA", 0, QString(), 24, true);
+    GridColumn zm = kolumna("ZMIANA", 0, QStringLiteral(" "), 24, true);
     zm.displayText = [](int, const QVariant&) { return QString(); };
     Skrzydlo_DBG->setColumns({zm, kolumna("_systyp", 124, QStringLiteral("Rodzaj"), 90),
                               kolumna("_system", 97, QStringLiteral("System"), 150),
@@ -230,7 +230,7 @@ void TFOknoEdit1::zbudujWycene()
             return v.toString();
         };
     };
-    GridColumn cecha = kolumna("cecha", 0, QString(), 150, true);
+    GridColumn cecha = kolumna("cecha", 0, QStringLiteral(" "), 150, true);
     cecha.color = przycisk;
     cecha.displayText = [this](int row, const QVariant& v) {
         const int typ = cecha_cds.valueAt(row, cecha_cds.fieldIndex(QStringLiteral("typCechy"))).toInt();
@@ -307,6 +307,18 @@ void TFOknoEdit1::zbudujWycene()
                                  const std::function<void()>& rysuj) {
         const QString f = pole.toLower();
         auto wartosc = [&](const char* n) { return cecha_cds.valueAt(row, cecha_cds.fieldIndex(QString::fromLatin1(n))); };
+        // The type and size lines have only a caption and a value; the
+        // system line only its price columns.
+        static const QStringList systemowe = {"cecha", "wartosc_cechy", "blokada_cena", "_wartosc", "cena", "rabat",
+                                              "blokada_marza", "marza", "_wartosc_z_marza",
+                                              "_wartosc_z_marza_z_rabatem", "_marza"};
+        const int typ = wartosc("typCechy").toInt();
+        const bool opis = f == QLatin1String("cecha") || f == QLatin1String("wartosc_cechy");
+        if (((typ == tcTyp || typ == tcSzerokosc || typ == tcWysokosc) && !opis) ||
+            (typ == tcSystem && !systemowe.contains(f))) {
+            p.fillRect(r, Qt::white);
+            return;
+        }
         if (f == QLatin1String("wartosc_cechy") && wartosc("drukuj").toInt() == 0 && row != Cecha_DBG->currentRow())
             p.setPen(QColor(0x80, 0x80, 0x80));
         if (f == QLatin1String("_marza") && wartosc("_marza").toDouble() < 0) p.setPen(Qt::red);

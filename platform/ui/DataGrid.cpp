@@ -1280,6 +1280,10 @@ void DataGrid::hideEvent(QHideEvent* e)
 void DataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    // The table view sets the margins for its headers and drops the footer's.
+    const QMargins m = viewportMargins();
+    const int unten = m_footersVisible ? verticalHeader()->defaultSectionSize() : 0;
+    if (m.bottom() != unten) setViewportMargins(m.left(), m.top(), m.right(), unten);
     placeFooter();
     placeOverlays();
 }

@@ -81,6 +81,7 @@ TEST_F(OknoEdit1FormTest, NewPositionChosenTypedPricedAndConfirmed)
             EXPECT_EQ(f.cecha_cds.field("lp").asInteger(), 2);
             EXPECT_EQ(dm->Skrzydlo_IBQ.field("SYS_SYMBOL").asString(), "PCV70");
             // The system chooser on the system line.
+            f.resize(1700, 700);
             naLinie(f, 1);
             gdyPokazany<TFWybierzSystem>([](TFWybierzSystem& s) {
                 ASSERT_TRUE(s.System_IBQ.locate("SYS_SYMBOL", "PCV70"));
@@ -147,6 +148,7 @@ TEST_F(OknoEdit1FormTest, CancelLeavesEveryTableAsItWas)
             f.DBNavigator3->click(platform::DbNavigator::Insert);
             naLinie(f, 2);
             wybierzTyp(f, "PCV_O1");
+            f.resize(1700, 700);
             naLinie(f, 1);
             f.cecha_cds.edit();
             f.cecha_cds.field("cena").setString("123");
@@ -160,3 +162,4 @@ TEST_F(OknoEdit1FormTest, CancelLeavesEveryTableAsItWas)
 }
 
 }  // namespace
+
