@@ -1,6 +1,8 @@
 #include "documents/DodatekEdycja.h"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "common/Common.h"
 #include "documents/DokumentDM.h"
@@ -15,6 +17,7 @@ TDodatekEdycja::TDodatekEdycja(TFDokumentDM& dm, zdb::Dataset& linia)
     RozmiarCennikTab_IBQ.setSql(QStringLiteral(
         "select min(szer) min_szer, max(szer) max_szer, min(wys) min_wys, max(wys) max_wys from tabelacennik "
         "where cennik_symbol = :CENNIK_SYMBOL"));
+    m_okna = &linia == &dm.oknododatek_ibq;
     OdswiezRozmiar();
 }
 
@@ -29,7 +32,7 @@ Currency TDodatekEdycja::UstawAkcje(TDBAkcja a)
 {
     m_akcja = a;
     if (a != aEdit || !m_linia.isOpen() || m_linia.isEmpty()) return Currency();
-    return m_linia.field(QStringLiteral("_cena_netto")).asCurrency();
+    return m_linia.field(m_okna ? QStringLiteral("_cena") : QStringLiteral("_cena_netto")).asCurrency();
 }
 
 void TDodatekEdycja::OdswiezRozmiar()
@@ -70,9 +73,12 @@ void TDodatekEdycja::WybranoPozycje(const TWybranaPozycja& p)
     m_linia.field(QStringLiteral("CENNIK_NAZWA")).setString(p.nazwa);
     m_linia.field(QStringLiteral("JM")).setString(p.jm);
     m_linia.field(QStringLiteral("JMN")).setString(p.jmn);
-    const bool domyslnyVat = UserIni && UserIni->readBool(QStringLiteral("opcje"), QStringLiteral("wycena_domyslny_vat"), true);
+    const bool domyslnyVat = !m_okna && UserIni &&
+                             UserIni->readBool(QStringLiteral("opcje"), QStringLiteral("wycena_domyslny_vat"), true);
     // An item without a rate leaves the line's VAT (a required column).
     if (!domyslnyVat && p.vat.isValid() && !p.vat.isNull()) m_linia.field(QStringLiteral("VAT")).setValue(p.vat);
+    if (m_okna && m_dm.mainDM().Ustawienie(QStringLiteral("RABAT_DODATKI")).toInt() == 1)
+        m_linia.field(QStringLiteral("RABAT")).setInteger(1);
     m_linia.field(QStringLiteral("TAB")).setInteger(p.tab);
     OdswiezRozmiar();
     const bool tabela = p.tab == 1 && m_rozmiar.jest;
@@ -85,10 +91,10 @@ void TDodatekEdycja::PoliczIlosc(TMiaraIlosci m)
     doEdycji();
     double ilosc = 0;
     switch (m) {
-    case miObwod: ilosc = m_dm.MetryBiezaceObwoduWszystkichOkien(); break;
-    case miSzerokosc: ilosc = m_dm.MetryBiezaceSzerokosciWszystkichOkien(); break;
-    case miWysokosc: ilosc = m_dm.MetryBiezacewysokosciWszystkichOkien(); break;
-    case miPowierzchnia: ilosc = m_dm.MetryKwadratoweWszystkichOkien(); break;
+    case miObwod: ilosc = m_okna ? m_dm.MetryBiezaceObwoduOkna() : m_dm.MetryBiezaceObwoduWszystkichOkien(); break;
+    case miSzerokosc: ilosc = m_okna ? m_dm.MetryBiezaceSzerokosciOkna() : m_dm.MetryBiezaceSzerokosciWszystkichOkien(); break;
+    case miWysokosc: ilosc = m_okna ? m_dm.MetryBiezacewysokosciOkna() : m_dm.MetryBiezacewysokosciWszystkichOkien(); break;
+    case miPowierzchnia: ilosc = m_okna ? m_dm.MetryKwadratoweOkna() : m_dm.MetryKwadratoweWszystkichOkien(); break;
     case miSzerRazyWys:
         ilosc = SzerRazyWys(m_linia.field(QStringLiteral("SZER")).asInteger(),
                             m_linia.field(QStringLiteral("WYS")).asInteger());
@@ -124,10 +130,31 @@ void TDodatekEdycja::CenaWpisana(Currency wpisana, bool zmieniona)
     m_linia.field(QStringLiteral("CENA")).setCurrency(Currency::fromDouble(wpisana.toDouble() / m_dm.DajKurs()));
 }
 
+void TDodatekEdycja::Kopiuj()
+{
+    if (!m_linia.isOpen() || m_linia.isEmpty()) return;
+    if (m_linia.isEditing()) m_linia.post();
+    std::vector<std::pair<QString, QVariant>> wartosci;
+    for (const QString& kol : {"CENNIK_SYMBOL", "NAZWA", "SZER", "WYS", "ILOSC", "JM", "VAT", "CENA", "CENA_CEN",
+                               "MARZA", "RABAT", "DRUKUJ_RYS", "TAB", "TABLOCK", "BLOKADA_CENA", "BLOKADA_ILOSC",
+                               "BLOKADA_MARZA", "CENNIK_NAZWA", "JMN"})
+        if (m_linia.hasField(kol)) wartosci.emplace_back(kol, m_linia.field(kol).value());
+    int lp = 0;
+    const int fLp = m_linia.fieldIndex(QStringLiteral("LP"));
+    for (int r = 0; r < m_linia.recordCount(); ++r) lp = std::max(lp, m_linia.valueAt(r, fLp).toInt());
+    m_dm.LP = lp;
+    m_linia.append();
+    // Values, not their texts: a text would go through the number format.
+    for (const auto& [kol, v] : wartosci) m_linia.field(kol).setValue(v);
+    m_linia.post();
+}
+
 Currency TDodatekEdycja::Wycen()
 {
-    m_dm.WycenDodatek(m_linia);
-    return m_linia.isOpen() && !m_linia.isEmpty() ? m_linia.field(QStringLiteral("_cena_netto")).asCurrency() : Currency();
+    if (m_okna) m_dm.WycenOknoDodatek();
+    else m_dm.WycenDodatek(m_linia);
+    if (!m_linia.isOpen() || m_linia.isEmpty()) return Currency();
+    return m_linia.field(m_okna ? QStringLiteral("_cena") : QStringLiteral("_cena_netto")).asCurrency();
 }
 
 bool TDodatekEdycja::Zatwierdz()

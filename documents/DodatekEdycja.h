@@ -1,5 +1,6 @@
 #pragma once
-// The decisions of the add-on and service editor without its widgets: the
+// The decisions of the add-on and service editor, and of the add-ons tab of
+// the window position editor (a line of oknododatek_ibq), without widgets: the
 // price it opens with, what a chosen item writes (unit, VAT, size from the
 // item's own size table), the quantity calculations from the windows of the
 // document, a price typed in the document currency, the locks set by typing,
@@ -35,6 +36,10 @@ public:
     ~TDodatekEdycja();
 
     zdb::Dataset& linia() const { return m_linia; }
+    // The line is an add-on of the current window (oknododatek_ibq): its
+    // quantity calculations measure that window, a chosen item always brings
+    // its VAT and the window discount follows USTAWIENIA.RABAT_DODATKI.
+    bool DodatekOkna() const { return m_okna; }
     TFDokumentDM& dm() const { return m_dm; }
 
     // Sets the action; returns the price the price editor opens with (the
@@ -53,6 +58,9 @@ public:
     // ILOSC from a calculation; the quantity is then locked.
     void PoliczIlosc(TMiaraIlosci m);
     static double SzerRazyWys(int szer, int wys) { return szer / 1000.0 * wys / 1000.0; }
+
+    // A copy of the current line with the next LP: the same values, a new id.
+    void Kopiuj();
 
     void ZablokujIlosc();
     void ZablokujCene();
@@ -74,4 +82,5 @@ private:
     zdb::Dataset RozmiarCennikTab_IBQ;
     TRozmiarCennika m_rozmiar;
     TDBAkcja m_akcja = aInsert;
+    bool m_okna = false;
 };

@@ -114,4 +114,73 @@ TEST_F(DodatekEdycjaTest, OkWithADatabaseErrorKeepsTheLineForAFix)
     EXPECT_TRUE(e.Zatwierdz());
 }
 
+// The add-ons of window 300 (1200 x 1500, 2 pieces; add-on 500 of PAR_WEW,
+// whose own table spans 600-1800 x 200-300).
+class OknoDodatekTest : public DodatekEdycjaTest {
+protected:
+    void SetUp() override
+    {
+        DodatekEdycjaTest::SetUp();
+        ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+        ASSERT_FALSE(o().isEmpty());
+    }
+    zdb::Dataset& o() { return dm->oknododatek_ibq; }
+    void rabatDodatki(int v)
+    {
+        db->executeSql("update ustawienia set rabat_dodatki = :V", {{"V", v}});
+        main.Ustawienia_IBQ().close();
+        main.Ustawienia_IBQ().open();
+    }
+};
+
+TEST_F(OknoDodatekTest, ItemChoiceBringsVatSizeAndTheDiscountFlagBySetting)
+{
+    struct Case { const char* item; int tab; int rabatDodatki; int szer, wys, rabat; };
+    for (const Case& c : {Case{"PAR_WEW", 1, 1, 600, 200, 1}, Case{"SZ_4164", 0, 0, 0, 0, 0}}) {
+        SCOPED_TRACE(c.item);
+        rabatDodatki(c.rabatDodatki);
+        UserIni->writeBool("opcje", "wycena_domyslny_vat", true);   // not read for window add-ons
+        TDodatekEdycja e(*dm, o());
+        ASSERT_TRUE(e.DodatekOkna());
+        o().append();
+        e.WybranoPozycje({c.item, "Nazwa", "SZT", "szt.", QVariant(8.0), c.tab});
+        EXPECT_EQ(o().field("SZER").asInteger(), c.szer);
+        EXPECT_EQ(o().field("WYS").asInteger(), c.wys);
+        EXPECT_EQ(o().field("RABAT").asInteger(), c.rabat);
+        EXPECT_DOUBLE_EQ(o().field("VAT").asDouble(), 8);
+        e.Anuluj();
+    }
+}
+
+TEST_F(OknoDodatekTest, WindowMeasuresLockTheQuantityAndAPriceIsTypedInTheDocumentCurrency)
+{
+    kurs(4);
+    TDodatekEdycja e(*dm, o());
+    e.UstawAkcje(aEdit);
+    e.PoliczIlosc(miPowierzchnia);   // 1.2 x 1.5 of this window
+    EXPECT_NEAR(o().field("ILOSC").asDouble(), 1.8, 1e-9);
+    EXPECT_EQ(o().field("BLOKADA_ILOSC").asInteger(), 1);
+    e.ZablokujCene();
+    e.CenaWpisana(Currency::fromDouble(250), true);
+    ASSERT_TRUE(e.Zatwierdz());   // pricing keeps the locked quantity and price
+    EXPECT_NEAR(liczba("select cast(ilosc as double precision) from oknododatek where oknododatek_id = 500"), 1.8, 1e-9);
+    EXPECT_DOUBLE_EQ(liczba("select cast(cena as double precision) from oknododatek where oknododatek_id = 500"), 1000);
+}
+
+TEST_F(OknoDodatekTest, CopyHasANewIdTheNextLpAndEqualValues)
+{
+    TDodatekEdycja e(*dm, o());
+    const int id = o().field("OKNODODATEK_ID").asInteger();
+    int lp = 0;
+    for (int r = 0; r < o().recordCount(); ++r) lp = std::max(lp, o().valueAt(r, o().fieldIndex("LP")).toInt());
+    e.Kopiuj();
+    const int kopia = o().field("OKNODODATEK_ID").asInteger();
+    EXPECT_NE(kopia, id);
+    EXPECT_EQ(o().field("LP").asInteger(), lp + 1);
+    const QString kol = "cennik_symbol || '|' || szer || '|' || wys || '|' || ilosc || '|' || cena || '|' || marza || "
+                        "'|' || rabat || '|' || vat || '|' || tab || '|' || blokada_cena";
+    EXPECT_EQ(db->queryValue(QString("select %1 from oknododatek where oknododatek_id = %2").arg(kol).arg(kopia)).toString(),
+              db->queryValue(QString("select %1 from oknododatek where oknododatek_id = %2").arg(kol).arg(id)).toString());
+}
+
 }  // namespace
