@@ -19,6 +19,10 @@
 #include "documents/UWybierzTyp.h"
 #include "documents/UWybierzWartoscCechy.h"
 #include "documents/uopis.h"
+#include "documents/UWybierz1.h"
+#include "controls/KXNumEdit.h"
+#include <QMenu>
+#include <QCursor>
 #include "drawing/DrawingServices.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ImageList.h"
@@ -57,7 +61,7 @@ std::function<void(TFDokumentDM&, int)>& TFOknoEdit1::KopiujSkrzydloHook()
 }
 
 TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
-    : QDialog(owner), cecha_cds(m_cechy.cecha_cds), m_dm(dm), m_ed(dm), m_cechy(dm),
+    : QDialog(owner), cecha_cds(m_cechy.cecha_cds), m_dm(dm), m_ed(dm), m_cechy(dm), m_dodatki(dm, dm.oknododatek_ibq),
       vat_ibq(dm.mainDM().IBDatabase1(), &dm.mainDM().IBTransaction1())
 {
     setObjectName(QStringLiteral("FOknoEdit1"));
@@ -79,9 +83,7 @@ TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
     glowny->addWidget(PageControl1, 1);
     zbudujWycene();
     zbudujRysunek();
-    dodatki_Tab = new QWidget;
-    dodatki_Tab->setObjectName(QStringLiteral("dodatki_Tab"));
-    PageControl1->addTab(dodatki_Tab, QStringLiteral("Dodatki"));
+    zbudujDodatki();
     zbudujOgolne();
 
     auto* dol = new QHBoxLayout;
@@ -380,6 +382,200 @@ void TFOknoEdit1::zbudujRysunek()
     Rys_Image->setAlignment(Qt::AlignCenter);
     l->addWidget(Rys_Image, 0, Qt::AlignLeft | Qt::AlignTop);
     l->addStretch(1);
+}
+
+void TFOknoEdit1::zbudujDodatki()
+{
+    dodatki_Tab = new QWidget;
+    dodatki_Tab->setObjectName(QStringLiteral("dodatki_Tab"));
+    PageControl1->addTab(dodatki_Tab, QStringLiteral("Dodatki"));
+    setTextId(dodatki_Tab, 93);
+    zdb::Dataset& od = m_dm.oknododatek_ibq;
+    auto* l = new QVBoxLayout(dodatki_Tab);
+    auto* narzedzia = new QHBoxLayout;
+    oknododatek_dbn = new platform::DbNavigator(dodatki_Tab);
+    oknododatek_dbn->setObjectName(QStringLiteral("oknododatek_dbn"));
+    oknododatek_dbn->setVisibleButtons({platform::DbNavigator::Insert, platform::DbNavigator::Delete});
+    oknododatek_dbn->setDataset(&od);
+    oknododatek_dbn->beforeAction = [this, &od](platform::DbNavigator::Button b) {
+        if (b == platform::DbNavigator::Insert) {
+            int lp = 0;
+            const int f = od.fieldIndex(QStringLiteral("LP"));
+            for (int r = 0; r < od.recordCount(); ++r) lp = std::max(lp, od.valueAt(r, f).toInt());
+            m_dm.LP = lp;
+        }
+        return true;
+    };
+    connect(oknododatek_dbn, &platform::DbNavigator::clicked, this, [this](int b) {
+        if (b == platform::DbNavigator::Insert) WybierzDodatekOkna();
+    });
+    narzedzia->addWidget(oknododatek_dbn);
+    SpeedButton1 = new QToolButton(dodatki_Tab);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("Kopiuj"));
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { bezpiecznie([this] { m_dodatki.Kopiuj(); }); });
+    narzedzia->addWidget(SpeedButton1);
+    narzedzia->addStretch(1);
+    wycendod_btn = new QPushButton(QStringLiteral("Wyceń"), dodatki_Tab);
+    wycendod_btn->setObjectName(QStringLiteral("wycendod_btn"));
+    wycendod_btn->setToolTip(QStringLiteral("Ctrl+Enter"));
+    wycendod_btn->setMinimumWidth(120);
+    connect(wycendod_btn, &QPushButton::clicked, this, [this] { Wycen_Action->trigger(); });
+    narzedzia->addWidget(wycendod_btn);
+    l->addLayout(narzedzia);
+
+    oknododatek_dbg = new DataGrid(dodatki_Tab);
+    oknododatek_dbg->setObjectName(QStringLiteral("oknododatek_dbg"));
+    oknododatek_dbg->setKeyFields(QStringLiteral("OKNODODATEK_ID"));
+    oknododatek_dbg->setDataset(&od);
+    GridColumn lp = kolumna("LP", 96, QStringLiteral("Lp"), 35);
+    lp.color = palette().color(QPalette::Button);
+    GridColumn nazwa = kolumna("_nazwa", 115, QStringLiteral("Nazwa"), 220, true);
+    nazwa.displayText = GridColumn::questionWhenBlank();
+    GridColumn cena = kolumna("_cena", 110, QStringLiteral("Cena"), 80, true);
+    cena.decimals = 2;
+    GridColumn ilosc = kolumna("ILOSC", 224, QStringLiteral("Ilość"), 70);
+    ilosc.ellipsis = true;
+    GridColumn wartosc = kolumna("_wartosc", 227, QStringLiteral("Wartość"), 80, true);
+    wartosc.decimals = 2;
+    GridColumn wmr = kolumna("_wartosc_z_marza_z_rabatem", 227, QStringLiteral("Wartość z marżą i rabatem"), 110, true);
+    wmr.decimals = 2;
+    oknododatek_dbg->setColumns({lp, nazwa, kolumna("SZER", 222, QStringLiteral("Szer."), 60),
+                                 kolumna("WYS", 223, QStringLiteral("Wys."), 60),
+                                 znacznik("BLOKADA_CENA", 573, QStringLiteral("Blokada ceny")), cena,
+                                 znacznik("BLOKADA_ILOSC", 575, QStringLiteral("Blokada ilości")), ilosc,
+                                 kolumna("JMN", 112, QStringLiteral("j.m."), 50, true), wartosc,
+                                 znacznik("BLOKADA_MARZA", 0, QStringLiteral("Blokada marzy")),
+                                 kolumna("MARZA", 431, QStringLiteral("Marża [%]"), 70),
+                                 znacznik("RABAT", 44, QStringLiteral("Rabat")), wmr,
+                                 znacznik("DRUKUJ_RYS", 484, QStringLiteral("Drukuj rys."))});
+    l->addWidget(oknododatek_dbg, 1);
+
+    wybierzdodatek_btn = new QToolButton(oknododatek_dbg);
+    wybierzdodatek_btn->setObjectName(QStringLiteral("wybierzdodatek_btn"));
+    wybierzdodatek_btn->setText(QStringLiteral("..."));
+    wybierzdodatek_btn->setToolTip(QStringLiteral("F1"));
+    wybierzdodatek_btn->setProperty("overlayWidth", 24);
+    wybierzdodatek_btn->setFocusPolicy(Qt::NoFocus);
+    connect(wybierzdodatek_btn, &QToolButton::clicked, this, &TFOknoEdit1::WybierzDodatekOkna);
+    oknododatek_dbg->attachOverlay(wybierzdodatek_btn, QStringLiteral("_nazwa"));
+    nazwadodatek_DBEdit = new platform::DBLineEdit(oknododatek_dbg);
+    nazwadodatek_DBEdit->setObjectName(QStringLiteral("nazwadodatek_DBEdit"));
+    nazwadodatek_DBEdit->bind(&od, QStringLiteral("NAZWA"));
+    nazwadodatek_DBEdit->installEventFilter(this);
+    cena_edit = new TKXNumEdit(oknododatek_dbg);
+    cena_edit->setObjectName(QStringLiteral("cena_edit"));
+    cena_edit->setCurrency(true);
+    cena_edit->setPrecision(15);
+    cena_edit->installEventFilter(this);
+    connect(cena_edit, &TKXNumEdit::exited, this, &TFOknoEdit1::cena_editExit);
+    for (QWidget* w : {static_cast<QWidget*>(nazwadodatek_DBEdit), static_cast<QWidget*>(cena_edit)}) {
+        w->setProperty("overlayOff", true);
+        w->hide();
+    }
+    oknododatek_dbg->attachOverlay(nazwadodatek_DBEdit, QStringLiteral("_nazwa"));
+    oknododatek_dbg->attachOverlay(cena_edit, QStringLiteral("_cena"));
+
+    metry_pm = new QMenu(this);
+    metry_pm->setObjectName(QStringLiteral("metry_pm"));
+    struct Pozycja { const char* tekst; int id; TMiaraIlosci m; };
+    for (const Pozycja& p : {Pozycja{"Policz metry bieżące obwódu okna", 350, miObwod},
+                             Pozycja{"Policz metry bieżące szerokości okna", 351, miSzerokosc},
+                             Pozycja{"Policz metry bieżące wysokości okna", 556, miWysokosc},
+                             Pozycja{"Policz powieżchnię okna", 352, miPowierzchnia},
+                             Pozycja{"szer * wys", 0, miSzerRazyWys}}) {
+        QAction* a = metry_pm->addAction(QString::fromUtf8(p.tekst));
+        if (p.id) setTextId(a, p.id);
+        const TMiaraIlosci m = p.m;
+        connect(a, &QAction::triggered, this, [this, m] { bezpiecznie([this, m] { m_dodatki.PoliczIlosc(m); }); });
+    }
+    connect(oknododatek_dbg, &DataGrid::ellipsisClicked, this, [this](const QString& pole) {
+        if (pole.compare(QLatin1String("ILOSC"), Qt::CaseInsensitive) == 0) metry_pm->popup(QCursor::pos());
+    });
+    connect(oknododatek_dbg, &DataGrid::editFailed, this, [](const QString& tekst) { ShowError(tekst); });
+    oknododatek_dbg->keyDown = [this](QKeyEvent* e, const QString& pole) {
+        const QString f = pole.toUpper();
+        if (e->key() == Qt::Key_F1) {
+            WybierzDodatekOkna();
+            return true;
+        }
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & Qt::ControlModifier)) {
+            Wycen_Action->trigger();
+            return true;
+        }
+        const QString t = e->text();
+        if (t.isEmpty() || !t[0].isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+        if (f == QLatin1String("_NAZWA")) {
+            pokazEdytor(nazwadodatek_DBEdit, true);
+            nazwadodatek_DBEdit->setText(nazwadodatek_DBEdit->text() + t);
+            return true;
+        }
+        if (f == QLatin1String("_CENA")) {
+            m_cenaDodatku = m_dodatki.UstawAkcje(aEdit).toDouble();
+            cena_edit->setValue(m_cenaDodatku);
+            pokazEdytor(cena_edit, true);
+            if (t[0].isDigit()) {
+                bezpiecznie([this] { m_dodatki.ZablokujCene(); });
+                // After the editor took the focus (which selects its text).
+                QMetaObject::invokeMethod(this, [this, t] {
+                    cena_edit->setText(t);
+                    cena_edit->deselect();
+                }, Qt::QueuedConnection);
+            }
+            return true;
+        }
+        if (t[0].isDigit()) {
+            if (f == QLatin1String("ILOSC")) bezpiecznie([this] { m_dodatki.ZablokujIlosc(); });
+            else if (f == QLatin1String("MARZA")) bezpiecznie([this] { m_dodatki.ZablokujMarze(); });
+        }
+        return false;
+    };
+}
+
+void TFOknoEdit1::pokazEdytor(QWidget* w, bool pokaz)
+{
+    w->setProperty("overlayOff", !pokaz);
+    w->setEnabled(pokaz);
+    oknododatek_dbg->updateOverlays();
+    if (pokaz) w->setFocus();
+}
+
+void TFOknoEdit1::cena_editExit()
+{
+    const double v = cena_edit->value();
+    bezpiecznie([&] { m_dodatki.CenaWpisana(Currency::fromDouble(v), v != m_cenaDodatku); });
+    pokazEdytor(cena_edit, false);
+    oknododatek_dbg->setFocus();
+}
+
+void TFOknoEdit1::WybierzDodatekOkna()
+{
+    zdb::Dataset& od = m_dm.oknododatek_ibq;
+    if (!od.isOpen() || (od.isEmpty() && !od.isEditing())) return;
+    bool wybrany = false;
+    bezpiecznie([&] {
+        wybrany = TFWybierz1::Wybierz(
+            this, m_dm.mainDM(),
+            [&](TFWybierz1& w) {
+                w.PARENT_SYMBOL = QStringLiteral("DODATKI");
+                w.DO_OKNA = QStringLiteral("1");
+                w.DO_OFERTY = QStringLiteral("%");
+                w.ListaSystemow = m_dm.DajListeSystemowWOknie();
+                w.CENNIK_SYMBOL = od.field(QStringLiteral("CENNIK_SYMBOL")).asString();
+            },
+            [&](TFWybierz1& w) {
+                zdb::Dataset& c = w.Cennik_IBQ;
+                m_dodatki.WybranoPozycje({c.field(QStringLiteral("CENNIK_SYMBOL")).asString(),
+                                          c.field(QStringLiteral("CENNIK_NAZWA")).asString(),
+                                          c.field(QStringLiteral("JM")).asString(),
+                                          c.field(QStringLiteral("JMN")).asString(),
+                                          c.field(QStringLiteral("VAT")).value(),
+                                          c.field(QStringLiteral("TAB")).asInteger()});
+                m_dodatki.Wycen();
+            });
+        // A line just inserted goes when nothing was chosen.
+        if (!wybrany && od.isEditing()) od.cancel();
+    });
 }
 
 void TFOknoEdit1::zbudujOgolne()
@@ -706,6 +902,20 @@ void TFOknoEdit1::PageControl1Change()
 
 bool TFOknoEdit1::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == nazwadodatek_DBEdit || o == cena_edit) {
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Up || k == Qt::Key_Down) {
+                oknododatek_dbg->setFocus();
+                return true;
+            }
+            if (o == cena_edit && static_cast<QKeyEvent*>(e)->text().size() == 1 &&
+                static_cast<QKeyEvent*>(e)->text()[0].isDigit())
+                bezpiecznie([this] { m_dodatki.ZablokujCene(); });
+        } else if (e->type() == QEvent::FocusOut && o == nazwadodatek_DBEdit) {
+            QMetaObject::invokeMethod(this, [this] { pokazEdytor(nazwadodatek_DBEdit, false); }, Qt::QueuedConnection);
+        }
+    }
     if (o == oknoNazwa_DBEdit) {
         if (e->type() == QEvent::KeyPress && !m_nazwaZapis) {
             auto* k = static_cast<QKeyEvent*>(e);

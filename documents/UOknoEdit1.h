@@ -15,13 +15,16 @@
 #include <functional>
 
 #include "documents/CechySkrzydla.h"
+#include "documents/DodatekEdycja.h"
 #include "documents/OknoEdycja.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbNavigator.h"
 
 class TFDokumentDM;
+class TKXNumEdit;
 class QAction;
+class QMenu;
 
 class TFOknoEdit1 : public QDialog {
     Q_OBJECT
@@ -60,6 +63,19 @@ public:
     platform::DBLookupCombo* DBLookupComboBox5;
     QToolButton* Opis_SB;
     platform::DBMemo* Opis_DBMemo;
+    // "Dodatki": the window's add-ons.
+    platform::DbNavigator* oknododatek_dbn;
+    QToolButton* SpeedButton1;      // "Kopiuj"
+    QPushButton* wycendod_btn;
+    platform::DataGrid* oknododatek_dbg;
+    QToolButton* wybierzdodatek_btn;
+    platform::DBLineEdit* nazwadodatek_DBEdit;
+    TKXNumEdit* cena_edit;
+    QMenu* metry_pm;
+    TDodatekEdycja& dodatki() { return m_dodatki; }
+    void WybierzDodatekOkna();
+    void cena_editExit();
+
     QPushButton* OK_Btn;
     QPushButton* Anuluj_Btn;
     QAction* Wycen_Action;
@@ -91,6 +107,8 @@ private:
     void zbudujWycene();
     void zbudujRysunek();
     void zbudujOgolne();
+    void zbudujDodatki();
+    void pokazEdytor(QWidget* w, bool pokaz);
     void WybierzSystem();
     void WybierzTyp();
     void WybierzWartoscCechy();
@@ -106,6 +124,8 @@ private:
     TFDokumentDM& m_dm;
     TOknoEdycja m_ed;
     TCechySkrzydla m_cechy;
+    TDodatekEdycja m_dodatki;
+    double m_cenaDodatku = 0;
     platform::DataLink m_skrzydloLink;
     bool m_nazwaZapis = false;
 };

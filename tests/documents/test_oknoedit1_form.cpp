@@ -14,6 +14,7 @@
 #include "documents/UWybierzSystem.h"
 #include "documents/UWybierzTyp.h"
 #include "documents/UWybierzWartoscCechy.h"
+#include "documents/UWybierz1.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 
@@ -161,5 +162,33 @@ TEST_F(OknoEdit1FormTest, CancelLeavesEveryTableAsItWas)
     EXPECT_EQ(stan(), przed);
 }
 
-}  // namespace
+TEST_F(OknoEdit1FormTest, AddOnLineInsertedChosenPricedAndConfirmed)
+{
+    const auto ile = [this] { return db->queryValue("select count(*) from oknododatek where okno_id = 300").toInt(); };
+    const int przed = ile();
+    ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+    QString wybrany;
+    const bool ok = EdytujOkno(nullptr, *dm, false, 2, [&](TFOknoEdit1& f) {
+        EXPECT_EQ(f.PageControl1->currentWidget(), f.dodatki_Tab);
+        QTimer::singleShot(0, &f, [&f, &wybrany] {
+            QApplication::setActiveWindow(&f);
+            QTimer::singleShot(0, [&wybrany] {
+                auto* w = qobject_cast<TFWybierz1*>(QApplication::activeModalWidget());
+                ASSERT_NE(w, nullptr);
+                EXPECT_EQ(w->PARENT_SYMBOL, "DODATKI");
+                ASSERT_FALSE(w->Cennik_IBQ.isEmpty());
+                wybrany = w->Cennik_IBQ.field("CENNIK_SYMBOL").asString();
+                w->accept();
+            });
+            f.oknododatek_dbn->click(platform::DbNavigator::Insert);
+            EXPECT_EQ(f.dodatki().linia().field("CENNIK_SYMBOL").asString(), wybrany);
+            f.OK_Btn->click();
+        });
+    });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ile(), przed + 1);
+    EXPECT_EQ(db->queryValue("select count(*) from oknododatek where okno_id = 300 and cennik_symbol = :S",
+                             {{"S", wybrany}}).toInt(), 1);
+}
 
+}  // namespace
