@@ -15,6 +15,8 @@
 #include "documents/UWybierzTyp.h"
 #include "documents/UWybierzWartoscCechy.h"
 #include "documents/UWybierz1.h"
+#include "drawing/DrawingServices.h"
+#include "drawing/Uokno.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 
@@ -189,6 +191,68 @@ TEST_F(OknoEdit1FormTest, AddOnLineInsertedChosenPricedAndConfirmed)
     EXPECT_EQ(ile(), przed + 1);
     EXPECT_EQ(db->queryValue("select count(*) from oknododatek where okno_id = 300 and cennik_symbol = :S",
                              {{"S", wybrany}}).toInt(), 1);
+}
+
+// A drawing editor as the drawing subsystem registers one: it sizes the window and saves.
+struct FakeEditor : TEdytorRysunku {
+    int wywolania = 0;
+    void InicjujOkno(TOkno&) override {}
+    bool Edytuj(TOkno& o, const QString&) override
+    {
+        ++wywolania;
+        o.ustawWymiary(1300, 1100);
+        return true;
+    }
+};
+
+TEST_F(OknoEdit1FormTest, DrawingButtonWaitsForAnEditorAndMarksTheDrawingEdited)
+{
+    ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+    {
+        TFOknoEdit1 f(nullptr, *dm);
+        EXPECT_FALSE(f.rys_btn->isEnabled());
+    }
+    FakeEditor edytor;
+    TEdytorRysunku* poprzedni = UstawEdytorRysunku(&edytor);
+    UserIni->writeBool("opcje", "wycena_bez_pytania", false);
+    const bool ok = EdytujOkno(nullptr, *dm, false, 1, [&](TFOknoEdit1& f) {
+        QTimer::singleShot(0, &f, [&f, &edytor] {
+            ASSERT_TRUE(f.rys_btn->isEnabled());
+            QTest::mouseClick(f.rys_btn, Qt::LeftButton);
+            EXPECT_EQ(edytor.wywolania, 1);
+            EXPECT_TRUE(f.edycja().recznaZmianaRys);
+            EXPECT_FALSE(f.edycja().dm().Okno_IBQ.field("RYS").asBytes().isEmpty());
+            if (LastDrawingWidth > 0) EXPECT_EQ(f.edycja().dm().Okno_IBQ.field("SZER").asInteger(), LastDrawingWidth);
+            f.OK_Btn->click();
+        });
+    });
+    UstawEdytorRysunku(poprzedni);
+    ASSERT_TRUE(ok);
+    // A drawing edited by hand asks for pricing on OK.
+    bool pytano = false;
+    for (const auto& q : messages.questions) pytano |= q.text.contains("wyceni");
+    EXPECT_TRUE(pytano);
+    EXPECT_FALSE(db->queryValue("select rys from okno where okno_id = 300").toByteArray().isEmpty());
+}
+
+TEST_F(OknoEdit1FormTest, TypingANameEditsTheStoredNameFromTheShownOne)
+{
+    ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+    const QString widoczna = dm->Okno_IBQ.field("_nazwa").asString();
+    ASSERT_FALSE(widoczna.isEmpty());
+    const bool ok = EdytujOkno(nullptr, *dm, false, 3, [&](TFOknoEdit1& f) {
+        QTimer::singleShot(0, &f, [&f] {
+            QApplication::setActiveWindow(&f);
+            f.oknoNazwa_DBEdit->setFocus();
+            f.oknoNazwa_DBEdit->end(false);
+            QTest::keyClicks(f.oknoNazwa_DBEdit, " X");
+            f.ilosc_btnUp->click();
+            f.OK_Btn->click();
+        });
+    });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(db->queryValue("select nazwa from okno where okno_id = 300").toString(), widoczna + " X");
+    EXPECT_EQ(db->queryValue("select ilosc from okno where okno_id = 300").toInt(), 3);   // 2 and one up
 }
 
 }  // namespace
