@@ -90,4 +90,23 @@ TEST_F(DokDodatekFormTest, CancelLeavesTheDocumentAsItWas)
     EXPECT_EQ(db->queryValue(sql).toString(), przed);
 }
 
+TEST_F(DokDodatekFormTest, OkWithADatabaseErrorStaysOpen)
+{
+    int bledy = 0;
+    bool otwarty = false;
+    const bool ok = EdytujDodatek(nullptr, *dm, false, true, QString(), [&](TFDokDodatek& f) {
+        QTimer::singleShot(0, &f, [&] {
+            f.edycja().linia().field("VAT").clear();   // required
+            QTest::mouseClick(f.ok_btn, Qt::LeftButton);
+            bledy = static_cast<int>(messages.messages.size());
+            otwarty = f.isVisible();
+            f.edycja().linia().field("VAT").setDouble(23);
+            QTest::mouseClick(f.Anuluj_btn, Qt::LeftButton);
+        });
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(bledy, 1);
+    EXPECT_TRUE(otwarty);
+}
+
 }  // namespace

@@ -142,26 +142,28 @@ TEST_F(OknoEdit1FormTest, NewPositionChosenTypedPricedAndConfirmed)
 
 TEST_F(OknoEdit1FormTest, CancelLeavesEveryTableAsItWas)
 {
-    const QString przed = stan();
-    ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
-    const bool ok = EdytujOkno(nullptr, *dm, false, 0, [&](TFOknoEdit1& f) {
-        QTimer::singleShot(0, &f, [&f] {
-            QApplication::setActiveWindow(&f);
-            // Another sash, a type, a price typed on the system line, pricing.
-            f.DBNavigator3->click(platform::DbNavigator::Insert);
-            naLinie(f, 2);
-            wybierzTyp(f, "PCV_O1");
-            f.resize(1700, 700);
-            naLinie(f, 1);
-            f.cecha_cds.edit();
-            f.cecha_cds.field("cena").setString("123");
-            f.cecha_cds.post();
-            QTest::keyClick(f.Cecha_DBG, Qt::Key_Return, Qt::ControlModifier);
-            f.Anuluj_Btn->click();
+    for (bool nowe : {false, true}) {
+        SCOPED_TRACE(nowe);
+        const QString przed = stan();
+        ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+        const bool ok = EdytujOkno(nullptr, *dm, nowe, 0, [&](TFOknoEdit1& f) {
+            QTimer::singleShot(0, &f, [&f] {
+                QApplication::setActiveWindow(&f);
+                // Another sash, a type, a price typed on the system line, pricing.
+                f.DBNavigator3->click(platform::DbNavigator::Insert);
+                naLinie(f, 2);
+                wybierzTyp(f, "PCV_O1");
+                naLinie(f, 1);
+                f.cecha_cds.edit();
+                f.cecha_cds.field("cena").setString("123");
+                f.cecha_cds.post();
+                QTest::keyClick(f.Cecha_DBG, Qt::Key_Return, Qt::ControlModifier);
+                f.Anuluj_Btn->click();
+            });
         });
-    });
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(stan(), przed);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(stan(), przed);
+    }
 }
 
 TEST_F(OknoEdit1FormTest, AddOnLineInsertedChosenPricedAndConfirmed)
