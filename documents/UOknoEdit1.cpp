@@ -299,6 +299,15 @@ void TFOknoEdit1::zbudujWycene()
         bezpiecznie([&] { przyjety = m_cechy.Klawisz(pole, t[0]); });
         return !przyjety;   // a dropped key goes no further
     };
+    // The same rules for the keys typed on into the cell editor.
+    Cecha_DBG->editorKeyPress = [this](QKeyEvent* e, const QString& pole) {
+        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        const QString t = e->key() == Qt::Key_Backspace ? QStringLiteral("\b") : e->text();
+        if (t.isEmpty() || (!t[0].isPrint() && t[0] != QLatin1Char('\b'))) return false;
+        bool przyjety = false;
+        bezpiecznie([&] { przyjety = m_cechy.Klawisz(pole, t[0]); });
+        return !przyjety;
+    };
     connect(Cecha_DBG, &DataGrid::cellDoubleClicked, this, [this](int, const QString& pole) {
         if (pole.compare(QLatin1String("cecha"), Qt::CaseInsensitive) == 0 ||
             pole.compare(QLatin1String("wartosc_cechy"), Qt::CaseInsensitive) == 0)

@@ -326,6 +326,7 @@ public:
             w = e;
         }
         w->setObjectName(QStringLiteral("InplaceEditor"));
+        w->installEventFilter(m_grid);
         m_lastEditor = w;
         return w;
     }
@@ -824,6 +825,14 @@ bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
         if (m_readOnly || c.readOnly || !c.checkValues.isEmpty()) return false;
     }
     return QTableView::edit(index, trigger, event);
+}
+
+bool DataGrid::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && editorKeyPress && o == cellEditor() &&
+        editorKeyPress(static_cast<QKeyEvent*>(e), currentField()))
+        return true;
+    return QTableView::eventFilter(o, e);
 }
 
 QRect DataGrid::cellRect(int row, const QString& field) const

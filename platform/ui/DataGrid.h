@@ -234,6 +234,8 @@ public:
     // Hooks.
     DrawCellHook drawCell;
     KeyHook keyDown;
+    // Keys typed into the in-cell editor (with the edited field); true drops the key.
+    KeyHook editorKeyPress;
     OrderHook orderHook;
     // Key remapping: a key pressed in the grid (not in an open editor) acts as another.
     void remapKey(int from, int to) { m_remap[from] = to; }
@@ -281,6 +283,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     friend class DataGridModel;

@@ -102,7 +102,7 @@ TEST_F(OknoEdit1FormTest, NewPositionChosenTypedPricedAndConfirmed)
             QTest::keyClick(f.Cecha_DBG, Qt::Key_1);
             QWidget* edytor = f.Cecha_DBG->cellEditor();
             ASSERT_NE(edytor, nullptr);
-            QTest::keyClicks(edytor, "400");
+            QTest::keyClicks(edytor, "4x0.0");   // only digits are taken on a size line
             QTest::keyClick(edytor, Qt::Key_Return);
             QApplication::processEvents();   // the delegate commits queued
             f.Cecha_DBG->nextRow();
