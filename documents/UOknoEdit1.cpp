@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -131,6 +132,7 @@ TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
     RestoreFormPlacement(this);
     Skrzydlo_DBG->restoreLayout();
     Cecha_DBG->restoreLayout();
+    oknododatek_dbg->restoreLayout();
     PageControl1->setCurrentIndex(0);
     vat_ibq.open();
     pokazRysunek();
@@ -142,6 +144,7 @@ TFOknoEdit1::~TFOknoEdit1()
     try {
         Skrzydlo_DBG->saveLayout();
         Cecha_DBG->saveLayout();
+        oknododatek_dbg->saveLayout();
         SaveFormPlacement(this);
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
@@ -639,6 +642,8 @@ void TFOknoEdit1::zbudujOgolne()
     Opis_SB->setText(QStringLiteral("..."));
     Opis_SB->setToolTip(QStringLiteral("F1"));
     connect(Opis_SB, &QToolButton::clicked, this, &TFOknoEdit1::Opis_SBClick);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), Opis_Tab, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(f1, &QShortcut::activated, this, &TFOknoEdit1::Opis_SBClick);
     h->addWidget(Opis_SB);
     l->addLayout(h);
     Opis_DBMemo = new platform::DBMemo(Opis_Tab);
