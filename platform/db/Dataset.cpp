@@ -235,7 +235,7 @@ void Dataset::setUpdateSql(const UpdateSql& u)
 
 bool Dataset::canModify() const
 {
-    return !m_update.modifySql.isEmpty() || !m_update.insertSql.isEmpty() || !m_update.deleteSql.isEmpty();
+    return m_memoryOnly || !m_update.modifySql.isEmpty() || !m_update.insertSql.isEmpty() || !m_update.deleteSql.isEmpty();
 }
 
 void Dataset::setGeneratorField(const QString& field, const QString& generator, int step)
@@ -305,24 +305,27 @@ void Dataset::open()
 {
     if (isOpen()) return;
     fire(beforeOpen);
-    applyMasterParams();
-    if (!m_select) {
-        m_select = std::make_unique<Statement>(m_db, m_tr);
-        m_select->prepare(m_sql);
+    if (m_memoryOnly) {
+        m_fields = m_memoryDefs;
+    } else {
+        applyMasterParams();
+        if (!m_select) {
+            m_select = std::make_unique<Statement>(m_db, m_tr);
+            m_select->prepare(m_sql);
+        }
+        m_select->clearParams();
+        for (const QString& n : m_select->paramNames())
+            m_select->setParam(n, m_params.value(n));
+        m_select->execute();
+        m_fields = m_select->columns();
     }
-    m_select->clearParams();
-    for (const QString& n : m_select->paramNames())
-        m_select->setParam(n, m_params.value(n));
-    m_select->execute();
-
-    m_fields = m_select->columns();
     for (FieldDef& f : m_fields) f.name = f.name.toUpper();
     m_dataFieldCount = static_cast<int>(m_fields.size());
     for (const FieldDef& c : m_calcDefs) m_fields.push_back(c);
 
     m_rows.clear();
     std::vector<QVariant> values;
-    while (m_select->fetch(values)) {
+    while (!m_memoryOnly && m_select->fetch(values)) {
         if (onFetchRow) onFetchRow(*this, values);
         Row r;
         r.values = values;
@@ -985,7 +988,7 @@ void Dataset::post()
     if (!isEditing()) return;
     fire(beforePost);
     Row* r = activeRow();
-    try {
+    if (!m_memoryOnly) try {
         if (m_state == State::Insert) {
             if (m_update.insertSql.isEmpty())
                 throw DbError(QStringLiteral("%1: Cannot insert into a read-only dataset").arg(m_name));
@@ -1010,6 +1013,7 @@ void Dataset::post()
     setState(State::Browse);
     // A row that no longer passes the filter stays visible until the next refilter.
     (void)id;
+    if (m_memoryOnly) placeByFetchOrder();
     fire(afterPost);
     if (m_disableCount == 0) emit rowChanged(m_cur); else m_pendingReset = true;
     if (m_disableCount > 0) m_detailDirty = true;
@@ -1056,7 +1060,7 @@ void Dataset::deleteRecord()
     if (m_visible.empty()) throw DbError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(m_name));
     fire(beforeDelete);
     Row* r = activeRow();
-    try {
+    if (!m_memoryOnly) try {
         if (m_update.deleteSql.isEmpty())
             throw DbError(QStringLiteral("%1: Cannot delete from a read-only dataset").arg(m_name));
         executeUpdate(m_update.deleteSql, m_delete, *r, nullptr);
@@ -1084,7 +1088,7 @@ void Dataset::deleteRecord()
 void Dataset::refreshRecord()
 {
     if (!isOpen() || m_visible.empty()) return;
-    if (m_update.refreshSql.isEmpty()) return;
+    if (m_update.refreshSql.isEmpty() || m_memoryOnly) return;
     checkBrowseMode();
     Row* r = activeRow();
     if (!m_refresh) {
@@ -1239,6 +1243,81 @@ void Dataset::enableControls()
         m_detailDirty = false;
         for (Dataset* d : std::vector<Dataset*>(m_details)) d->masterChanged();
     }
+}
+
+void Dataset::setMemoryFields(const std::vector<FieldDef>& defs)
+{
+    if (isOpen()) close();
+    m_memoryOnly = true;
+    m_memoryDefs = defs;
+    m_select.reset();
+}
+
+void Dataset::placeByFetchOrder()
+{
+    if (m_fetchOrder.isEmpty() || m_cur < 0) return;
+    const int fi = fieldIndex(m_fetchOrder);
+    if (fi < 0 || fi >= m_dataFieldCount) return;
+    const auto k = static_cast<size_t>(fi);
+    const int from = activeRowsIndex();
+    const QVariant key = m_rows[static_cast<size_t>(from)].values[k];
+    auto before = [&](const QVariant& other) {   // `other` sorts after the posted row
+        if (!key.isValid()) return other.isValid();
+        return other.isValid() && key.toLongLong() < other.toLongLong();
+    };
+    // The place among the other rows: after every row not sorting after it.
+    int to = 0;
+    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+        if (i == from) continue;
+        if (before(m_rows[static_cast<size_t>(i)].values[k])) break;
+        ++to;
+    }
+    if (to == from) return;
+    const quint64 id = m_rows[static_cast<size_t>(from)].id;
+    Row moved = std::move(m_rows[static_cast<size_t>(from)]);
+    m_rows.erase(m_rows.begin() + from);
+    m_rows.insert(m_rows.begin() + to, std::move(moved));
+    indexBuild();
+    rebuildVisible();
+    m_cur = -1;
+    for (size_t v = 0; v < m_visible.size(); ++v)
+        if (m_rows[static_cast<size_t>(m_visible[v])].id == id) { m_cur = static_cast<int>(v); break; }
+    if (m_cur < 0 && !m_visible.empty()) m_cur = 0;
+    m_bof = m_cur <= 0;
+    m_eof = m_visible.empty();
+    notifyReset();
+    notifyCurrent();
+}
+
+QVariant Dataset::sum(const QString& fieldName)
+{
+    const int fi = fieldIndex(fieldName);
+    if (fi < 0) throw DbError(QStringLiteral("%1: field %2 not found").arg(m_name, fieldName));
+    const FieldDef& def = m_fields[static_cast<size_t>(fi)];
+    bool any = false;
+    Currency money;
+    qint64 whole = 0;
+    double real = 0;
+    const int saved = m_overrideRow;
+    try {
+        for (int row = 0; row < recordCount(); ++row) {
+            m_overrideRow = m_visible[static_cast<size_t>(row)];
+            const Field f(this, fi);
+            if (f.isNull()) continue;
+            any = true;
+            if (def.type == FieldType::Numeric) money += f.asCurrency();
+            else if (def.type == FieldType::Integer) whole += f.asInt64();
+            else real += f.asDouble();
+        }
+    } catch (...) {
+        m_overrideRow = saved;
+        throw;
+    }
+    m_overrideRow = saved;
+    if (!any) return QVariant();
+    if (def.type == FieldType::Numeric) return QVariant::fromValue(money);
+    if (def.type == FieldType::Integer) return QVariant(static_cast<qlonglong>(whole));
+    return QVariant(real);
 }
 
 void Dataset::notifyReset()

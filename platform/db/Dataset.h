@@ -124,6 +124,17 @@ public:
     // in place of an ORDER BY the server would sort for. Empty: as read.
     void setFetchOrder(const QString& field) { m_fetchOrder = field.trimmed().toUpper(); }
 
+    // Memory-only mode: the dataset opens empty with these fields and no
+    // select; rows are inserted, posted, cancelled and deleted in its cache
+    // alone (no statement runs, no transaction is touched). With a fetch
+    // order set, a posted row takes its place in that order.
+    void setMemoryFields(const std::vector<FieldDef>& defs);
+    bool memoryOnly() const { return m_memoryOnly; }
+    // Sum of a field over the visible rows (calculated fields included);
+    // invalid when no row has a value. NUMERIC and currency sums come back
+    // as Currency, integers as qlonglong, others as double.
+    QVariant sum(const QString& fieldName);
+
     // Calculated fields: declared before open, filled by onCalcFields.
     void addCalcField(const QString& name, FieldType type, int scale = 0);
 
@@ -303,6 +314,9 @@ private:
     int m_overrideRow = -1;        // m_rows index made active for filter/calc
     bool m_inCalc = false;
     bool m_detailDirty = false;
+    bool m_memoryOnly = false;
+    std::vector<FieldDef> m_memoryDefs;
+    void placeByFetchOrder();
 };
 
 }  // namespace zdb

@@ -83,7 +83,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!m_readOnly && m_ds && index.column() < m_columns &&
-        !m_ds->fieldDefs()[static_cast<size_t>(index.column())].calculated && !m_ds->updateSql().modifySql.isEmpty())
+        !m_ds->fieldDefs()[static_cast<size_t>(index.column())].calculated &&
+        (m_ds->memoryOnly() || !m_ds->updateSql().modifySql.isEmpty()))
         f |= Qt::ItemIsEditable;
     return f;
 }

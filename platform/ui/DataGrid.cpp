@@ -341,6 +341,7 @@ public:
             w = e;
         }
         w->setObjectName(QStringLiteral("InplaceEditor"));
+        w->installEventFilter(m_grid);
         m_lastEditor = w;
         return w;
     }
@@ -920,6 +921,14 @@ bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     return QTableView::edit(index, trigger, event);
 }
 
+bool DataGrid::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && editorKeyPress && o == cellEditor() &&
+        editorKeyPress(static_cast<QKeyEvent*>(e), currentField()))
+        return true;
+    return QTableView::eventFilter(o, e);
+}
+
 QRect DataGrid::cellRect(int row, const QString& field) const
 {
     const int c = columnIndex(field);
@@ -949,6 +958,11 @@ void DataGrid::placeOverlays()
 {
     for (auto& [w, field] : m_overlays) {
         if (!w) continue;
+        // A form switches an overlay off for rows where it has no use.
+        if (w->property("overlayOff").toBool()) {
+            w->hide();
+            continue;
+        }
         const int c = columnIndex(field);
         const int row = currentRow();
         const QRect full = (c >= 0 && m_model && row >= 0 && row < m_model->rowCount() && !isColumnHidden(c))

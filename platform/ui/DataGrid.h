@@ -223,6 +223,9 @@ public:
     // hidden while that cell is scrolled out of sight.
     void attachOverlay(QWidget* w, const QString& field);
     void detachOverlay(QWidget* w);
+    // Places the overlays again (after a form switched one on or off through
+    // its "overlayOff" property).
+    void updateOverlays() { placeOverlays(); }
 
     // Layout.
     void setLayoutSection(const QString& section) { m_layoutSection = section; }
@@ -237,6 +240,8 @@ public:
     // Hooks.
     DrawCellHook drawCell;
     KeyHook keyDown;
+    // Keys typed into the in-cell editor (with the edited field); true drops the key.
+    KeyHook editorKeyPress;
     OrderHook orderHook;
     // Key remapping: a key pressed in the grid (not in an open editor) acts as another.
     void remapKey(int from, int to) { m_remap[from] = to; }
@@ -284,6 +289,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     friend class DataGridModel;

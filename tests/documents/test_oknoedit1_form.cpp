@@ -1,0 +1,260 @@
+// The window position editor driven through its calling protocol and its
+// widgets, on a copy of the demo database (offer 200).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "common/Common.h"
+#include "documents/DokumentDM.h"
+#include "documents/UOknoEdit1.h"
+#include "documents/UWybierzSystem.h"
+#include "documents/UWybierzTyp.h"
+#include "documents/UWybierzWartoscCechy.h"
+#include "documents/UWybierz1.h"
+#include "drawing/DrawingServices.h"
+#include "drawing/Uokno.h"
+#include "platform/db/Database.h"
+#include "platform/ini/IniFile.h"
+
+#include "DokumentModuleFixture.h"
+
+namespace {
+
+// Runs `f` on the modal dialog of type T once it is shown.
+template <class T> void gdyPokazany(std::function<void(T&)> f)
+{
+    QTimer::singleShot(0, [f] {
+        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        f(*d);
+    });
+}
+
+class OknoEdit1FormTest : public DokumentModuleTest {
+protected:
+    QTemporaryDir dir;
+    void SetUp() override
+    {
+        DokumentModuleTest::SetUp();
+        UserIni = platform::IniFile::open(dir.filePath("user.ini"));
+        UserIni->writeBool("opcje", "wycena_domyslny_vat", false);
+        dm = std::make_unique<TFDokumentDM>(ctx);
+        dm->OpenTables(200, "PL");
+    }
+    void TearDown() override { UserIni.reset(); }
+
+    QString stan()
+    {
+        QStringList s;
+        for (const char* sql :
+             {"select count(*) from okno", "select count(*) from skrzydlo", "select count(*) from skrzydlocecha",
+              "select cast(sum(szer + wys) as integer) from skrzydlo", "select cast(sum(cena * 100) as bigint) from skrzydlocecha",
+              "select count(distinct cennik_symbol) from skrzydlocecha", "select cast(sum(cena * 100) as bigint) from okno"})
+            s << db->queryValue(QString::fromLatin1(sql)).toString();
+        return s.join(',');
+    }
+    static void naLinie(TFOknoEdit1& f, int lp)
+    {
+        ASSERT_TRUE(f.cecha_cds.locate("lp", lp));
+        f.Cecha_DBG->setCurrentField("wartosc_cechy");
+    }
+    // F1 on a line, choosing in the chooser that opens.
+    static void wybierzTyp(TFOknoEdit1& f, const char* typ)
+    {
+        gdyPokazany<TFWybierzTyp>([typ](TFWybierzTyp& t) {
+            ASSERT_TRUE(t.Typ_IBQ.locate("TYP_SYMBOL", typ));
+            t.wybierz_Btn->click();
+        });
+        QTest::keyClick(f.Cecha_DBG, Qt::Key_F1);
+    }
+};
+
+TEST_F(OknoEdit1FormTest, NewPositionChosenTypedPricedAndConfirmed)
+{
+    const int okien = db->queryValue("select count(*) from okno where dokument_id = 200").toInt();
+    int noweOkno = 0;
+    const bool ok = EdytujOkno(nullptr, *dm, true, 0, [&](TFOknoEdit1& f) {
+        QTimer::singleShot(0, &f, [&f, &noweOkno, this] {
+            QApplication::setActiveWindow(&f);
+            // The default sash (400) gave the system; the grid stands on the type line.
+            EXPECT_EQ(f.cecha_cds.field("lp").asInteger(), 2);
+            EXPECT_EQ(dm->Skrzydlo_IBQ.field("SYS_SYMBOL").asString(), "PCV70");
+            // The system chooser on the system line.
+            f.resize(1700, 700);
+            naLinie(f, 1);
+            gdyPokazany<TFWybierzSystem>([](TFWybierzSystem& s) {
+                ASSERT_TRUE(s.System_IBQ.locate("SYS_SYMBOL", "PCV70"));
+                s.Wybierz_Btn->click();
+            });
+            QTest::keyClick(f.Cecha_DBG, Qt::Key_F1);
+            EXPECT_EQ(f.cecha_cds.field("lp").asInteger(), 2);
+            wybierzTyp(f, "PCV_O1");
+            EXPECT_EQ(dm->Skrzydlo_IBQ.field("TYP_SYMBOL").asString(), "PCV_O1");
+            EXPECT_GT(f.cecha_cds.recordCount(), 4);
+            EXPECT_EQ(f.cecha_cds.field("lp").asInteger(), 3);   // the width line
+
+            // A typed width, taken when the line is left.
+            f.Cecha_DBG->setCurrentField("wartosc_cechy");
+            QTest::keyClick(f.Cecha_DBG, Qt::Key_1);
+            QWidget* edytor = f.Cecha_DBG->cellEditor();
+            ASSERT_NE(edytor, nullptr);
+            QTest::keyClicks(edytor, "4x0.0");   // only digits are taken on a size line
+            QTest::keyClick(edytor, Qt::Key_Return);
+            QApplication::processEvents();   // the delegate commits queued
+            f.Cecha_DBG->nextRow();
+            EXPECT_EQ(dm->Skrzydlo_IBQ.field("SZER").asInteger(), 1400);
+
+            // An item of the first unlocked feature.
+            for (int lp = 5; lp <= f.cecha_cds.recordCount(); ++lp) {
+                naLinie(f, lp);
+                if (!f.cechy().Zablokowana()) break;
+            }
+            const QString cecha = f.cecha_cds.field("cecha_symbol").asString();
+            gdyPokazany<TFWybierzWartoscCechy>([](TFWybierzWartoscCechy& w) {
+                ASSERT_FALSE(w.CechaWartosc_IBQ.isEmpty());
+                w.CechaWartosc_IBQ.last();
+                w.accept();
+            });
+            QTest::keyClick(f.Cecha_DBG, Qt::Key_F1);
+            EXPECT_FALSE(dm->SkrzydloCecha_IBQ.field("CENNIK_SYMBOL").asString().isEmpty()) << cecha.toStdString();
+
+            QTest::keyClick(f.Cecha_DBG, Qt::Key_Return, Qt::ControlModifier);   // Wyceń
+            EXPECT_EQ(dm->Skrzydlo_IBQ.field("ZMIANA").asInteger(), 0);
+            noweOkno = dm->Okno_IBQ.field("OKNO_ID").asInteger();
+            f.OK_Btn->click();
+        });
+    });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(db->queryValue("select count(*) from okno where dokument_id = 200").toInt(), okien + 1);
+    ASSERT_GT(noweOkno, 0);
+    const QVariantMap p{{"ID", noweOkno}};
+    EXPECT_EQ(db->queryValue("select szer from skrzydlo where okno_id = :ID", p).toInt(), 1400);
+    EXPECT_GT(db->queryValue("select cast(okno_cena as double precision) from skrzydlo where okno_id = :ID", p).toDouble(), 0);
+    EXPECT_GT(db->queryValue("select count(*) from skrzydlocecha c join skrzydlo s on s.skrzydlo_id = c.skrzydlo_id "
+                             "where s.okno_id = :ID", p).toInt(), 0);
+    EXPECT_GT(db->queryValue("select cast(cena as double precision) from okno where okno_id = :ID", p).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(db->queryValue("select cast(vat as double precision) from okno where okno_id = :ID", p).toDouble(), 23);
+}
+
+TEST_F(OknoEdit1FormTest, CancelLeavesEveryTableAsItWas)
+{
+    for (bool nowe : {false, true}) {
+        SCOPED_TRACE(nowe);
+        const QString przed = stan();
+        ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+        const bool ok = EdytujOkno(nullptr, *dm, nowe, 0, [&](TFOknoEdit1& f) {
+            QTimer::singleShot(0, &f, [&f] {
+                QApplication::setActiveWindow(&f);
+                // Another sash, a type, a price typed on the system line, pricing.
+                f.DBNavigator3->click(platform::DbNavigator::Insert);
+                naLinie(f, 2);
+                wybierzTyp(f, "PCV_O1");
+                naLinie(f, 1);
+                f.cecha_cds.edit();
+                f.cecha_cds.field("cena").setString("123");
+                f.cecha_cds.post();
+                QTest::keyClick(f.Cecha_DBG, Qt::Key_Return, Qt::ControlModifier);
+                f.Anuluj_Btn->click();
+            });
+        });
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(stan(), przed);
+    }
+}
+
+TEST_F(OknoEdit1FormTest, AddOnLineInsertedChosenPricedAndConfirmed)
+{
+    const auto ile = [this] { return db->queryValue("select count(*) from oknododatek where okno_id = 300").toInt(); };
+    const int przed = ile();
+    ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+    QString wybrany;
+    const bool ok = EdytujOkno(nullptr, *dm, false, 2, [&](TFOknoEdit1& f) {
+        EXPECT_EQ(f.PageControl1->currentWidget(), f.dodatki_Tab);
+        QTimer::singleShot(0, &f, [&f, &wybrany] {
+            QApplication::setActiveWindow(&f);
+            QTimer::singleShot(0, [&wybrany] {
+                auto* w = qobject_cast<TFWybierz1*>(QApplication::activeModalWidget());
+                ASSERT_NE(w, nullptr);
+                EXPECT_EQ(w->PARENT_SYMBOL, "DODATKI");
+                ASSERT_FALSE(w->Cennik_IBQ.isEmpty());
+                wybrany = w->Cennik_IBQ.field("CENNIK_SYMBOL").asString();
+                w->accept();
+            });
+            f.oknododatek_dbn->click(platform::DbNavigator::Insert);
+            EXPECT_EQ(f.dodatki().linia().field("CENNIK_SYMBOL").asString(), wybrany);
+            f.OK_Btn->click();
+        });
+    });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ile(), przed + 1);
+    EXPECT_EQ(db->queryValue("select count(*) from oknododatek where okno_id = 300 and cennik_symbol = :S",
+                             {{"S", wybrany}}).toInt(), 1);
+}
+
+// A drawing editor as the drawing subsystem registers one: it sizes the window and saves.
+struct FakeEditor : TEdytorRysunku {
+    int wywolania = 0;
+    void InicjujOkno(TOkno&) override {}
+    bool Edytuj(TOkno& o, const QString&) override
+    {
+        ++wywolania;
+        o.ustawWymiary(1300, 1100);
+        return true;
+    }
+};
+
+TEST_F(OknoEdit1FormTest, DrawingButtonWaitsForAnEditorAndMarksTheDrawingEdited)
+{
+    ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+    {
+        TFOknoEdit1 f(nullptr, *dm);
+        EXPECT_FALSE(f.rys_btn->isEnabled());
+    }
+    FakeEditor edytor;
+    TEdytorRysunku* poprzedni = UstawEdytorRysunku(&edytor);
+    UserIni->writeBool("opcje", "wycena_bez_pytania", false);
+    const bool ok = EdytujOkno(nullptr, *dm, false, 1, [&](TFOknoEdit1& f) {
+        QTimer::singleShot(0, &f, [&f, &edytor] {
+            ASSERT_TRUE(f.rys_btn->isEnabled());
+            QTest::mouseClick(f.rys_btn, Qt::LeftButton);
+            EXPECT_EQ(edytor.wywolania, 1);
+            EXPECT_TRUE(f.edycja().recznaZmianaRys);
+            EXPECT_FALSE(f.edycja().dm().Okno_IBQ.field("RYS").asBytes().isEmpty());
+            if (LastDrawingWidth > 0) EXPECT_EQ(f.edycja().dm().Okno_IBQ.field("SZER").asInteger(), LastDrawingWidth);
+            f.OK_Btn->click();
+        });
+    });
+    UstawEdytorRysunku(poprzedni);
+    ASSERT_TRUE(ok);
+    // A drawing edited by hand asks for pricing on OK.
+    bool pytano = false;
+    for (const auto& q : messages.questions) pytano |= q.text.contains("wyceni");
+    EXPECT_TRUE(pytano);
+    EXPECT_FALSE(db->queryValue("select rys from okno where okno_id = 300").toByteArray().isEmpty());
+}
+
+TEST_F(OknoEdit1FormTest, TypingANameEditsTheStoredNameFromTheShownOne)
+{
+    ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+    const QString widoczna = dm->Okno_IBQ.field("_nazwa").asString();
+    ASSERT_FALSE(widoczna.isEmpty());
+    const bool ok = EdytujOkno(nullptr, *dm, false, 3, [&](TFOknoEdit1& f) {
+        QTimer::singleShot(0, &f, [&f] {
+            QApplication::setActiveWindow(&f);
+            f.oknoNazwa_DBEdit->setFocus();
+            f.oknoNazwa_DBEdit->end(false);
+            QTest::keyClicks(f.oknoNazwa_DBEdit, " X");
+            f.ilosc_btnUp->click();
+            f.OK_Btn->click();
+        });
+    });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(db->queryValue("select nazwa from okno where okno_id = 300").toString(), widoczna + " X");
+    EXPECT_EQ(db->queryValue("select ilosc from okno where okno_id = 300").toInt(), 3);   // 2 and one up
+}
+
+}  // namespace
