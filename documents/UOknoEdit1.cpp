@@ -1,5 +1,7 @@
 #include "documents/UOknoEdit1.h"
 
+#include "common/UKopiuj.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -57,7 +59,13 @@ QString cudzyslowy(const QString& s) { return QString(s).replace(QLatin1Char('\'
 
 std::function<void(TFDokumentDM&, int)>& TFOknoEdit1::KopiujSkrzydloHook()
 {
-    static std::function<void(TFDokumentDM&, int)> hook;
+    // A sash is copied into its own window, in the document's transaction.
+    static std::function<void(TFDokumentDM&, int)> hook = [](TFDokumentDM& dm, int skrzydloId) {
+        TKopiuj kopiuj(dm.mainDM().IBDatabase1());
+        kopiuj.DOKUMENT_ID = dm.Okno_IBQ.field(QStringLiteral("DOKUMENT_ID")).asInteger();
+        kopiuj.OKNO_ID = dm.Okno_IBQ.field(QStringLiteral("OKNO_ID")).asInteger();
+        kopiuj.KopiujSkrzydlo(skrzydloId);
+    };
     return hook;
 }
 

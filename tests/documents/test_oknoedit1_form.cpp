@@ -258,3 +258,34 @@ TEST_F(OknoEdit1FormTest, TypingANameEditsTheStoredNameFromTheShownOne)
 }
 
 }  // namespace
+
+// "Kopiuj" on the sash list copies the current sash with its features into the
+// same window; Cancel takes the copy back with the rest.
+TEST_F(OknoEdit1FormTest, CopiedSashJoinsTheWindowAndCancelTakesItBack)
+{
+    const auto ile = [this] {
+        return db->queryValue("select count(*) from skrzydlo where okno_id = 300").toString() + ','
+            + db->queryValue("select count(*) from skrzydlocecha c join skrzydlo s on s.skrzydlo_id = c.skrzydlo_id "
+                             "where s.okno_id = 300").toString();
+    };
+    const QString przed = stan();
+    const QString sashes = ile();
+    ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+    QString poKopii;
+    const bool ok = EdytujOkno(nullptr, *dm, false, 0, [&](TFOknoEdit1& f) {
+        QTimer::singleShot(0, &f, [&] {
+            QApplication::setActiveWindow(&f);
+            ASSERT_TRUE(f.SpeedButton7->isEnabled());
+            f.SpeedButton7->click();
+            poKopii = ile();
+            for (const auto& m : messages.messages) ADD_FAILURE() << m.text.toStdString();
+            f.Anuluj_Btn->click();
+        });
+    });
+    EXPECT_FALSE(ok);
+    const QStringList a = sashes.split(','), b = poKopii.split(',');
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_EQ(b[0].toInt(), a[0].toInt() + 1);
+    EXPECT_GT(b[1].toInt(), a[1].toInt());
+    EXPECT_EQ(stan(), przed);
+}
