@@ -789,8 +789,9 @@ bool TFDokument::EdytujNaglowek()
     const bool ok = PokazNaglowek(d, this, d.TypDok(), &d.Dokument_IBQ);
     if (ok) {
         setBylaZmiana(true);
-        for (zdb::Dataset* ds : {&d.Dokument_IBQ, &d.ZamUslug_IBQ, &d.Zlecenie_IBQ, &d.Klient_IBQ})
-            if (ds->isOpen()) ds->refreshRecord();
+        if (!d.Dokument_IBQ.isEmpty()) d.Dokument_IBQ.refreshRecord();
+        for (zdb::Dataset* ds : {&d.ZamUslug_IBQ, &d.Zlecenie_IBQ, &d.Klient_IBQ})
+            if (ds->isOpen()) ds->reopen();
     } else {
         setBylaZmiana(bylo);
     }
@@ -837,7 +838,7 @@ void TFDokument::DzieckoExecute(TTypDok typ)
     const bool ok = PokazNaglowek(d, this, typ, &ds);
     if (ok) {
         setBylaZmiana(true);
-        ds.refreshRecord();
+        ds.reopen();
         if (typ == tdZlecenie && d.Producent_IBQ.isOpen()) d.Producent_IBQ.reopen();
     } else {
         if (ds.isEditing()) ds.cancel();
@@ -856,8 +857,9 @@ void TFDokument::Klient_ActionExecute()
         ZmienKlientaDokumentu(d, id, true);
         d.Klient_IBQ.setParam(QStringLiteral("KLIENT_ID"), id);
     }
-    for (zdb::Dataset* ds : {&d.Dokument_IBQ, &d.ZamUslug_IBQ, &d.Zlecenie_IBQ})
-        if (ds->isOpen() && !ds->isEmpty()) ds->refreshRecord();
+    if (d.Dokument_IBQ.isOpen() && !d.Dokument_IBQ.isEmpty()) d.Dokument_IBQ.refreshRecord();
+    for (zdb::Dataset* ds : {&d.ZamUslug_IBQ, &d.Zlecenie_IBQ})
+        if (ds->isOpen()) ds->reopen();
     if (d.Klient_IBQ.isOpen()) d.Klient_IBQ.reopen();
     reopenRabatyKlienta();
     pokazKlienta();
