@@ -644,9 +644,12 @@ void TFDokument::OpenTables()
     // The lists are reset once, after the module has opened.
     zdb::Dataset* listy[] = {&d.Okno_IBQ, &d.Dodatek_IBQ, &d.Usluga_IBQ};
     for (zdb::Dataset* ds : listy) ds->disableControls();
+    // The side panel is drawn once, at the end.
+    m_otwieranie = true;
     try {
         d.OpenTables(DOKUMENT_ID, main().WybranyJezyk());
     } catch (...) {
+        m_otwieranie = false;
         for (zdb::Dataset* ds : listy) ds->enableControls();
         throw;
     }
@@ -660,6 +663,7 @@ void TFDokument::OpenTables()
         connect(&d.Usluga_IBQ, &zdb::Dataset::currentChanged, this, [this] { pokazObrazekDodatku(m_dm->Usluga_IBQ); });
     }
     for (zdb::Dataset* ds : listy) ds->enableControls();
+    m_otwieranie = false;
     if (d.Dokument_IBQ.isOpen() && !d.Dokument_IBQ.isEmpty())
         ProgramMoneyFormat().currencyString = d.Dokument_IBQ.field(QStringLiteral("WALUTA")).asString();
     czekaj.hide();
@@ -679,7 +683,7 @@ void TFDokument::OpenTables()
 
 void TFDokument::OdswiezPodglad()
 {
-    if (m_drukowanie || m_skrolowanie) return;
+    if (m_drukowanie || m_skrolowanie || m_otwieranie) return;
     TFDokumentDM& d = *m_dm;
     ++m_podglady;
     CechyOkna_ve->setRowCount(0);
