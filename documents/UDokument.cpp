@@ -579,6 +579,7 @@ TDokumentStanWe TFDokument::stanWe() const
     we.rollerShutterExtras = RollerShutterExtras;
     for (const QString& a : AkcjeDokumentu())
         if (!m_obsluga.value(a)) we.bezObslugi.insert(a);
+    if (!m_obsluga.value(QStringLiteral("RabatElement_Action"))) we.bezObslugi.insert(QStringLiteral("rabat_Action"));
     const TDokumentHooks& h = DokumentHooks();
     if (!h.drukuj)
         we.bezObslugi.unite({"podglad_Action", "Drukuj_Action", "Word_Action", "WordEmail_Action", "pdf_Action",
