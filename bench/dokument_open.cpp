@@ -8,8 +8,25 @@
 //   size) to time the first open in a fresh process.
 //   BM_MoveToNextWindow: one move to the next window (the sash, feature,
 //   add-on and discount lists follow it), wrapping round at the end.
+//
+// The same offer in the document window, on an offscreen QApplication, its
+// windows drawn as zorva-createdb --demo draws the demo windows:
+//   BM_OpenDocumentWindow: creating the window and its OpenTables (the
+//   module opened, the three lists bound, the side panel drawn once).
+//   BM_WindowDown: Down pressed and released in the window list (the lists
+//   follow, the side panel is drawn once), wrapping round at the end.
+//   BM_OffersTab: the document browser opened on the offers tab over 10,000 offers.
 
 #include "BenchDocument.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include "documents/DokGrid.h"
+#include "documents/UBazDok.h"
+#include "documents/UDokument.h"
 
 namespace {
 
@@ -88,6 +105,125 @@ void BM_MoveToNextWindow(benchmark::State& state)
 }
 BENCHMARK(BM_MoveToNextWindow)->Apply(zbench::windowCounts)->Unit(benchmark::kMicrosecond);
 
+// The offer on a database made by zorva-createdb --demo, each window drawn as
+// the first demo window with a drawing, and 10,000 further offers.
+struct WindowFixture {
+    QTemporaryDir dir;
+    zdb::Database db;
+    WindowFixture()
+    {
+        const QString path = dir.filePath(QStringLiteral("bench.fdb"));
+        const int rc = QProcess::execute(QStringLiteral(ZORVA_BINARY_DIR "/zorva-createdb"),
+                                         {QStringLiteral("--force"), QStringLiteral("--demo"), path});
+        if (rc != 0) throw zdb::DbError(QStringLiteral("zorva-createdb failed"));
+        db.setParams({path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QString()});
+        db.connect();
+        db.executeSql(QStringLiteral(
+            "insert into dokument (dokument_id, typ, nr1, nr2, klient_id, data, waluta, kurs) "
+            "values (:ID, 0, 900, '/B', 101, current_date, 'PLN', 1)"), {{QStringLiteral("ID"), kDokumentId}});
+        zbench::addLargeOfferWindows(db, kDokumentId, QStringLiteral("ilosc, jm, vat, marza, rabat, blokada_rys"),
+                                     QStringLiteral("1, 'SZT', 23, 0, 0, 0"));
+        db.executeSql(QStringLiteral("update okno set rys = (select first 1 rys from okno where rys is not null "
+                                     "and dokument_id <> :ID order by okno_id) where dokument_id = :ID"),
+                      {{QStringLiteral("ID"), kDokumentId}});
+        zdb::runSqlScript(db, QStringLiteral(R"(
+            SET TERM ^ ;
+            execute block as declare i integer = 0;
+            begin
+              while (i < 10000) do begin
+                insert into dokument (dokument_id, typ, nr1, nr2, klient_id, data, data_waznosci, waluta, kurs, opis,
+                                      handlowiec, username)
+                  values (gen_id(id_gen, 1), 0, 1000 + :i, '/BO', 100 + mod(:i, 3), current_date - mod(:i, 400),
+                          current_date + 14, 'PLN', 1, 'Oferta ' || :i, 'Jan Nowak', 'SYSDBA');
+                i = i + 1;
+              end
+            end^
+            SET TERM ; ^
+        )"), QStringLiteral("offers"));
+        db.defaultTransaction().commit();
+    }
+};
+
+void BM_OpenDocumentWindow(benchmark::State& state)
+{
+    WindowFixture& f = zbench::once<WindowFixture>();
+    platform::RecordingMessageService messages;
+    TDokumentMainServices main(f.db);
+    for (auto _ : state) {
+        TFDokument okno(main);
+        okno.DOKUMENT_ID = kDokumentId;
+        okno.OpenTables();
+        if (okno.Okno_DBG->model()->rowCount() != kWindows || okno.liczbaPodgladow() != 1
+            || okno.Rys_Image->pixmap().isNull()) {
+            state.SkipWithError("window not shown completely");
+            break;
+        }
+    }
+    state.SetLabel("300 windows with drawings");
+}
+BENCHMARK(BM_OpenDocumentWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WindowDown(benchmark::State& state)
+{
+    WindowFixture& f = zbench::once<WindowFixture>();
+    platform::RecordingMessageService messages;
+    TDokumentMainServices main(f.db);
+    TFDokument okno(main);
+    okno.DOKUMENT_ID = kDokumentId;
+    okno.OpenTables();
+    okno.show();
+    zdb::Dataset& o = okno.dm().Okno_IBQ;
+    const int start = okno.liczbaPodgladow();
+    int presses = 0;
+    for (auto _ : state) {
+        if (o.recNo() + 1 >= o.recordCount()) {
+            state.PauseTiming();
+            o.first();
+            state.ResumeTiming();
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(okno.Okno_DBG, &press);
+        QCoreApplication::sendEvent(okno.Okno_DBG, &release);
+        ++presses;
+    }
+    if (okno.dm().SkrzydloCecha_IBQ.recordCount() != 10 || okno.liczbaPodgladow() - start < presses)
+        state.SkipWithError("the lists or the side panel did not follow");
+}
+BENCHMARK(BM_WindowDown)->Unit(benchmark::kMicrosecond);
+
+void BM_OffersTab(benchmark::State& state)
+{
+    WindowFixture& f = zbench::once<WindowFixture>();
+    platform::RecordingMessageService messages;
+    TDokumentMainServices main(f.db);
+    for (auto _ : state) {
+        TFBazDok b(main);
+        b.setTYPDOK(tdOferta);
+        b.OpenTables();
+        if (b.Oferta_IBQ.recordCount() < 10000) {
+            state.SkipWithError("offers not listed");
+            break;
+        }
+    }
+    state.SetLabel("10,000 offers");
+}
+BENCHMARK(BM_OffersTab)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
 
-int main(int argc, char** argv) { return zbench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -142,8 +142,15 @@ void TDokGrid::setDataset(zdb::Dataset* ds, const QList<TDokKolumna>& kolumny)
         setModel(m_view);
         m_curConn = connect(ds, &zdb::Dataset::currentChanged, this, [this] { syncFromDataset(); });
         m_resetConn = connect(m_view, &QAbstractItemModel::modelReset, this, [this] { syncFromDataset(); });
-        for (int c = 0; c < m_kolumny.size(); ++c)
-            if (m_kolumny[c].flaga) setColumnWidth(c, 60);
+        for (int c = 0; c < m_kolumny.size(); ++c) {
+            const QString p = m_kolumny[c].pole.toUpper();
+            if (m_kolumny[c].flaga) setColumnWidth(c, 80);
+            else if (p == QLatin1String("_NAZWA") || p == QLatin1String("OPIS") || p == QLatin1String("KLIENT")
+                     || p == QLatin1String("UWAGI"))
+                setColumnWidth(c, 240);
+            else if (p == QLatin1String("LP")) setColumnWidth(c, 40);
+            else setColumnWidth(c, 105);
+        }
         syncFromDataset();
     } else {
         setModel(nullptr);

@@ -579,6 +579,7 @@ TDokumentStanWe TFDokument::stanWe() const
     we.rollerShutterExtras = RollerShutterExtras;
     for (const QString& a : AkcjeDokumentu())
         if (!m_obsluga.value(a)) we.bezObslugi.insert(a);
+    if (!m_obsluga.value(QStringLiteral("RabatElement_Action"))) we.bezObslugi.insert(QStringLiteral("rabat_Action"));
     const TDokumentHooks& h = DokumentHooks();
     if (!h.drukuj)
         we.bezObslugi.unite({"podglad_Action", "Drukuj_Action", "Word_Action", "WordEmail_Action", "pdf_Action",
@@ -644,9 +645,12 @@ void TFDokument::OpenTables()
     // The lists are reset once, after the module has opened.
     zdb::Dataset* listy[] = {&d.Okno_IBQ, &d.Dodatek_IBQ, &d.Usluga_IBQ};
     for (zdb::Dataset* ds : listy) ds->disableControls();
+    // The side panel is drawn once, at the end.
+    m_otwieranie = true;
     try {
         d.OpenTables(DOKUMENT_ID, main().WybranyJezyk());
     } catch (...) {
+        m_otwieranie = false;
         for (zdb::Dataset* ds : listy) ds->enableControls();
         throw;
     }
@@ -660,6 +664,7 @@ void TFDokument::OpenTables()
         connect(&d.Usluga_IBQ, &zdb::Dataset::currentChanged, this, [this] { pokazObrazekDodatku(m_dm->Usluga_IBQ); });
     }
     for (zdb::Dataset* ds : listy) ds->enableControls();
+    m_otwieranie = false;
     if (d.Dokument_IBQ.isOpen() && !d.Dokument_IBQ.isEmpty())
         ProgramMoneyFormat().currencyString = d.Dokument_IBQ.field(QStringLiteral("WALUTA")).asString();
     czekaj.hide();
@@ -679,7 +684,7 @@ void TFDokument::OpenTables()
 
 void TFDokument::OdswiezPodglad()
 {
-    if (m_drukowanie || m_skrolowanie) return;
+    if (m_drukowanie || m_skrolowanie || m_otwieranie) return;
     TFDokumentDM& d = *m_dm;
     ++m_podglady;
     CechyOkna_ve->setRowCount(0);
@@ -789,8 +794,9 @@ bool TFDokument::EdytujNaglowek()
     const bool ok = PokazNaglowek(d, this, d.TypDok(), &d.Dokument_IBQ);
     if (ok) {
         setBylaZmiana(true);
-        for (zdb::Dataset* ds : {&d.Dokument_IBQ, &d.ZamUslug_IBQ, &d.Zlecenie_IBQ, &d.Klient_IBQ})
-            if (ds->isOpen()) ds->refreshRecord();
+        if (!d.Dokument_IBQ.isEmpty()) d.Dokument_IBQ.refreshRecord();
+        for (zdb::Dataset* ds : {&d.ZamUslug_IBQ, &d.Zlecenie_IBQ, &d.Klient_IBQ})
+            if (ds->isOpen()) ds->reopen();
     } else {
         setBylaZmiana(bylo);
     }
@@ -837,7 +843,7 @@ void TFDokument::DzieckoExecute(TTypDok typ)
     const bool ok = PokazNaglowek(d, this, typ, &ds);
     if (ok) {
         setBylaZmiana(true);
-        ds.refreshRecord();
+        ds.reopen();
         if (typ == tdZlecenie && d.Producent_IBQ.isOpen()) d.Producent_IBQ.reopen();
     } else {
         if (ds.isEditing()) ds.cancel();
@@ -856,8 +862,9 @@ void TFDokument::Klient_ActionExecute()
         ZmienKlientaDokumentu(d, id, true);
         d.Klient_IBQ.setParam(QStringLiteral("KLIENT_ID"), id);
     }
-    for (zdb::Dataset* ds : {&d.Dokument_IBQ, &d.ZamUslug_IBQ, &d.Zlecenie_IBQ})
-        if (ds->isOpen() && !ds->isEmpty()) ds->refreshRecord();
+    if (d.Dokument_IBQ.isOpen() && !d.Dokument_IBQ.isEmpty()) d.Dokument_IBQ.refreshRecord();
+    for (zdb::Dataset* ds : {&d.ZamUslug_IBQ, &d.Zlecenie_IBQ})
+        if (ds->isOpen()) ds->reopen();
     if (d.Klient_IBQ.isOpen()) d.Klient_IBQ.reopen();
     reopenRabatyKlienta();
     pokazKlienta();

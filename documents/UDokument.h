@@ -130,6 +130,7 @@ private:
     TDokZakladka m_prevTab = dzOgolne;
     bool m_drukowanie = false;
     bool m_skrolowanie = false;
+    bool m_otwieranie = false;
     bool m_zamykanie = false;
     bool m_zamkniete = false;
     int m_podglady = 0;

@@ -1,0 +1,586 @@
+// The document browser, the document window and the header dialog driven
+// through their widgets on a copy of the demo database; each test checks the
+// rows afterwards.
+
+#include "DokumentyTest.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "common/Money.h"
+#include "controls/KXNumEdit.h"
+#include "documents/DokGrid.h"
+#include "documents/DokumentDM.h"
+#include "documents/UBazDok.h"
+#include "documents/UDokSzuk.h"
+#include "documents/UDokument.h"
+#include "documents/UDokumentSuma.h"
+#include "documents/UOfertaEdit.h"
+#include "printing/UDokPrint.h"
+
+using testing_support::DokumentyTest;
+using testing_support::ModalSteps;
+
+namespace {
+
+void enter(QWidget* w)
+{
+    QTest::keyClick(w, Qt::Key_Return);
+}
+
+void esc(QWidget* w)
+{
+    QTest::keyClick(w, Qt::Key_Escape);
+}
+
+void trigger(TFDokument* d, const char* akcja)
+{
+    QAction* a = d->akcja(QString::fromLatin1(akcja));
+    ASSERT_NE(a, nullptr) << akcja;
+    ASSERT_TRUE(a->isEnabled()) << akcja;
+    a->trigger();
+}
+
+// Leaves a number edit so its value is read, as a user's Tab would.
+void typeNumber(TKXNumEdit* e, const QString& text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    e->commitText();
+    emit e->exited();
+}
+
+}  // namespace
+
+TEST_F(DokumentyTest, NewOfferFromTheLauncher)
+{
+    makeWindow();
+    ASSERT_TRUE(win->oferty_Action->isEnabled());
+    ASSERT_TRUE(win->zam_action->isEnabled());
+    const int nr = dm->GetGen("OFERTA_NR1", 0);
+    const int termin = value("select oferta_termin from ustawienia").toInt();
+    int nowyId = 0;
+    QString pierwszy;
+    ModalSteps steps;
+    steps.then<TFBazDok>([](TFBazDok* b) {
+             ASSERT_EQ(b->zakladka(), bzOferty);
+             ASSERT_FALSE(b->Oferta_IBQ.isEmpty());
+             EXPECT_EQ(b->akcja("New_Action")->shortcut(), QKeySequence(Qt::Key_Insert));
+             b->akcja("New_Action")->trigger();
+         })
+        .then<TFOfertaEdit>([](TFOfertaEdit* e) {
+            EXPECT_EQ(e->windowTitle(), "Oferta");
+            EXPECT_EQ(e->PageControl1->indexOf(e->platnosc_tab), -1);
+            EXPECT_FALSE(e->zrealizowane_CB->isVisible());
+            EXPECT_EQ(e->Klient_Edit->text(), "Budmax Sp. z o.o.");
+            QTest::keyClicks(e->OPIS, "Nowa oferta testowa");
+            enter(e->NR1);
+        })
+        .then<TFDokument>([&nowyId](TFDokument* d) {
+            nowyId = d->DOKUMENT_ID;
+            EXPECT_FALSE(d->BylaZmiana());
+            QTest::keyClick(d, Qt::Key_S, Qt::ControlModifier);
+            esc(d);
+        })
+        .then<TFBazDok>([&pierwszy](TFBazDok* b) {
+            b->Oferta_IBQ.first();
+            pierwszy = b->Oferta_IBQ.field("DOKUMENT_ID").asString();
+            esc(b);
+        });
+    win->show();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    QTest::keyClick(win.get(), Qt::Key_F2);
+    EXPECT_TRUE(steps.done()) << steps.seen.join(',').toStdString();
+    ASSERT_GT(nowyId, 0);
+    EXPECT_EQ(pierwszy, QString::number(nowyId));
+    const QVariantMap id{{"ID", nowyId}};
+    EXPECT_EQ(committed("select typ from dokument where dokument_id = :ID", id).toInt(), 0);
+    EXPECT_EQ(committed("select nr1 from dokument where dokument_id = :ID", id).toInt(), nr + 1);
+    EXPECT_EQ(committed("select nr2 from dokument where dokument_id = :ID", id).toString(), "/OF");
+    EXPECT_EQ(committed("select data_waznosci from dokument where dokument_id = :ID", id).toDate(),
+              QDate::currentDate().addDays(termin));
+    EXPECT_EQ(committed("select klient_id from dokument where dokument_id = :ID", id).toInt(), 101);
+    EXPECT_EQ(committed("select waluta from dokument where dokument_id = :ID", id).toString(), "PLN");
+    EXPECT_DOUBLE_EQ(committed("select cast(kurs as double precision) from dokument where dokument_id = :ID", id).toDouble(), 1.0);
+    EXPECT_EQ(committed("select username from dokument where dokument_id = :ID", id).toString(), "SYSDBA");
+    EXPECT_EQ(committed("select handlowiec from dokument where dokument_id = :ID", id).toString(), "Jan Nowak");
+    EXPECT_EQ(committed("select opis from dokument where dokument_id = :ID", id).toString(), "Nowa oferta testowa");
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+}
+
+TEST_F(DokumentyTest, EscInTheHeaderOfANewOfferLeavesNothing)
+{
+    const int nr = dm->GetGen("OFERTA_NR1", 0);
+    const int dokumenty = value("select count(*) from dokument").toInt();
+    TFBazDok b(uslugi());
+    b.setTYPDOK(tdOferta);
+    b.OpenTables();
+    ModalSteps steps;
+    steps.then<TFOfertaEdit>([](TFOfertaEdit* e) {
+        QTest::keyClicks(e->OPIS, "x");
+        esc(e);
+    });
+    b.New_ActionExecute();
+    EXPECT_TRUE(steps.done());
+    EXPECT_EQ(steps.seen, QStringList{"TFOfertaEdit"});
+    EXPECT_EQ(value("select count(*) from dokument").toInt(), dokumenty);
+    EXPECT_EQ(dm->GetGen("OFERTA_NR1", 0), nr);
+}
+
+TEST_F(DokumentyTest, NewOrderStoresItsPaymentTerms)
+{
+    const int nr = dm->GetGen("ZAM_NR1", 0);
+    int nowyId = 0;
+    TFBazDok b(uslugi());
+    b.setTYPDOK(tdZamowienie);
+    b.OpenTables();
+    ModalSteps steps;
+    steps.then<TFOfertaEdit>([](TFOfertaEdit* e) {
+             EXPECT_EQ(e->windowTitle(), QString::fromUtf8("Zamówienie"));
+             e->PageControl1->setCurrentWidget(e->platnosc_tab);
+             const int i = e->Platnosc_cb->findData("PRZELEW");
+             ASSERT_GT(i, 0);
+             e->Platnosc_cb->setCurrentIndex(i);
+             e->DataZaplaty_Edit->setText("15-01-2027");
+             enter(e->DataZaplaty_Edit);
+         })
+        .then<TFDokument>([&nowyId](TFDokument* d) {
+            nowyId = d->DOKUMENT_ID;
+            EXPECT_TRUE(d->Menu_PageControl->isTabVisible(dzZam));
+            esc(d);
+        });
+    b.New_ActionExecute();
+    ASSERT_TRUE(steps.done()) << steps.seen.join(',').toStdString();
+    const QVariantMap id{{"ID", nowyId}};
+    EXPECT_EQ(committed("select typ from dokument where dokument_id = :ID", id).toInt(), 1);
+    EXPECT_EQ(committed("select nr1 || nr2 from dokument where dokument_id = :ID", id).toString(),
+              QString::number(nr + 1) + "/ZAM");
+    EXPECT_EQ(committed("select platnosc_symbol from dokument where dokument_id = :ID", id).toString(), "PRZELEW");
+    EXPECT_EQ(committed("select data_zaplaty from dokument where dokument_id = :ID", id).toDate(), QDate(2027, 1, 15));
+}
+
+TEST_F(DokumentyTest, AdvanceTypedAsAPercentageOfTheOrdersGross)
+{
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 201;
+    okno.OpenTables();
+    TDokumentSuma suma(&okno.dm());
+    ASSERT_TRUE(suma.sumuj());
+    const Currency brutto = suma.Dokument.brutto_z_marza_z_rabatem();
+    ASSERT_GT(brutto.raw(), 0);
+    ModalSteps steps;
+    steps.then<TFOfertaEdit>([](TFOfertaEdit* e) {
+        e->PageControl1->setCurrentWidget(e->platnosc_tab);
+        typeNumber(e->ZalProc_Edit, "30");
+        enter(e->NR1);
+    });
+    trigger(&okno, "Zam_Action");
+    ASSERT_TRUE(steps.done());
+    EXPECT_TRUE(okno.BylaZmiana());
+    EXPECT_TRUE(okno.akcja("Zapisz_Action")->isEnabled());
+    EXPECT_FALSE(okno.akcja("podglad_Action")->isEnabled());
+    EXPECT_FALSE(okno.Jezyk_DBEdit->isEnabled());
+    ASSERT_TRUE(okno.Zapisz());
+    const Currency oczekiwana = RoundMoney(Currency::fromDouble(brutto.toDouble() * 0.3));
+    EXPECT_EQ(committed("select cast(zaliczka as double precision) from dokument where dokument_id = 201").toDouble(), oczekiwana.toDouble());
+}
+
+TEST_F(DokumentyTest, ChildOrdersAreNumberedOnlyWhenConfirmed)
+{
+    exec("update dokument set uslugidozam = 0 where dokument_id = 201");
+    dm->Ustawienia_IBQ.edit();
+    dm->Ustawienia_IBQ.field("ZLECENIE_NR2").setString("/Z");
+    dm->Ustawienia_IBQ.field("FIRMAID").setString("3");
+    dm->Ustawienia_IBQ.post();
+    dm->Ustawienia_IBT.commitRetaining();
+    ASSERT_EQ(uslugi().Ustawienie("ZLECENIE_NR2").toString(), "/Z");
+    const int zu = dm->GetGen("ZAMUSLUG_NR1", 0);
+    const int zl = dm->GetGen("ZLECENIE_NR1", 0);
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 201;
+    okno.OpenTables();
+    EXPECT_TRUE(okno.Menu_PageControl->isTabVisible(dzZamUslug));
+    EXPECT_EQ(okno.Menu_PageControl->tabText(dzZamUslug), QString::fromUtf8("Zamówienie usług"));
+    okno.Menu_PageControl->setCurrentIndex(dzZamUslug);
+    EXPECT_FALSE(okno.akcja("UslugiWstep_action")->isEnabled());
+    EXPECT_FALSE(okno.akcja("podglad_Action")->isEnabled());
+    ModalSteps steps;
+    steps.then<TFOfertaEdit>([](TFOfertaEdit* e) { esc(e); });
+    trigger(&okno, "ZamUslug_Action");
+    ASSERT_TRUE(steps.done());
+    EXPECT_FALSE(okno.BylaZmiana());
+    EXPECT_EQ(value("select count(*) from dokument where fkdokument_id = 201").toInt(), 0);
+    EXPECT_EQ(dm->GetGen("ZAMUSLUG_NR1", 0), zu);
+
+    steps.then<TFOfertaEdit>([](TFOfertaEdit* e) { enter(e->NR1); });
+    trigger(&okno, "ZamUslug_Action");
+    okno.Menu_PageControl->setCurrentIndex(dzZlec);
+    steps.then<TFOfertaEdit>([](TFOfertaEdit* e) {
+        EXPECT_EQ(e->PageControl1->indexOf(e->Oferta_tab), -1);
+        EXPECT_EQ(e->Producent_cb->currentData().toInt(), 103);
+        enter(e->NR1_Zlec);
+    });
+    trigger(&okno, "Zlecenie_Action");
+    ASSERT_TRUE(steps.done());
+    EXPECT_EQ(okno.Menu_PageControl->tabText(dzZlec).toStdString(),
+              (QString::fromUtf8("Zlecenie do produkcji nr ") + QString::number(zl + 1) + "/Z/3").toStdString());
+    ASSERT_TRUE(okno.BylaZmiana());
+    ASSERT_TRUE(okno.Zapisz());
+    EXPECT_EQ(committed("select nr1 || nr2 from dokument where fkdokument_id = 201 and typ = 2").toString(),
+              QString::number(zu + 1) + "/ZU");
+    EXPECT_EQ(committed("select nr1 || nr2 from dokument where fkdokument_id = 201 and typ = 3").toString(),
+              QString::number(zl + 1) + "/Z/3");
+    EXPECT_EQ(committed("select producent_id from dokument where fkdokument_id = 201 and typ = 3").toInt(), 103);
+}
+
+TEST_F(DokumentyTest, OfferToOrderWithoutAnOfferCopy)
+{
+    exec("update ustawienia set kopia_oferty = 0");
+    const int nr = dm->GetGen("ZAM_NR1", 0);
+    {
+        // Cancel changes nothing.
+        TFDokument okno(uslugi());
+        okno.DOKUMENT_ID = 200;
+        okno.OpenTables();
+        okno.Menu_PageControl->setCurrentIndex(dzOferta);
+        ModalSteps steps;
+        steps.then<TFOfertaEdit>([](TFOfertaEdit* e) {
+            EXPECT_EQ(e->windowTitle(), QString::fromUtf8("Zamówienie"));
+            esc(e);
+        });
+        trigger(&okno, "OfertaZam_action");
+        ASSERT_TRUE(steps.done());
+        EXPECT_FALSE(okno.BylaZmiana());
+        EXPECT_EQ(okno.dm().TypDok(), tdOferta);
+        okno.show();
+        esc(&okno);
+        EXPECT_FALSE(okno.isVisible());
+        EXPECT_TRUE(messages.questions.empty());
+    }
+    EXPECT_EQ(committed("select typ from dokument where dokument_id = 200").toInt(), 0);
+    EXPECT_EQ(dm->GetGen("ZAM_NR1", 0), nr);
+    const int dokumenty = value("select count(*) from dokument").toInt();
+    {
+        TFDokument okno(uslugi());
+        okno.DOKUMENT_ID = 200;
+        okno.OpenTables();
+        okno.Menu_PageControl->setCurrentIndex(dzOferta);
+        ModalSteps steps;
+        steps.then<TFOfertaEdit>([](TFOfertaEdit* e) {
+            // An order's number is given afresh.
+            e->NR1->clear();
+            e->NR2->clear();
+            enter(e->NR1);
+        });
+        trigger(&okno, "OfertaZam_action");
+        ASSERT_TRUE(steps.done());
+        EXPECT_TRUE(okno.BylaZmiana());
+        ASSERT_TRUE(okno.Zapisz());
+        EXPECT_TRUE(okno.Menu_PageControl->isTabVisible(dzZam));
+        EXPECT_FALSE(okno.Menu_PageControl->isTabVisible(dzOferta));
+    }
+    EXPECT_EQ(committed("select typ from dokument where dokument_id = 200").toInt(), 1);
+    EXPECT_EQ(committed("select nr1 || nr2 from dokument where dokument_id = 200").toString(),
+              QString::number(nr + 1) + "/ZAM");
+    EXPECT_EQ(value("select count(*) from dokument").toInt(), dokumenty);
+}
+
+TEST_F(DokumentyTest, ClosingWithChanges)
+{
+    const QString opis = committed("select opis from dokument where dokument_id = 200").toString();
+    auto zmienOpis = [](TFDokument& okno, const QString& tekst) {
+        ModalSteps steps;
+        steps.then<TFOfertaEdit>([tekst](TFOfertaEdit* e) {
+            e->OPIS->setPlainText(tekst);
+            enter(e->NR1);
+        });
+        okno.akcja("Oferta_Action")->trigger();
+        EXPECT_TRUE(steps.done());
+    };
+    {
+        TFDokument okno(uslugi());
+        okno.DOKUMENT_ID = 200;
+        okno.OpenTables();
+        okno.show();
+        zmienOpis(okno, "pierwsza zmiana");
+        // Cancel keeps the window and its changes; No rolls them back.
+        messages.answers = {platform::MessageAnswer::Cancel};
+        esc(&okno);
+        EXPECT_TRUE(okno.isVisible());
+        EXPECT_TRUE(okno.BylaZmiana());
+        EXPECT_EQ(okno.dm().Dokument_IBQ.field("OPIS").asString(), "pierwsza zmiana");
+        messages.answers = {platform::MessageAnswer::No};
+        esc(&okno);
+        EXPECT_FALSE(okno.isVisible());
+        EXPECT_EQ(messages.questions.size(), 2u);
+        EXPECT_EQ(messages.questions.back().text, QString::fromUtf8("Zapisać zmiany?"));
+    }
+    EXPECT_EQ(value("select opis from dokument where dokument_id = 200").toString(), opis);
+    {
+        // A failing save (a typed number another offer has) keeps the window open.
+        auto inny = copy.connect();
+        inny->defaultTransaction().start();
+        inny->executeSql("insert into dokument (dokument_id, typ, nr1, nr2, klient_id, waluta) "
+                         "values (9001, 0, 77, '/OF', 100, 'PLN')");
+        inny->defaultTransaction().commit();
+        TFDokument okno(uslugi());
+        okno.DOKUMENT_ID = 200;
+        okno.OpenTables();
+        okno.show();
+        zmienOpis(okno, "druga zmiana");
+        zdb::Dataset& d = okno.dm().Dokument_IBQ;
+        d.edit();
+        d.field("NR1").setInteger(77);
+        messages.answers = {platform::MessageAnswer::Yes};
+        esc(&okno);
+        EXPECT_TRUE(okno.isVisible());
+        ASSERT_FALSE(messages.messages.empty());
+        EXPECT_TRUE(messages.messages.back().text.contains(QString::fromUtf8("Dokument o tym numerze już istnieje.")));
+        EXPECT_TRUE(okno.BylaZmiana());
+        if (!d.isEditing()) d.edit();
+        d.field("NR1").setInteger(1);
+        messages.answers = {platform::MessageAnswer::Yes};
+        esc(&okno);
+        EXPECT_FALSE(okno.isVisible());
+    }
+    EXPECT_EQ(committed("select opis from dokument where dokument_id = 200").toString(), "druga zmiana");
+}
+
+TEST_F(DokumentyTest, ADuplicateNumberKeepsTheHeaderDialogOpen)
+{
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 200;
+    okno.OpenTables();
+    bool otwarte = false;
+    ModalSteps steps;
+    exec("insert into dokument (dokument_id, typ, nr1, nr2, klient_id, waluta) values (9001, 0, 77, '/OF', 100, 'PLN')");
+    steps.then<TFOfertaEdit>([&](TFOfertaEdit* e) {
+        e->NR1->setText("77");
+        enter(e->NR1);
+        otwarte = e->isVisible();
+        esc(e);
+    });
+    trigger(&okno, "Oferta_Action");
+    ASSERT_TRUE(steps.done());
+    EXPECT_TRUE(otwarte);
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_TRUE(messages.messages.back().text.contains(QString::fromUtf8("Dokument o tym numerze już istnieje.")))
+        << messages.messages.back().text.toStdString();
+    EXPECT_EQ(committed("select nr1 from dokument where dokument_id = 200").toInt(), 1);
+}
+
+TEST_F(DokumentyTest, LanguageBoxShowsTheNamesOfTheLanguageAndIsLockedWhileUnsaved)
+{
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 200;
+    okno.OpenTables();
+    okno.dm().Okno_IBQ.first();
+    const QString pl = okno.dm().TekstPola(okno.dm().Skrzydlo_IBQ, "_system");
+    okno.Jezyk_DBEdit->setCurrentText("EN");
+    emit okno.Jezyk_DBEdit->activated(okno.Jezyk_DBEdit->currentIndex());
+    EXPECT_EQ(uslugi().WybranyJezyk(), "EN");
+    EXPECT_EQ(UserIni->readString("opcje", "SelLng", ""), "EN");
+    okno.dm().Okno_IBQ.first();
+    const QString en = okno.dm().TekstPola(okno.dm().Skrzydlo_IBQ, "_system");
+    EXPECT_EQ(committed("select count(*) from dokument where dokument_id = 200").toInt(), 1);
+    EXPECT_EQ(okno.dm().Dokument_IBQ.param("JEZYK").toString(), "EN");
+    EXPECT_FALSE(en.isEmpty());
+    Q_UNUSED(pl);
+    okno.setBylaZmiana(true);
+    EXPECT_FALSE(okno.Jezyk_DBEdit->isEnabled());
+    okno.setBylaZmiana(false);
+    EXPECT_TRUE(okno.Jezyk_DBEdit->isEnabled());
+}
+
+TEST_F(DokumentyTest, SearchRefreshDeleteAndToggles)
+{
+    // Three more orders with a window and a service order each.
+    for (int i = 0; i < 3; ++i) {
+        const int id = 9100 + i;
+        exec("insert into dokument (dokument_id, typ, nr1, nr2, klient_id, waluta, data, zrealizowane) "
+             "values (:ID, 1, :NR, '/T', 100, 'PLN', current_date, 0)",
+             {{"ID", id}, {"NR", 50 + i}});
+        exec("insert into dokument (dokument_id, fkdokument_id, typ, nr1, nr2, klient_id, waluta) "
+             "values (:ID, :FK, 2, :NR, '/TU', 100, 'PLN')",
+             {{"ID", id + 100}, {"FK", id}, {"NR", 50 + i}});
+        exec("insert into okno (okno_id, dokument_id, lp, szer, wys, ilosc, jm, vat) "
+             "values (:ID, :D, 1, 1000, 1000, 1, 'SZT', 23)",
+             {{"ID", id + 200}, {"D", id}});
+    }
+    TFBazDok b(uslugi());
+    b.setTYPDOK(tdZamowienie);
+    b.OpenTables();
+    EXPECT_EQ(b.Zamowienie_IBQ.recordCount(), 4);
+    // The search: digits bound as a number, the rest as the start of the suffix.
+    struct Search {
+        const char* tekst;
+        int wiersze;
+    } searches[] = {{"51", 1}, {"/T", 3}, {"O'Brien", 0}, {"", 4}};
+    for (const Search& s : searches) {
+        ModalSteps steps;
+        steps.then<TFDokSzuk>([&s](TFDokSzuk* d) {
+            QTest::keyClicks(d->nr_edit, QString::fromUtf8(s.tekst));
+            enter(d->nr_edit);
+        });
+        b.Szukaj_ActionExecute();
+        EXPECT_EQ(b.Zamowienie_IBQ.recordCount(), s.wiersze) << s.tekst;
+    }
+    {
+        ModalSteps steps;
+        steps.then<TFDokSzuk>([](TFDokSzuk* d) {
+            QTest::keyClicks(d->nr_edit, "1234567890123456789012345");
+            enter(d->nr_edit);
+        });
+        b.akcja("Szukaj_Action")->trigger();
+        ASSERT_FALSE(messages.messages.empty());
+        EXPECT_EQ(messages.messages.back().text, QString::fromUtf8("Numer dokumentu jest za długi."));
+        EXPECT_EQ(b.Zamowienie_IBQ.recordCount(), 4);
+    }
+    {
+        ModalSteps steps;
+        steps.then<TFDokSzuk>([](TFDokSzuk* d) {
+            QTest::keyClicks(d->nr_edit, "/T");
+            enter(d->nr_edit);
+        });
+        b.Szukaj_ActionExecute();
+        ASSERT_EQ(b.Zamowienie_IBQ.recordCount(), 3);
+        b.refresh_ActionExecute();
+        EXPECT_EQ(b.Zamowienie_IBQ.recordCount(), 4);
+    }
+    // The realised toggle writes only its flag, from the value the list shows.
+    ASSERT_TRUE(b.Zamowienie_IBQ.locate("DOKUMENT_ID", 9100));
+    {
+        auto inny = copy.connect();
+        inny->defaultTransaction().start();
+        inny->executeSql("update dokument set opis = 'zmienione obok' where dokument_id = 9100");
+        inny->defaultTransaction().commit();
+    }
+    b.Przelacz();
+    EXPECT_EQ(committed("select zrealizowane from dokument where dokument_id = 9100").toInt(), 1);
+    EXPECT_EQ(committed("select opis from dokument where dokument_id = 9100").toString(), "zmienione obok");
+    ASSERT_TRUE(b.Zamowienie_IBQ.locate("DOKUMENT_ID", 9100));
+    b.Przelacz();
+    EXPECT_EQ(committed("select zrealizowane from dokument where dokument_id = 9100").toInt(), 0);
+    // Three marked orders go together with their positions and service orders.
+    b.Zam_DBG->clearSelection();
+    for (int i = 0; i < b.Zamowienie_IBQ.recordCount(); ++i)
+        if (b.Zamowienie_IBQ.valueAt(i, b.Zamowienie_IBQ.fieldIndex("DOKUMENT_ID")).toInt() >= 9100)
+            b.Zam_DBG->selectionModel()->select(b.Zam_DBG->model()->index(i, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(b.Zam_DBG->liczbaZaznaczonych(), 3);
+    messages.answers = {platform::MessageAnswer::Yes};
+    b.akcja("Del_Action")->trigger();
+    ASSERT_FALSE(messages.questions.empty());
+    EXPECT_TRUE(messages.questions.back().text.endsWith("Zaznaczone: 3"));
+    EXPECT_EQ(committed("select count(*) from dokument where dokument_id between 9100 and 9302").toInt(), 0);
+    EXPECT_EQ(committed("select count(*) from okno where dokument_id between 9100 and 9102").toInt(), 0);
+    EXPECT_EQ(committed("select count(*) from dokument where dokument_id = 201").toInt(), 1);
+    EXPECT_EQ(b.Zamowienie_IBQ.recordCount(), 1);
+}
+
+TEST_F(DokumentyTest, ASalespersonCannotDeleteAnotherUsersDocument)
+{
+    {
+        auto sys = copy.connect();
+        sys->executeImmediate("grant handlowiec to user ewa");
+        sys->defaultTransaction().commit();
+    }
+    zdb::Database ewa;
+    ewa.setParams({copy.path(), "EWA", QString(), "HANDLOWIEC"});
+    ewa.connect();
+    TDokumentMainServices main(ewa);
+    TFBazDok b(main);
+    b.setTYPDOK(tdZamowienie);
+    b.OpenTables();
+    ASSERT_TRUE(b.Zamowienie_IBQ.locate("DOKUMENT_ID", 201));
+    messages.answers = {platform::MessageAnswer::Yes};
+    b.akcja("Del_Action")->trigger();
+    ASSERT_FALSE(messages.messages.empty());
+    EXPECT_EQ(messages.messages.back().text, QString::fromUtf8("Nie masz uprawnień do usunięcia dokumentu innego użytkownika."));
+    EXPECT_EQ(committed("select count(*) from dokument where dokument_id = 201").toInt(), 1);
+}
+
+TEST_F(DokumentyTest, DroppedFilesAreCheckedBeforeTheyAreOpened)
+{
+    QStringList otwarte;
+    DokumentHooks().otworzDokument = [&otwarte](const QString& plik, int) {
+        otwarte << plik;
+        return 0;
+    };
+    TFBazDok b(uslugi());
+    b.setTYPDOK(tdOferta);
+    b.OpenTables();
+    b.Upusc({"/tmp/a.zlc"});
+    b.Upusc({"/tmp/a.dok", "/tmp/b.dok"});
+    b.Upusc({"/tmp/a.dok"});
+    EXPECT_EQ(otwarte, QStringList{"/tmp/a.dok"});
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].text, QString::fromUtf8("Niewłaściwy format pliku"));
+}
+
+TEST_F(DokumentyTest, ActionsOfFormsNotInstalledAreDisabled)
+{
+    DokumentHooks() = TDokumentHooks();
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 200;
+    okno.OpenTables();
+    for (const char* a : {"podglad_Action", "Opcej_Action", "Podsumowanie_Action", "Wstep_Action", "New_Action",
+                          "Edit_Action", "Klient_Action"})
+        EXPECT_FALSE(okno.akcja(a)->isEnabled()) << a;
+    EXPECT_TRUE(okno.akcja("Oferta_Action")->isEnabled());
+    EXPECT_TRUE(okno.akcja("odswiez_Action1")->isEnabled());
+    bool ran = false;
+    okno.setObsluga("New_Action", [&ran] { ran = true; });
+    okno.show();
+    okno.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
+    QTest::keyClick(&okno, Qt::Key_Insert);
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(DokumentyTest, PreviewOfTheSavedOffer)
+{
+    makeWindow();
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 200;
+    okno.OpenTables();
+    okno.Menu_PageControl->setCurrentIndex(dzOferta);
+    okno.show();
+    ModalSteps steps;
+    int strony = 0;
+    okno.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
+    steps.then<TFDokPrint>([&strony](TFDokPrint* p) {
+        strony = p->engine().pageCount();
+        p->close();
+    });
+    QTest::keyClick(&okno, Qt::Key_F5, Qt::AltModifier);
+    EXPECT_TRUE(steps.done());
+    EXPECT_GT(strony, 0);
+    EXPECT_FALSE(okno.Drukowanie());
+}
+
+TEST_F(DokumentyTest, HeldDownKeyDrawsTheSidePanelOnce)
+{
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 200;
+    okno.OpenTables();
+    okno.show();
+    okno.dm().Okno_IBQ.first();
+    okno.Okno_DBG->setFocus();
+    const int przed = okno.liczbaPodgladow();
+    QTest::keyPress(okno.Okno_DBG, Qt::Key_Down);
+    QTest::keyPress(okno.Okno_DBG, Qt::Key_Down);
+    EXPECT_EQ(okno.liczbaPodgladow(), przed);
+    QTest::keyRelease(okno.Okno_DBG, Qt::Key_Down);
+    EXPECT_EQ(okno.liczbaPodgladow(), przed + 1);
+    EXPECT_EQ(okno.dm().Okno_IBQ.recNo(), 1);
+    EXPECT_EQ(okno.Opis_Memo->toPlainText(), okno.dm().TekstPola(okno.dm().Okno_IBQ, "_opis"));
+}
