@@ -153,7 +153,7 @@ void BM_OpenDocumentWindow(benchmark::State& state)
         TFDokument okno(main);
         okno.DOKUMENT_ID = kDokumentId;
         okno.OpenTables();
-        if (okno.Okno_DBG->model()->rowCount() != kWindows || okno.liczbaPodgladow() != 1
+        if (okno.Okno_DBG->model()->rowCount() != zbench::kWindows || okno.liczbaPodgladow() != 1
             || okno.Rys_Image->pixmap().isNull()) {
             state.SkipWithError("window not shown completely");
             break;
