@@ -139,6 +139,8 @@ private:
         if (s.underline)
             r += "<w:u w:val=\"single\"/>";
         r += "<w:color w:val=\"" + s.color.name().mid(1).toUpper().toLatin1() + "\"/>";
+        if (s.background.isValid())
+            r += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + s.background.name().mid(1).toUpper().toLatin1() + "\"/>";
         r += "<w:sz w:val=\"" + num(s.sizePt * 2) + "\"/><w:szCs w:val=\"" + num(s.sizePt * 2) + "\"/></w:rPr>";
         return r;
     }

@@ -24,6 +24,8 @@ int styleOf(RichDocument& doc, const QTextCharFormat& f)
     s.italic = f.fontItalic();
     s.underline = f.fontUnderline();
     s.color = f.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : f.foreground().color();
+    if (f.background().style() != Qt::NoBrush)
+        s.background = f.background().color();
     return doc.styles().findOrAdd(s);
 }
 

@@ -18,7 +18,9 @@ double pixelsToMm(double px, double dpi) { return px * 25.4 / dpi; }
 bool TextStyle::sameLook(const TextStyle& o) const
 {
     return family.compare(o.family, Qt::CaseInsensitive) == 0 && sizePt == o.sizePt && bold == o.bold
-        && italic == o.italic && underline == o.underline && color.rgb() == o.color.rgb();
+        && italic == o.italic && underline == o.underline && color.rgb() == o.color.rgb()
+        && background.isValid() == o.background.isValid()
+        && (!background.isValid() || background.rgb() == o.background.rgb());
 }
 
 namespace {
@@ -154,6 +156,8 @@ QTextCharFormat StyleSheet::charFormat(int index) const
     f.setFontItalic(s.italic);
     f.setFontUnderline(s.underline);
     f.setForeground(s.color);
+    if (s.background.isValid())
+        f.setBackground(s.background);
     f.setProperty(StyleIndexProperty, index);
     return f;
 }

@@ -52,6 +52,7 @@ struct TextStyle {
     bool italic = false;
     bool underline = false;
     QColor color = Qt::black;
+    QColor background;   // text background; invalid for none
     bool sameLook(const TextStyle& o) const;   // everything but the name
 };
 

@@ -19,6 +19,7 @@ struct CharState {
     int halfPoints = 24;
     bool bold = false, italic = false, underline = false;
     int color = 0;
+    int background = 0;   // colour table index of the text background; 0 none
     int cs = -1;
 };
 
@@ -236,6 +237,8 @@ private:
         s.italic = ch.italic;
         s.underline = ch.underline;
         s.color = ch.color > 0 && ch.color <= m_colors.size() ? m_colors[ch.color - 1] : QColor(Qt::black);
+        if (ch.background > 0 && ch.background <= m_colors.size())
+            s.background = m_colors[ch.background - 1];
         auto it = m_csMap.constFind(ch.cs);
         if (it != m_csMap.cend() && m_doc.styles().text[*it].sameLook(s))
             return *it;
@@ -533,6 +536,8 @@ private:
                 s.underline = st.ch.underline;
                 s.color = st.ch.color > 0 && st.ch.color <= m_colors.size() ? m_colors[st.ch.color - 1]
                                                                             : QColor(Qt::black);
+                if (st.ch.background > 0 && st.ch.background <= m_colors.size())
+                    s.background = m_colors[st.ch.background - 1];
                 int idx = -1;
                 for (int i = 0; i < sheet.text.size(); ++i)
                     if (sheet.text[i].name == s.name && sheet.text[i].sameLook(s) && !m_csMap.values().contains(i)) {
@@ -705,6 +710,7 @@ private:
         else if (n == "ul") st.ch.underline = on;
         else if (n == "ulnone") st.ch.underline = false;
         else if (n == "cf") st.ch.color = w.param;
+        else if (n == "chcbpat" || n == "highlight" || n == "cb") st.ch.background = std::max(0, w.param);
         else if (n == "cs") st.ch.cs = w.param;
         else if (n == "pard") { st.pa = ParaState{}; }
         else if (n == "s") st.pa.style = w.param;

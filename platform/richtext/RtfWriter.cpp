@@ -22,6 +22,8 @@ public:
         for (const TextStyle& s : st.text) {
             fontIndex(s.family);
             colorIndex(s.color);
+            if (s.background.isValid())
+                colorIndex(s.background);
         }
         QByteArray body, header;
         writeContent(body, extractContent(m_doc, m_doc.body()), 0, m_doc.page.contentWidthMm());
@@ -102,6 +104,8 @@ private:
         if (s.underline)
             r += "\\ul";
         r += "\\cf" + QByteArray::number(colorIndex(s.color));
+        if (s.background.isValid())
+            r += "\\chcbpat" + QByteArray::number(colorIndex(s.background));
         return r;
     }
 
@@ -135,7 +139,9 @@ private:
 
     QByteArray run(const Run& r)
     {
-        const QByteArray cs = "\\cs" + QByteArray::number(CharStyleBase + r.style) + charProps(r.style) + " ";
+        // Each run starts from plain text, so it never inherits the bold or
+        // italic of the paragraph's first run.
+        const QByteArray cs = "\\plain\\cs" + QByteArray::number(CharStyleBase + r.style) + charProps(r.style) + " ";
         if (!r.picture.isEmpty()) {
             const Picture* p = m_doc.picture(r.picture);
             if (!p)

@@ -1,4 +1,5 @@
 #include "platform/script/Interpreter.h"
+#include "platform/script/Highlight.h"
 
 #include <QHash>
 #include <cmath>
@@ -231,6 +232,13 @@ struct Stmt {
 };
 
 } // namespace
+
+QStringList reservedWords()
+{
+    QStringList words = keywords().keys();
+    words.sort();
+    return words;
+}
 
 class Program {
 public:

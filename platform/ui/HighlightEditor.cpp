@@ -1,0 +1,154 @@
+#include "platform/ui/HighlightEditor.h"
+
+#include "platform/script/Highlight.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextBlock>
+
+namespace platform {
+
+namespace {
+
+constexpr qint64 MaxTextFileBytes = 8 * 1024 * 1024;
+
+class Gutter : public QWidget {
+public:
+    explicit Gutter(HighlightEditor* editor) : QWidget(editor), m_editor(editor) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override { m_editor->paintGutter(e); }
+
+private:
+    HighlightEditor* m_editor;
+};
+
+}  // namespace
+
+FormulaHighlighter::FormulaHighlighter(QTextDocument* doc) : QSyntaxHighlighter(doc) {}
+
+QTextCharFormat FormulaHighlighter::formatFor(int tokenClass)
+{
+    QTextCharFormat f;
+    switch (static_cast<script::TokenClass>(tokenClass)) {
+    case script::TokenClass::Comment:
+        f.setForeground(QColor(0x80, 0x80, 0x00));   // olive
+        f.setFontItalic(true);
+        break;
+    case script::TokenClass::Number:
+        f.setForeground(QColor(0x00, 0x00, 0x80));   // navy
+        break;
+    case script::TokenClass::String:
+        f.setForeground(QColor(0x80, 0x00, 0x80));   // purple
+        break;
+    case script::TokenClass::Symbol:
+        f.setForeground(QColor(0x00, 0x00, 0xFF));   // blue
+        break;
+    case script::TokenClass::Reserved:
+        f.setForeground(QColor(0x00, 0x00, 0x80));   // navy, bold
+        f.setFontWeight(QFont::Bold);
+        break;
+    case script::TokenClass::Plain:
+        break;
+    }
+    return f;
+}
+
+void FormulaHighlighter::highlightBlock(const QString& text)
+{
+    const int start = previousBlockState() < 0 ? script::LineNormal : previousBlockState();
+    int end = script::LineNormal;
+    for (const script::HighlightSpan& s : script::highlightLine(text, start, &end))
+        setFormat(s.start, s.length, formatFor(static_cast<int>(s.cls)));
+    setCurrentBlockState(end);
+}
+
+HighlightEditor::HighlightEditor(QWidget* parent) : QPlainTextEdit(parent), m_gutter(new Gutter(this))
+{
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(10);
+    setFont(mono);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setTabStopDistance(TabStopChars * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    setViewportMargins(GutterWidth, 0, 0, 0);
+    new FormulaHighlighter(document());
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& r, int dy) {
+        if (dy) m_gutter->scroll(0, dy);
+        else m_gutter->update(0, r.y(), m_gutter->width(), r.height());
+    });
+}
+
+void HighlightEditor::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    const QRect cr = contentsRect();
+    m_gutter->setGeometry(QRect(cr.left(), cr.top(), GutterWidth, cr.height()));
+}
+
+void HighlightEditor::paintGutter(QPaintEvent* event)
+{
+    QPainter p(m_gutter);
+    p.fillRect(event->rect(), palette().color(QPalette::Window));
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.setFont(font());
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    const int rowHeight = fontMetrics().height();
+    while (block.isValid() && top <= event->rect().bottom()) {
+        if (block.isVisible()) {
+            const QRect r(2, top, GutterWidth - 7, rowHeight);
+            p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, QString::number(block.blockNumber() + 1));
+        }
+        top += qRound(blockBoundingRect(block).height());
+        block = block.next();
+    }
+}
+
+void HighlightEditor::insertAtCaret(const QString& text, int caretBack)
+{
+    QTextCursor c = textCursor();
+    c.insertText(text);
+    if (caretBack > 0)
+        c.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, caretBack);
+    setTextCursor(c);
+    setFocus();
+}
+
+bool HighlightEditor::loadTextFile(const QString& fileName, QString* error)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    if (f.isSequential() || f.size() > MaxTextFileBytes) {
+        if (error) *error = QStringLiteral("The file is too large or not a regular file.");
+        return false;
+    }
+    const QByteArray data = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(data);
+    if (utf8.hasError() || data.contains('\0')) {
+        if (error) *error = QStringLiteral("The file is not UTF-8 text.");
+        return false;
+    }
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    setPlainText(text);
+    return true;
+}
+
+bool HighlightEditor::saveTextFile(const QString& fileName, QString* error) const
+{
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(toPlainText().toUtf8()) < 0 || !f.commit()) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform
