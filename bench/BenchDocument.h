@@ -48,9 +48,15 @@ struct DemoDatabase {
 // PCV_O1) of 10 features, the window add-ons PAR_ZEW and MOSK_RAM and a
 // window discount of -5 %. Window w (from 0) is (1000 + w) x 1200 at line
 // w + 1; `oknoColumns` and `oknoValues` give its further columns, the values
-// may use :w.
-inline void addLargeOfferWindows(zdb::Database& db, int dokumentId, const QString& oknoColumns, const QString& oknoValues)
+// may use :w. With `printed` the features have catalogue items and are
+// printed with their quantities and prices; otherwise their item is "NULL".
+inline void addLargeOfferWindows(zdb::Database& db, int dokumentId, const QString& oknoColumns, const QString& oknoValues,
+                                 bool printed = false)
 {
+    const QString item = printed ? QStringLiteral(
+        "decode(mod(:f, 7), 0, 'OP_5KOM', 1, 'SZ_4164', 2, 'KOL_BIALY', 3, 'OK_STD', 4, 'KL_BIALA', 5, 'PAR_ZEW', 'NULL')")
+                                 : QStringLiteral("'NULL'");
+    const QString flags = printed ? QStringLiteral("1") : QStringLiteral("null");
     zdb::runSqlScript(db, QStringLiteral(R"(
         SET TERM ^ ;
         execute block as
@@ -68,10 +74,11 @@ inline void addLargeOfferWindows(zdb::Database& db, int dokumentId, const QStrin
                 values (:skrz, :okno, %2, 'PCV70', 'PCV_O1', 1);
               f = 0;
               while (f < 10) do begin
-                insert into skrzydlocecha (skrzydlocecha_id, skrzydlo_id, dokument_id, cecha_symbol, cennik_symbol, lp, ilosc)
+                insert into skrzydlocecha (skrzydlocecha_id, skrzydlo_id, dokument_id, cecha_symbol, cennik_symbol, lp, ilosc,
+                                           drukuj, drukuj_ilosc, drukuj_cena)
                   values (gen_id(id_gen, 1), :skrz, %2,
                           decode(mod(:f, 7), 0, 'PROFIL', 1, 'SZYBA', 2, 'KOLOR', 3, 'OKUCIE', 4, 'KLAMKA', 5, 'PARAPET', 'NAPED'),
-                          'NULL', :f + 1, 1);
+                          %5, :f + 1, 1, %6, %6, %6);
                 f = f + 1;
               end
               s = s + 1;
@@ -85,7 +92,7 @@ inline void addLargeOfferWindows(zdb::Database& db, int dokumentId, const QStrin
           end
         end^
         SET TERM ; ^
-    )").arg(QString::number(kWindows), QString::number(dokumentId), oknoColumns, oknoValues));
+    )").arg(QString::number(kWindows), QString::number(dokumentId), oknoColumns, oknoValues, item, flags));
 }
 
 // A document module opened on one document. With `withMessages` its

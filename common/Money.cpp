@@ -218,3 +218,14 @@ MoneyFormat& ProgramMoneyFormat()
     static MoneyFormat format;
     return format;
 }
+
+QString& ProgramShortDateFormat()
+{
+    static QString format = QStringLiteral("dd.MM.yyyy");
+    return format;
+}
+
+QString FormatShortDate(const QDate& date)
+{
+    return date.isValid() ? date.toString(ProgramShortDateFormat()) : QString();
+}

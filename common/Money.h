@@ -9,6 +9,7 @@
 
 #include "platform/db/Currency.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -59,3 +60,9 @@ private:
 
 // The process-wide format (main thread).
 MoneyFormat& ProgramMoneyFormat();
+
+// The program's short date format (QDate::toString pattern, main thread), used
+// wherever a printout writes a date: "dd.MM.yyyy" unless changed.
+QString& ProgramShortDateFormat();
+// A date in that format; an invalid date gives an empty text.
+QString FormatShortDate(const QDate& date);

@@ -55,6 +55,13 @@ QString textOf(zdb::Dataset* ds, const QString& field)
     return ds->field(field).asString();
 }
 
+QString dateOf(zdb::Dataset* ds, const QString& field)
+{
+    if (!isOpenRow(ds) || !ds->hasField(field) || ds->field(field).isNull())
+        return {};
+    return FormatShortDate(ds->field(field).asDate());
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- sources
@@ -72,6 +79,14 @@ DokPrintSources DokPrintSources::fromModule(TFDokumentDM& dm)
     s.dodatek = &dm.Dodatek_IBQ;
     s.usluga = &dm.Usluga_IBQ;
     s.dokRabat = &dm.DokRabat_IBQ;
+    s.producent = &dm.Producent_IBQ;
+    s.oknoRabat = &dm.OknoRabat_IBQ;
+    s.skrzydlo = &dm.Skrzydlo_IBQ;
+    s.skrzydloCecha = &dm.SkrzydloCecha_IBQ;
+    s.oknoDodatek = &dm.oknododatek_ibq;
+    s.dokOknaRabat = &dm.DokOknaRabat_IBQ;
+    s.dokDodatkiRabat = &dm.DokDodatkiRabat_IBQ;
+    s.dokUslugiRabat = &dm.DokUslugiRabat_IBQ;
     s.module = &dm;
     return s;
 }
@@ -274,16 +289,27 @@ void DokPrintEngine::loadBlock(const BlockSource& src, RichDocument& into) const
                         .arg(src.field));
 }
 
-void DokPrintEngine::appendBlock(const BlockSource& src, InsertAt where)
+std::unique_ptr<RichDocument> DokPrintEngine::filledBlock(const BlockSource& src, bool invoice)
 {
-    RichDocument block(richtext::StyleSheet::templateEditor());
-    loadBlock(src, block);
-    WypelnijZnaczniki(block);
+    auto block = std::make_unique<RichDocument>(richtext::StyleSheet::templateEditor());
+    loadBlock(src, *block);
+    if (invoice)
+        FillInvoicePlaceholders(*block);
+    else
+        FillPlaceholders(*block);
+    return block;
+}
+
+void DokPrintEngine::appendBlock(const RichDocument& block, InsertAt where)
+{
     if (!block.isEmpty())
         richtext::insertDocument(*m_rv, block, where);
 }
 
-void DokPrintEngine::WypelnijZnaczniki(RichDocument&) {}
+void DokPrintEngine::appendBlock(const BlockSource& src, InsertAt where)
+{
+    appendBlock(*filledBlock(src, FTypWydruku == tdFaktura || FTypWydruku == tdWz), where);
+}
 
 // ---------------------------------------------------------------- texts
 
@@ -390,28 +416,6 @@ void DokPrintEngine::PageHeaderLine()
     c.addText(numerDokumentu(), 0, 2);
     richtext::Builder(*m_rv, m_rv->header()).appendTable(t);
 }
-
-void DokPrintEngine::DrukujDaneDokumentu()
-{
-    zdb::Dataset* d = m_dokumentDs ? m_dokumentDs : m_src.dokument;
-    if (!isOpenRow(d))
-        return;
-    richtext::Builder b(*m_rv);
-    b.addText(nazwaDokumentu(FTypWydruku) + QLatin1Char(' ') + numerDokumentu(), 6, 0);
-    b.addText(Translate(QStringLiteral("Data"), 194) + QStringLiteral(": ") + textOf(d, QStringLiteral("DATA")), 0, 0);
-    if (isOpenRow(m_src.klient)) {
-        b.addText(Translate(QStringLiteral("Klient"), 197) + QStringLiteral(": "), 1, 0);
-        b.addText(textOf(m_src.klient, QStringLiteral("NAZWA")), 1, -1);
-        b.addText(textOf(m_src.klient, QStringLiteral("ADRES")), 0, 0);
-        b.addText((textOf(m_src.klient, QStringLiteral("KOD")) + QLatin1Char(' ') +
-                   textOf(m_src.klient, QStringLiteral("MIASTO"))).trimmed(), 0, 0);
-    }
-    b.addText(QStringLiteral(" "), 0, 0);
-}
-
-void DokPrintEngine::DrukujOkna() {}
-void DokPrintEngine::PodsumowanieOkien() {}
-void DokPrintEngine::DrukujDodatki(zdb::Dataset*, const TElementSuma&) {}
 
 const TElementSuma& DokPrintEngine::sumaElementu() const
 {
@@ -575,7 +579,7 @@ void DokPrintEngine::PaymentBlock()
     const QString sposob = Translate(QStringLiteral("Sposób zapłaty:"), 235) + QStringLiteral("   ");
     const QString termin = Translate(QStringLiteral("Termin zapłaty:"), 236) + QStringLiteral("   ");
     t.cell(0, 3).content.addText(sposob + textOf(d, QStringLiteral("PLATNOSC_NAZWA")), 4, 0);
-    t.cell(1, 3).content.addText(termin + textOf(d, QStringLiteral("DATA_ZAPLATY")), 4, 0);
+    t.cell(1, 3).content.addText(termin + dateOf(d, QStringLiteral("DATA_ZAPLATY")), 4, 0);
     t.cell(0, 0).content.addText(Translate(QStringLiteral("Wartość zamówienia:"), 337), 6, 0);
     t.cell(0, 1).content.addText(kwota(wartosc), 6, 2);
     if (advance) {
@@ -584,7 +588,7 @@ void DokPrintEngine::PaymentBlock()
         t.cell(3, 0).content.addText(Translate(QStringLiteral("Pozostaje do zapłaty:"), 338), 6, 0);
         t.cell(3, 1).content.addText(kwota(wartosc - zaliczka), 6, 2);
         t.cell(2, 3).content.addText(sposob + textOf(d, QStringLiteral("ZAL_PLATNOSC_NAZWA")), 4, 0);
-        t.cell(3, 3).content.addText(termin + textOf(d, QStringLiteral("DATA_ZAPLATY_ZAL")), 4, 0);
+        t.cell(3, 3).content.addText(termin + dateOf(d, QStringLiteral("DATA_ZAPLATY_ZAL")), 4, 0);
     }
     richtext::Builder b(*m_rv);
     b.addText(QStringLiteral(" "), 0, 0);
@@ -593,46 +597,53 @@ void DokPrintEngine::PaymentBlock()
 
 void DokPrintEngine::PrzygotujWydruk()
 {
+    // The markers are filled from the rows as they are now, before the
+    // composition walks the lists.
+    const auto naglowek = filledBlock(m_naglowek, false);
+    const auto wstep = filledBlock(m_wstep, false);
+    const auto zakoncz = filledBlock(m_zakoncz, false);
     m_rv->clearBody();
     m_rv->author = autor;
     m_rv->title = tytul;
     m_rv->clearHeader();
-    // The body is laid out once, when the composition is complete.
-    const RichDocument::Batch batch(*m_rv);
+    // The page header first: its height decides the page size the body is
+    // laid out at, once, when the composition is complete.
     if (DrukujNaglowekStr())
         PageHeaderLine();
     m_rv->footer()->clear();
+    const RichDocument::Batch batch(*m_rv);
     if (DrukujNaglowek())
-        appendBlock(m_naglowek, InsertAt::Start);
-    DrukujDaneDokumentu();
+        appendBlock(*naglowek, InsertAt::Start);
     if (DrukujWstep())
-        appendBlock(m_wstep, InsertAt::End);
+        appendBlock(*wstep, InsertAt::End);
     if (FTypWydruku != tdZamUslug) {
         DrukujOkna();
         PodsumowanieOkien();
         if (!(FTypWydruku == tdZlecenie && textOf(m_src.zlecenie, QStringLiteral("DODATKIDOZLEC")).toInt() == 0))
-            DrukujDodatki(m_src.dodatek, m_totals->Dodatki);
+            DrukujDodatki(m_src.dodatek, m_src.dokDodatkiRabat, m_totals->Dodatki);
     }
     if (FTypWydruku != tdZlecenie)
-        DrukujDodatki(m_src.usluga, m_totals->Uslugi);
+        DrukujDodatki(m_src.usluga, m_src.dokUslugiRabat, m_totals->Uslugi);
     DrukujPodsumowanie();
     PaymentBlock();
     if (DrukujZakonczenie())
-        appendBlock(m_zakoncz, InsertAt::End);
+        appendBlock(*zakoncz, InsertAt::End);
 }
 
 void DokPrintEngine::przygotujWydrukUmowa()
 {
+    const auto umowa = filledBlock(m_umowa, false);
     m_rv->clearBody();
     m_rv->author = autor;
     m_rv->title = tytul;
     m_rv->clearHeader();
-    // The body is laid out once, when the composition is complete.
-    const RichDocument::Batch batch(*m_rv);
+    // The page header first: its height decides the page size the body is
+    // laid out at, once, when the composition is complete.
     if (DrukujNaglowekStr())
         PageHeaderLine();
     m_rv->footer()->clear();
-    appendBlock(m_umowa, InsertAt::Start);
+    const RichDocument::Batch batch(*m_rv);
+    appendBlock(*umowa, InsertAt::Start);
 }
 
 void DokPrintEngine::PrzygotujWydrukFaktury()
@@ -653,6 +664,8 @@ void DokPrintEngine::PrzygotujWydrukFaktury()
 void DokPrintEngine::drukuj(TprintMode mode)
 {
     m_printMode = mode;
+    m_warned.clear();
+    cechy.powtorzenia = !DrukujOknoBezPowtorzen();
     switch (FTypWydruku) {
     case tdFaktura:
     case tdWz:

@@ -14,7 +14,9 @@
 #include "platform/richtext/Builder.h"
 #include "platform/richtext/DocumentIO.h"
 #include "documents/UDokumentSuma.h"
+#include "printing/TCechy.h"
 
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -45,6 +47,11 @@ enum : int {
     kTxtCannotWrite = 9405,        // a file that cannot be written
     kTxtNoFileName = 9406,         // a save mode without a file name
     kTxtLogoDamaged = 9407,        // the firm logo cannot be read
+    kTxtItemPictureLeftOut = 9408, // an item picture that cannot be read
+    kTxtFileBlockNotRtf = 9409,    // "#FILE=" names a file that cannot be read as RTF
+    kTxtNotAFile = 9412,           // ... because it is not a file
+    kTxtFileTooLarge = 9413,       // ... because it is too large
+    kTxtFileNotRtf = 9414,         // ... because it is not RTF
 };
 
 // The datasets the engine reads: those of a document data module and of the
@@ -60,7 +67,19 @@ struct DokPrintSources {
     zdb::Dataset* dodatek = nullptr;      // document add-ons (Dodatek_IBQ)
     zdb::Dataset* usluga = nullptr;       // services (Usluga_IBQ)
     zdb::Dataset* dokRabat = nullptr;     // document discounts (DokRabat_IBQ)
+    zdb::Dataset* producent = nullptr;    // the producer (Producent_IBQ)
+    zdb::Dataset* oknoRabat = nullptr;    // discounts of the current window (OknoRabat_IBQ)
+    zdb::Dataset* skrzydlo = nullptr;     // sashes of the current window (Skrzydlo_IBQ)
+    zdb::Dataset* skrzydloCecha = nullptr;   // features of the current sash (SkrzydloCecha_IBQ)
+    zdb::Dataset* oknoDodatek = nullptr;  // add-ons of the current window (oknododatek_ibq)
+    zdb::Dataset* dokOknaRabat = nullptr;     // document discounts on windows (DokOknaRabat_IBQ)
+    zdb::Dataset* dokDodatkiRabat = nullptr;  // on add-ons (DokDodatkiRabat_IBQ)
+    zdb::Dataset* dokUslugiRabat = nullptr;   // on services (DokUslugiRabat_IBQ)
     TFDokumentDM* module = nullptr;       // the totals and the second currency
+    // The invoice printouts: the invoice header row (Faktura_IBQ of the invoice
+    // window) and the gross of its totals, read when the markers are filled.
+    zdb::Dataset* faktura = nullptr;
+    std::function<Currency()> fakturaBrutto;
 
     static DokPrintSources fromModule(TFDokumentDM& dm);
     // The datasets of the document data module created last (none when there is none).
@@ -183,16 +202,38 @@ public:
     void PrzygotujWydrukFaktury();
     // The page header: firm logo and text, page number, kind and number.
     void PageHeaderLine();
-    // Number, date and customer of the document. Stands in for the
-    // placeholders of the header block until they are filled in.
-    void DrukujDaneDokumentu();
-    // Entry points of the window blocks and the add-on and service tables,
-    // composed by later work; they add nothing yet.
+    // One window block per row of the window positions, in order.
     void DrukujOkna();
+    // The block of the current window position.
+    void DrukujOkno();
+    // Fills `cechy` from the sashes of the current window; item pictures go
+    // into row 2 of the window block, numbered through `counter`.
+    void BuildWindowFeatures(richtext::Table& block, int& counter);
+    // The roller-shutter cut list of the current window into `cell`.
+    void CutList(richtext::Content& cell);
+    // The sum of the current window's sash areas (m²).
+    double SashAreaTotal();
+    // The windows summary table.
     void PodsumowanieOkien();
-    void DrukujDodatki(zdb::Dataset* rows, const TElementSuma& suma);
-    // Replaces the placeholders of a template block (later work); leaves it as it is.
-    void WypelnijZnaczniki(richtext::RichDocument& block);
+    // The add-on or service table of `rows` with the document discounts `rabaty`.
+    void DrukujDodatki(zdb::Dataset* rows, zdb::Dataset* rabaty, const TElementSuma& suma);
+    // The picture of an item (blob) into `target`, fitted into a box of `boxMm`,
+    // preceded by "(number)" when number >= 0. A picture that cannot be read is
+    // left out and the user is told once per printout, naming `item`. Answers
+    // whether a picture was added.
+    bool AddItemPicture(const QByteArray& blob, double boxMm, int number, richtext::Content& target,
+                        const QString& item);
+
+    // ---- Template markers -------------------------------------------------------
+    // Every document marker of a header, intro, ending or contract block, after
+    // the "#FILE=" directive. The block is a detached copy; nothing is stored.
+    void FillPlaceholders(richtext::RichDocument& block);
+    // Every invoice marker of an invoice or delivery-note header or footer.
+    void FillInvoicePlaceholders(richtext::RichDocument& block);
+    // The "#FILE=path#" directive: the whole block becomes the RTF file.
+    void InsertFileBlock(richtext::RichDocument& block);
+    // Replaces every whole-word occurrence of `marker` by `value`.
+    static int ReplacePlaceholder(const QString& marker, const QString& value, richtext::RichDocument& block);
     // The VAT summary: one row per rate and a totals row.
     void DrukujPodsumowanie();
     // Payment kind, dates, value, advance and what remains (not for offers).
@@ -220,7 +261,16 @@ private:
     // Reads a block's stored RTF into `into`; a text that is not RTF is shown
     // as plain text and the user is told, and nothing is ever written back.
     void loadBlock(const BlockSource& src, richtext::RichDocument& into) const;
+    // A block's stored text with its markers filled in (a detached copy).
+    std::unique_ptr<richtext::RichDocument> filledBlock(const BlockSource& src, bool invoice);
+    void appendBlock(const richtext::RichDocument& block, richtext::InsertAt where);
+    // The filled block of `src` (invoice markers for invoices and delivery notes).
     void appendBlock(const BlockSource& src, richtext::InsertAt where);
+    // Window block helpers.
+    void windowPrices(richtext::Content& cell);
+    void windowFeatures(richtext::Content& cell);
+    void windowAddOns(richtext::Content& cell, richtext::Table& block, int& counter);
+    void warnOnce(const QString& text);
     void outputToFile(TprintMode mode);
     void writeBytes(const QString& fileName, const QByteArray& data) const;
     void writePdfFile(const QString& fileName) const;
@@ -244,4 +294,9 @@ private:
     BlockSource m_naglowek, m_wstep, m_zakoncz, m_umowa;
     TprintMode m_printMode = pmTest;
     int m_pageCount = 0;
+    QStringList m_warned;   // warnings already given during this printout
+
+public:
+    // The feature list of the window being printed.
+    TCechy cechy;
 };

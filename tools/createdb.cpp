@@ -6,7 +6,8 @@
 // The schema scripts sql/schema/*.sql run in name order; with --demo the
 // scripts sql/demo/*.sql follow, and then the demo drawings are drawn: every
 // drawing-library row and every document window still without a drawing gets
-// one made with the window model, saved as a drawing stream.
+// one made with the window model, saved as a drawing stream, and the
+// printout templates of the languages PL and EN are written as RTF.
 // --force replaces an existing database file.
 
 #include <QCoreApplication>
@@ -303,6 +304,109 @@ void drawDemoDrawings(zdb::Database& db)
     db.defaultTransaction().commit();
 }
 
+// A text as RTF: \uN? for everything beyond ASCII, braces and backslashes escaped.
+QByteArray rtfTekst(const QString& t)
+{
+    QByteArray out;
+    for (const QChar c : t) {
+        const ushort u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}')
+            out += '\\' + QByteArray(1, char(u));
+        else if (u < 128)
+            out += char(u);
+        else
+            out += "\\u" + QByteArray::number(qint16(u)) + '?';
+    }
+    return out;
+}
+
+// An RTF text of Arial 10 paragraphs; a paragraph starting with "*" is bold 12.
+QByteArray rtfAkapity(const QStringList& akapity)
+{
+    QByteArray r = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n";
+    for (const QString& a : akapity) {
+        if (a.startsWith(QLatin1Char('*')))
+            r += "\\pard\\plain\\f0\\fs24\\b " + rtfTekst(a.mid(1)) + "\\par\r\n";
+        else
+            r += "\\pard\\plain\\f0\\fs20 " + rtfTekst(a) + "\\par\r\n";
+    }
+    return r + "}";
+}
+
+// The printout templates of the demo languages, written with the markers.
+void writeDemoTemplates(zdb::Database& db)
+{
+    struct Szablon {
+        const char* kolumna;
+        QStringList pl, en;
+    };
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    const QStringList klientPl = {u("Klient: #KN#"), u("#KU#"), u("#KM#"), u("NIP: #KNIP#, tel. #KT#")};
+    const QStringList klientEn = {u("Customer: #KN#"), u("#KU#"), u("#KM#"), u("VAT no.: #KNIP#, phone #KT#")};
+    const QList<Szablon> szablony = {
+        {"OFERTA_NAGLOWEK",
+         QStringList{u("*Oferta nr #NRO#"), u("z dnia #DO#, ważna do #DWAZ#")} + klientPl + QStringList{u("Handlowiec: #H#")},
+         QStringList{u("*Offer no. #NRO#"), u("of #DO#, valid until #DWAZ#")} + klientEn + QStringList{u("Sales: #H#")}},
+        {"OFERTA_WSTEP",
+         {u("Dziękujemy za zapytanie. Przedstawiamy ofertę na okna do obiektu: #ABUD#.")},
+         {u("Thank you for your enquiry. Please find our offer for the site: #ABUD#.")}},
+        {"OFERTA_ZAKONCZ",
+         {u("Wartość oferty netto: #OFWN#, brutto: #OFWB#"), u("Słownie: #OFWBSL#"),
+          u("Liczba okien: #IO#, powierzchnia #M2O# m2. Oferta ważna do #DWAZ#."), u("#FIN#, #FIA#, #FIM#")},
+         {u("Offer value net: #OFWN#, gross: #OFWB#"), u("In words (PL): #OFWBSL#"),
+          u("Windows: #IO#, area #M2O# m2. The offer is valid until #DWAZ#."), u("#FIN#, #FIA#, #FIM#")}},
+        {"ZAM_NAGLOWEK",
+         QStringList{u("*Zamówienie nr #NRZ#"), u("z dnia #DZ#, termin realizacji #TRZAM#")} + klientPl,
+         QStringList{u("*Order no. #NRZ#"), u("of #DZ#, delivery by #TRZAM#")} + klientEn},
+        {"ZAM_WSTEP",
+         {u("Zamawiamy wykonanie i dostawę poniższych pozycji. Adres budowy: #ABUD#.")},
+         {u("We order the making and delivery of the items below. Site address: #ABUD#.")}},
+        {"ZAM_ZAKONCZ",
+         {u("Wartość zamówienia brutto: #ZOWB#"), u("Słownie: #ZOWBSL#"),
+          u("Zaliczka #WZ# (#ZAL#), #SZZ#, do dnia #TZZ#."),
+          u("Pozostaje do zapłaty: #RESZTA#, #SZZAM#, termin zapłaty #TZZAM#.")},
+         {u("Order value gross: #ZOWB#"), u("In words (PL): #ZOWBSL#"), u("Advance #WZ# (#ZAL#), #SZZ#, by #TZZ#."),
+          u("Still to pay: #RESZTA#, #SZZAM#, due #TZZAM#.")}},
+        {"ZAMUSLUG_NAGLOWEK",
+         QStringList{u("*Zamówienie usług nr #UNRZ#"), u("z dnia #UDZ#, termin realizacji #UTRZAM#")} + klientPl,
+         QStringList{u("*Service order no. #UNRZ#"), u("of #UDZ#, done by #UTRZAM#")} + klientEn},
+        {"ZAMUSLUG_WSTEP",
+         {u("Zamawiamy wykonanie poniższych usług. Adres budowy: #ABUD#.")},
+         {u("We order the services below. Site address: #ABUD#.")}},
+        {"ZAMUSLUG_ZAKONCZ",
+         {u("Wartość usług brutto: #UWB#"), u("Słownie: #UWBSL#"), u("Zapłata: #USZZAM#, termin #UTZZAM#.")},
+         {u("Services gross: #UWB#"), u("In words (PL): #UWBSL#"), u("Payment: #USZZAM#, due #UTZZAM#.")}},
+        {"ZLEC_NAGLOWEK",
+         {u("*Zlecenie do produkcji nr #ZLNR#"), u("z dnia #ZLD#"), u("Producent: #PRN#"), u("#PRU#, #PRM#, tel. #PRT#"),
+          u("Do zamówienia nr #NRZ#, klient: #KN#")},
+         {u("*Production order no. #ZLNR#"), u("of #ZLD#"), u("Producer: #PRN#"), u("#PRU#, #PRM#, phone #PRT#"),
+          u("For order no. #NRZ#, customer: #KN#")}},
+        {"ZLEC_WSTEP",
+         {u("Zlecamy wykonanie poniższych pozycji.")},
+         {u("Please make the items below.")}},
+        {"ZLEC_ZAKONCZ",
+         {u("Wartość zlecenia netto: #ZLWN#, brutto: #ZLWB#"), u("Słownie: #ZLWBSL#"),
+          u("Zapłata: #ZLSZ#, termin #ZLTZ#.")},
+         {u("Production order net: #ZLWN#, gross: #ZLWB#"), u("In words (PL): #ZLWBSL#"),
+          u("Payment: #ZLSZ#, due #ZLTZ#.")}},
+        {"UMOWA",
+         {u("*Umowa do zamówienia nr #NRZ# z dnia #DZ#"), u("Wykonawca: #FIN#, #FIA#, #FIM#, NIP #FINIP#"),
+          u("Zamawiający: #KN#, #KU#, #KM#, NIP #KNIP#"),
+          u("Przedmiot umowy: wykonanie i montaż stolarki według zamówienia, adres budowy: #ABUD#."),
+          u("Wynagrodzenie brutto: #ZOWB# (słownie: #ZOWBSL#), zaliczka #WZ#, termin realizacji #TRZAM#.")},
+         {u("*Contract for order no. #NRZ# of #DZ#"), u("Contractor: #FIN#, #FIA#, #FIM#, VAT no. #FINIP#"),
+          u("Customer: #KN#, #KU#, #KM#, VAT no. #KNIP#"),
+          u("Subject: making and fitting the joinery of the order, site address: #ABUD#."),
+          u("Price gross: #ZOWB# (in words, PL: #ZOWBSL#), advance #WZ#, delivery by #TRZAM#.")}},
+    };
+    for (const Szablon& s : szablony) {
+        for (const auto& [jezyk, akapity] : {std::pair{QStringLiteral("PL"), s.pl}, std::pair{QStringLiteral("EN"), s.en}})
+            db.executeSql(QStringLiteral("update jezyk set %1 = :T where jezyk = :J").arg(QString::fromLatin1(s.kolumna)),
+                          {{QStringLiteral("T"), rtfAkapity(akapity)}, {QStringLiteral("J"), jezyk}});
+    }
+    db.defaultTransaction().commit();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -356,6 +460,7 @@ int main(int argc, char** argv)
         if (demo) {
             runFolder(db, sqlDir + "/demo");
             drawDemoDrawings(db);
+            writeDemoTemplates(db);
         }
         db.disconnect();
     } catch (const zdb::DbError& e) {

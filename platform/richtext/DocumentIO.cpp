@@ -82,7 +82,7 @@ void insertDocument(RichDocument& dst, const RichDocument& src, InsertAt where)
         }
     }
     for (auto it = src.pictures().cbegin(); it != src.pictures().cend(); ++it)
-        dst.addPicture(it->data);
+        dst.addPicture(it->bytes());
 
     QTextCursor at(dst.body());
     if (where == InsertAt::End)

@@ -97,7 +97,7 @@ public:
         zip.add("word/_rels/header1.xml.rels", rels(header, {}));
         for (auto it = m_media.cbegin(); it != m_media.cend(); ++it) {
             const Picture* pic = m_doc.picture(it.key());
-            zip.add("word/media/" + it.value(), pic->data, false);
+            zip.add("word/media/" + it.value(), pic->bytes(), false);
         }
         return zip.finish();
     }

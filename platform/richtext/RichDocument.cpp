@@ -232,14 +232,35 @@ bool RichDocument::isEmpty() const
 
 QString RichDocument::storePicture(Picture p)
 {
-    const QString name = QStringLiteral("pic-")
-        + QString::fromLatin1(QCryptographicHash::hash(p.data, QCryptographicHash::Sha1).toHex().left(16));
+    // Equal pictures share one name: by their bytes, or by the pixels of an
+    // image that is not encoded yet.
+    QString key;
+    if (!p.data.isEmpty()) {
+        key = QString::fromLatin1(QCryptographicHash::hash(p.data, QCryptographicHash::Sha1).toHex().left(16));
+    } else {
+        const QImage& img = p.image;
+        key = QStringLiteral("i%1x%2-%3")
+                  .arg(img.width())
+                  .arg(img.height())
+                  .arg(qHashBits(img.constBits(), size_t(img.sizeInBytes()), 0), 16, 16, QLatin1Char('0'));
+    }
+    const QString name = QStringLiteral("pic-") + key;
     if (!m_pictures.contains(name)) {
         for (QTextDocument* d : {m_body.get(), m_header.get(), m_footer.get()})
             d->addResource(QTextDocument::ImageResource, QUrl(name), p.image);
         m_pictures.insert(name, std::move(p));
     }
     return name;
+}
+
+const QByteArray& Picture::bytes() const
+{
+    if (data.isEmpty() && !image.isNull()) {
+        QBuffer buf(&data);
+        buf.open(QIODevice::WriteOnly);
+        image.save(&buf, "PNG");
+    }
+    return data;
 }
 
 QString RichDocument::addPicture(const QByteArray& encoded)
@@ -272,9 +293,6 @@ QString RichDocument::addPicture(const QImage& image)
     if (image.isNull())
         throw RichTextError("empty picture");
     Picture p;
-    QBuffer buf(&p.data);
-    buf.open(QIODevice::WriteOnly);
-    image.save(&buf, "PNG");
     p.format = "png";
     p.image = image;
     return storePicture(std::move(p));

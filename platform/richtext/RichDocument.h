@@ -97,10 +97,16 @@ struct PageSetup {
 };
 
 // A picture as stored: the encoded bytes (PNG or JPEG) and the decoded image.
+// A picture added as an image is encoded as PNG only when its bytes are first
+// asked for (saving as RTF or DOCX); painting and PDF need the image alone.
 struct Picture {
-    QByteArray data;
     QByteArray format;   // "png" or "jpeg"
     QImage image;
+    const QByteArray& bytes() const;
+
+private:
+    friend class RichDocument;
+    mutable QByteArray data;
 };
 
 class RichDocument {

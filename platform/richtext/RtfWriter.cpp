@@ -155,7 +155,7 @@ private:
             o += "\\picw" + QByteArray::number(p->image.width()) + "\\pich" + QByteArray::number(p->image.height())
                 + "\\picwgoal" + QByteArray::number(r.size.width() * 15) + "\\pichgoal"
                 + QByteArray::number(r.size.height() * 15) + "\n";
-            const QByteArray hex = p->data.toHex();
+            const QByteArray hex = p->bytes().toHex();
             for (int i = 0; i < hex.size(); i += 128)
                 o += hex.mid(i, 128) + "\n";
             o += "}";

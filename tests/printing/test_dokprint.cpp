@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBuffer>
+#include <QDate>
+#include <QImage>
+#include <QMap>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
@@ -156,7 +160,7 @@ protected:
 // Offer 1/OF of the demo data: two windows (5 % group discount) and an add-on
 // at 23 %, a service at 8 %, with margin (the default price option).
 const QStringList kOfferTexts = {
-    QStringLiteral("Oferta 1/OF"), QStringLiteral("Budmax Sp. z o.o."), QStringLiteral("Podsumowanie"),
+    QStringLiteral("Oferta nr 1/OF"), QStringLiteral("Budmax Sp. z o.o."), QStringLiteral("Podsumowanie"),
     QStringLiteral("Razem"), QStringLiteral("23,00 %"), QStringLiteral("8,00 %"),
     QStringLiteral("6 805,70 PLN"), QStringLiteral("1 484,31 PLN"), QStringLiteral("8 290,01 PLN")};
 
@@ -195,7 +199,7 @@ TEST_F(DokPrintTest, EveryOutputModeWritesTheOfferEndToEnd)
             e.FileName = file;
         }
         e.drukuj(c.mode);
-        EXPECT_EQ(e.pageCount(), 1);
+        EXPECT_EQ(e.pageCount(), 2);
         if (dialog)
             EXPECT_EQ(e.FileName, file);
 
@@ -206,10 +210,10 @@ TEST_F(DokPrintTest, EveryOutputModeWritesTheOfferEndToEnd)
             break;
         case Reader::Pdf: {
             const QStringList pages = pdfPages(file);
-            ASSERT_EQ(pages.size(), 1);
-            text = pages[0];
+            ASSERT_EQ(pages.size(), 2);
+            text = pages.join(QLatin1Char('\n'));
             // The page header: page number, the count only for the printer and the preview.
-            EXPECT_EQ(text.contains(QRegularExpression(QStringLiteral("\\b1/ 1\\b"))), c.pageCount);
+            EXPECT_EQ(text.contains(QRegularExpression(QStringLiteral("\\b1/ 2\\b"))), c.pageCount);
             break;
         }
         case Reader::Docx:
@@ -240,7 +244,7 @@ TEST_F(DokPrintTest, OrderGetsItsPaymentBlockWithTheAdvance)
     e.SetTypWydruku(tdZamowienie);
     e.drukuj(pmTest);
     const QString text = richtext::plainText(e.rv().body());
-    for (const char* want : {"Zamówienie 1/ZAM", "Jan Kowalski", "Wartość zamówienia:", "5 690,85 PLN", "Zaliczka:",
+    for (const char* want : {"Zamówienie nr 1/ZAM", "Jan Kowalski", "Wartość zamówienia:", "5 690,85 PLN", "Zaliczka:",
                              "1 000,00 PLN", "Pozostaje do zapłaty:", "4 690,85 PLN", "Sposób zapłaty:   gotówka"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want << "\n" << text.toStdString();
     EXPECT_EQ(e.totals().Okna.Ilosc, 2);
@@ -305,9 +309,8 @@ TEST_F(DokPrintTest, TemplateBlocksComeFromTheDocumentOrTheLanguageAndAreNeverRe
         }
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.printed))) << text.toStdString();
         EXPECT_FALSE(text.contains(QString::fromUtf8(c.notPrinted))) << text.toStdString();
-        // Header block first, then the document's data, the intro, the totals and the ending.
+        // Header block first, then the intro, the totals and the ending.
         const QList<qsizetype> order = {text.indexOf(QString::fromUtf8("Nagłówek oferty")),
-                                        text.indexOf(QStringLiteral("Oferta 1/OF")),
                                         text.indexOf(QString::fromUtf8(c.printed)),
                                         text.indexOf(QStringLiteral("Podsumowanie")),
                                         text.indexOf(QString::fromUtf8("Zakończenie oferty"))};
@@ -534,6 +537,8 @@ TEST_F(DokPrintTest, OptionsAreReadFromTheSectionOfTheKindWithItsRestrictions)
 TEST_F(DokPrintTest, WithoutPricesAnOrderHasNoSummaryAndNoPaymentBlock)
 {
     UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("ceny"), false);
+    // The demo ending states the order's value through its markers.
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("zakonczenie"), false);
     DokPrintEngine e(open(201));
     e.SetTypWydruku(tdZamowienie);
     e.drukuj(pmTest);
@@ -587,4 +592,460 @@ TEST_F(DokPrintTest, PreviewWindowNavigatesZoomsPrintsAndCloses)
     EXPECT_FALSE(form.isVisible());
 }
 
+
+// ---------------------------------------------------------------- markers
+
+// A block of `text` with the markers of the engine filled in.
+QString filled(DokPrintEngine& e, const QString& text, bool invoice = false)
+{
+    richtext::RichDocument block(richtext::StyleSheet::templateEditor());
+    richtext::Builder(block).addText(text, 0, 0);
+    if (invoice)
+        e.FillInvoicePlaceholders(block);
+    else
+        e.FillPlaceholders(block);
+    return richtext::plainText(block.body());
+}
+
+const char* const kDocumentMarkers[] = {
+    "#BD#", "#H#", "#NRO#", "#DO#", "#DWAZ#", "#DWAŻ#", "#NRZ#", "#DZ#", "#TRZAM#", "#TZZAM#", "#SZZAM#", "#ZAL#",
+    "#WZ#", "#SZZ#", "#TZZ#", "#ABUD#", "#W#", "#KW#", "#OPIS#", "#OFWN#", "#ZOWN#", "#OFWB#", "#ZOWB#", "#OFWBSL#",
+    "#ZOWBSL#", "#RESZTA#", "#OWN#", "#OWB#", "#OWBSL#", "#DWN#", "#DWB#", "#DWBSL#", "#UWN#", "#UWB#", "#UWBSL#",
+    "#WAGA#", "#KN#", "#KU#", "#KM#", "#KT#", "#KNIP#", "#KN1#", "#KN2#", "#PRN#", "#PRU#", "#PRM#", "#PRT#", "#IO#",
+    "#M2O#", "#MBO#", "#MBS#", "#UNRZ#", "#UDZ#", "#UTRZAM#", "#UTZZAM#", "#USZZAM#", "#UZAL#", "#UWZ#", "#USZZ#",
+    "#UTZZ#", "#ZLNR#", "#ZLD#", "#ZLTZ#", "#ZLSZ#", "#ZLZAL#", "#ZLWZ#", "#ZLSZZ#", "#ZLTZZ#", "#ZLWN#", "#ZLWB#",
+    "#ZLWBSL#", "#FIN#", "#FIA#", "#FIM#", "#FINIP#", "#FIB#"};
+
+TEST_F(DokPrintTest, EveryDocumentMarkerIsReplacedWithItsValueAndFormat)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    QStringList all;
+    for (const char* m : kDocumentMarkers)
+        all << QString::fromUtf8(m);
+    const QString joined = all.join(QLatin1Char('|')) + QStringLiteral("|#ZUWN#|#ZUWB#|#ZUWBSL#");
+    for (bool marza : {true, false}) {
+        SCOPED_TRACE(marza ? "with margin" : "without margin");
+        for (int dokument : {200, 201}) {
+            SCOPED_TRACE(dokument);
+            UserIni->writeBool(QStringLiteral("opcjeoferta"), QStringLiteral("ceny_marza"), marza);
+            UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("ceny_marza"), marza);
+            DokPrintEngine e(open(dokument));
+            e.SetTypWydruku(dokument == 200 ? tdOferta : tdZamowienie);
+            const QStringList v = filled(e, joined).split(QLatin1Char('|'));
+            ASSERT_EQ(v.size(), all.size() + 3);
+            QMap<QString, QString> value;
+            for (int i = 0; i < all.size(); ++i)
+                value[all[i]] = v[i];
+            // No document marker is left; the three the editor offers but nobody fills print as typed.
+            for (const QString& x : v.mid(0, all.size()))
+                EXPECT_FALSE(x.contains(QRegularExpression(QStringLiteral("^#[A-ZŻ0-9]+#$")))) << x.toStdString();
+            EXPECT_EQ(v.mid(all.size()), QStringList({"#ZUWN#", "#ZUWB#", "#ZUWBSL#"}));
+
+            const TDokumentSuma& s = e.totals();
+            const auto kw = [](Currency c) { return DokPrintEngine::kwota(c); };
+            EXPECT_EQ(value["#BD#"], today);
+            EXPECT_EQ(value["#H#"], QString::fromUtf8("Marek Wiśniewski"));
+            EXPECT_EQ(value["#NRO#"], dokument == 200 ? QStringLiteral("1/OF") : QStringLiteral("1/ZAM"));
+            EXPECT_EQ(value["#DO#"], today);
+            EXPECT_EQ(value["#DWAZ#"], value["#DWAŻ#"]);
+            EXPECT_EQ(value["#W#"], QStringLiteral("PLN"));
+            EXPECT_EQ(value["#KW#"], QStringLiteral("1 PLN = 1,0000 PLN"));
+            const Currency brutto = marza ? s.Dokument.brutto_z_marza_z_rabatem() : s.Dokument.brutto_z_rabatem();
+            const Currency netto = marza ? s.Dokument.netto_z_marza_z_rabatem() : s.Dokument.netto_z_rabatem();
+            EXPECT_EQ(value["#OFWB#"], kw(brutto));
+            EXPECT_EQ(value["#ZOWB#"], kw(brutto));
+            EXPECT_EQ(value["#OFWN#"], kw(netto));
+            EXPECT_EQ(value["#OWB#"], kw(marza ? s.Okna.brutto_z_marza_z_rabatem() : s.Okna.brutto_z_rabatem()));
+            EXPECT_TRUE(value["#OFWBSL#"].contains(QStringLiteral(" gr. "))) << value["#OFWBSL#"].toStdString();
+            EXPECT_EQ(value["#IO#"], dokument == 200 ? QStringLiteral("3") : QStringLiteral("2"));
+            EXPECT_TRUE(value["#M2O#"].contains(QRegularExpression(QStringLiteral("^\\d+,\\d{3}$"))));
+            // The advance divides by the gross with margin and discount whatever the option.
+            if (dokument == 201) {
+                EXPECT_EQ(value["#WZ#"], QStringLiteral("1 000,00 PLN"));
+                const double share = 1000.0 * 100 / s.Dokument.brutto_z_marza_z_rabatem().toDouble();
+                EXPECT_EQ(value["#ZAL#"], ProgramMoneyFormat().formatNumber(share, 15, 4) + QLatin1Char('%'));
+                EXPECT_EQ(value["#RESZTA#"], kw(brutto - Currency::fromInt(1000)));
+                EXPECT_EQ(value["#KN#"], QStringLiteral("Jan Kowalski"));
+                EXPECT_EQ(value["#KM#"], QString::fromUtf8("61-001 Poznań"));
+            }
+            // Without a production order and a producer: empty texts, #PRM# one blank, shares 0.
+            EXPECT_EQ(value["#PRN#"], QString());
+            EXPECT_EQ(value["#PRM#"], QStringLiteral(" "));
+            EXPECT_EQ(value["#UZAL#"], QStringLiteral("0,0000%"));
+            EXPECT_EQ(value["#ZLNR#"], QString());
+        }
+    }
+}
+
+TEST_F(DokPrintTest, ReplacementIsWholeWordOncePerOccurrence)
+{
+    doc->db->executeSql(QStringLiteral("update DOKUMENT set OPIS = 'patrz #OPIS#' where DOKUMENT_ID = 200"));
+    // A document without positions and with an advance: the share is 0, not a division by zero.
+    doc->db->executeSql(QStringLiteral(
+        "insert into DOKUMENT (DOKUMENT_ID, TYP, NR1, NR2, KLIENT_ID, DATA, DATA_ZAPLATY, ZALICZKA, WALUTA, KURS, "
+        "PLATNOSC_SYMBOL, ZAL_PLATNOSC_SYMBOL, USLUGIDOZAM, DODATKIDOZLEC) values (250, 1, 9, '/ZAM', 100, "
+        "CURRENT_DATE, CURRENT_DATE, 300, 'PLN', 1, 'GOTOWKA', 'GOTOWKA', 1, 0)"));
+    struct Case {
+        int dokument;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {200, "Oferta #NRO#, kopia #NRO#, odpis #NRO#.", "Oferta 1/OF, kopia 1/OF, odpis 1/OF."},
+        {200, "x#NRO# #NRO#y A#NRO#B", "x#NRO# #NRO#y A#NRO#B"},
+        {200, "Opis: #OPIS# / #OPIS#", "Opis: patrz #OPIS# / patrz #OPIS#"},
+        {200, "#ZUWN# #ZUWB# #ZUWBSL#", "#ZUWN# #ZUWB# #ZUWBSL#"},
+        {250, "#ZAL# #WZ# #IO#", "0,0000% 300,00 PLN 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DokPrintEngine e(open(c.dokument));
+        e.SetTypWydruku(c.dokument == 200 ? tdOferta : tdZamowienie);
+        EXPECT_EQ(filled(e, QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(DokPrintTest, InvoiceMarkersFollowTheInvoiceRowAndIgnoreTheFileDirective)
+{
+    doc->db->executeSql(QStringLiteral("update USTAWIENIA set FIRMAKOD = '60-100', FIRMAMIASTO = 'Poznań'"));
+    doc->main.Ustawienia_IBQ().reopen();
+    zdb::Dataset faktura(*doc->db);
+    faktura.setSql(QStringLiteral(
+        "select cast(:TYP as integer) TYP, 12 NR1, '/FV' NR2, cast('2026-12-01' as date) DATA, 'Gniezno' MIEJSCOWOSC, "
+        "cast(250 as numeric(18,4)) \"_zaliczka_wal\", 'Budmax' K_NAZWA, 'Polska' K_KRAJ from rdb$database"));
+    struct Case {
+        int typ;
+        const char* fdok;
+    } cases[] = {{0, "Faktura VAT PRO FORMA"}, {1, "Faktura VAT"}, {2, "Wz"}, {7, "#FDOK#"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typ);
+        faktura.close();
+        faktura.setParam(QStringLiteral("TYP"), c.typ);
+        faktura.open();
+        DokPrintSources src = open(200);
+        src.faktura = &faktura;
+        src.fakturaBrutto = [] { return Currency::fromInt(1230); };
+        DokPrintEngine e(src);
+        e.SetTypWydruku(c.typ == 2 ? tdWz : tdFaktura);
+        EXPECT_EQ(filled(e, QStringLiteral("#FDOK# #FNR# z #FD#, #FM#"), true),
+                  QString::fromUtf8(c.fdok) + QStringLiteral(" 12/FV z 01.12.2026, Gniezno"));
+        EXPECT_EQ(filled(e, QStringLiteral("#FW#|#FZAL#|#FRESZTA#|#KN#|#KKR#|#FIM#|#KT#"), true),
+                  QString::fromUtf8("1 230,00 PLN|250,00 PLN|980,00 PLN|Budmax|Polska|60-100 Poznań|#KT#"));
+        EXPECT_TRUE(filled(e, QStringLiteral("#FWSL#"), true).startsWith(QString::fromUtf8("jeden tysiąc")));
+        // The directive belongs to document blocks only.
+        EXPECT_EQ(filled(e, QStringLiteral("#FILE=/no/such.rtf# #FM#"), true), QStringLiteral("#FILE=/no/such.rtf# Gniezno"));
+    }
+}
+
+TEST_F(DokPrintTest, FileDirectiveLoadsTheUsersRtfOrSaysWhyNot)
+{
+    const QString saved = LoginUser;
+    LoginUser = QStringLiteral("JAN");
+    QDir(dir.path()).mkpath(QStringLiteral("JAN"));
+    QDir(dir.path()).mkpath(QStringLiteral("folder.rtf"));
+    QFile rtf(path(QStringLiteral("JAN/stopka.rtf")));
+    ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
+    rtf.write(rtfOf(QStringLiteral("Stopka z pliku #NRO#")));
+    rtf.close();
+    QFile bad(path(QStringLiteral("JAN/zly.rtf")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray("PK\x03\x04 not rtf at all", 20));
+    bad.close();
+    struct Case {
+        QString text;
+        QString expected;    // the block afterwards
+        bool warned;
+    } cases[] = {
+        {QStringLiteral("Przed #FILE=%1# po #NRO#").arg(path(QStringLiteral("UserName/stopka.rtf"))),
+         QStringLiteral("Stopka z pliku 1/OF"), false},
+        {QStringLiteral("#FILE=%1#").arg(path(QStringLiteral("username/brak.rtf"))),
+         QStringLiteral("File not found. ") + path(QStringLiteral("JAN/brak.rtf")), false},
+        {QStringLiteral("#FILE=%1#").arg(path(QStringLiteral("JAN/zly.rtf"))),
+         path(QStringLiteral("JAN/zly.rtf")) + QStringLiteral(": plik nie jest w formacie RTF"), true},
+        {QStringLiteral("#FILE=%1#").arg(path(QStringLiteral("folder.rtf"))),
+         path(QStringLiteral("folder.rtf")) + QStringLiteral(": to nie jest plik"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        platform::RecordingMessageService messages;
+        DokPrintEngine e(open(200));
+        e.SetTypWydruku(tdOferta);
+        EXPECT_EQ(filled(e, c.text), c.expected);
+        EXPECT_EQ(messages.messages.size(), c.warned ? 1u : 0u);
+    }
+    LoginUser = saved;
+}
+
+// ---------------------------------------------------------------- composition
+
+class DokPrintCompositionTest : public DokPrintTest {
+protected:
+    // The order gets a service order and a production order (producer Profil-Pol).
+    void addChildDocuments(int dodatkiDoZlec)
+    {
+        const QString ins = QStringLiteral(
+            "insert into DOKUMENT (DOKUMENT_ID, FKDOKUMENT_ID, TYP, NR1, NR2, KLIENT_ID, PRODUCENT_ID, DATA, DATA_ZAPLATY, "
+            "ZALICZKA, WALUTA, KURS, PLATNOSC_SYMBOL, ZAL_PLATNOSC_SYMBOL, USLUGIDOZAM, DODATKIDOZLEC, VAT_ZLEC) values "
+            "(%1, 201, %2, %3, '%4', 100, %5, CURRENT_DATE, CURRENT_DATE, 0, 'PLN', 1, 'PRZELEW', 'PRZELEW', 0, %6, 8)");
+        doc->db->executeSql(ins.arg(210).arg(3).arg(5).arg(QStringLiteral("/ZL")).arg(103).arg(dodatkiDoZlec));
+        doc->db->executeSql(ins.arg(211).arg(2).arg(6).arg(QStringLiteral("/ZU")).arg(QStringLiteral("NULL")).arg(0));
+        doc->db->executeSql(QStringLiteral(
+            "insert into DODATEK (DODATEK_ID, DOKUMENT_ID, TYP, CENNIK_SYMBOL, LP, SZER, WYS, ILOSC, JM, VAT, CENA, "
+            "CENA_CEN, MARZA, RABAT, RABAT_STOPNIOWY, DRUKUJ_RYS, TAB, TABLOCK, BLOKADA_CENA, BLOKADA_ILOSC, "
+            "BLOKADA_MARZA) values (605, 201, 0, 'MOSK_RAM', 1, 1000, 1200, 1, 'SZT', 23, 186, 186, 20, 0, 0, 0, 1, 1, "
+            "0, 0, 0)"));
+        doc->db->executeSql(QStringLiteral(
+            "insert into RABAT (RABAT_ID, RABAT, NAZWA, TYP, DOKUMENT_ID) values (9002, -4, 'Rabat na dodatki', 2, 201)"));
+        // The VAT of production orders is a setting.
+        doc->db->executeSql(QStringLiteral("update USTAWIENIA set VAT_ZLEC = 8"));
+        doc->main.Ustawienia_IBQ().reopen();
+    }
+    QString compose(int dokument, TTypDok kind, int* pages = nullptr)
+    {
+        DokPrintEngine e(open(dokument));
+        e.SetTypWydruku(kind);
+        e.drukuj(pmTest);
+        if (pages)
+            *pages = e.pageCount();
+        return richtext::plainText(e.rv().body());
+    }
+    // Indexes of `texts` in `text`, in order; -1 for a missing one.
+    static QList<qsizetype> positions(const QString& text, const QStringList& texts)
+    {
+        QList<qsizetype> out;
+        for (const QString& t : texts)
+            out << text.indexOf(t);
+        return out;
+    }
+};
+
+TEST_F(DokPrintCompositionTest, BlockOrderPerKind)
+{
+    addChildDocuments(1);
+    RollerShutterExtras = false;
+    struct Case {
+        TTypDok kind;
+        QStringList ordered;   // texts that appear in this order
+        QStringList absent;
+    } cases[] = {
+        {tdZamowienie,
+         {"Zamówienie nr 1/ZAM", "Zamawiamy wykonanie", "1) Drzwi balkonowe", "2) Okno aluminiowe",
+          "Okna/Drzwi/Rolety", "Moskitiera ramkowa", "Rabat na dodatki", "Usługi", "Podsumowanie", "Wartość zamówienia:",
+          "Wartość zamówienia brutto:"},
+         {"Lista cięć"}},
+        {tdZamUslug,
+         {"Zamówienie usług nr 6/ZU", "Zamawiamy wykonanie poniższych usług", "Usługi", "Podsumowanie",
+          "Wartość usług brutto:"},
+         {"1) Drzwi balkonowe", "Okna/Drzwi/Rolety", "Dodatki"}},
+        {tdZlecenie,
+         {"Zlecenie do produkcji nr 5/ZL", "Producent: Profil-Pol S.A.", "1) Drzwi balkonowe", "Okna/Drzwi/Rolety",
+          "Moskitiera ramkowa", "8%", "Podsumowanie", "Wartość zlecenia netto:"},
+         {"Usługi", "Rabat na dodatki", "Rabat na okno łazienkowe", "23%"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString text = compose(201, c.kind);
+        const QList<qsizetype> at = positions(text, c.ordered);
+        for (int i = 0; i < at.size(); ++i)
+            EXPECT_GE(at[i], 0) << c.ordered[i].toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text.toStdString();
+        for (const QString& a : c.absent)
+            EXPECT_FALSE(text.contains(a)) << a.toStdString() << "\n" << text.toStdString();
+    }
+    // No add-on table for a production order whose add-ons do not go to production.
+    doc->db->executeSql(QStringLiteral("update DOKUMENT set DODATKIDOZLEC = 0 where DOKUMENT_ID = 210"));
+    const QString zlec = compose(201, tdZlecenie);
+    EXPECT_FALSE(zlec.contains(QStringLiteral("Moskitiera"))) << zlec.toStdString();
+    EXPECT_TRUE(zlec.contains(QStringLiteral("Parapet zewnętrzny")));   // the window's own add-on stays
+}
+
+TEST_F(DokPrintCompositionTest, PriceOptionsShapeTheTables)
+{
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("tylko_ceny_netto"), true);
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("okno_doplata"), true);
+    const QString net = compose(201, tdZamowienie);
+    for (const char* absent : {"Wartość brutto", "wartość brutto", "VAT"})
+        EXPECT_FALSE(net.contains(QString::fromUtf8(absent))) << absent;
+    // Services with RABAT 0 show nothing under "+/-" even with both discount options on.
+    const qsizetype from = net.indexOf(QString::fromUtf8("Usługi"));
+    const QString services = net.mid(from, net.indexOf(QStringLiteral("Podsumowanie")) - from);
+    EXPECT_FALSE(services.contains(QLatin1Char('%'))) << services.toStdString();
+
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("ceny"), false);
+    const QString none = compose(201, tdZamowienie);
+    EXPECT_TRUE(none.contains(QString::fromUtf8("ilość: 1 szt."))) << none.toStdString();
+    EXPECT_FALSE(none.contains(QString::fromUtf8("cena netto")));
+}
+
+TEST_F(DokPrintCompositionTest, FeaturesAddOnsDescriptionAndCutListFollowTheWindowOptions)
+{
+    addChildDocuments(0);
+    RollerShutterExtras = true;
+    UserIni->writeBool(QStringLiteral("opcjezlec"), QStringLiteral("okno_cecha_ilosc"), true);
+    const QString on = compose(201, tdZlecenie);
+    for (const char* want : {"SYSTEM:", "TYP:", "Klamka z kluczykiem", "Parapet zewnętrzny", "Drzwi na balkon z roletą",
+                             "Lista cięć", "Profile, przód, tył, rewizja:", "880mm", "Taśma:", "7100mm"})
+        EXPECT_TRUE(on.contains(QString::fromUtf8(want))) << want << "\n" << on.toStdString();
+    // "NULL" items are never printed.
+    EXPECT_FALSE(on.contains(QStringLiteral("Parapet\nNULL")));
+    // Only the production order has a cut list, and only with the setting.
+    EXPECT_FALSE(compose(201, tdZamowienie).contains(QString::fromUtf8("Lista cięć")));
+    RollerShutterExtras = false;
+    EXPECT_FALSE(compose(201, tdZlecenie).contains(QString::fromUtf8("Lista cięć")));
+    RollerShutterExtras = true;
+
+    UserIni->writeBool(QStringLiteral("opcjezlec"), QStringLiteral("okno_wyposazenie"), false);
+    const QString off = compose(201, tdZlecenie);
+    for (const char* absent : {"SYSTEM:", "Klamka z kluczykiem", "Parapet zewnętrzny", "Drzwi na balkon z roletą",
+                               "Lista cięć"})
+        EXPECT_FALSE(off.contains(QString::fromUtf8(absent))) << absent;
+    RollerShutterExtras = false;
+
+    // One window per page.
+    int pages = 0, onePerPage = 0;
+    compose(201, tdZamowienie, &pages);
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("jedno_okno_na_str"), true);
+    compose(201, tdZamowienie, &onePerPage);
+    EXPECT_GE(onePerPage, 3);
+    EXPECT_GT(onePerPage, pages);
+}
+
+TEST_F(DokPrintCompositionTest, MergedFeaturesAndAWindowWithoutDrawing)
+{
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("bez_powt"), true);
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("naglowekstr"), false);
+    doc->db->executeSql(QStringLiteral("update OKNO set RYS = null where OKNO_ID = 302"));
+    DokPrintEngine e(open(201));
+    e.SetTypWydruku(tdZamowienie);
+    e.drukuj(pmTest);
+    EXPECT_FALSE(e.cechy.powtorzenia);
+    const QString text = richtext::plainText(e.rv().body());
+    // Window 1: the door and its roller shutter merged: one system row, one type row, the descriptions last.
+    const QString first = text.mid(0, text.indexOf(QStringLiteral("2) Okno aluminiowe")));
+    EXPECT_EQ(first.count(QStringLiteral("SYSTEM:")), 1) << first.toStdString();
+    EXPECT_TRUE(first.contains(QString::fromUtf8("System PCV 70; Rolety zewnętrzne"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QString::fromUtf8("Drzwi balkonowe 900 x 2200; Roleta nadstawna 900 x 2400")));
+    EXPECT_LT(first.indexOf(QString::fromUtf8("Napęd ręczny")), first.indexOf(QStringLiteral("Okna z PCV")));
+    // Only the window that has a drawing shows a picture; the other keeps a blank area.
+    EXPECT_EQ(e.rv().pictures().size(), 1);
+    EXPECT_EQ(e.rv().pictures().cbegin()->image.size(), QSize(400, 400));
+}
+
+TEST_F(DokPrintCompositionTest, ItemPicturesAreNumberedPerWindowAndABadOneIsLeftOutWithOneWarning)
+{
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    const QByteArray wmf = QByteArray::fromHex("D7CDC69A0000") + QByteArray(64, '\0');
+    const auto picture = [&](const char* item, const QByteArray& data) {
+        doc->db->executeSql(QStringLiteral("update CENNIK set PICTURE = :P where CENNIK_SYMBOL = :S"),
+                            {{QStringLiteral("P"), data}, {QStringLiteral("S"), QString::fromLatin1(item)}});
+    };
+    picture("KL_KLUCZ", png);
+    picture("SZ_3SZ", png);
+    picture("PAR_ZEW", png);
+    picture("KL_BIALA", wmf);
+    doc->db->executeSql(QStringLiteral("update SKRZYDLOCECHA set DRUKRYS = 1 where DOKUMENT_ID = 201"));
+    doc->db->executeSql(QStringLiteral("update OKNODODATEK set DRUKUJ_RYS = 1 where DOKUMENT_ID = 201"));
+    // A service asking for its picture has no picture column: it counts as none.
+    doc->db->executeSql(QStringLiteral("update DODATEK set DRUKUJ_RYS = 1 where DOKUMENT_ID = 201"));
+
+    platform::RecordingMessageService messages;
+    DokPrintEngine e(open(201));
+    e.SetTypWydruku(tdZamowienie);
+    e.drukuj(pmTest);
+    const QString text = richtext::plainText(e.rv().body());
+    // Window 1: two features and its add-on, numbered (1) to (3); window 2 has only the bad picture.
+    for (const char* want : {"Szyba trzyszybowa Ug=0,6 (1)", "Klamka z kluczykiem (2)", "Parapet zewnętrzny aluminiowy 950 x  (3)",
+                             "(1)   ", "(3)   "})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Klamka biała (")));
+    const qsizetype second = text.indexOf(QStringLiteral("2) Okno aluminiowe"));
+    EXPECT_FALSE(text.mid(second).contains(QStringLiteral("(1)"))) << text.mid(second).toStdString();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains(QString::fromUtf8("Klamka biała")))
+        << messages.messages[0].text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Podsumowanie")));   // the printout still comes
+}
+
+TEST_F(DokPrintCompositionTest, PrintingChangesNoStoredTemplateOrDocument)
+{
+    const QString jezyk = QStringLiteral("select OFERTA_NAGLOWEK, OFERTA_WSTEP, OFERTA_ZAKONCZ, ZAM_NAGLOWEK, ZAM_WSTEP, "
+                                         "ZAM_ZAKONCZ, UMOWA from JEZYK order by JEZYK");
+    const QString dokument = QStringLiteral("select * from DOKUMENT order by DOKUMENT_ID");
+    const auto snapshot = [&](const QString& sql) {
+        QStringList out;
+        zdb::Dataset ds(*doc->db);
+        ds.setSql(sql);
+        ds.open();
+        for (ds.first(); !ds.eof(); ds.next())
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                out << QString::fromLatin1(ds.field(i).raw().toByteArray().toHex()) + ds.field(i).asString();
+        return out;
+    };
+    setBlob("DOKUMENT", "UMOWA", "DOKUMENT_ID = 201", rtfOf(QStringLiteral("Umowa #NRZ# #ZOWB#")));
+    const QStringList j0 = snapshot(jezyk), d0 = snapshot(dokument);
+    for (TTypDok kind : {tdZamowienie, tdUmowa}) {
+        DokPrintEngine e(open(201));
+        e.SetTypWydruku(kind);
+        e.drukuj(pmTest);
+        EXPECT_FALSE(richtext::plainText(e.rv().body()).contains(QStringLiteral("#NRZ#")));
+    }
+    EXPECT_EQ(snapshot(jezyk), j0);
+    EXPECT_EQ(snapshot(dokument), d0);
+}
+
+TEST_F(DokPrintCompositionTest, TheDemoOrderReadsBackFromDocxPdfAndRtf)
+{
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("okno_cecha_ilosc"), true);
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("jedno_okno_na_str"), true);
+    const QStringList want = {"Zamówienie nr 1/ZAM", "Jan Kowalski", "1) Drzwi balkonowe", "2) Okno aluminiowe",
+                              "Klamka z kluczykiem", "Szyba trzyszybowa", "Parapet zewnętrzny aluminiowy",
+                              "Montaż ciepły", "Transport do klienta", "5 690,85 PLN", "Słownie: pięć tysięcy",
+                              "Pozostaje do zapłaty: 4 690,85 PLN"};
+    const DokPrintSources src = open(201);
+    QString docx, pdf, rtf;
+    int pages = 0;
+    for (const char* name : {"order.docx", "order.pdf", "order.rtf"}) {
+        DokPrintEngine e(src);
+        e.SetTypWydruku(tdZamowienie);
+        e.FileName = path(QString::fromLatin1(name));
+        answerSave(e, e.FileName);
+        const QString n = QString::fromLatin1(name);
+        e.drukuj(n.endsWith(QLatin1String("pdf")) ? pmSavePdf : n.endsWith(QLatin1String("rtf")) ? pmSaveDocOpenDialog
+                                                                                                : pmSaveDoc);
+        pages = e.pageCount();
+    }
+    if (qEnvironmentVariableIsSet("KEEP_ORDER_PDF"))
+        QFile::copy(path(QStringLiteral("order.pdf")), QStringLiteral("/tmp/order.pdf"));
+    const QString docxText_ = docxText(path(QStringLiteral("order.docx")));
+    const QStringList pdf_ = pdfPages(path(QStringLiteral("order.pdf")));
+    const QString rtfText_ = rtfText(path(QStringLiteral("order.rtf")));
+    ASSERT_EQ(pdf_.size(), pages);
+    for (const QString& w : want) {
+        EXPECT_TRUE(docxText_.contains(w)) << "docx: " << w.toStdString();
+        EXPECT_TRUE(rtfText_.contains(w)) << "rtf: " << w.toStdString();
+        EXPECT_TRUE(pdf_.join(QLatin1Char('\n')).contains(w)) << "pdf: " << w.toStdString();
+    }
+    // One window per page: the first window on page 1, the second on page 2.
+    EXPECT_TRUE(pdf_[0].contains(QStringLiteral("1) Drzwi balkonowe")));
+    EXPECT_TRUE(pdf_[1].contains(QStringLiteral("2) Okno aluminiowe"))) << pdf_[1].toStdString();
+    EXPECT_FALSE(pdf_[0].contains(QStringLiteral("2) Okno aluminiowe")));
+
+    // LibreOffice converts the DOCX.
+    QTemporaryDir out;
+    QProcess lo;
+    lo.start(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=file://") + out.filePath("profile"),
+                                         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                         QStringLiteral("txt:Text"), QStringLiteral("--outdir"), out.path(),
+                                         path(QStringLiteral("order.docx"))});
+    ASSERT_TRUE(lo.waitForFinished(180000));
+    QFile txt(out.filePath(QStringLiteral("order.txt")));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly)) << lo.readAllStandardError().toStdString();
+    const QString converted = QString::fromUtf8(txt.readAll());
+    for (const QString& w : want)
+        EXPECT_TRUE(converted.contains(w)) << "soffice: " << w.toStdString();
+}
 }  // namespace

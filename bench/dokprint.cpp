@@ -1,0 +1,258 @@
+// The printout of the large offer: 300 windows, each with a drawing, 2 sashes
+// of 10 printed features and 2 window add-ons, composed by the print engine
+// and written as PDF (pmSavePdf), and, for comparison, the same printout's
+// DOCX converted to PDF by LibreOffice headless once. The phase benchmarks
+// show where the time goes: composition without drawings, rendering the 300
+// drawings, encoding them as PNG (only saving as RTF or DOCX needs that),
+// layout and painting the pages into the PDF.
+
+#include "BenchDocument.h"
+
+#include "drawing/DrawingServices.h"
+#include "drawing/Layout.h"
+#include "drawing/Uokno.h"
+#include "platform/ini/IniFile.h"
+#include "platform/richtext/DocumentIO.h"
+#include "platform/richtext/Paginator.h"
+#include "printing/DokPrintCore.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdlib>
+
+namespace {
+
+using zbench::kWindows;
+constexpr int kDokumentId = 900000;
+
+// A one-sash tilt-and-turn window of w x h mm as the drawing editor saves it.
+QByteArray drawing(int w, int h)
+{
+    TOkno o;
+    o.GO = 70;
+    o.GR = 60;
+    o.GL = 20;
+    o.GS = 5;
+    o.szerokosc = w;
+    o.wysokosc = h;
+    o.Add_X(w);
+    o.Add_Y(h);
+    o.setTypOkna(toKwadrat);
+    o.setLeft(10);
+    o.setTop(10);
+    o.skala_1 = 400;
+    o.setSkala(400);
+    o.Create_Rama();
+    auto idX = [&](int v) {
+        for (const auto& d : o._siatka.X)
+            if (d.v == v)
+                return d.id;
+        return 0;
+    };
+    const int i = o.Add_Pole(idX(0), o.Get_Index_Y(0), idX(w), o.Get_Index_Y(h), tpURL);
+    if (i >= 0) {
+        o.Pole[size_t(i)]->klamka = tkPrawo;
+        UlozPole(o, *o.Pole[size_t(i)]);
+    }
+    UlozOkno(o);
+    QByteArray s;
+    o.SaveToStream(s);
+    return s;
+}
+
+struct Fixture : zbench::DemoDatabase {
+    QTemporaryDir out;
+    std::shared_ptr<platform::IniFile> ini;
+    Fixture()
+    {
+        db.executeSql(QStringLiteral(
+            "insert into dokument (dokument_id, typ, nr1, nr2, klient_id, data, data_waznosci, waluta, kurs) "
+            "values (:ID, 0, 900, '/B', 101, current_date, current_date + 14, 'PLN', 1)"),
+            {{QStringLiteral("ID"), kDokumentId}});
+        zbench::addLargeOfferWindows(db, kDokumentId, QStringLiteral("ilosc, jm, vat, marza, rabat, blokada_rys, opis"),
+                                     QStringLiteral("1, 'SZT', 23, 20, 0, 0, 'Okno w pokoju ' || (:w + 1)"), true);
+        for (int w = 0; w < kWindows; ++w)
+            db.executeSql(QStringLiteral("update okno set rys = :RYS where dokument_id = :D and lp = :LP"),
+                          {{QStringLiteral("RYS"), drawing(1000 + w, 1200)}, {QStringLiteral("D"), kDokumentId},
+                           {QStringLiteral("LP"), w + 1}});
+        db.defaultTransaction().commit();
+        // Feature quantities and prices printed too; the default options otherwise.
+        ini = platform::IniFile::open(out.filePath(QStringLiteral("user.ini")));
+        ini->writeBool(QStringLiteral("opcjeoferta"), QStringLiteral("okno_cecha_ilosc"), true);
+        ini->writeBool(QStringLiteral("opcjeoferta"), QStringLiteral("okno_cecha_cena"), true);
+        UserIni = ini;
+    }
+};
+
+struct Printout {
+    Fixture& f = zbench::once<Fixture>();
+    zbench::OpenDocument doc{f.db, kDokumentId, true};
+    DokPrintSources src = DokPrintSources::fromModule(doc.dm);
+    Printout() { doc.main.Jezyk_IBQ().locate(QStringLiteral("JEZYK"), QStringLiteral("PL")); }
+};
+
+Printout& printout()
+{
+    return zbench::once<Printout>();
+}
+
+void BM_OfferPrintoutToPdf(benchmark::State& state)
+{
+    Printout& p = printout();
+    int pages = 0;
+    for (auto _ : state) {
+        DokPrintEngine e(p.src);
+        e.SetTypWydruku(tdOferta);
+        e.FileName = p.f.out.filePath(QStringLiteral("offer.pdf"));
+        e.drukuj(pmSavePdf);
+        pages = e.pageCount();
+    }
+    state.counters["pages"] = pages;
+    state.SetLabel("300 windows with drawings, 6000 features, 600 add-ons");
+}
+BENCHMARK(BM_OfferPrintoutToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LibreOfficeDocxToPdf(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
+        state.SkipWithError("soffice not installed");
+        return;
+    }
+    Printout& p = printout();
+    const QString docx = p.f.out.filePath(QStringLiteral("offer.docx"));
+    {
+        DokPrintEngine e(p.src);
+        e.SetTypWydruku(tdOferta);
+        e.FileName = docx;
+        e.drukuj(pmSaveDoc);
+    }
+    for (auto _ : state) {
+        QProcess lo;
+        lo.start(QStringLiteral("soffice"),
+                 {QStringLiteral("-env:UserInstallation=file://") + p.f.out.filePath(QStringLiteral("lo")),
+                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                  QStringLiteral("--outdir"), p.f.out.path(), docx});
+        if (!lo.waitForFinished(600000) || lo.exitCode() != 0)
+            state.SkipWithError("LibreOffice conversion failed");
+    }
+}
+BENCHMARK(BM_LibreOfficeDocxToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- phases
+
+// Composition and layout without drawings (every window's RYS read as empty).
+void BM_PhaseComposeWithoutDrawings(benchmark::State& state)
+{
+    Printout& p = printout();
+    p.f.db.executeSql(QStringLiteral("update okno set rys = null where dokument_id = :D"),
+                      {{QStringLiteral("D"), kDokumentId}});
+    p.doc.dm.Okno_IBQ.reopen();
+    for (auto _ : state) {
+        DokPrintEngine e(p.src);
+        e.SetTypWydruku(tdOferta);
+        e.drukuj(pmTest);
+    }
+    p.f.db.defaultTransaction().rollback();
+    p.doc.dm.Okno_IBQ.reopen();
+}
+BENCHMARK(BM_PhaseComposeWithoutDrawings)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PhaseComposeAndLayout(benchmark::State& state)
+{
+    Printout& p = printout();
+    for (auto _ : state) {
+        DokPrintEngine e(p.src);
+        e.SetTypWydruku(tdOferta);
+        e.drukuj(pmTest);
+    }
+}
+BENCHMARK(BM_PhaseComposeAndLayout)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PhaseRenderDrawings(benchmark::State& state)
+{
+    QVector<QByteArray> streams;
+    for (int w = 0; w < kWindows; ++w)
+        streams << drawing(1000 + w, 1200);
+    for (auto _ : state)
+        for (const QByteArray& s : streams) {
+            QImage img(1, 1, QImage::Format_RGB32);
+            RenderDrawingToBitmap(img, std::optional<QByteArray>(s), true, 400);
+            benchmark::DoNotOptimize(img.width());
+        }
+}
+BENCHMARK(BM_PhaseRenderDrawings)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PhaseEncodeDrawingsAsPng(benchmark::State& state)
+{
+    QVector<QImage> images;
+    for (int w = 0; w < kWindows; ++w) {
+        QImage img(1, 1, QImage::Format_RGB32);
+        RenderDrawingToBitmap(img, std::optional<QByteArray>(drawing(1000 + w, 1200)), true, 400);
+        images << img;
+    }
+    for (auto _ : state)
+        for (const QImage& img : images) {
+            QByteArray bytes;
+            QBuffer buf(&bytes);
+            buf.open(QIODevice::WriteOnly);
+            img.save(&buf, "PNG");
+            benchmark::DoNotOptimize(bytes.size());
+        }
+}
+BENCHMARK(BM_PhaseEncodeDrawingsAsPng)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Layout and paint of the composed printout, apart.
+void BM_PhaseLayoutAndPaint(benchmark::State& state)
+{
+    Printout& p = printout();
+    DokPrintEngine e(p.src);
+    e.SetTypWydruku(tdOferta);
+    e.drukuj(pmTest);
+    double layoutMs = 0, paintMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        richtext::Paginator pages(e.rv());
+        layoutMs = t.nsecsElapsed() / 1e6;
+        t.restart();
+        QPdfWriter w(p.f.out.filePath(QStringLiteral("paint.pdf")));
+        w.setResolution(600);
+        QPainter painter(&w);
+        painter.scale(w.resolution() / richtext::LayoutDpi, w.resolution() / richtext::LayoutDpi);
+        for (int i = 0; i < pages.pageCount(); ++i) {
+            if (i > 0)
+                w.newPage();
+            pages.paintPage(painter, i);
+        }
+        painter.end();
+        paintMs = t.nsecsElapsed() / 1e6;
+    }
+    state.counters["layout_ms"] = layoutMs;
+    state.counters["paint_ms"] = paintMs;
+}
+BENCHMARK(BM_PhaseLayoutAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
