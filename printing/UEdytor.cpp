@@ -191,6 +191,9 @@ void TFEdytor::setupUi()
     FontName_CB = new QComboBox(ToolBar1);
     FontName_CB->setObjectName(QStringLiteral("FontName_CB"));
     FontName_CB->addItems(QFontDatabase::families());
+    // Editable, so a family the system maps to another font ("Arial") still shows by its name.
+    FontName_CB->setEditable(true);
+    FontName_CB->setInsertPolicy(QComboBox::NoInsert);
     FontName_CB->setMaxVisibleItems(20);
     FontName_CB->setMinimumContentsLength(18);
     FontName_CB->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
