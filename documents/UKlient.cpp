@@ -15,6 +15,7 @@
 #include "common/FormPlacement.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
+#include "documents/UKlientEdit.h"
 #include "documents/UKlientSzukaj.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
@@ -80,6 +81,11 @@ TFKlient::TFKlient(QWidget* owner, zdb::Database& db) : QDialog(owner), Klient_I
     };
     otworzLink = [](const QUrl& u) {
         if (!QDesktopServices::openUrl(u)) ShowError(u.toString());
+    };
+    edytorKlienta = [](TFKlient& list) {
+        TFKlientEdit editor(list);
+        editor.SetProducent(list.Producent());
+        return editor.exec() == QDialog::Accepted;
     };
     setupUi();
     TranslateForm(this);
@@ -270,6 +276,9 @@ void TFKlient::NowyEdycja(bool nowy)
             for (const char* f : {"RABATPCV_STOPNIOWY", "RABATALU_STOPNIOWY", "RABATDREWNO_STOPNIOWY",
                                   "RABATROLETA_STOPNIOWY"})
                 Klient_IBQ.field(QString::fromLatin1(f)).setInteger(0);
+            const QVariant waluta = Klient_IBT.database().queryValue(
+                QStringLiteral("select first 1 WALUTA from WALUTA where KURS = 1"), {}, &Klient_IBT);
+            if (waluta.isValid()) Klient_IBQ.field(QStringLiteral("WALUTA")).setValue(waluta);
         } else {
             if (Klient_IBQ.isEmpty()) return;
             Klient_IBQ.edit();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTabWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,10 @@
 
 #include "common/Common.h"
 #include "documents/UKlient.h"
+#include "documents/UKlientEdit.h"
 #include "documents/UKlientSzukaj.h"
+#include "platform/ui/DbNavigator.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
@@ -183,6 +188,97 @@ TEST_F(KlientForm, CsvOfMarkedRowsReadsBackInMarkOrder)
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
               "[[\"Nazwa\", \"Adres\", \"Kod\", \"Miasto\", \"Kraj\", \"NIP\", \"Tel\", \"email\", \"Opis\"], "
               "\"Okna; \\\"Max\\\"\", \"linia 1\\r\\nlinia 2\", \"Jan Kowalski\"]");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `drive` on the customer editor once it is shown.
+void gdyEdytor(std::function<void(TFKlientEdit&)> drive)
+{
+    QTimer::singleShot(0, [drive] {
+        auto* e = qobject_cast<TFKlientEdit*>(QApplication::activeModalWidget());
+        ASSERT_NE(e, nullptr);
+        e->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(e));
+        drive(*e);
+        if (e->isVisible()) e->Anuluj_Btn->click();
+    });
+}
+
+QString counts(zdb::Database& db)
+{
+    QStringList s;
+    for (const char* t : {"KLIENT", "KLIENT_ADRES", "RABAT"})
+        s << db.queryValue(QString("select count(*) from %1").arg(t)).toString();
+    return s.join(',');
+}
+
+TEST_F(KlientForm, EditorStoresCustomerAndAddressOnOkAndNothingOnCancelOrDuplicateNip)
+{
+    const QString before = counts(*db);
+    const QString nip = db->queryValue("select first 1 NIP from KLIENT where NIP is not null").toString();
+    ASSERT_FALSE(nip.isEmpty());
+    show(false, false, [&](TFKlient& f) {
+        // Anuluj.
+        EXPECT_TRUE(f.New_Action->isEnabled());
+        EXPECT_EQ(f.New_Action->shortcut(), QKeySequence(Qt::Key_Insert));
+        gdyEdytor([](TFKlientEdit& e) { QTest::keyClicks(e.Nazwa_DBEdit, "Nikt"); });
+        f.New_Action->trigger();
+        // A duplicate NIP: text 535, the dialog stays open.
+        gdyEdytor([&](TFKlientEdit& e) {
+            QTest::keyClicks(e.Nazwa_DBEdit, "Dubel");
+            QTest::keyClicks(e.Adres_DBEdit, "ul. Krotka 1");
+            e.Miasto_DBLookup->setFocus();
+            QTest::keyClicks(e.Miasto_DBLookup, "Kalisz");
+            QTest::keyClicks(e.Nip_DBEdit, nip);
+            e.OK_Btn->click();
+            EXPECT_TRUE(e.isVisible());
+            ASSERT_FALSE(messages.messages.empty());
+            EXPECT_EQ(messages.messages.back().text, "Klient o takim numerze NIP już istnieje.");
+        });
+        f.New_Action->trigger();
+        EXPECT_EQ(counts(*db), before);
+        // A new customer with a construction address.
+        gdyEdytor([&](TFKlientEdit& e) {
+            EXPECT_EQ(e.PageControl1->count(), 2);
+            QTest::keyClicks(e.Nazwa_DBEdit, "Nowy Klient");
+            QTest::keyClicks(e.Adres_DBEdit, "ul. Dluga 2");
+            e.Miasto_DBLookup->setFocus();
+            QTest::keyClicks(e.Miasto_DBLookup, "Kalisz");
+            QTest::keyClicks(e.Nip_DBEdit, "123 456");   // blanks swallowed
+            EXPECT_EQ(e.Nip_DBEdit->text(), "123456");
+            e.PageControl1->setCurrentWidget(e.AdrBud_tab);
+            e.Adres_Nav->click(platform::DbNavigator::Insert);
+            ASSERT_EQ(e.Adres_IBQ.state(), zdb::Dataset::State::Insert);
+            e.Adres_IBQ.field("ADRES").setString("Budowa: Kalisz, ul. Polna 7");
+            e.OK_Btn->click();
+            EXPECT_FALSE(e.isVisible());
+        });
+        f.New_Action->trigger();
+    });
+    auto check = copy.connect();
+    const qint64 id = check->queryValue("select KLIENT_ID from KLIENT where NAZWA = 'Nowy Klient'").toLongLong();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(check->queryValue("select NIP from KLIENT where KLIENT_ID = :I", {{"I", id}}).toString(), "123456");
+    EXPECT_EQ(check->queryValue("select TYP from KLIENT where KLIENT_ID = :I", {{"I", id}}).toInt(), 0);
+    EXPECT_EQ(check->queryValue("select ADRES from KLIENT_ADRES where KLIENT_ID = :I", {{"I", id}}).toString(),
+              "Budowa: Kalisz, ul. Polna 7");
+    EXPECT_EQ(check->queryValue("select count(*) from KLIENT where NAZWA in ('Nikt', 'Dubel')").toInt(), 0);
+}
+
+TEST_F(KlientForm, ProducerEditorHasNoAddressTab)
+{
+    show(false, true, [&](TFKlient& f) {
+        gdyEdytor([](TFKlientEdit& e) {
+            EXPECT_EQ(e.windowTitle(), "Producent");
+            EXPECT_EQ(e.PageControl1->indexOf(e.AdrBud_tab), -1);
+            EXPECT_FALSE(e.N1_DBEdit->isVisible());
+        });
+        f.New_Action->trigger();
+        EXPECT_FALSE(f.Klient_IBQ.isEditing());
+    });
 }
 
 }  // namespace
