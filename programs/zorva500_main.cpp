@@ -9,6 +9,7 @@
 #include "app/UAbout.h"
 #include "app/UMainZorva500.h"
 #include "app/Ulogin.h"
+#include "documents/UKlient.h"
 #include "platform/ui/QtMessageService.h"
 
 int main(int argc, char** argv)
@@ -37,6 +38,8 @@ int main(int argc, char** argv)
     try {
         if (!dm.DataModuleCreate()) return 0;
         mainWindow = std::make_unique<TFMainZorva500>();
+        mainWindow->onKlienci = [&dm](QWidget* owner) { PokazKlientow(owner, dm.IBDatabase1, false, false); };
+        mainWindow->enableActions();
     } catch (const std::exception& e) {
         about.reset();
         messages.show(platform::MessageIcon::Error, QStringLiteral("Error..."), QString::fromUtf8(e.what()));
