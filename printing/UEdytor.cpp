@@ -392,7 +392,8 @@ void TFEdytor::OtworzExecute()
         RichEdit->appendRtfFile(name);
         m_zmiana = true;
     } catch (const std::exception& e) {
-        blad(QString::fromStdString(e.what()));
+        blad(Translate(QStringLiteral("Nie można odczytać pliku RTF:"), 9252) + QLatin1Char(' ') + name +
+             QStringLiteral("\n") + QString::fromStdString(e.what()));
     }
 }
 

@@ -230,6 +230,7 @@ TEST_F(EdytorForm, DefaultTextReplacesTheTextAndBadFilesChangeNothing)
             f.ObrazExecute();
             EXPECT_EQ(f.RichEdit->toPlainText(), shown);
             ASSERT_EQ(messages.messages.size(), 2u);
+            EXPECT_TRUE(messages.messages[0].text.startsWith("Nie można odczytać pliku RTF: " + notRtf));
             EXPECT_EQ(messages.messages[1].text, "Cannot read picture from file " + badPicture);
             EXPECT_EQ(messages.messages[1].icon, platform::MessageIcon::Error);
 
