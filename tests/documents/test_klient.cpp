@@ -268,6 +268,22 @@ TEST_F(KlientForm, EditorStoresCustomerAndAddressOnOkAndNothingOnCancelOrDuplica
     EXPECT_EQ(check->queryValue("select count(*) from KLIENT where NAZWA in ('Nikt', 'Dubel')").toInt(), 0);
 }
 
+TEST_F(KlientForm, InsertAndF2OpenTheEditor)
+{
+    int called = 0;
+    show(false, false, [&](TFKlient& f) {
+        f.edytorKlienta = [&](TFKlient& list) {
+            ++called;
+            EXPECT_TRUE(list.Klient_IBQ.isEditing());
+            return false;
+        };
+        QTest::keyClick(f.Klient_DBG, Qt::Key_Insert);
+        EXPECT_EQ(f.Klient_IBQ.state(), zdb::Dataset::State::Browse);   // cancelled
+        QTest::keyClick(f.Klient_DBG, Qt::Key_F2);
+        EXPECT_EQ(called, 2);
+    });
+}
+
 TEST_F(KlientForm, ProducerEditorHasNoAddressTab)
 {
     show(false, true, [&](TFKlient& f) {
