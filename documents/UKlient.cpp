@@ -288,9 +288,16 @@ void TFKlient::NowyEdycja(bool nowy)
                 Klient_IBT.commitRetaining();
             } catch (const std::exception& e) {
                 // Rolled back, and said so: the customer, addresses and discounts are not stored.
-                Klient_IBT.rollbackRetaining();
-                ShowError(QString::fromUtf8(e.what()));
-                Klient_IBQ.reopen();
+                const QString text = QString::fromUtf8(e.what());
+                try {
+                    Klient_IBT.rollbackRetaining();
+                } catch (const std::exception&) {
+                }
+                ShowError(text);
+                try {
+                    OpenTables();
+                } catch (const std::exception&) {
+                }
             }
         } else {
             if (Klient_IBQ.isEditing()) Klient_IBQ.cancel();
