@@ -199,6 +199,37 @@ TEST_F(EdytorForm, ChangedContractPreviewAnsweredNoNeitherSavesNorPreviews)
     EXPECT_EQ(jezyk->state(), zdb::Dataset::State::Browse);
 }
 
+TEST_F(EdytorForm, ToolBarFormatsTheSelectionAndFollowsTheCaret)
+{
+    edit("OFERTA_NAGLOWEK", teOferta, [this](TFEdytor& f) {
+        f.RichEdit->selectAll();
+        const bool bold = f.Bold_Action->isChecked();   // as the selection starts
+        f.Bold_Action->trigger();
+        f.AlignCenter_Action->trigger();
+        f.wybierzKolor = [](QWidget*, const QColor&) { return QColor(Qt::red); };
+        f.Kolor_Action->trigger();
+        const richtext::CaretStyle s = f.RichEdit->caretStyle();
+        EXPECT_EQ(bool(s.styleBits & richtext::RichTextEdit::Bold), !bold);
+        EXPECT_EQ(s.align, Qt::AlignHCenter);
+        EXPECT_EQ(s.color, QColor(Qt::red));
+        EXPECT_TRUE(f.zmiana());
+
+        // A new paragraph formatted the other way; the buttons follow the caret.
+        f.RichEdit->moveCursor(QTextCursor::End);
+        f.RichEdit->insertPlainText("\n");
+        f.AlignLeft_Action->trigger();
+        f.Bold_Action->trigger();
+        f.RichEdit->insertPlainText("inny");
+        EXPECT_EQ(f.Bold_Action->isChecked(), bold);
+        EXPECT_TRUE(f.AlignLeft_Action->isChecked());
+        f.RichEdit->moveCursor(QTextCursor::Start);
+        f.RichEdit->moveCursor(QTextCursor::Right);
+        EXPECT_EQ(f.Bold_Action->isChecked(), !bold);
+        EXPECT_TRUE(f.AlignCenter_Action->isChecked());
+        messages.answers = {MessageAnswer::No};
+    });
+}
+
 TEST_F(EdytorForm, DefaultTextReplacesTheTextAndBadFilesChangeNothing)
 {
     zdb::Dataset wzory(*db);
