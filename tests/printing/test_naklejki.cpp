@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -188,6 +189,17 @@ TEST_F(NaklejkiForm, BoxesOnePagePerPiecePreviewNavigationAndPrint)
         EXPECT_EQ(f.statusText(), "Str. 2 / 5");
         f.last_Action->trigger();
         f.next_Action->trigger();      // on the last page: nothing
+        EXPECT_EQ(f.statusText(), "Str. 5 / 5");
+        // A selection prints nothing.
+        const QString none = dir.filePath("none.pdf");
+        f.choosePrinter = [&](QPrinter& p, int, PrintChoice& choice) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(none);
+            choice.range = PrintChoice::Selection;
+            return true;
+        };
+        EXPECT_FALSE(f.drukuj());
+        EXPECT_FALSE(QFile::exists(none));
         EXPECT_EQ(f.statusText(), "Str. 5 / 5");
         printTo(f, pdf);
         EXPECT_EQ(f.statusText(), "Str. 1 / 5");   // formatted again from the first page
