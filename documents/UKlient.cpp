@@ -203,6 +203,9 @@ void TFKlient::setupUi()
             [this](const QString& field) { ftitle = Klient_DBG->column(Klient_DBG->columnIndex(field)).title; });
     connect(Klient_DBG, &platform::DataGrid::columnLeft, this, [this] { Szukaj(QString()); });
     connect(&Klient_IBQ, &zdb::Dataset::dataReset, this, [this] { pokazLiczbe(); });
+    // The grid's popup menu.
+    Klient_DBG->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Klient_DBG->addActions({New_Action, Edit_Action, Del_Action});
     ftitle = Klient_DBG->column(0).title;
 }
 
