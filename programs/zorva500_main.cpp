@@ -15,6 +15,7 @@
 #include "app/Ulogin.h"
 #include "common/UDokIstnieje.h"
 #include "drawing/DrawingServices.h"
+#include "documents/UKlient.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/SignalClose.h"
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
         InstallDokIstniejeDialog();
         InstalujFaktury(*mainWindow, dm.uslugiDokumentu());
         PodlaczRysunki(mainWindow.get());
+        mainWindow->onKlienci = [&dm](QWidget* owner) { PokazKlientow(owner, dm.IBDatabase1, false, false); };
+        mainWindow->enableActions();
     } catch (const std::exception& e) {
         about.reset();
         messages.show(platform::MessageIcon::Error, QStringLiteral("Error..."), QString::fromUtf8(e.what()));

@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
-  unrtf poppler-utils python3-docx
+  unrtf poppler-utils python3-docx python3-aiosmtpd
   libreoffice-writer-nogui
 )
 

@@ -43,6 +43,19 @@ const std::map<int, QString>& ImageList::names()
         {imgPriceTable, QStringLiteral("view-grid")},
         {imgUnchecked, QStringLiteral("checkbox")},
         {imgChoose, QStringLiteral("edit-find")},
+        {imgAlignLeft, QStringLiteral("format-justify-left")},
+        {imgAlignCenter, QStringLiteral("format-justify-center")},
+        {imgAlignRight, QStringLiteral("format-justify-right")},
+        {imgAlignJustify, QStringLiteral("format-justify-fill")},
+        {imgBold, QStringLiteral("format-text-bold")},
+        {imgItalic, QStringLiteral("format-text-italic")},
+        {imgUnderline, QStringLiteral("format-text-underline")},
+        {imgTextColor, QStringLiteral("color-select")},
+        {imgTextBackground, QStringLiteral("format-text-rich")},
+        {imgIndentLess, QStringLiteral("format-indent-less")},
+        {imgIndentMore, QStringLiteral("format-indent-more")},
+        {imgPreview, QStringLiteral("document-print-preview")},
+        {imgPrint, QStringLiteral("document-print")},
     };
     return n;
 }

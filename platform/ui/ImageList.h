@@ -64,6 +64,20 @@ enum ProgramImage : int {
     imgPriceTable = 31,
     imgUnchecked = 43,
     imgChoose = 66,
+    // The text editor's tool bar.
+    imgAlignLeft = 120,
+    imgAlignCenter = 121,
+    imgAlignRight = 122,
+    imgAlignJustify = 123,
+    imgBold = 124,
+    imgItalic = 125,
+    imgUnderline = 126,
+    imgTextColor = 127,
+    imgTextBackground = 128,
+    imgIndentLess = 129,
+    imgIndentMore = 130,
+    imgPreview = 131,
+    imgPrint = 132,
 };
 
 }  // namespace platform

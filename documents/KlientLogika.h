@@ -1,0 +1,85 @@
+#pragma once
+// The decisions of the customer register that need no widget: the search
+// conditions and how the search dialog changes them, the texts of post and
+// delete errors, the delete statement for marked rows, the CSV export, the
+// map and mail links, and the incremental search of the list.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <QVector>
+#include <functional>
+
+namespace klient {
+
+// The parameters of Klient_IBQ besides TYP: LIKE patterns over the upper-cased columns.
+struct WarunkiSzukania {
+    QString nazwa = QStringLiteral("%");
+    QString adres = QStringLiteral("%");
+    QString miasto = QStringLiteral("%");
+    QString kraj = QStringLiteral("%");
+    QString nip = QStringLiteral("%");
+
+    // Odśwież and opening: every condition "%".
+    void resetuj() { *this = WarunkiSzukania(); }
+    // The search dialog: each non-empty text becomes "%TEXT%"; empty ones
+    // leave the earlier condition in force.
+    void zastosuj(const QString& nazwa, const QString& adres, const QString& miasto, const QString& kraj,
+                  const QString& nip);
+    QVariantMap parametry(int typ) const;
+    bool operator==(const WarunkiSzukania&) const = default;
+};
+
+// The dialog's "Szukaj" button is enabled when any of the five texts is filled.
+bool moznaSzukac(const QStringList& teksty);
+
+// The text shown for a failed post of a customer row.
+QString bladZapisu(const QString& serverText);
+// The text shown for a failed delete.
+QString bladUsuwania(const QString& serverText);
+// The delete question; `zaznaczone` > 1 adds the count.
+QString pytanieUsun(bool producent, int zaznaczone);
+
+// One statement deleting the marked customers, one bound parameter per id.
+struct Polecenie {
+    QString sql;
+    QVariantMap parametry;
+};
+Polecenie usunZaznaczonych(const QList<qint64>& ids);
+
+// The CSV file of the marked rows: the titles line, then the rows; ";" between
+// values, values holding ";", '"', CR or LF quoted (inner quotes doubled),
+// UTF-8 with a byte order mark, CRLF line ends.
+QByteArray csv(const QStringList& tytuly, const QVector<QStringList>& wiersze);
+
+// The web map search for a customer's address; the mail link of an address.
+QUrl mapa(const QString& kraj, const QString& miasto, const QString& adres);
+QUrl mailto(const QString& email);
+
+// The incremental search of the list: typed characters build a prefix that
+// lapses FindTimer's 2 seconds after the last key.
+class SzukaniePrzyrostowe {
+public:
+    static constexpr qint64 OdstepMs = 2000;
+    explicit SzukaniePrzyrostowe(std::function<qint64()> zegarMs);
+
+    // A key in the grid; answers the prefix to locate (empty for control characters).
+    QString klawisz(QChar c);
+    // The timer's tick or leaving the column: the prefix ends.
+    void koniec() { m_prefix.clear(); }
+    // True when the prefix lapsed by now (the timer would have ticked); ends it then.
+    bool wygasl();
+    const QString& prefix() const { return m_prefix; }
+    // The selected column's title: `tytul` with the prefix in brackets while searching.
+    QString tytulKolumny(const QString& tytul) const;
+
+private:
+    std::function<qint64()> m_zegar;
+    QString m_prefix;
+    qint64 m_ostatni = 0;
+};
+
+}  // namespace klient

@@ -1,0 +1,233 @@
+#include "documents/UKlientEdit.h"
+
+#include <QCompleter>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "common/Common.h"
+#include "common/Translate.h"
+#include "common/TranslateForm.h"
+#include "documents/KlientLogika.h"
+#include "documents/UKlient.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DbNavigator.h"
+
+TFKlientEdit::TFKlientEdit(TFKlient& owner)
+    : QDialog(&owner), Klient_DS(owner.Klient_IBQ), Miasto_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
+      Kraj_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
+      Waluta_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
+      Adres_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT), m_owner(owner)
+{
+    setObjectName(QStringLiteral("FKlientEdit"));
+    setWindowTitle(QStringLiteral("Klient"));
+    setTextId(this, 209);
+    Miasto_IBQ.setSql(QStringLiteral("select distinct miasto, kod from klient order by miasto"));
+    Kraj_IBQ.setSql(QStringLiteral("select distinct kraj from klient order by kraj"));
+    Waluta_IBQ.setSql(QStringLiteral("select * from WALUTA"));
+    Adres_IBQ.setName(QStringLiteral("Adres_IBQ"));
+    Adres_IBQ.setSql(QStringLiteral("select * from KLIENT_ADRES where klient_id = :KLIENT_ID"));
+    Adres_IBQ.setUpdateSql({QStringLiteral("insert into KLIENT_ADRES (KLIENTADRES_ID, KLIENT_ID, ADRES) values "
+                                           "(:KLIENTADRES_ID, :KLIENT_ID, :ADRES)"),
+                            QStringLiteral("update KLIENT_ADRES set ADRES = :ADRES where KLIENTADRES_ID = "
+                                           ":OLD_KLIENTADRES_ID"),
+                            QStringLiteral("delete from KLIENT_ADRES where KLIENTADRES_ID = :OLD_KLIENTADRES_ID"),
+                            QString()});
+    Adres_IBQ.setGeneratorField(QStringLiteral("KLIENTADRES_ID"));
+    Adres_IBQ.setMaster(&Klient_DS);
+    Adres_IBQ.onNewRecord = [this](zdb::Dataset& ds) {
+        ds.field(QStringLiteral("KLIENT_ID")).setValue(Klient_DS.field(QStringLiteral("KLIENT_ID")).value());
+    };
+
+    auto* lay = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    lay->addWidget(PageControl1, 1);
+
+    Ogolne_tab = new QWidget(PageControl1);
+    Ogolne_tab->setObjectName(QStringLiteral("Ogolne_tab"));
+    auto* form = new QFormLayout(Ogolne_tab);
+    auto row = [&](auto* widget, const char* name, const QString& field, const QString& caption, int id,
+                   QWidget* extra = nullptr) {
+        widget->setObjectName(QString::fromLatin1(name));
+        widget->bind(&Klient_DS, field);
+        auto* l = new QLabel(caption, Ogolne_tab);
+        if (id) setTextId(l, id);
+        if (extra) {
+            auto* h = new QHBoxLayout;
+            h->addWidget(widget, 1);
+            h->addWidget(extra);
+            form->addRow(l, h);
+        } else {
+            form->addRow(l, widget);
+        }
+        return l;
+    };
+    Nazwa_DBEdit = new platform::DBLineEdit(Ogolne_tab);
+    row(Nazwa_DBEdit, "Nazwa_DBEdit", QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 56);
+    Adres_DBEdit = new platform::DBLineEdit(Ogolne_tab);
+    row(Adres_DBEdit, "Adres_DBEdit", QStringLiteral("ADRES"), QStringLiteral("Adres"), 57);
+    Miasto_DBLookup = new platform::DBLookupEdit(Ogolne_tab);
+    row(Miasto_DBLookup, "Miasto_DBLookup", QStringLiteral("MIASTO"), QStringLiteral("Miasto"), 58);
+    Kod_DBEdit = new platform::DBLineEdit(Ogolne_tab);
+    row(Kod_DBEdit, "Kod_DBEdit", QStringLiteral("KOD"), QStringLiteral("Kod"), 65);
+    Tel_DBEdit = new platform::DBLineEdit(Ogolne_tab);
+    row(Tel_DBEdit, "Tel_DBEdit", QStringLiteral("TEL"), QStringLiteral("Tel"), 59);
+    Fax_DBEdit = new platform::DBLineEdit(Ogolne_tab);
+    row(Fax_DBEdit, "Fax_DBEdit", QStringLiteral("FAX"), QStringLiteral("Fax"), 0);
+    Email_Btn = new QPushButton(QStringLiteral("@"), Ogolne_tab);
+    Email_Btn->setObjectName(QStringLiteral("Email_Btn"));
+    Email_DBEdit = new platform::DBLineEdit(Ogolne_tab);
+    row(Email_DBEdit, "Email_DBEdit", QStringLiteral("EMAIL"), QStringLiteral("Email"), 62, Email_Btn);
+    Www_Btn = new QPushButton(QStringLiteral("www"), Ogolne_tab);
+    Www_Btn->setObjectName(QStringLiteral("Www_Btn"));
+    Www_DBEdit = new platform::DBLineEdit(Ogolne_tab);
+    row(Www_DBEdit, "Www_DBEdit", QStringLiteral("WWW"), QStringLiteral("www"), 0, Www_Btn);
+    Nip_DBEdit = new platform::DBLineEdit(Ogolne_tab);
+    row(Nip_DBEdit, "Nip_DBEdit", QStringLiteral("NIP"), QStringLiteral("NIP"), 61);
+    Nip_DBEdit->installEventFilter(this);
+    Kraj_DBLookup = new platform::DBLookupEdit(Ogolne_tab);
+    row(Kraj_DBLookup, "Kraj_DBLookup", QStringLiteral("KRAJ"), QStringLiteral("Kraj"), 398);
+    Opis_DBMemo = new platform::DBMemo(Ogolne_tab);
+    Opis_DBMemo->setMaximumHeight(80);
+    row(Opis_DBMemo, "Opis_DBMemo", QStringLiteral("OPIS"), QStringLiteral("Opis"), 118);
+    Waluta_DBLookup = new platform::DBLookupCombo(Ogolne_tab);
+    row(Waluta_DBLookup, "Waluta_DBLookup", QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 37);
+    N1_DBEdit = new platform::DBLineEdit(Ogolne_tab);
+    n1_Label = row(N1_DBEdit, "N1_DBEdit", QStringLiteral("N1"), QStringLiteral("#1"), 34);
+    N2_DBEdit = new platform::DBLineEdit(Ogolne_tab);
+    n2_label = row(N2_DBEdit, "N2_DBEdit", QStringLiteral("N2"), QStringLiteral("#2"), 35);
+    n1_Label->setObjectName(QStringLiteral("n1_Label"));
+    n2_label->setObjectName(QStringLiteral("n2_label"));
+    const bool n12 = UiLanguageCode == QLatin1String("SK") || UiLanguageCode == QLatin1String("CZ");
+    for (QWidget* w : std::initializer_list<QWidget*>{n1_Label, N1_DBEdit, n2_label, N2_DBEdit}) w->setVisible(n12);
+    N1_DBEdit->setEnabled(n12);
+    N2_DBEdit->setEnabled(n12);
+    PageControl1->addTab(Ogolne_tab, QStringLiteral("Ogólne"));
+
+    AdrBud_tab = new QWidget(PageControl1);
+    AdrBud_tab->setObjectName(QStringLiteral("AdrBud_tab"));
+    auto* al = new QVBoxLayout(AdrBud_tab);
+    Adres_Nav = new platform::DbNavigator(AdrBud_tab);
+    Adres_Nav->setObjectName(QStringLiteral("Adres_Nav"));
+    Adres_Nav->setVisibleButtons({platform::DbNavigator::Insert, platform::DbNavigator::Delete,
+                                  platform::DbNavigator::Post, platform::DbNavigator::Cancel});
+    Adres_Nav->setDataset(&Adres_IBQ);
+    // A new address needs the customer stored first; a refused post stops the insert.
+    Adres_Nav->beforeAction = [this](platform::DbNavigator::Button b) {
+        return b != platform::DbNavigator::Insert || postKlienta();
+    };
+    al->addWidget(Adres_Nav);
+    Adres_DBG = new platform::DataGrid(AdrBud_tab);
+    Adres_DBG->setObjectName(QStringLiteral("Adres_DBG"));
+    platform::GridColumn c;
+    c.field = QStringLiteral("ADRES");
+    c.title = QStringLiteral("Adres");
+    c.titleId = 57;
+    c.width = 400;
+    Adres_DBG->setColumns({c});
+    Adres_DBG->setDataset(&Adres_IBQ);
+    al->addWidget(Adres_DBG, 1);
+    PageControl1->addTab(AdrBud_tab, QStringLiteral("Adres budowy"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    OK_Btn = new QPushButton(QStringLiteral("OK"), this);
+    OK_Btn->setObjectName(QStringLiteral("OK_Btn"));
+    setTextId(OK_Btn, 12);
+    Anuluj_Btn = new QPushButton(QStringLiteral("Anuluj"), this);
+    Anuluj_Btn->setObjectName(QStringLiteral("Anuluj_Btn"));
+    setTextId(Anuluj_Btn, 13);
+    OK_Btn->setAutoDefault(false);
+    Anuluj_Btn->setAutoDefault(false);
+    buttons->addWidget(OK_Btn);
+    buttons->addWidget(Anuluj_Btn);
+    lay->addLayout(buttons);
+    connect(OK_Btn, &QPushButton::clicked, this, [this] {
+        if (zapisz()) accept();
+    });
+    connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(this, &QDialog::rejected, this, [this] {
+        if (Klient_DS.isEditing()) Klient_DS.cancel();
+    });
+    connect(Email_Btn, &QPushButton::clicked, this, [this] {
+        const QString e = Klient_DS.field(QStringLiteral("EMAIL")).asString();
+        if (!e.trimmed().isEmpty()) m_owner.otworzLink(klient::mailto(e));
+    });
+    connect(Www_Btn, &QPushButton::clicked, this, [this] {
+        const QString w = Klient_DS.field(QStringLiteral("WWW")).asString().trimmed();
+        if (!w.isEmpty()) m_owner.otworzLink(QUrl::fromUserInput(w));
+    });
+
+    TranslateForm(this);
+    PageControl1->setCurrentIndex(0);
+    try {
+        Kraj_IBQ.open();
+        Miasto_IBQ.open();
+        Waluta_IBQ.open();
+        Adres_IBQ.open();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+    Miasto_DBLookup->setList(&Miasto_IBQ, QStringLiteral("MIASTO"), QStringLiteral("KOD"));
+    Kraj_DBLookup->setList(&Kraj_IBQ, QStringLiteral("KRAJ"));
+    Waluta_DBLookup->setList(&Waluta_IBQ, QStringLiteral("WALUTA"), QStringLiteral("WALUTA"));
+    // Choosing a city copies its post code.
+    connect(Miasto_DBLookup->listCompleter(), qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& text) {
+                const QString miasto = text.section(QStringLiteral("  "), 0, 0).trimmed();
+                if (!Miasto_IBQ.locate(QStringLiteral("MIASTO"), miasto)) return;
+                if (!Klient_DS.isEditing()) Klient_DS.edit();
+                Klient_DS.field(QStringLiteral("KOD")).setValue(Miasto_IBQ.field(QStringLiteral("KOD")).value());
+            });
+    Nazwa_DBEdit->setFocus();
+    resize(560, 560);
+}
+
+void TFKlientEdit::SetProducent(bool on)
+{
+    Fproducent = on;
+    if (on) {
+        setWindowTitle(Translate(QStringLiteral("Producent"), 20));
+        const int i = PageControl1->indexOf(AdrBud_tab);
+        if (i >= 0) PageControl1->removeTab(i);
+    }
+}
+
+bool TFKlientEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // A blank typed into NIP is swallowed.
+    if (watched == Nip_DBEdit && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->text() == QLatin1String(" "))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFKlientEdit::postKlienta()
+{
+    if (!Klient_DS.isEditing()) return true;
+    try {
+        Klient_DS.post();
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(klient::bladZapisu(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+bool TFKlientEdit::zapisz()
+{
+    if (!postKlienta()) return false;
+    try {
+        if (Adres_IBQ.isEditing()) Adres_IBQ.post();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,38 @@
+#include "printing/UNakProw.h"
+
+#include <QDialog>
+
+#include "printing/Naklejki.h"
+
+TFNakProw* FNakProw = nullptr;
+
+TFNakProw::TFNakProw(QWidget* owner, zdb::Database& db)
+    : TFNaklejkiPodglad(owner, db, richtext::StyleSheet::railStickers(), 9 /* A4 */)
+{
+    setObjectName(QStringLiteral("FNakProw"));
+    setWindowTitle(QStringLiteral("Naklejki na prowadnice"));
+}
+
+void TFNakProw::utworzWydruk()
+{
+    naklejki::komponujProwadnice(*m_doc, naklejki::czytajOkna(m_db, DOKUMENT_ID, false));
+    pokaz();
+}
+
+void PokazNaklejkiProwadnic(QWidget* owner, zdb::Database& db, const QString& dokumentId,
+                            const std::function<void(TFNakProw&)>& przedPokazaniem)
+{
+    auto form = std::make_unique<TFNakProw>(owner, db);
+    TFNakProw* previous = FNakProw;
+    FNakProw = form.get();
+    try {
+        form->DOKUMENT_ID = dokumentId;
+        form->utworzWydruk();
+        if (przedPokazaniem) przedPokazaniem(*form);
+        form->exec();
+    } catch (...) {
+        FNakProw = previous;
+        throw;
+    }
+    FNakProw = previous;
+}

@@ -1,0 +1,300 @@
+// The customer list on a copy of the demo database, driven through its
+// widgets: marks deleted in one statement with their documents, the search
+// dialog's conditions kept until Odśwież, the incremental search title, the
+// chooser and producer modes, and the CSV of marked rows.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTabWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "common/Common.h"
+#include "documents/UKlient.h"
+#include "documents/UKlientEdit.h"
+#include "documents/UKlientSzukaj.h"
+#include "platform/ui/DbNavigator.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/MessageService.h"
+#include "support/TestDatabase.h"
+
+namespace {
+
+class KlientForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedUser = UserIni;
+        UserIni = platform::IniFile::open(dir.filePath("user.ini"));
+        db = copy.connect();
+    }
+    void TearDown() override { UserIni = savedUser; }
+
+    static QList<qint64> ids(TFKlient& f)
+    {
+        QList<qint64> out;
+        const int c = f.Klient_IBQ.fieldIndex("KLIENT_ID");
+        for (int r = 0; r < f.Klient_IBQ.recordCount(); ++r) out << f.Klient_IBQ.valueAt(r, c).toLongLong();
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static int row(TFKlient& f, qint64 id)
+    {
+        const int c = f.Klient_IBQ.fieldIndex("KLIENT_ID");
+        for (int r = 0; r < f.Klient_IBQ.recordCount(); ++r)
+            if (f.Klient_IBQ.valueAt(r, c).toLongLong() == id) return r;
+        return -1;
+    }
+    // Runs `drive` inside the list's modal loop.
+    bool show(bool wybierz, bool producent, std::function<void(TFKlient&)> drive, qint64* chosen = nullptr)
+    {
+        return PokazKlientow(nullptr, *db, wybierz, producent, 0, chosen, [drive](TFKlient& f) {
+            QTimer::singleShot(0, &f, [&f, drive] {
+                f.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+                f.Klient_DBG->setFocus();
+                drive(f);
+                if (f.isVisible()) f.reject();
+            });
+        });
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<platform::IniFile> savedUser;
+    testing_support::TestDatabase copy;
+    std::unique_ptr<zdb::Database> db;
+    platform::RecordingMessageService messages;
+};
+
+TEST_F(KlientForm, MarkedCustomersGoWithTheirDocumentsOnYes)
+{
+    const int docs101 = db->queryValue("select count(*) from DOKUMENT where KLIENT_ID = 101").toInt();
+    ASSERT_GT(docs101, 0);
+    show(false, false, [&](TFKlient& f) {
+        EXPECT_TRUE(f.Dok_Action->isVisible());
+        EXPECT_FALSE(f.Wybierz_Action->isVisible());
+        f.Klient_DBG->setMarked(row(f, 101), true);
+        f.Klient_DBG->setMarked(row(f, 102), true);
+        messages.answers = {platform::MessageAnswer::No};
+        QTest::keyClick(f.Klient_DBG, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_TRUE(ids(f).contains(101));
+        ASSERT_EQ(messages.questions.size(), 1u);
+        EXPECT_TRUE(messages.questions[0].text.endsWith("Zaznaczone: 2"));
+        messages.answers = {platform::MessageAnswer::Yes};
+        QTest::keyClick(f.Klient_DBG, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_FALSE(ids(f).contains(101));
+        EXPECT_FALSE(ids(f).contains(102));
+        EXPECT_TRUE(ids(f).contains(100));
+    });
+    EXPECT_EQ(db->queryValue("select count(*) from KLIENT where KLIENT_ID in (101, 102)").toInt(), 0);
+    EXPECT_EQ(db->queryValue("select count(*) from DOKUMENT where KLIENT_ID = 101").toInt(), 0);
+}
+
+TEST_F(KlientForm, SearchConditionsStayUntilRefreshAndTypingSearchesTheColumn)
+{
+    db->executeSql("update KLIENT set MIASTO = 'Warszawa' where KLIENT_ID = 101");
+    db->executeSql("update KLIENT set KRAJ = null where KLIENT_ID = 100");
+    db->defaultTransaction().commitRetaining();
+    show(false, false, [&](TFKlient& f) {
+        const QList<qint64> all = ids(f);
+        auto search = [&](const QString& miasto, const QString& kraj) {
+            f.przedSzukaniem = [=](QDialog& d) {
+                auto& s = static_cast<TFKlientSzukaj&>(d);
+                QTimer::singleShot(0, &s, [&s, miasto, kraj] {
+                    EXPECT_FALSE(s.Ok_btn->isEnabled());
+                    QTest::keyClicks(s.Miasto_Edit, miasto);
+                    QTest::keyClicks(s.Kraj_Edit, kraj);
+                    EXPECT_EQ(s.Miasto_Edit->text(), miasto.toUpper());
+                    s.Ok_btn->click();
+                });
+            };
+            QTest::keyClick(f.Klient_DBG, Qt::Key_F6);
+        };
+        search("war", "");
+        EXPECT_EQ(ids(f), QList<qint64>({101}));
+        search("", "pol");   // the city condition stays
+        EXPECT_EQ(ids(f), QList<qint64>({101}));
+        f.activateWindow();   // back from the search dialog
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.Klient_DBG->setFocus();
+        QTest::keyClick(f.Klient_DBG, Qt::Key_F5);
+        EXPECT_EQ(ids(f), all);
+
+        // Typing in the name column finds by prefix, any case.
+        f.Klient_DBG->setCurrentField("NAZWA");
+        QTest::keyClicks(f.Klient_DBG, "fe");
+        EXPECT_TRUE(f.Klient_IBQ.field("NAZWA").asString().startsWith("Fe"));
+        EXPECT_EQ(f.Klient_DBG->column(f.Klient_DBG->columnIndex("NAZWA")).title, "Nazwa [fe]");
+        EXPECT_TRUE(f.FindTimer.isActive());
+        EXPECT_EQ(f.FindTimer.interval(), 2000);
+        f.Szukaj(QString());   // what the timer's tick does
+        EXPECT_EQ(f.Klient_DBG->column(f.Klient_DBG->columnIndex("NAZWA")).title, "Nazwa");
+    });
+}
+
+TEST_F(KlientForm, ChooserAndProducerModes)
+{
+    qint64 chosen = 0;
+    const bool ok = show(true, false, [&](TFKlient& f) {
+        EXPECT_FALSE(f.Dok_Action->isVisible());
+        EXPECT_TRUE(f.Wybierz_Action->isVisible());
+        f.Klient_IBQ.setRecNo(row(f, 102));
+        QTest::keyClick(f.Klient_DBG, Qt::Key_Return);
+    }, &chosen);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(chosen, 102);
+
+    show(false, true, [&](TFKlient& f) {
+        EXPECT_EQ(f.title_Label->text(), "Producenci");
+        EXPECT_FALSE(f.Dok_Action->isVisible());
+        for (qint64 id : ids(f))
+            EXPECT_EQ(db->queryValue("select TYP from KLIENT where KLIENT_ID = :ID", {{"ID", id}}).toInt(), 1);
+    });
+}
+
+TEST_F(KlientForm, CsvOfMarkedRowsReadsBackInMarkOrder)
+{
+    db->executeSql("update KLIENT set NAZWA = 'Okna; \"Max\"', OPIS = :O where KLIENT_ID = 101",
+                   {{"O", QByteArray("linia 1\r\nlinia 2")}});
+    db->defaultTransaction().commitRetaining();
+    const QString file = dir.filePath("k.csv");
+    show(false, false, [&](TFKlient& f) {
+        f.plikCsv = [&](QWidget*) { return file; };
+        f.Zapisz_Action->trigger();   // no marks
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, "Nie zaznaczono żadnego klienta.");
+        EXPECT_FALSE(QFile::exists(file));
+        f.Klient_DBG->setMarked(row(f, 101), true);
+        f.Klient_DBG->setMarked(row(f, 100), true);
+        f.Zapisz_Action->trigger();
+    });
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c",
+                                 "import csv, json, sys\n"
+                                 "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                                 "    rows = list(csv.reader(f, delimiter=';'))\n"
+                                 "print(json.dumps([rows[0], rows[1][0], rows[1][8], rows[2][0]]))\n",
+                                 file});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+              "[[\"Nazwa\", \"Adres\", \"Kod\", \"Miasto\", \"Kraj\", \"NIP\", \"Tel\", \"email\", \"Opis\"], "
+              "\"Okna; \\\"Max\\\"\", \"linia 1\\r\\nlinia 2\", \"Jan Kowalski\"]");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `drive` on the customer editor once it is shown.
+void gdyEdytor(std::function<void(TFKlientEdit&)> drive)
+{
+    QTimer::singleShot(0, [drive] {
+        auto* e = qobject_cast<TFKlientEdit*>(QApplication::activeModalWidget());
+        ASSERT_NE(e, nullptr);
+        e->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(e));
+        drive(*e);
+        if (e->isVisible()) e->Anuluj_Btn->click();
+    });
+}
+
+QString counts(zdb::Database& db)
+{
+    QStringList s;
+    for (const char* t : {"KLIENT", "KLIENT_ADRES", "RABAT"})
+        s << db.queryValue(QString("select count(*) from %1").arg(t)).toString();
+    return s.join(',');
+}
+
+TEST_F(KlientForm, EditorStoresCustomerAndAddressOnOkAndNothingOnCancelOrDuplicateNip)
+{
+    const QString before = counts(*db);
+    const QString nip = db->queryValue("select first 1 NIP from KLIENT where NIP is not null").toString();
+    ASSERT_FALSE(nip.isEmpty());
+    show(false, false, [&](TFKlient& f) {
+        // Anuluj.
+        EXPECT_TRUE(f.New_Action->isEnabled());
+        EXPECT_EQ(f.New_Action->shortcut(), QKeySequence(Qt::Key_Insert));
+        gdyEdytor([](TFKlientEdit& e) { QTest::keyClicks(e.Nazwa_DBEdit, "Nikt"); });
+        f.New_Action->trigger();
+        // A duplicate NIP: text 535, the dialog stays open.
+        gdyEdytor([&](TFKlientEdit& e) {
+            QTest::keyClicks(e.Nazwa_DBEdit, "Dubel");
+            QTest::keyClicks(e.Adres_DBEdit, "ul. Krotka 1");
+            e.Miasto_DBLookup->setFocus();
+            QTest::keyClicks(e.Miasto_DBLookup, "Kalisz");
+            QTest::keyClicks(e.Nip_DBEdit, nip);
+            e.OK_Btn->click();
+            EXPECT_TRUE(e.isVisible());
+            ASSERT_FALSE(messages.messages.empty());
+            EXPECT_EQ(messages.messages.back().text, "Klient o takim numerze NIP już istnieje.");
+        });
+        f.New_Action->trigger();
+        EXPECT_EQ(counts(*db), before);
+        // A new customer with a construction address.
+        gdyEdytor([&](TFKlientEdit& e) {
+            EXPECT_EQ(e.PageControl1->count(), 2);
+            QTest::keyClicks(e.Nazwa_DBEdit, "Nowy Klient");
+            QTest::keyClicks(e.Adres_DBEdit, "ul. Dluga 2");
+            e.Miasto_DBLookup->setFocus();
+            QTest::keyClicks(e.Miasto_DBLookup, "Kalisz");
+            QTest::keyClicks(e.Nip_DBEdit, "123 456");   // blanks swallowed
+            EXPECT_EQ(e.Nip_DBEdit->text(), "123456");
+            e.PageControl1->setCurrentWidget(e.AdrBud_tab);
+            e.Adres_Nav->click(platform::DbNavigator::Insert);
+            ASSERT_EQ(e.Adres_IBQ.state(), zdb::Dataset::State::Insert);
+            e.Adres_IBQ.field("ADRES").setString("Budowa: Kalisz, ul. Polna 7");
+            e.OK_Btn->click();
+            EXPECT_FALSE(e.isVisible());
+        });
+        f.New_Action->trigger();
+    });
+    auto check = copy.connect();
+    const qint64 id = check->queryValue("select KLIENT_ID from KLIENT where NAZWA = 'Nowy Klient'").toLongLong();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(check->queryValue("select NIP from KLIENT where KLIENT_ID = :I", {{"I", id}}).toString(), "123456");
+    EXPECT_EQ(check->queryValue("select TYP from KLIENT where KLIENT_ID = :I", {{"I", id}}).toInt(), 0);
+    EXPECT_EQ(check->queryValue("select ADRES from KLIENT_ADRES where KLIENT_ID = :I", {{"I", id}}).toString(),
+              "Budowa: Kalisz, ul. Polna 7");
+    EXPECT_EQ(check->queryValue("select count(*) from KLIENT where NAZWA in ('Nikt', 'Dubel')").toInt(), 0);
+}
+
+TEST_F(KlientForm, InsertAndF2OpenTheEditor)
+{
+    int called = 0;
+    show(false, false, [&](TFKlient& f) {
+        f.edytorKlienta = [&](TFKlient& list) {
+            ++called;
+            EXPECT_TRUE(list.Klient_IBQ.isEditing());
+            return false;
+        };
+        QTest::keyClick(f.Klient_DBG, Qt::Key_Insert);
+        EXPECT_EQ(f.Klient_IBQ.state(), zdb::Dataset::State::Browse);   // cancelled
+        QTest::keyClick(f.Klient_DBG, Qt::Key_F2);
+        EXPECT_EQ(called, 2);
+    });
+}
+
+TEST_F(KlientForm, ProducerEditorHasNoAddressTab)
+{
+    show(false, true, [&](TFKlient& f) {
+        gdyEdytor([](TFKlientEdit& e) {
+            EXPECT_EQ(e.windowTitle(), "Producent");
+            EXPECT_EQ(e.PageControl1->indexOf(e.AdrBud_tab), -1);
+            EXPECT_FALSE(e.N1_DBEdit->isVisible());
+        });
+        f.New_Action->trigger();
+        EXPECT_FALSE(f.Klient_IBQ.isEditing());
+    });
+}
+
+}  // namespace
