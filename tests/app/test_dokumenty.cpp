@@ -503,7 +503,7 @@ TEST_F(DokumentyTest, ASalespersonCannotDeleteAnotherUsersDocument)
     messages.answers = {platform::MessageAnswer::Yes};
     b.akcja("Del_Action")->trigger();
     ASSERT_FALSE(messages.messages.empty());
-    EXPECT_EQ(messages.messages.back().text, QString::fromUtf8("Nie masz uprawnień do usunięcia dokumentu innego użytkownika."));
+    EXPECT_EQ(messages.messages.back().text, QString::fromUtf8("Nie masz uprawnień do usunięcia."));
     EXPECT_EQ(committed("select count(*) from dokument where dokument_id = 201").toInt(), 1);
 }
 

@@ -79,11 +79,14 @@ TEST_F(KlientForm, MarkedCustomersGoWithTheirDocumentsOnYes)
 {
     const int docs101 = db->queryValue("select count(*) from DOKUMENT where KLIENT_ID = 101").toInt();
     ASSERT_GT(docs101, 0);
+    // A second customer without invoices (invoices keep their buyer).
+    db->executeSql("insert into KLIENT (KLIENT_ID, NAZWA, ADRES, MIASTO, TYP) values (150, 'Okna Test', 'ul. Polna 1', 'Opole', 0)");
+    db->defaultTransaction().commitRetaining();
     show(false, false, [&](TFKlient& f) {
         EXPECT_TRUE(f.Dok_Action->isVisible());
         EXPECT_FALSE(f.Wybierz_Action->isVisible());
         f.Klient_DBG->setMarked(row(f, 101), true);
-        f.Klient_DBG->setMarked(row(f, 102), true);
+        f.Klient_DBG->setMarked(row(f, 150), true);
         messages.answers = {platform::MessageAnswer::No};
         QTest::keyClick(f.Klient_DBG, Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_TRUE(ids(f).contains(101));
@@ -92,10 +95,10 @@ TEST_F(KlientForm, MarkedCustomersGoWithTheirDocumentsOnYes)
         messages.answers = {platform::MessageAnswer::Yes};
         QTest::keyClick(f.Klient_DBG, Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_FALSE(ids(f).contains(101));
-        EXPECT_FALSE(ids(f).contains(102));
+        EXPECT_FALSE(ids(f).contains(150));
         EXPECT_TRUE(ids(f).contains(100));
     });
-    EXPECT_EQ(db->queryValue("select count(*) from KLIENT where KLIENT_ID in (101, 102)").toInt(), 0);
+    EXPECT_EQ(db->queryValue("select count(*) from KLIENT where KLIENT_ID in (101, 150)").toInt(), 0);
     EXPECT_EQ(db->queryValue("select count(*) from DOKUMENT where KLIENT_ID = 101").toInt(), 0);
 }
 

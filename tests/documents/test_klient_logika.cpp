@@ -147,10 +147,10 @@ TEST(KlientLogika, SearchAndDeleteOnTheDemoCustomers)
     EXPECT_TRUE(polish.contains(102));
     EXPECT_FALSE(polish.contains(103));
 
-    const Polecenie del = usunZaznaczonych({101, 102});
+    const Polecenie del = usunZaznaczonych({101, 103});
     EXPECT_EQ(del.sql, "delete from klient where klient_id in (:ID0,:ID1) ");
     db->executeSql(del.sql, del.parametry);
-    EXPECT_EQ(db->queryValue("select count(*) from KLIENT where KLIENT_ID in (101, 102)").toInt(), 0);
+    EXPECT_EQ(db->queryValue("select count(*) from KLIENT where KLIENT_ID in (101, 103)").toInt(), 0);
     EXPECT_EQ(db->queryValue("select count(*) from KLIENT where KLIENT_ID = 100").toInt(), 1);
     EXPECT_TRUE(usunZaznaczonych({}).sql.isEmpty());
 }
