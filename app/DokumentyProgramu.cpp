@@ -8,10 +8,16 @@
 
 #include "app/UMainZorva500.h"
 #include "common/Common.h"
+#include "common/UKopiuj.h"
 #include "documents/DokumentDM.h"
 #include "documents/UBazDok.h"
+#include "documents/UKlient.h"
 #include "platform/ui/MessageService.h"
 #include "printing/UDokPrint.h"
+#include "printing/UEdytor.h"
+#include "printing/UNakProw.h"
+#include "printing/UNakSkrz.h"
+#include "printing/UOpcje.h"
 
 TprintMode TrybWydruku(TDokWydruk wydruk)
 {
@@ -25,6 +31,18 @@ TprintMode TrybWydruku(TDokWydruk wydruk)
     case TDokWydruk::Wyslij: return pmSavePdf;
     }
     return pmTest;
+}
+
+TTypEdytor RodzajEdytora(TEdytorRodzaj rodzaj)
+{
+    switch (rodzaj) {
+    case TEdytorRodzaj::Oferta: return teOferta;
+    case TEdytorRodzaj::Zamowienie: return teZam;
+    case TEdytorRodzaj::Umowa: return teDocUmowa;
+    case TEdytorRodzaj::ZamUslug: return teZamUsl;
+    case TEdytorRodzaj::Zlecenie: return teZlec;
+    }
+    return teOferta;
 }
 
 QStringList PolecenieEmail(const QString& plik, const QString& adres)
@@ -83,5 +101,57 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
                                                 QStringLiteral("xdg-email: ") + plik);
         };
     }
+    h.opcje = [](QWidget* owner, TTypDok typ) { PokazOpcjeWydruku(owner, typ); };
+
+    // The text editor on a document's text, with the template of the data
+    // language as its default text.
+    h.edytor = [u](QWidget* owner, const TEdytorTekstu& r) {
+        if (!r.dataSet) return false;
+        zdb::Dataset jezyk(u->IBDatabase1());
+        jezyk.setSql(QStringLiteral("select * from JEZYK where JEZYK = :J"));
+        jezyk.setParam(QStringLiteral("J"), u->WybranyJezyk());
+        jezyk.open();
+        std::optional<zdb::Field> wzor;
+        if (!jezyk.isEmpty() && !r.wzorField.isEmpty() && jezyk.hasField(r.wzorField))
+            wzor = jezyk.field(r.wzorField);
+        return PokazEdytor(owner, *r.dataSet, r.dataField, RodzajEdytora(r.rodzaj), r.caption, wzor)
+            == QDialog::Accepted;
+    };
+    h.naklejki = [u](QWidget* owner, int dokumentId, bool prowadnice) {
+        if (prowadnice) PokazNaklejkiProwadnic(owner, u->IBDatabase1(), QString::number(dokumentId));
+        else PokazNaklejkiSkrzynek(owner, u->IBDatabase1(), QString::number(dokumentId));
+    };
+    h.wybierzKlienta = [u](QWidget* owner, int klientId) {
+        qint64 wybrany = 0;
+        return PokazKlientow(owner, u->IBDatabase1(), true, false, klientId, &wybrany) ? static_cast<int>(wybrany) : 0;
+    };
+
+    // Record transfer: copies, files and the offer copy of offer to order.
+    h.kopiujDokument = [u](int dokumentId, int klientId) {
+        TKopiuj k(u->IBDatabase1());
+        k.KLIENT_ID = klientId;
+        k.KopiujDokument(dokumentId);
+        return k.DOKUMENT_ID;
+    };
+    h.zapiszDokument = [u](int dokumentId, const QString& plik) {
+        TKopiuj k(u->IBDatabase1());
+        k.ZapiszDokument(dokumentId, plik);
+    };
+    h.otworzDokument = [u](const QString& plik, int klientId) {
+        TKopiuj k(u->IBDatabase1());
+        k.nowyNumer = false;
+        k.KLIENT_ID = klientId;
+        k.otworz(plik, DocumentTransferTables());
+        return k.DOKUMENT_ID;
+    };
+    h.kopiaOferty = [u](int dokumentId) -> std::function<void(int)> {
+        auto k = std::make_shared<TKopiuj>(u->IBDatabase1());
+        k->nowyNumer = false;
+        k->ZapiszDokument(dokumentId, QString());
+        return [k](int klientId) {
+            k->KLIENT_ID = klientId;
+            k->otworz(QString(), DocumentTransferTables());
+        };
+    };
     okno.enableActions();
 }

@@ -9,12 +9,15 @@
 
 #include "documents/DokumentHooks.h"
 #include "printing/DokPrintCore.h"
+#include "printing/EdytorZmienne.h"
 
 class TFMainZorva500;
 class TDokumentMainServices;
 
 // The print engine's mode of a printing action.
 TprintMode TrybWydruku(TDokWydruk wydruk);
+// The editor's kind of text for a document's text.
+TTypEdytor RodzajEdytora(TEdytorRodzaj rodzaj);
 // The command that hands a file to the desktop mail client.
 QStringList PolecenieEmail(const QString& plik, const QString& adres);
 

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 
 #include "common/Money.h"
+#include "common/UKopiuj.h"
 #include "controls/KXNumEdit.h"
 #include "documents/DokGrid.h"
 #include "documents/DokumentDM.h"
@@ -583,4 +584,56 @@ TEST_F(DokumentyTest, HeldDownKeyDrawsTheSidePanelOnce)
     EXPECT_EQ(okno.liczbaPodgladow(), przed + 1);
     EXPECT_EQ(okno.dm().Okno_IBQ.recNo(), 1);
     EXPECT_EQ(okno.Opis_Memo->toPlainText(), okno.dm().TekstPola(okno.dm().Okno_IBQ, "_opis"));
+}
+
+// The program's record transfer behind the browser and the window: Kopiuj makes
+// a full copy with a new number, Zapisz and Otwórz carry a document through a
+// ".dok" file, and offer to order with an offer copy keeps the offer as well.
+TEST_F(DokumentyTest, CopiesFilesAndTheOfferCopyGoThroughTheRecordTransfer)
+{
+    makeWindow();
+    TFBazDok b(uslugi());
+    b.setTYPDOK(tdOferta);
+    b.OpenTables();
+    ASSERT_TRUE(b.Oferta_IBQ.locate("DOKUMENT_ID", 200));
+    const int oferty = committed("select count(*) from dokument where typ = 0").toInt();
+    const int okna = committed("select count(*) from okno where dokument_id = 200").toInt();
+    ASSERT_TRUE(b.akcja("Kopiuj_Action")->isEnabled());
+    b.akcja("Kopiuj_Action")->trigger();
+    EXPECT_EQ(committed("select count(*) from dokument where typ = 0").toInt(), oferty + 1);
+    const int kopia = b.Oferta_IBQ.field("DOKUMENT_ID").asInteger();
+    EXPECT_NE(kopia, 200);
+    EXPECT_EQ(committed("select count(*) from okno where dokument_id = :D", {{"D", kopia}}).toInt(), okna);
+
+    // The file's number exists here: the question is answered with a new number.
+    int pytania = 0;
+    TKopiuj::setDefaultPytanie([&pytania](QObject*, const QString&) { ++pytania; return daNowy; });
+    const QString plik = home.filePath("oferta.dok");
+    DokumentHooks().zapiszDokument(200, plik);
+    ASSERT_TRUE(QFile::exists(plik));
+    b.OtworzPlik(plik);
+    for (const auto& m : messages.messages) ADD_FAILURE() << m.text.toStdString();
+    EXPECT_EQ(pytania, 1);
+    EXPECT_EQ(committed("select count(*) from dokument where typ = 0").toInt(), oferty + 2);
+
+    // KOPIA_OFERTY = 1 (the demo's setting): the offer becomes the order and a copy stays an offer.
+    exec("update ustawienia set kopia_oferty = 1");
+    {
+        TFDokument okno(uslugi());
+        okno.DOKUMENT_ID = 200;
+        okno.OpenTables();
+        okno.Menu_PageControl->setCurrentIndex(dzOferta);
+        ModalSteps steps;
+        steps.then<TFOfertaEdit>([](TFOfertaEdit* e) {
+            e->NR1->clear();
+            e->NR2->clear();
+            enter(e->NR1);
+        });
+        trigger(&okno, "OfertaZam_action");
+        ASSERT_TRUE(steps.done());
+        ASSERT_TRUE(okno.Zapisz());
+    }
+    EXPECT_EQ(committed("select typ from dokument where dokument_id = 200").toInt(), 1);
+    EXPECT_EQ(committed("select count(*) from dokument where typ = 0").toInt(), oferty + 2);
+    TKopiuj::setDefaultPytanie({});
 }
