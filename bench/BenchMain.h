@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <type_traits>
 
 namespace zbench {
 
@@ -19,10 +21,16 @@ T& once()
 }
 
 // The main of a benchmark program: reports unknown arguments and a set-up
-// that throws.
-inline int runBenchmarks(int argc, char** argv)
+// that throws. Programs that show widgets pass QApplication; they run
+// offscreen unless a platform is set.
+// `setUp` runs once the application exists.
+template <class App = QCoreApplication>
+inline int runBenchmarks(int argc, char** argv, const std::function<void()>& setUp = {})
 {
-    QCoreApplication app(argc, argv);
+    if (!std::is_same_v<App, QCoreApplication> && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    App app(argc, argv);
+    if (setUp) setUp();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {

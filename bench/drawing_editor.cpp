@@ -5,6 +5,7 @@
 // Runs offscreen; the library works on a copy of the test template database
 // (build it first: ctest -R create_template_db).
 
+#include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -211,18 +212,5 @@ BENCHMARK(BM_LibraryNextRow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    RegisterDrawingEditor();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return zbench::runBenchmarks<QApplication>(argc, argv, [] { RegisterDrawingEditor(); });
 }

@@ -2,7 +2,7 @@
 // lines with their amounts, lists, totals) and posting a changed line (the
 // totals and footers follow).
 
-#include "BenchDocument.h"
+#include "BenchFaktura.h"
 
 #include "common/Money.h"
 #include "documents/FakturaCore.h"
@@ -10,33 +10,9 @@
 
 namespace {
 
-constexpr int kLines = 500;
-constexpr int kFakturaId = 800;
-
-struct Fixture {
-    zbench::DemoDatabase demo;
-    TDokumentMainServices main{demo.db};
-    platform::RecordingMessageService messages;
-    Fixture()
-    {
-        zdb::runSqlScript(demo.db, QStringLiteral(R"(
-            insert into faktura (faktura_id, typ, nr1, nr2, klient_id, data, data_sprzedazy, data_zaplaty,
-                                 miejscowosc, platnosc_symbol, waluta, kurs)
-              values (%1, 1, 99, '/FV', 102, current_date, current_date, current_date, 'Poznań', 'PRZELEW', 'EUR', 4.28);
-            SET TERM ^ ;
-            execute block as declare i integer = 0; begin
-              while (i < %2) do begin
-                insert into faktura_el (fakturael_id, faktura_id, lp, ilosc, jm, cena, vat, nazwa)
-                  values (20000 + :i, %1, :i + 1, 1 + mod(:i, 7), 'SZT', 10 + :i * 1.37,
-                          case when mod(:i, 3) = 0 then 8 else 23 end, 'Pozycja ' || :i);
-                i = i + 1;
-              end
-            end^
-            SET TERM ; ^
-        )").arg(kFakturaId).arg(kLines), QStringLiteral("faktura"));
-        demo.db.defaultTransaction().commitRetaining();
-    }
-};
+constexpr int kLines = zbench::InvoiceFixture::kLines;
+constexpr int kFakturaId = zbench::InvoiceFixture::kFakturaId;
+using Fixture = zbench::InvoiceFixture;
 
 void BM_OpenInvoice500Lines(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // The invoice register: composing and paginating a register of 5,000
 // invoices over two years, and turning a page in the report preview.
 
+#include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -74,11 +75,5 @@ BENCHMARK(BM_TurnPreviewPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zbench::runBenchmarks<QApplication>(argc, argv);
 }
