@@ -31,30 +31,18 @@
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
+#include "SignedInTest.h"
 
 using testing_support::TestDatabase;
 
 namespace {
 
-class DrawingLibraryTest : public ::testing::Test {
+class DrawingLibraryTest : public testing_support::SignedInTest {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        QDir::setCurrent(home.path());
-        UiLanguageCode = "PL";
-        QDir().mkpath(UserIniFolder());
-        UserIni = OpenUserIni();
-        UserIni->writeInteger("opcje", "aktualizacja_programu", 0);
-        UserIni->writeInteger("opcje", "aktualizacja_cennika", 0);
+        SignedInTest::SetUp();
         UserIni->writeString("lng", "jezyk", "PL");
-        LngIni = OpenLanguageFile();
-        OpenSetupIni()->writeString("Database", "Path", copy.path());
-        dm = std::make_unique<TFMainDM>();
-        FMainDM = dm.get();
-        LoadLoginDefaults(*dm);
-        ASSERT_TRUE(LoginConnect(*dm, "sysdba", "masterkey"));
-        dm->openTables();
         win = std::make_unique<TFMainZorva500>();
         PodlaczRysunki(win.get());
     }
@@ -64,11 +52,7 @@ protected:
         TFRysEditHook = nullptr;
         TFWybierzRysHook = nullptr;
         UstawEdytorRysunku(nullptr);
-        win.reset();
-        dm.reset();
-        FMainDM = nullptr;
-        UserIni.reset();
-        QDir::setCurrent(QDir::tempPath());
+        SignedInTest::TearDown();
     }
     // The library through the launcher's F5 action.
     void biblioteka(const std::function<void(TFBazRys&)>& f)
@@ -101,12 +85,6 @@ protected:
         d.RysNazwa_IBQ->field("NAZWA").setString(tekst);
         d.DBNavigator1->click(platform::DbNavigator::Post);
     }
-
-    QTemporaryDir home;
-    TestDatabase copy;
-    std::unique_ptr<TFMainDM> dm;
-    std::unique_ptr<TFMainZorva500> win;
-    platform::RecordingMessageService msg;
 };
 
 } // namespace
@@ -130,7 +108,7 @@ TEST_F(DrawingLibraryTest, NewDrawingWithSymbolAndNameIsCommitted)
         EXPECT_TRUE(b.Rys_IBQ->locate("RYS_SYMBOL", "NOWY_RYS"));
         EXPECT_EQ(b.Rys_IBQ->field("NAZWA").asString(), "Okno testowe");
     });
-    EXPECT_TRUE(msg.messages.empty()) << (msg.messages.empty() ? "" : msg.messages[0].text.toStdString());
+    EXPECT_TRUE(messages.messages.empty()) << (messages.messages.empty() ? "" : messages.messages[0].text.toStdString());
     EXPECT_EQ(zBazy("select rys_symbol from rys where rys_symbol = 'NOWY_RYS'"), QStringList{"NOWY_RYS"});
     EXPECT_EQ(zBazy("select nazwa from rys_nazwa where rys_symbol = 'NOWY_RYS'"), QStringList{"Okno testowe"});
     EXPECT_EQ(UserIni->readString("lng", "jezyk"), "PL");
@@ -144,9 +122,9 @@ TEST_F(DrawingLibraryTest, OkWithoutANameStaysAndCancelRollsBack)
             d.symbol_DBEdit->clear();
             QTest::keyClicks(d.symbol_DBEdit, "BEZ_NAZWY");
             QTest::mouseClick(d.ok_btn, Qt::LeftButton);
-            ASSERT_EQ(msg.messages.size(), 1u);
-            EXPECT_EQ(msg.messages[0].text, "Nie podano nazwy rysunku.");
-            EXPECT_EQ(msg.messages[0].caption, d.windowTitle());
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_EQ(messages.messages[0].text, "Nie podano nazwy rysunku.");
+            EXPECT_EQ(messages.messages[0].caption, d.windowTitle());
             EXPECT_TRUE(d.isVisible()) << "the form stays open";
             nazwa(d, QStringLiteral("Jednak z nazwą"));
             QTest::mouseClick(d.anuluj_btn, Qt::LeftButton);
@@ -167,7 +145,7 @@ TEST_F(DrawingLibraryTest, DuplicatesGiveTheirMessages)
         {"DWIE_NAZWY", {"Pierwsza", "Druga"}, "Nazwa w wybranym języku już istnieje."},
     };
     for (const Case& c : cases) {
-        msg.messages.clear();
+        messages.messages.clear();
         biblioteka([&](TFBazRys& b) {
             TFRysEditHook = [&](TFRysEdit& d) {
                 d.symbol_DBEdit->clear();
@@ -178,12 +156,12 @@ TEST_F(DrawingLibraryTest, DuplicatesGiveTheirMessages)
             };
             b.New_Action->trigger();
         });
-        ASSERT_FALSE(msg.messages.empty()) << c.symbol;
-        EXPECT_TRUE(msg.messages[0].text.startsWith(QString::fromUtf8(c.komunikat)))
-            << c.symbol << ": " << msg.messages[0].text.toStdString();
+        ASSERT_FALSE(messages.messages.empty()) << c.symbol;
+        EXPECT_TRUE(messages.messages[0].text.startsWith(QString::fromUtf8(c.komunikat)))
+            << c.symbol << ": " << messages.messages[0].text.toStdString();
     }
     // The second name in one language shows the server's text after the message.
-    EXPECT_TRUE(msg.messages[0].text.contains("PK_RYS_NAZWA"));
+    EXPECT_TRUE(messages.messages[0].text.contains("PK_RYS_NAZWA"));
     EXPECT_TRUE(zBazy("select rys_symbol from rys where rys_symbol in ('DUPL_NAZWA', 'DWIE_NAZWY')").isEmpty());
 }
 
@@ -223,7 +201,7 @@ TEST_F(DrawingLibraryTest, EnterEditsTheDrawingAndDeleteAsksFirst)
             ASSERT_NE(f, nullptr);
             tytul = f->windowTitle();
             QTest::mouseClick(f->ksztalty[toKolo], Qt::LeftButton);
-            msg.answers.push_back(platform::MessageAnswer::No);
+            messages.answers.push_back(platform::MessageAnswer::No);
             f->close();
         });
         b.Rys_DBG->setFocus();
@@ -234,12 +212,12 @@ TEST_F(DrawingLibraryTest, EnterEditsTheDrawingAndDeleteAsksFirst)
         EXPECT_EQ(b.Rys_IBQ->field("RYS").asBytes(), przed) << "No leaves the row unchanged";
 
         // Delete: No keeps the row, Yes deletes and commits.
-        msg.answers.push_back(platform::MessageAnswer::No);
+        messages.answers.push_back(platform::MessageAnswer::No);
         b.Del_Action->trigger();
-        ASSERT_EQ(msg.questions.size(), 2u);
-        EXPECT_EQ(msg.questions[1].text, "Usunąć wybrany rysunek?");
+        ASSERT_EQ(messages.questions.size(), 2u);
+        EXPECT_EQ(messages.questions[1].text, "Usunąć wybrany rysunek?");
         EXPECT_TRUE(b.Rys_IBQ->locate("RYS_SYMBOL", "ALU_O1"));
-        msg.answers.push_back(platform::MessageAnswer::Yes);
+        messages.answers.push_back(platform::MessageAnswer::Yes);
         b.Del_Action->trigger();
         EXPECT_FALSE(b.Rys_IBQ->locate("RYS_SYMBOL", "ALU_O1"));
     });
@@ -259,10 +237,10 @@ TEST_F(DrawingLibraryTest, ADeleteTheDatabaseRefusesShowsItsTextAndKeepsTheRow)
     biblioteka([&](TFBazRys& b) {
         ASSERT_TRUE(b.Rys_IBQ->locate("RYS_SYMBOL", "PCV_O1"));
         const int ile = b.Rys_IBQ->recordCount();
-        msg.answers.push_back(platform::MessageAnswer::Yes);
+        messages.answers.push_back(platform::MessageAnswer::Yes);
         b.Del_Action->trigger();
-        ASSERT_EQ(msg.messages.size(), 1u);
-        EXPECT_TRUE(msg.messages[0].text.contains("Rysunek jest w użyciu.")) << msg.messages[0].text.toStdString();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_TRUE(messages.messages[0].text.contains("Rysunek jest w użyciu.")) << messages.messages[0].text.toStdString();
         EXPECT_EQ(b.Rys_IBQ->recordCount(), ile);
         EXPECT_EQ(b.Rys_IBQ->field("RYS_SYMBOL").asString(), "PCV_O1");
     });
@@ -277,7 +255,7 @@ TEST_F(DrawingLibraryTest, ChangedDrawingIsSavedWithoutTheChangedMark)
             auto* f = qobject_cast<TFrys*>(QApplication::activeModalWidget());
             ASSERT_NE(f, nullptr);
             QTest::mouseClick(f->ksztalty[toLuk], Qt::LeftButton);
-            msg.answers.push_back(platform::MessageAnswer::Yes);
+            messages.answers.push_back(platform::MessageAnswer::Yes);
             f->close();
         });
         b.Rysunek_Action->trigger();

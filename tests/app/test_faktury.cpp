@@ -32,44 +32,19 @@
 #include "printing/UOkres.h"
 #include "platform/richtext/RichDocument.h"
 #include "support/TestDatabase.h"
+#include "SignedInTest.h"
 
 namespace {
 
-class FakturyProgramuTest : public ::testing::Test {
+class FakturyProgramuTest : public testing_support::SignedInTest {
 protected:
-    void SetUp() override
-    {
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        QDir::setCurrent(home.path());
-        UiLanguageCode = "PL";
-        QDir().mkpath(UserIniFolder());
-        UserIni = OpenUserIni();
-        UserIni->writeInteger("opcje", "aktualizacja_programu", 0);
-        UserIni->writeInteger("opcje", "aktualizacja_cennika", 0);
-        LngIni = OpenLanguageFile();
-        OpenSetupIni()->writeString("Database", "Path", copy.path());
-        dm = std::make_unique<TFMainDM>();
-        FMainDM = dm.get();
-        LoadLoginDefaults(*dm);
-        ASSERT_TRUE(LoginConnect(*dm, "sysdba", "masterkey"));
-        dm->openTables();
-    }
     void TearDown() override
     {
         win.reset();
-        dm.reset();
-        FMainDM = nullptr;
         DokumentHooks() = TDokumentHooks();
         FakturaHooks() = TFakturaHooks();
-        UserIni.reset();
-        QDir::setCurrent(QDir::tempPath());
+        SignedInTest::TearDown();
     }
-
-    QTemporaryDir home;
-    testing_support::TestDatabase copy;
-    std::unique_ptr<TFMainDM> dm;
-    std::unique_ptr<TFMainZorva500> win;
-    platform::RecordingMessageService messages;
 };
 
 template <class T>

@@ -18,6 +18,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
+#include "SignedInTest.h"
 
 using testing_support::TestDatabase;
 
@@ -60,34 +61,8 @@ namespace {
 
 // The launcher on a signed-in copy of the demo database, with fakes for the
 // network, the browser, the folder choice and the download.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public testing_support::SignedInTest {
 protected:
-    void SetUp() override
-    {
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        QDir::setCurrent(home.path());
-        UiLanguageCode = "PL";
-        QDir().mkpath(UserIniFolder());
-        UserIni = OpenUserIni();
-        // No update check unless a test asks for one.
-        UserIni->writeInteger("opcje", "aktualizacja_programu", 0);
-        UserIni->writeInteger("opcje", "aktualizacja_cennika", 0);
-        LngIni = OpenLanguageFile();
-        OpenSetupIni()->writeString("Database", "Path", copy.path());
-        dm = std::make_unique<TFMainDM>();
-        FMainDM = dm.get();
-        LoadLoginDefaults(*dm);
-        ASSERT_TRUE(LoginConnect(*dm, "sysdba", "masterkey"));
-        dm->openTables();
-    }
-    void TearDown() override
-    {
-        win.reset();
-        dm.reset();
-        FMainDM = nullptr;
-        UserIni.reset();
-        QDir::setCurrent(QDir::tempPath());
-    }
     void makeWindow()
     {
         win = std::make_unique<TFMainZorva500>();
@@ -110,11 +85,6 @@ protected:
         dm->Ustawienia_IBQ.post();
     }
 
-    QTemporaryDir home;
-    TestDatabase copy;
-    std::unique_ptr<TFMainDM> dm;
-    std::unique_ptr<TFMainZorva500> win;
-    platform::RecordingMessageService messages;
     QMap<QString, QByteArray> files;
     QStringList fetched, opened, folderCaptions, downloads;
     QString folder;
