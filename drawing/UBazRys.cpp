@@ -1,5 +1,7 @@
 #include "drawing/UBazRys.h"
 
+#include "drawing/RysLista.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -102,37 +104,19 @@ TFBazRys::TFBazRys(const TRysKontekst& k, QWidget* parent) : QDialog(parent), ko
     ToolBar1->addAction(zamknij_Action);
 
     auto* srodek = new QHBoxLayout;
-    Rys_DBG = new platform::DataGrid(this);
-    Rys_DBG->setObjectName(QStringLiteral("Rys_DBG"));
-    Rys_DBG->setReadOnly(true);
-    Rys_DBG->setRowSelect(true);
-    Rys_DBG->setLayoutSection(QStringLiteral("FBazRys.Rys_DBG"));
-    Rys_DBG->setKeyFields(QStringLiteral("RYS_SYMBOL"));
     {
-        platform::GridColumn c;
-        c.field = QStringLiteral("RYS_SYMBOL");
-        c.title = QStringLiteral("Symbol");
-        c.titleId = 398;
-        c.width = 140;
-        Rys_DBG->addColumn(c);
-        platform::GridColumn n;
-        n.field = QStringLiteral("NAZWA");
-        n.title = QStringLiteral("Nazwa");
-        n.titleId = 115;
-        n.width = 250;
-        n.displayText = platform::GridColumn::questionWhenBlank();
-        Rys_DBG->addColumn(n);
+        TRysListaUklad u;
+        u.nazwaSiatki = QStringLiteral("Rys_DBG");
+        u.sekcja = QStringLiteral("FBazRys.Rys_DBG");
+        u.symbolTextId = 398;
+        u.szerSymbolu = 140;
+        u.szerNazwy = 250;
+        u.porzadek = QStringLiteral("RYS_SYMBOL");
+        u.podglad = kPodglad;
+        const TRysLista l = ZbudujListeRysunkow(this, srodek, Rys_IBQ.get(), u, podglad);
+        Rys_DBG = l.siatka;
+        Image1 = l.obraz;
     }
-    Rys_DBG->setDataset(Rys_IBQ.get());
-    Rys_DBG->setOrderFields(QStringLiteral("RYS_SYMBOL"));
-    srodek->addWidget(Rys_DBG, 1);
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(kPodglad, kPodglad);
-    Image1->setFrameShape(QFrame::StyledPanel);
-    podglad = QImage(kPodglad, kPodglad, QImage::Format_RGB32);
-    podglad.fill(Qt::white);
-    srodek->addWidget(Image1, 0, Qt::AlignTop);
     lay->addLayout(srodek, 1);
 
     connect(New_Action, &QAction::triggered, this, &TFBazRys::Nowy);

@@ -1,5 +1,7 @@
 #include "drawing/UWybierzRys.h"
 
+#include "drawing/RysLista.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,37 +41,19 @@ TFWybierzRys::TFWybierzRys(const TRysKontekst& k, QWidget* parent) : QDialog(par
 
     auto* lay = new QVBoxLayout(this);
     auto* srodek = new QHBoxLayout;
-    DBGrid1 = new platform::DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setRowSelect(true);
-    DBGrid1->setLayoutSection(QStringLiteral("FWybierzRys.DBGrid1"));
-    DBGrid1->setKeyFields(QStringLiteral("RYS_SYMBOL"));
     {
-        platform::GridColumn c;
-        c.field = QStringLiteral("RYS_SYMBOL");
-        c.title = QStringLiteral("Symbol");
-        c.titleId = 389;
-        c.width = 130;
-        DBGrid1->addColumn(c);
-        platform::GridColumn n;
-        n.field = QStringLiteral("NAZWA");
-        n.title = QStringLiteral("Nazwa");
-        n.titleId = 115;
-        n.width = 230;
-        n.displayText = platform::GridColumn::questionWhenBlank();
-        DBGrid1->addColumn(n);
+        TRysListaUklad u;
+        u.nazwaSiatki = QStringLiteral("DBGrid1");
+        u.sekcja = QStringLiteral("FWybierzRys.DBGrid1");
+        u.symbolTextId = 389;
+        u.szerSymbolu = 130;
+        u.szerNazwy = 230;
+        u.porzadek = QStringLiteral("NAZWA");
+        u.podglad = kPodglad;
+        const TRysLista l = ZbudujListeRysunkow(this, srodek, Rys_IBQ.get(), u, podglad);
+        DBGrid1 = l.siatka;
+        Image1 = l.obraz;
     }
-    DBGrid1->setDataset(Rys_IBQ.get());
-    DBGrid1->setOrderFields(QStringLiteral("NAZWA"));
-    srodek->addWidget(DBGrid1, 1);
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(kPodglad, kPodglad);
-    Image1->setFrameShape(QFrame::StyledPanel);
-    podglad = QImage(kPodglad, kPodglad, QImage::Format_RGB32);
-    podglad.fill(Qt::white);
-    srodek->addWidget(Image1, 0, Qt::AlignTop);
     lay->addLayout(srodek, 1);
     auto* dol = new QHBoxLayout;
     dol->addStretch();
