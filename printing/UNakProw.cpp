@@ -22,17 +22,5 @@ void TFNakProw::utworzWydruk()
 void PokazNaklejkiProwadnic(QWidget* owner, zdb::Database& db, const QString& dokumentId,
                             const std::function<void(TFNakProw&)>& przedPokazaniem)
 {
-    auto form = std::make_unique<TFNakProw>(owner, db);
-    TFNakProw* previous = FNakProw;
-    FNakProw = form.get();
-    try {
-        form->DOKUMENT_ID = dokumentId;
-        form->utworzWydruk();
-        if (przedPokazaniem) przedPokazaniem(*form);
-        form->exec();
-    } catch (...) {
-        FNakProw = previous;
-        throw;
-    }
-    FNakProw = previous;
+    PokazNaklejki(owner, db, dokumentId, FNakProw, przedPokazaniem);
 }

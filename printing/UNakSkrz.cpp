@@ -38,17 +38,5 @@ void TFNakSkrz::przedDrukiem()
 void PokazNaklejkiSkrzynek(QWidget* owner, zdb::Database& db, const QString& dokumentId,
                            const std::function<void(TFNakSkrz&)>& przedPokazaniem)
 {
-    auto form = std::make_unique<TFNakSkrz>(owner, db);
-    TFNakSkrz* previous = FNakSkrz;
-    FNakSkrz = form.get();
-    try {
-        form->DOKUMENT_ID = dokumentId;
-        form->utworzWydruk();
-        if (przedPokazaniem) przedPokazaniem(*form);
-        form->exec();
-    } catch (...) {
-        FNakSkrz = previous;
-        throw;
-    }
-    FNakSkrz = previous;
+    PokazNaklejki(owner, db, dokumentId, FNakSkrz, przedPokazaniem);
 }
