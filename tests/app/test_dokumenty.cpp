@@ -57,6 +57,28 @@ void typeNumber(TKXNumEdit* e, const QString& text)
     emit e->exited();
 }
 
+// Offer to order in the document window: the header dialog gives the order a
+// fresh number, then the window saves; the window shows the order's tabs.
+void zamienOferteNaZamowienie(TDokumentMainServices& uslugi, int dokumentId)
+{
+    TFDokument okno(uslugi);
+    okno.DOKUMENT_ID = dokumentId;
+    okno.OpenTables();
+    okno.Menu_PageControl->setCurrentIndex(dzOferta);
+    ModalSteps steps;
+    steps.then<TFOfertaEdit>([](TFOfertaEdit* e) {
+        e->NR1->clear();
+        e->NR2->clear();
+        enter(e->NR1);
+    });
+    trigger(&okno, "OfertaZam_action");
+    ASSERT_TRUE(steps.done());
+    EXPECT_TRUE(okno.BylaZmiana());
+    ASSERT_TRUE(okno.Zapisz());
+    EXPECT_TRUE(okno.Menu_PageControl->isTabVisible(dzZam));
+    EXPECT_FALSE(okno.Menu_PageControl->isTabVisible(dzOferta));
+}
+
 }  // namespace
 
 TEST_F(DokumentyTest, NewOfferFromTheLauncher)
@@ -268,25 +290,7 @@ TEST_F(DokumentyTest, OfferToOrderWithoutAnOfferCopy)
     EXPECT_EQ(committed("select typ from dokument where dokument_id = 200").toInt(), 0);
     EXPECT_EQ(dm->GetGen("ZAM_NR1", 0), nr);
     const int dokumenty = value("select count(*) from dokument").toInt();
-    {
-        TFDokument okno(uslugi());
-        okno.DOKUMENT_ID = 200;
-        okno.OpenTables();
-        okno.Menu_PageControl->setCurrentIndex(dzOferta);
-        ModalSteps steps;
-        steps.then<TFOfertaEdit>([](TFOfertaEdit* e) {
-            // An order's number is given afresh.
-            e->NR1->clear();
-            e->NR2->clear();
-            enter(e->NR1);
-        });
-        trigger(&okno, "OfertaZam_action");
-        ASSERT_TRUE(steps.done());
-        EXPECT_TRUE(okno.BylaZmiana());
-        ASSERT_TRUE(okno.Zapisz());
-        EXPECT_TRUE(okno.Menu_PageControl->isTabVisible(dzZam));
-        EXPECT_FALSE(okno.Menu_PageControl->isTabVisible(dzOferta));
-    }
+    zamienOferteNaZamowienie(uslugi(), 200);
     EXPECT_EQ(committed("select typ from dokument where dokument_id = 200").toInt(), 1);
     EXPECT_EQ(committed("select nr1 || nr2 from dokument where dokument_id = 200").toString(),
               QString::number(nr + 1) + "/ZAM");
@@ -618,21 +622,7 @@ TEST_F(DokumentyTest, CopiesFilesAndTheOfferCopyGoThroughTheRecordTransfer)
 
     // KOPIA_OFERTY = 1 (the demo's setting): the offer becomes the order and a copy stays an offer.
     exec("update ustawienia set kopia_oferty = 1");
-    {
-        TFDokument okno(uslugi());
-        okno.DOKUMENT_ID = 200;
-        okno.OpenTables();
-        okno.Menu_PageControl->setCurrentIndex(dzOferta);
-        ModalSteps steps;
-        steps.then<TFOfertaEdit>([](TFOfertaEdit* e) {
-            e->NR1->clear();
-            e->NR2->clear();
-            enter(e->NR1);
-        });
-        trigger(&okno, "OfertaZam_action");
-        ASSERT_TRUE(steps.done());
-        ASSERT_TRUE(okno.Zapisz());
-    }
+    zamienOferteNaZamowienie(uslugi(), 200);
     EXPECT_EQ(committed("select typ from dokument where dokument_id = 200").toInt(), 1);
     EXPECT_EQ(committed("select count(*) from dokument where typ = 0").toInt(), oferty + 2);
     TKopiuj::setDefaultPytanie({});
