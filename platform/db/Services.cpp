@@ -1,5 +1,8 @@
 #include "platform/db/Services.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <ibase.h>
 #include <vector>
 
@@ -163,6 +166,28 @@ void ServiceManager::restore(const QString& backupFile, const QString& database,
     });
     if (!closed)
         throw DbError(QStringLiteral("The restore did not complete: %1").arg(last.isEmpty() ? backupFile : last.trimmed()));
+    waitUntilOnline(database);
+}
+
+void ServiceManager::waitUntilOnline(const QString& database)
+{
+    // The service may still be bringing the restored database on line when its
+    // output has ended; an attachment made then is refused as "shutdown".
+    Database db;
+    db.setParams({m_host.isEmpty() ? database : m_host + QLatin1Char(':') + database, m_user, m_password, QString()});
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            db.connect();
+            db.disconnect();
+            return;
+        } catch (const DbError& e) {
+            if (!e.message().contains(QLatin1String("shutdown"), Qt::CaseInsensitive) || waited.elapsed() > 10000)
+                return;   // any other refusal is for the caller's own attachment to report
+        }
+        QThread::msleep(50);
+    }
 }
 
 }  // namespace zdb

@@ -43,6 +43,8 @@ public:
 
 private:
     void run(const std::function<void(void* spb)>& buildStart, const LineHandler& onLine);
+    // Waits (for a while) until a restored database takes attachments.
+    void waitUntilOnline(const QString& database);
     QString m_host, m_user, m_password;
 };
 
