@@ -222,6 +222,14 @@ void setShutdownSignalHandler(std::function<void()> handler)
         sigaddset(&set, SIGINT);
         sigaddset(&set, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        // Programs started from here get the signals as usual.
+        pthread_atfork(nullptr, nullptr, [] {
+            sigset_t own;
+            sigemptyset(&own);
+            sigaddset(&own, SIGINT);
+            sigaddset(&own, SIGTERM);
+            pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
+        });
         std::thread waiter([set] {
             for (;;) {
                 int sig = 0;

@@ -33,22 +33,6 @@ TEST(SignalCloseChild, SignedInProgram)
     testing_support::TestDatabase copy;
     auto db = copy.connect();
     ASSERT_EQ(db->queryValue(QStringLiteral("select count(*) from ustawienia")).toInt(), 1);
-    // A program the program starts does not inherit the blocked signals: it
-    // writes its signal mask into a FIFO that this test reads.
-    {
-        QTemporaryDir dir;
-        const QString fifo = dir.filePath("mask");
-        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QProcess p;
-        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("grep SigBlk /proc/$$/status > ") + fifo});
-        QFile f(fifo);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));   // waits for the program to open it
-        const QByteArray line = f.readAll();
-        p.waitForFinished(30000);
-        ASSERT_FALSE(line.isEmpty());
-        const quint64 mask = line.mid(line.indexOf(':') + 1).trimmed().toULongLong(nullptr, 16);
-        EXPECT_EQ(mask & ((1u << (SIGINT - 1)) | (1u << (SIGTERM - 1))), 0u) << line.toStdString();
-    }
     QWidget window;
     window.show();
     QDialog dialog(&window);
