@@ -69,8 +69,10 @@ platform::GridColumn kolumna(const char* pole, const char* tytul, int id, bool p
     k.programFormat = true;
     if (flaga) k.checkValues = QStringLiteral("1;0");
     const QString p = k.field.toUpper();
-    if (flaga) k.width = 80;
+    if (flaga) k.width = 100;
     else if (p == QLatin1String("OPIS") || p == QLatin1String("KLIENT") || p == QLatin1String("UWAGI")) k.width = 260;
+    else if (p == QLatin1String("HANDLOWIEC")) k.width = 150;
+    else if (p == QLatin1String("NR") || p == QLatin1String("ZLEC_NR") || p == QLatin1String("ZAMUSL_NR")) k.width = 90;
     else k.width = 105;
     return k;
 }

@@ -133,7 +133,11 @@ std::vector<platform::GridColumn> kolumny(bool dodatki)
         if (dodatki && i >= 5 && i <= 8) k.titleHint = QStringLiteral("Ceny z marżą");
         if (dodatki && i >= 11) k.titleHint = QStringLiteral("Ceny bez marży");
         const QString p = k.field.toUpper();
-        k.width = p == QLatin1String("_NAZWA") ? 300 : p == QLatin1String("LP") ? 40 : 105;
+        if (p == QLatin1String("_NAZWA")) k.width = 300;
+        else if (p == QLatin1String("LP")) k.width = 40;
+        else if (p == QLatin1String("VAT") || p == QLatin1String("RABAT")) k.width = 60;
+        else if (p == QLatin1String("_ILOSC")) k.width = 80;
+        else k.width = 105;
         out.push_back(k);
         ++i;
     }
