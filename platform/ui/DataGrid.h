@@ -15,8 +15,10 @@
 //   the grid is first shown (or by restoreLayout), written when it is hidden.
 // - A title click sorts: "FIELD" or "FIELD DESC" goes to the order hook, which
 //   may translate it (or veto with an empty text); the dataset is reopened in
-//   that order on the same key.
-// - Hooks: cell drawing (may call the default drawing), key down with the
+//   that order on the same key, or by the form's reopen hook when the form
+//   builds the select itself.
+// - Hooks: cell drawing (may call the default drawing), per-cell text and
+//   background colours, key down with the
 //   column (swallow), a key remap; signals for Enter, double click, typed
 //   text, held arrow keys (once when they start, once on release), column
 //   enter/leave, scrolling, ellipsis buttons, and marked rows dropped on a row
