@@ -24,7 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "documents/DokGrid.h"
+#include "platform/ui/DataGrid.h"
 #include "documents/UBazDok.h"
 #include "documents/UDokument.h"
 

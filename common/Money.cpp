@@ -1,4 +1,5 @@
 #include "common/Money.h"
+#include "platform/ui/UiText.h"
 
 #include <cmath>
 #include <limits>
@@ -218,6 +219,16 @@ MoneyFormat& ProgramMoneyFormat()
     static MoneyFormat format;
     return format;
 }
+
+namespace {
+// The platform grids show money in the program's format.
+[[maybe_unused]] const bool g_platformMoney = (platform::setMoneyFormatter([](const QVariant& v) {
+                                                   if (v.userType() == qMetaTypeId<Currency>())
+                                                       return ProgramMoneyFormat().formatNumber(v.value<Currency>(), 2);
+                                                   return ProgramMoneyFormat().formatNumber(v.toDouble(), 15, 2);
+                                               }),
+                                               true);
+}  // namespace
 
 QString& ProgramShortDateFormat()
 {

@@ -22,7 +22,6 @@
 #include "controls/KXCheckBoxIniFile.h"
 #include "controls/KXIniFile.h"
 #include "controls/KXPanel.h"
-#include "documents/DokGrid.h"
 #include "documents/DokumentDM.h"
 #include "documents/DokumentHooks.h"
 #include "documents/UDokSzuk.h"
@@ -31,6 +30,7 @@
 #include "documents/UOfertaEdit.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -55,51 +55,68 @@ const AkcjaDef kAkcje[] = {
     {"Raport_Action", "Raport", 0, ""},
 };
 
-QList<TDokKolumna> kolumnyOfert()
+using Kolumny = std::vector<platform::GridColumn>;
+
+// A list column: money and dates in the program's formats; names, descriptions
+// and customers wide enough to read.
+platform::GridColumn kolumna(const char* pole, const char* tytul, int id, bool pogrubiona = false, bool flaga = false)
 {
-    return {{"NR", "Nr", 179},           {"DATA", "Data", 194},   {"DATA_WAZNOSCI", "Termin", 195},
-            {"OPIS", "Opis", 118},       {"KLIENT", "Klient", 197}, {"HANDLOWIEC", "Handlowiec", 196}};
+    platform::GridColumn k;
+    k.field = QString::fromLatin1(pole);
+    k.title = QString::fromUtf8(tytul);
+    k.titleId = id;
+    k.bold = pogrubiona;
+    k.programFormat = true;
+    if (flaga) k.checkValues = QStringLiteral("1;0");
+    const QString p = k.field.toUpper();
+    if (flaga) k.width = 100;
+    else if (p == QLatin1String("OPIS") || p == QLatin1String("KLIENT") || p == QLatin1String("UWAGI")) k.width = 260;
+    else if (p == QLatin1String("HANDLOWIEC")) k.width = 150;
+    else if (p == QLatin1String("NR") || p == QLatin1String("ZLEC_NR") || p == QLatin1String("ZAMUSL_NR")) k.width = 90;
+    else k.width = 105;
+    return k;
 }
 
-QList<TDokKolumna> kolumnyZamowien()
+Kolumny kolumnyOfert()
 {
-    TDokKolumna zr{"ZREALIZOWANE", "Zrealizowane", 237};
-    zr.flaga = true;
-    TDokKolumna wys{"ZLEC_WYSLANE", "Wysłane", 0};
-    wys.flaga = true;
-    return {zr,
-            {"NR", "Nr", 179},
-            {"DATA", "Data", 194},
-            {"DATA_WAZNOSCI", "Termin", 195},
-            {"OPIS", "Opis", 118},
-            {"ZLEC_NR", "Nr", 250},
-            wys,
-            {"ZLEC_WYSLANE_DATA", "Data", 194},
-            {"ZAMUSL_NR", "Zam. Usł. Nr", 29},
-            {"KLIENT", "Klient", 197},
-            {"HANDLOWIEC", "Handlowiec", 196}};
+    return {kolumna("NR", "Nr", 179),           kolumna("DATA", "Data", 194),
+            kolumna("DATA_WAZNOSCI", "Termin", 195), kolumna("OPIS", "Opis", 118),
+            kolumna("KLIENT", "Klient", 197),   kolumna("HANDLOWIEC", "Handlowiec", 196)};
 }
 
-QList<TDokKolumna> kolumnyFaktur()
+Kolumny kolumnyZamowien()
 {
-    TDokKolumna zap{"ZAPLACONE", "Zapłacone", 602};
-    zap.flaga = true;
-    return {{"NR", "Nr", 179},
-            {"DATA", "Data", 194},
-            {"KLIENT", "Klient", 197},
-            {"HANDLOWIEC", "Handlowiec", 196},
-            {"NETTO", "Wartość netto", 227},
-            {"BRUTTO", "Wartość brutto", 228},
-            {"ZALICZKA", "Zaliczka", 238},
-            {"saldo", "Pozostaje do zapłaty", 427, true},
-            zap,
-            {"UWAGI", "Uwagi", 118}};
+    return {kolumna("ZREALIZOWANE", "Zrealizowane", 237, false, true),
+            kolumna("NR", "Nr", 179),
+            kolumna("DATA", "Data", 194),
+            kolumna("DATA_WAZNOSCI", "Termin", 195),
+            kolumna("OPIS", "Opis", 118),
+            kolumna("ZLEC_NR", "Nr", 250),
+            kolumna("ZLEC_WYSLANE", "Wysłane", 0, false, true),
+            kolumna("ZLEC_WYSLANE_DATA", "Data", 194),
+            kolumna("ZAMUSL_NR", "Zam. Usł. Nr", 29),
+            kolumna("KLIENT", "Klient", 197),
+            kolumna("HANDLOWIEC", "Handlowiec", 196)};
 }
 
-QList<TDokKolumna> kolumnyWz()
+Kolumny kolumnyFaktur()
 {
-    return {{"NR", "Nr", 179}, {"DATA", "Data", 194}, {"KLIENT", "Klient", 197}, {"HANDLOWIEC", "Handlowiec", 196},
-            {"UWAGI", "Uwagi", 118}};
+    return {kolumna("NR", "Nr", 179),
+            kolumna("DATA", "Data", 194),
+            kolumna("KLIENT", "Klient", 197),
+            kolumna("HANDLOWIEC", "Handlowiec", 196),
+            kolumna("NETTO", "Wartość netto", 227),
+            kolumna("BRUTTO", "Wartość brutto", 228),
+            kolumna("ZALICZKA", "Zaliczka", 238),
+            kolumna("saldo", "Pozostaje do zapłaty", 427, true),
+            kolumna("ZAPLACONE", "Zapłacone", 602, false, true),
+            kolumna("UWAGI", "Uwagi", 118)};
+}
+
+Kolumny kolumnyWz()
+{
+    return {kolumna("NR", "Nr", 179), kolumna("DATA", "Data", 194), kolumna("KLIENT", "Klient", 197),
+            kolumna("HANDLOWIEC", "Handlowiec", 196), kolumna("UWAGI", "Uwagi", 118)};
 }
 
 QVariant wartosc(zdb::Dataset& ds, int row, const char* pole)
@@ -185,8 +202,9 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
          "Otworz_Action", "Szukaj_Action"},
         {"New_Action", "Edit_Action", "Del_Action", "refresh_Action", "Raport_Action"},
         {"New_Action", "Edit_Action", "Del_Action", "refresh_Action"}};
-    TDokGrid** grids[4] = {&Oferta_DBG, &Zam_DBG, &faktura_DBG, &WZ_DBG};
+    platform::DataGrid** grids[4] = {&Oferta_DBG, &Zam_DBG, &faktura_DBG, &WZ_DBG};
     const char* gridNames[4] = {"Oferta_DBG", "Zam_DBG", "faktura_DBG", "WZ_DBG"};
+    const Kolumny kolumnyListy[4] = {kolumnyOfert(), kolumnyZamowien(), kolumnyFaktur(), kolumnyWz()};
     QWidget** tabWidgets[4] = {&oferty_tab, &Zam_tab, &Faktura_tab, &wz_tab};
     for (int i = 0; i < 4; ++i) {
         QWidget* t = new QWidget;
@@ -198,27 +216,42 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
         m_paski[i]->setToolButtonStyle(Qt::ToolButtonTextOnly);
         for (const QString& a : paski[i]) m_paski[i]->addAction(m_akcje[a]);
         v->addWidget(m_paski[i]);
-        auto* g = new TDokGrid(t);
+        auto* g = new platform::DataGrid(t);
         g->setObjectName(QString::fromLatin1(gridNames[i]));
-        g->setWieleZaznaczen(i < 2);
+        g->setReadOnly(true);
+        g->setRowSelect(true);
+        g->setMultiSelect(i < 2);
+        g->setKeyFields(i < bzFaktury ? QStringLiteral("DOKUMENT_ID") : QStringLiteral("FAKTURA_ID"));
+        g->setColumns(kolumnyListy[i]);
         g->setContextMenuPolicy(Qt::ActionsContextMenu);
         for (const char* a : {"New_Action", "Edit_Action", "Del_Action", "Kopiuj_Action"}) g->addAction(m_akcje[a]);
         *grids[i] = g;
         v->addWidget(g, 1);
         PageControl1->addTab(t, Translate(QString::fromUtf8(tytuly[i]), ids[i]));
-        connect(g, &TDokGrid::enterOrDoubleClick, this, [this, i](const QString& pole) {
+        auto enterLubDwuklik = [this, i](const QString& pole) {
             if ((i == bzZamowienia && pole == QLatin1String("ZREALIZOWANE"))
                 || (i == bzFaktury && pole == QLatin1String("ZAPLACONE")))
                 Przelacz();
             else
                 wykonaj(QStringLiteral("Edit_Action"));
-        });
-        connect(g, &TDokGrid::sortRequested, this, [this, i] { otworzListe(TBazDokZakladka(i), true); });
+        };
+        connect(g, &platform::DataGrid::enterPressed, this, enterLubDwuklik);
+        connect(g, &platform::DataGrid::cellDoubleClicked, this,
+                [enterLubDwuklik](int, const QString& pole) { enterLubDwuklik(pole); });
     }
-    Oferta_DBG->setSort(QStringLiteral("DATA DESC"));
-    Zam_DBG->setSort(QStringLiteral("DATA DESC"));
-    faktura_DBG->setSort(QStringLiteral("NR DESC"));
-    WZ_DBG->setSort(QStringLiteral("NR DESC"));
+    // The designed order; a title click reopens the list through the tab's select.
+    Oferta_DBG->setOrderFields(QStringLiteral("DATA DESC"));
+    Zam_DBG->setOrderFields(QStringLiteral("DATA DESC"));
+    faktura_DBG->setOrderFields(QStringLiteral("NR DESC"));
+    WZ_DBG->setOrderFields(QStringLiteral("NR DESC"));
+    for (int i = 0; i < 4; ++i)
+        (*grids[i])->reopenHook = [this, i](const QString&) {
+            try {
+                otworzListe(TBazDokZakladka(i), true);
+            } catch (const std::exception& e) {
+                showError(QString::fromUtf8(e.what()));
+            }
+        };
     top->addWidget(PageControl1, 1);
 
     IniFile = new TKXIniFile(this);
@@ -238,7 +271,7 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
     top->addWidget(StatusBar1);
 
     // Overdue and realised colours.
-    Zam_DBG->kolorTekstu = [this](int row, const QString& pole) -> QColor {
+    Zam_DBG->cellFontColor = [this](int row, const QString& pole) -> QColor {
         if (pole == QLatin1String("ZREALIZOWANE") || pole == QLatin1String("OPIS")
             || pole == QLatin1String("ZLEC_WYSLANE"))
             return {};
@@ -248,13 +281,13 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
         if (s == TTerminStan::Zalatwione) return QColor(0x00, 0x80, 0x00);
         return {};
     };
-    Zam_DBG->kolorTla = [](int, const QString& pole) -> QColor {
+    Zam_DBG->cellColor = [](int, const QString& pole) -> QColor {
         if (pole == QLatin1String("ZLEC_NR") || pole == QLatin1String("ZLEC_WYSLANE")
             || pole == QLatin1String("ZLEC_WYSLANE_DATA"))
             return QColor(0xDE, 0xE9, 0xFA);
         return {};
     };
-    faktura_DBG->kolorTekstu = [this](int row, const QString& pole) -> QColor {
+    faktura_DBG->cellFontColor = [this](int row, const QString& pole) -> QColor {
         if (pole == QLatin1String("saldo")) {
             const TTerminStan s = KlasyfikujTermin(wartosc(Faktura_IBQ, row, "ZAPLACONE").toInt() == 1,
                                                    wartosc(Faktura_IBQ, row, "DATA_ZAPLATY").toDate(), dzis);
@@ -285,7 +318,7 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
 
 TFBazDok::~TFBazDok()
 {
-    for (TDokGrid* g : {Oferta_DBG, Zam_DBG, faktura_DBG, WZ_DBG}) g->setDataset(nullptr, {});
+    for (platform::DataGrid* g : {Oferta_DBG, Zam_DBG, faktura_DBG, WZ_DBG}) g->setDataset(nullptr);
 }
 
 QAction* TFBazDok::akcja(const QString& nazwa) const
@@ -308,9 +341,9 @@ zdb::Dataset& TFBazDok::lista() const
     }
 }
 
-TDokGrid* TFBazDok::siatka() const
+platform::DataGrid* TFBazDok::siatka() const
 {
-    TDokGrid* g[4] = {Oferta_DBG, Zam_DBG, faktura_DBG, WZ_DBG};
+    platform::DataGrid* g[4] = {Oferta_DBG, Zam_DBG, faktura_DBG, WZ_DBG};
     return g[zakladka()];
 }
 
@@ -338,8 +371,8 @@ TBazDokWarunki TFBazDok::warunki(TBazDokZakladka z) const
     w.klientId = KLIENT_ID;
     w.mojeDok = mojedok_cb->checkState() == Qt::Checked;
     w.login = LoginUser;
-    TDokGrid* g[4] = {Oferta_DBG, Zam_DBG, faktura_DBG, WZ_DBG};
-    w.sort = g[z]->sort();
+    platform::DataGrid* g[4] = {Oferta_DBG, Zam_DBG, faktura_DBG, WZ_DBG};
+    w.sort = g[z]->orderFields();
     return w;
 }
 
@@ -366,8 +399,7 @@ void TFBazDok::zmianaZakladki(int index)
     QWidget* tab = PageControl1->widget(index);
     static_cast<QVBoxLayout*>(tab->layout())->insertWidget(1, mojedok_cb);
     mojedok_cb->show();
-    TDokGrid* g[4] = {Oferta_DBG, Zam_DBG, faktura_DBG, WZ_DBG};
-    const QList<TDokKolumna> k[4] = {kolumnyOfert(), kolumnyZamowien(), kolumnyFaktur(), kolumnyWz()};
+    platform::DataGrid* g[4] = {Oferta_DBG, Zam_DBG, faktura_DBG, WZ_DBG};
     zdb::Dataset* ds[4] = {&Oferta_IBQ, &Zamowienie_IBQ, &Faktura_IBQ, &WZ_IBQ};
     try {
         otworzListe(TBazDokZakladka(index), false);
@@ -375,8 +407,8 @@ void TFBazDok::zmianaZakladki(int index)
         showError(QString::fromUtf8(e.what()));
     }
     for (int i = 0; i < 4; ++i)
-        if (i != index) g[i]->setDataset(nullptr, {});
-    g[index]->setDataset(ds[index], k[index]);
+        if (i != index) g[i]->setDataset(nullptr);
+    if (g[index]->dataset() != ds[index]) g[index]->setDataset(ds[index]);
     g[index]->setFocus();
     status();
     ustawAkcje();
@@ -533,8 +565,8 @@ void TFBazDok::Del_ActionExecute()
 {
     zdb::Dataset& q = lista();
     if (!q.isOpen() || q.isEmpty()) return;
-    TDokGrid* g = siatka();
-    const int marks = g->liczbaZaznaczonych();
+    platform::DataGrid* g = siatka();
+    const int marks = g->markCount();
     QString pytanie = Translate(QStringLiteral("Usunąć wybrany dokument?"), 186);
     if (marks > 1)
         pytanie += QStringLiteral("\r\r") + Translate(QStringLiteral("Zaznaczone"), 596) + QStringLiteral(": ")
@@ -562,9 +594,11 @@ void TFBazDok::Del_ActionExecute()
         } else {
             QList<int> ids;
             const int k = q.fieldIndex(QStringLiteral("DOKUMENT_ID"));
-            for (int row : g->zaznaczone()) ids << q.valueAt(row, k).toInt();
+            QList<int> rows = g->markedRows();
+            if (rows.isEmpty()) rows << q.recNo();
+            for (int row : rows) ids << q.valueAt(row, k).toInt();
             UsunDokumenty(m_main.IBDatabase1(), m_main.IBTransaction1(), ids);
-            g->wyczyscZaznaczenie();
+            g->clearMarks();
         }
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));

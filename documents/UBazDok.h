@@ -20,7 +20,7 @@ class QLabel;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
-class TDokGrid;
+namespace platform { class DataGrid; }
 class TDokumentMainServices;
 class TKXCheckBoxInifile;
 class TKXIniFile;
@@ -43,10 +43,10 @@ public:
     QWidget* Zam_tab;
     QWidget* Faktura_tab;
     QWidget* wz_tab;
-    TDokGrid* Oferta_DBG;
-    TDokGrid* Zam_DBG;
-    TDokGrid* faktura_DBG;
-    TDokGrid* WZ_DBG;
+    platform::DataGrid* Oferta_DBG;
+    platform::DataGrid* Zam_DBG;
+    platform::DataGrid* faktura_DBG;
+    platform::DataGrid* WZ_DBG;
     TKXCheckBoxInifile* mojedok_cb;
     TKXIniFile* IniFile;
     QStatusBar* StatusBar1;
@@ -60,7 +60,7 @@ public:
     TBazDokZakladka zakladka() const;
     // The list of the active tab.
     zdb::Dataset& lista() const;
-    TDokGrid* siatka() const;
+    platform::DataGrid* siatka() const;
     // "today" of the overdue marks (tests set it).
     QDate dzis;
 

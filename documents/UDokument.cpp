@@ -28,13 +28,13 @@
 #include "common/UCzekaj.h"
 #include "controls/KXPanel.h"
 #include "controls/KXlink.h"
-#include "documents/DokGrid.h"
 #include "documents/DokumentDM.h"
 #include "documents/DokumentHooks.h"
 #include "documents/UDokumentAkcje.h"
 #include "documents/UOfertaEdit.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -101,23 +101,44 @@ const AkcjaDef kAkcje[] = {
     {"debuginfo", "debuginfo", 0, "Ctrl+Alt+I", 0},
 };
 
-const TDokKolumna kKolumnyOkien[] = {
-    {"LP", "Lp", 96}, {"_nazwa", "Nazwa", 115}, {"_szerwys", "Wymiary", 133}, {"_ilosc", "Ilość", 224},
-    {"VAT", "VAT", 113}, {"_cena_netto_marza", "Cena netto", 225, true},
-    {"_cena_brutto_marza", "Cena brutto", 226, true}, {"_wartosc_netto_marza", "Wartość netto", 227, true},
-    {"_wartosc_brutto_marza", "Wartość brutto", 228, true}, {"RABAT", "+/-", 0}, {"_marza", "Marża", 431, true},
-    {"_cena_netto", "Cena netto", 225}, {"_cena_brutto", "Cena brutto", 226},
-    {"_wartosc_netto", "Wartość netto", 227}, {"_wartosc_brutto", "Wartość brutto", 228},
+struct KolumnaOkien {
+    const char* pole;
+    const char* tytul;
+    int id;
+    bool pogrubiona;
 };
 
-QList<TDokKolumna> kolumny(bool dodatki)
+const KolumnaOkien kKolumnyOkien[] = {
+    {"LP", "Lp", 96, false}, {"_nazwa", "Nazwa", 115, false}, {"_szerwys", "Wymiary", 133, false},
+    {"_ilosc", "Ilość", 224, false}, {"VAT", "VAT", 113, false}, {"_cena_netto_marza", "Cena netto", 225, true},
+    {"_cena_brutto_marza", "Cena brutto", 226, true}, {"_wartosc_netto_marza", "Wartość netto", 227, true},
+    {"_wartosc_brutto_marza", "Wartość brutto", 228, true}, {"RABAT", "+/-", 0, false},
+    {"_marza", "Marża", 431, true}, {"_cena_netto", "Cena netto", 225, false},
+    {"_cena_brutto", "Cena brutto", 226, false}, {"_wartosc_netto", "Wartość netto", 227, false},
+    {"_wartosc_brutto", "Wartość brutto", 228, false},
+};
+
+// The position lists: money in the program's format, the name wide enough to read.
+std::vector<platform::GridColumn> kolumny(bool dodatki)
 {
-    QList<TDokKolumna> out;
+    std::vector<platform::GridColumn> out;
     int i = 0;
-    for (TDokKolumna k : kKolumnyOkien) {
-        if (dodatki && i >= 5 && i <= 8) k.podpowiedz = QStringLiteral("Ceny z marżą");
-        if (dodatki && i >= 11) k.podpowiedz = QStringLiteral("Ceny bez marży");
-        out << k;
+    for (const KolumnaOkien& d : kKolumnyOkien) {
+        platform::GridColumn k;
+        k.field = QString::fromLatin1(d.pole);
+        k.title = QString::fromUtf8(d.tytul);
+        k.titleId = d.id;
+        k.bold = d.pogrubiona;
+        k.programFormat = true;
+        if (dodatki && i >= 5 && i <= 8) k.titleHint = QStringLiteral("Ceny z marżą");
+        if (dodatki && i >= 11) k.titleHint = QStringLiteral("Ceny bez marży");
+        const QString p = k.field.toUpper();
+        if (p == QLatin1String("_NAZWA")) k.width = 300;
+        else if (p == QLatin1String("LP")) k.width = 40;
+        else if (p == QLatin1String("VAT") || p == QLatin1String("RABAT")) k.width = 60;
+        else if (p == QLatin1String("_ILOSC")) k.width = 80;
+        else k.width = 105;
+        out.push_back(k);
         ++i;
     }
     return out;
@@ -176,9 +197,9 @@ TFDokument::TFDokument(TDokumentMainServices& main, QWidget* owner)
 
 TFDokument::~TFDokument()
 {
-    Okno_DBG->setDataset(nullptr, {});
-    Dodatek_DBG->setDataset(nullptr, {});
-    Usluga_DBG->setDataset(nullptr, {});
+    Okno_DBG->setDataset(nullptr);
+    Dodatek_DBG->setDataset(nullptr);
+    Usluga_DBG->setDataset(nullptr);
     m_dm.reset();
     if (FDokument == this) FDokument = nullptr;
     ProgramMoneyFormat().currencyString = m_walutaPoprzednia;
@@ -355,9 +376,12 @@ void TFDokument::budujUklad()
         auto* h = new QHBoxLayout(okna_Tab);
         h->setContentsMargins(0, 0, 0, 0);
         Splitter = new QSplitter(Qt::Horizontal, okna_Tab);
-        Okno_DBG = new TDokGrid;
+        Okno_DBG = new platform::DataGrid;
         Okno_DBG->setObjectName(QStringLiteral("Okno_DBG"));
-        Okno_DBG->setWieleZaznaczen(true);
+        Okno_DBG->setReadOnly(true);
+        Okno_DBG->setRowSelect(true);
+        Okno_DBG->setMultiSelect(true);
+        Okno_DBG->setTitleSort(false);
         Splitter->addWidget(Okno_DBG);
         Right_Panel = new QWidget;
         Right_Panel->setObjectName(QStringLiteral("Right_Panel"));
@@ -403,9 +427,12 @@ void TFDokument::budujUklad()
     {
         auto* h = new QHBoxLayout(Dodatki_Tab);
         h->setContentsMargins(0, 0, 0, 0);
-        Dodatek_DBG = new TDokGrid;
+        Dodatek_DBG = new platform::DataGrid;
         Dodatek_DBG->setObjectName(QStringLiteral("Dodatek_DBG"));
-        Dodatek_DBG->setWieleZaznaczen(true);
+        Dodatek_DBG->setReadOnly(true);
+        Dodatek_DBG->setRowSelect(true);
+        Dodatek_DBG->setMultiSelect(true);
+        Dodatek_DBG->setTitleSort(false);
         h->addWidget(Dodatek_DBG, 1);
         auto* v = new QVBoxLayout;
         Dodatek_image = new QLabel;
@@ -439,16 +466,19 @@ void TFDokument::budujUklad()
     {
         auto* h = new QHBoxLayout(Uslugi_Tab);
         h->setContentsMargins(0, 0, 0, 0);
-        Usluga_DBG = new TDokGrid;
+        Usluga_DBG = new platform::DataGrid;
         Usluga_DBG->setObjectName(QStringLiteral("Usluga_DBG"));
-        Usluga_DBG->setWieleZaznaczen(true);
+        Usluga_DBG->setReadOnly(true);
+        Usluga_DBG->setRowSelect(true);
+        Usluga_DBG->setMultiSelect(true);
+        Usluga_DBG->setTitleSort(false);
         h->addWidget(Usluga_DBG);
     }
     PageControl1->addTab(Uslugi_Tab, QStringLiteral("&Usługi"));
     setTextId(Uslugi_Tab, 94);
 
-    auto marza = [](TDokGrid* g) {
-        g->kolorTekstu = [g](int row, const QString& pole) -> QColor {
+    auto marza = [](platform::DataGrid* g) {
+        g->cellFontColor = [g](int row, const QString& pole) -> QColor {
             if (pole != QLatin1String("_marza") || !g->dataset()) return {};
             const int i = g->dataset()->fieldIndex(pole);
             if (i < 0) return {};
@@ -457,9 +487,10 @@ void TFDokument::budujUklad()
             return x > 0 ? QColor(0x00, 0x80, 0x00) : QColor(Qt::red);
         };
     };
-    for (TDokGrid* g : {Okno_DBG, Dodatek_DBG, Usluga_DBG}) {
+    for (platform::DataGrid* g : {Okno_DBG, Dodatek_DBG, Usluga_DBG}) {
         marza(g);
-        connect(g, &TDokGrid::enterOrDoubleClick, this, [this] { wykonaj("Edit_Action"); });
+        connect(g, &platform::DataGrid::enterPressed, this, [this] { wykonaj("Edit_Action"); });
+        connect(g, &platform::DataGrid::cellDoubleClicked, this, [this] { wykonaj("Edit_Action"); });
         g->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
     for (const char* n : {"opis_Action", "Rysunek_action", "RabatElement_Action", "", "New_Action", "Edit_Action",
@@ -473,7 +504,7 @@ void TFDokument::budujUklad()
             Okno_DBG->addAction(m_akcje[QString::fromLatin1(n)]);
         }
     }
-    for (TDokGrid* g : {Dodatek_DBG, Usluga_DBG})
+    for (platform::DataGrid* g : {Dodatek_DBG, Usluga_DBG})
         for (const char* n : {"New_Action", "Edit_Action", "Del_Action", "Kopiuj_Action", "", "RabatElement_Action"}) {
             if (!*n) {
                 auto* sep = new QAction(g);
@@ -485,13 +516,13 @@ void TFDokument::budujUklad()
         }
 
     // The held Up/Down key: the side panel is drawn once, at the release.
-    connect(Okno_DBG, &TDokGrid::strzalkaWcisnieta, this, [this] {
+    connect(Okno_DBG, &platform::DataGrid::arrowKeyDown, this, [this] {
         if (m_oknoScrollOdpiety) return;
         m_oknoScroll = m_dm->Okno_IBQ.afterScroll;
         m_dm->Okno_IBQ.afterScroll = nullptr;
         m_oknoScrollOdpiety = true;
     });
-    connect(Okno_DBG, &TDokGrid::strzalkaPuszczona, this, [this] {
+    connect(Okno_DBG, &platform::DataGrid::arrowKeyUp, this, [this] {
         if (!m_oknoScrollOdpiety) return;
         m_dm->Okno_IBQ.afterScroll = m_oknoScroll;
         m_oknoScrollOdpiety = false;
@@ -655,9 +686,12 @@ void TFDokument::OpenTables()
         throw;
     }
     if (!Okno_DBG->dataset()) {
-        Okno_DBG->setDataset(&d.Okno_IBQ, kolumny(false));
-        Dodatek_DBG->setDataset(&d.Dodatek_IBQ, kolumny(true));
-        Usluga_DBG->setDataset(&d.Usluga_IBQ, kolumny(true));
+        Okno_DBG->setColumns(kolumny(false));
+        Dodatek_DBG->setColumns(kolumny(true));
+        Usluga_DBG->setColumns(kolumny(true));
+        Okno_DBG->setDataset(&d.Okno_IBQ);
+        Dodatek_DBG->setDataset(&d.Dodatek_IBQ);
+        Usluga_DBG->setDataset(&d.Usluga_IBQ);
         connect(&d.Klient_IBQ, &zdb::Dataset::dataReset, this, [this] { pokazKlienta(); });
         connect(&d.Klient_IBQ, &zdb::Dataset::rowChanged, this, [this] { pokazKlienta(); });
         connect(&d.Dodatek_IBQ, &zdb::Dataset::currentChanged, this, [this] { pokazObrazekDodatku(m_dm->Dodatek_IBQ); });
@@ -882,7 +916,7 @@ void TFDokument::Odswiez(bool jezyk)
     const QVariant okno = id(d.Okno_IBQ, "OKNO_ID");
     const QVariant dodatek = id(d.Dodatek_IBQ, "DODATEK_ID");
     const QVariant usluga = id(d.Usluga_IBQ, "DODATEK_ID");
-    Okno_DBG->wyczyscZaznaczenie();
+    Okno_DBG->clearMarks();
     OpenTables();
     if (okno.isValid()) d.Okno_IBQ.locate(QStringLiteral("OKNO_ID"), okno);
     if (dodatek.isValid()) d.Dodatek_IBQ.locate(QStringLiteral("DODATEK_ID"), dodatek);

@@ -30,7 +30,7 @@ class QSplitter;
 class QTableWidget;
 class QTabWidget;
 class QToolBar;
-class TDokGrid;
+namespace platform { class DataGrid; }
 class TFDokumentDM;
 class TKXLink;
 class TKXPanel;
@@ -89,9 +89,9 @@ public:
     QWidget* okna_Tab;
     QWidget* Dodatki_Tab;
     QWidget* Uslugi_Tab;
-    TDokGrid* Okno_DBG;
-    TDokGrid* Dodatek_DBG;
-    TDokGrid* Usluga_DBG;
+    platform::DataGrid* Okno_DBG;
+    platform::DataGrid* Dodatek_DBG;
+    platform::DataGrid* Usluga_DBG;
     QSplitter* Splitter;
     QWidget* Right_Panel;
     QLabel* Rys_Image;

@@ -106,13 +106,15 @@ TFOfertaEdit::TFOfertaEdit(TFDokumentDM& dm, QWidget* owner)
         nr->addWidget(NR1);
         nr->addWidget(NR2);
         f->addRow(label(QStringLiteral("Numer"), 316, Oferta_tab), nr);
-        DATA = new TDataEdit;
+        DATA = new platform::DBDateEdit;
         DATA->setObjectName(QStringLiteral("DATA"));
+        DATA->setMaximumWidth(140);
         f->addRow(label(QStringLiteral("Data"), 194, Oferta_tab), DATA);
         termin_Label = label(QStringLiteral("Data ważności"), 230, Oferta_tab);
         termin_Label->setObjectName(QStringLiteral("termin_Label"));
-        Termin_DBEdit = new TDataEdit;
+        Termin_DBEdit = new platform::DBDateEdit;
         Termin_DBEdit->setObjectName(QStringLiteral("Termin_DBEdit"));
+        Termin_DBEdit->setMaximumWidth(140);
         f->addRow(termin_Label, Termin_DBEdit);
         OPIS = new QPlainTextEdit;
         OPIS->setObjectName(QStringLiteral("OPIS"));
@@ -155,8 +157,9 @@ TFOfertaEdit::TFOfertaEdit(TFDokumentDM& dm, QWidget* owner)
         nr->addWidget(NR1_Zlec);
         nr->addWidget(NR2_Zlec);
         f->addRow(label(QStringLiteral("Numer"), 316, Zlecenie_Tab), nr);
-        DATA_Zlec = new TDataEdit;
+        DATA_Zlec = new platform::DBDateEdit;
         DATA_Zlec->setObjectName(QStringLiteral("DATA_Zlec"));
+        DATA_Zlec->setMaximumWidth(140);
         f->addRow(label(QStringLiteral("Data"), 194, Zlecenie_Tab), DATA_Zlec);
         OPIS_Zlec = new QPlainTextEdit;
         OPIS_Zlec->setTabChangesFocus(true);
@@ -182,8 +185,9 @@ TFOfertaEdit::TFOfertaEdit(TFDokumentDM& dm, QWidget* owner)
         Platnosc_cb = new QComboBox;
         Platnosc_cb->setObjectName(QStringLiteral("Platnosc_cb"));
         f1->addRow(label(QStringLiteral("Sposób zapłaty"), 235, zam), Platnosc_cb);
-        DataZaplaty_Edit = new TDataEdit;
+        DataZaplaty_Edit = new platform::DBDateEdit;
         DataZaplaty_Edit->setObjectName(QStringLiteral("DataZaplaty_Edit"));
+        DataZaplaty_Edit->setMaximumWidth(140);
         f1->addRow(label(QStringLiteral("Termin zapłaty"), 236, zam), DataZaplaty_Edit);
         v->addWidget(zam);
         auto* zal = new QGroupBox(QStringLiteral("Zaliczka"));
@@ -192,8 +196,9 @@ TFOfertaEdit::TFOfertaEdit(TFDokumentDM& dm, QWidget* owner)
         ZalPlatnosc_cb = new QComboBox;
         ZalPlatnosc_cb->setObjectName(QStringLiteral("ZalPlatnosc_cb"));
         f2->addRow(label(QStringLiteral("Sposób zapłaty"), 235, zal), ZalPlatnosc_cb);
-        DataZaplatyZal_Edit = new TDataEdit;
+        DataZaplatyZal_Edit = new platform::DBDateEdit;
         DataZaplatyZal_Edit->setObjectName(QStringLiteral("DataZaplatyZal_Edit"));
+        DataZaplatyZal_Edit->setMaximumWidth(140);
         f2->addRow(label(QStringLiteral("Termin zapłaty"), 236, zal), DataZaplatyZal_Edit);
         Zal_DBEdit = new TKXNumEdit;
         Zal_DBEdit->setObjectName(QStringLiteral("Zal_DBEdit"));
@@ -356,7 +361,7 @@ bool TFOfertaEdit::zapiszPola()
     if (!d.isEditing()) d.edit();
     const bool zlec = m_typDok == tdZlecenie;
     struct DataPola {
-        TDataEdit* edit;
+        platform::DBDateEdit* edit;
         const char* pole;
         bool aktywne;
     } daty[] = {
@@ -368,7 +373,7 @@ bool TFOfertaEdit::zapiszPola()
     QDate wartosci[4];
     for (int i = 0; i < 4; ++i) {
         if (!daty[i].aktywne) continue;
-        if (!daty[i].edit->date(wartosci[i])) {
+        if (!daty[i].edit->typedDate(wartosci[i])) {
             showError(Translate(QStringLiteral("Niewłaściwa data."), kTxtZlaData) + QStringLiteral(" \"")
                       + daty[i].edit->text() + '"');
             PageControl1->setCurrentWidget(daty[i].edit->parentWidget()->parentWidget() == platnosc_tab

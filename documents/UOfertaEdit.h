@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "common/Common.h"
-#include "documents/DataEdit.h"
+#include "platform/ui/DataControls.h"
 #include "platform/db/Dataset.h"
 
 class QCheckBox;
@@ -51,9 +51,9 @@ public:
     // General tab.
     QLineEdit* NR1;
     QLineEdit* NR2;
-    TDataEdit* DATA;
+    platform::DBDateEdit* DATA;
     QLabel* termin_Label;
-    TDataEdit* Termin_DBEdit;
+    platform::DBDateEdit* Termin_DBEdit;
     QPlainTextEdit* OPIS;
     QLineEdit* Klient_Edit;
     QToolButton* Klient_SB;
@@ -62,15 +62,15 @@ public:
     QLineEdit* KlientZlec_Edit;
     QLineEdit* NR1_Zlec;
     QLineEdit* NR2_Zlec;
-    TDataEdit* DATA_Zlec;
+    platform::DBDateEdit* DATA_Zlec;
     QPlainTextEdit* OPIS_Zlec;
     QCheckBox* DodatkiDoZlec_CB;
     QComboBox* Producent_cb;
     // Payment tab.
     QComboBox* Platnosc_cb;
-    TDataEdit* DataZaplaty_Edit;
+    platform::DBDateEdit* DataZaplaty_Edit;
     QComboBox* ZalPlatnosc_cb;
-    TDataEdit* DataZaplatyZal_Edit;
+    platform::DBDateEdit* DataZaplatyZal_Edit;
     TKXNumEdit* Zal_DBEdit;
     TKXNumEdit* ZalProc_Edit;
     // Construction address.

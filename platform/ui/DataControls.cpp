@@ -328,11 +328,34 @@ void DBDateEdit::load()
     m_button->setEnabled(!ro);
 }
 
-QDate DBDateEdit::date() const { return m_link.value().toDate(); }
+QDate DBDateEdit::date() const
+{
+    if (!m_link.dataset()) {
+        QDate d;
+        return typedDate(d) ? d : QDate();
+    }
+    return m_link.value().toDate();
+}
+
+QString DBDateEdit::text() const { return m_edit->text(); }
+
+bool DBDateEdit::typedDate(QDate& out) const
+{
+    const QString t = m_edit->text().trimmed();
+    out = QDate();
+    if (t.isEmpty()) return true;
+    out = QDate::fromString(t, format());
+    if (!out.isValid()) out = QDate::fromString(t, QStringLiteral("d-M-yyyy"));
+    return out.isValid();
+}
 
 void DBDateEdit::setDate(const QDate& d)
 {
     m_dirty = false;
+    if (!m_link.dataset()) {
+        if (d.isValid() || m_emptyAllowed) m_edit->setText(d.isValid() ? d.toString(format()) : QString());
+        return;
+    }
     if (!m_emptyAllowed && !d.isValid()) {
         load();
         return;

@@ -129,8 +129,13 @@ public:
     DataLink& dataLink() override { return m_link; }
     QLineEdit* lineEdit() const { return m_edit; }
     void setEmptyAllowed(bool on) { m_emptyAllowed = on; }
+    // Without a bound field the control is a free date field: date() and
+    // setDate() read and write its text.
     QDate date() const;
     void setDate(const QDate& d);   // edits the row
+    // The typed date (invalid for an empty text); false when the text is neither empty nor a date.
+    bool typedDate(QDate& out) const;
+    QString text() const;
     bool commit();
     static QString format() { return QStringLiteral("dd-MM-yyyy"); }
 

@@ -48,6 +48,11 @@ QStringList splitCheckValues(const QString& values)
     return parts;
 }
 
+bool isFloating(const QVariant& v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
 QString plainText(const QVariant& v, int decimals)
 {
     if (!v.isValid() || v.isNull()) return QString();
@@ -173,6 +178,15 @@ QString DataGridModel::displayText(int row, int col) const
         }
     }
     if (c.displayText) return c.displayText(row, v);
+    if (c.programFormat && !v.isNull()) {
+        if (isFloating(v) || v.userType() == qMetaTypeId<Currency>()) return formatMoney(v);
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date().toString(QStringLiteral("dd-MM-yyyy"));
+        if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray()).left(200).simplified();
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString();
+            if (t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'))) return t.left(200).simplified();
+        }
+    }
     return plainText(v, c.decimals);
 }
 
@@ -213,6 +227,16 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const
         }
     }
     case Qt::TextAlignmentRole:
+        if (c.programFormat) {
+            const int fi = m_fieldIndex[static_cast<size_t>(col)];
+            QVariant v;
+            try {
+                if (fi >= 0) v = m_ds->valueAt(r, fi);
+            } catch (const std::exception&) {
+            }
+            if (v.userType() == qMetaTypeId<Currency>() || isFloating(v))
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        }
         return QVariant::fromValue(c.alignment);
     case Qt::FontRole:
         if (c.bold) {
@@ -222,8 +246,16 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const
         }
         return QVariant();
     case Qt::BackgroundRole:
+        if (m_grid->cellColor) {
+            const QColor cc = m_grid->cellColor(r, c.field);
+            if (cc.isValid()) return cc;
+        }
         return c.color.isValid() ? QVariant(c.color) : QVariant();
     case Qt::ForegroundRole:
+        if (m_grid->cellFontColor) {
+            const QColor cc = m_grid->cellFontColor(r, c.field);
+            if (cc.isValid()) return cc;
+        }
         return c.fontColor.isValid() ? QVariant(c.fontColor) : QVariant();
     case Qt::CheckStateRole:
         if (c.checkValues.isEmpty()) return QVariant();
@@ -1062,6 +1094,10 @@ void DataGrid::setOrderFields(const QString& orderFields)
         if (order.trimmed().isEmpty() && !normalized.isEmpty()) return;   // vetoed
     }
     m_orderFields = normalized;
+    if (reopenHook) {
+        reopenHook(order);
+        return;
+    }
     applyOrder(order);
 }
 

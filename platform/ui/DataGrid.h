@@ -15,8 +15,10 @@
 //   the grid is first shown (or by restoreLayout), written when it is hidden.
 // - A title click sorts: "FIELD" or "FIELD DESC" goes to the order hook, which
 //   may translate it (or veto with an empty text); the dataset is reopened in
-//   that order on the same key.
-// - Hooks: cell drawing (may call the default drawing), key down with the
+//   that order on the same key, or by the form's reopen hook when the form
+//   builds the select itself.
+// - Hooks: cell drawing (may call the default drawing), per-cell text and
+//   background colours, key down with the
 //   column (swallow), a key remap; signals for Enter, double click, typed
 //   text, held arrow keys (once when they start, once on release), column
 //   enter/leave, scrolling, ellipsis buttons, and marked rows dropped on a row
@@ -65,6 +67,11 @@ struct GridColumn {
     bool ellipsis = false;        // the current cell shows a "..." button (signal ellipsisClicked)
     bool expanded = false;        // kept in the layout
     int decimals = -1;            // numbers with this many decimals; -1 as they come
+    // Values in the program's formats: floating numbers and money with two
+    // decimals in the money format, right-aligned; timestamps as their date
+    // (dd-MM-yyyy); texts of several lines (memos, BLOBs) as their first 200
+    // characters on one line.
+    bool programFormat = false;
     // Text shown for a value (the row's values are at grid.dataset()->valueAt(row, ...)).
     std::function<QString(int row, const QVariant& value)> displayText;
     QString footer;
@@ -144,6 +151,10 @@ public:
     using KeyHook = std::function<bool(QKeyEvent* e, const QString& field)>;
     // Translates a title sort ("FIELD" or "FIELD DESC") into an order; empty vetoes.
     using OrderHook = std::function<QString(const QString& orderFields)>;
+    // The colour of one cell (text or background); an invalid colour leaves the column's.
+    using CellColorHook = std::function<QColor(int row, const QString& field)>;
+    // Reopens the dataset in a title sort itself (for selects a form builds).
+    using ReopenHook = std::function<void(const QString& orderFields)>;
 
     explicit DataGrid(QWidget* parent = nullptr);
     ~DataGrid() override;
@@ -243,6 +254,11 @@ public:
     // Keys typed into the in-cell editor (with the edited field); true drops the key.
     KeyHook editorKeyPress;
     OrderHook orderHook;
+    // When set, a title sort (after the order hook) is handed to this hook and
+    // the grid leaves the dataset's select alone; orderFields() is the new sort.
+    ReopenHook reopenHook;
+    CellColorHook cellFontColor;
+    CellColorHook cellColor;
     // Key remapping: a key pressed in the grid (not in an open editor) acts as another.
     void remapKey(int from, int to) { m_remap[from] = to; }
     void clearKeyRemap() { m_remap.clear(); }

@@ -4,6 +4,7 @@
 // source text is used.
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 namespace platform {
@@ -15,5 +16,10 @@ QString Translate(const QString& text, int id);
 // The interface language ("PL" until the program installs its own answer).
 void setLanguageSource(std::function<QString()> source);
 QString interfaceLanguage();
+
+// Money and floating numbers with two decimals in the program's money format
+// (common/Money.h installs it); without it "1234.56".
+void setMoneyFormatter(std::function<QString(const QVariant& value)> formatter);
+QString formatMoney(const QVariant& value);
 
 }  // namespace platform

@@ -15,7 +15,7 @@
 #include "common/Money.h"
 #include "common/UKopiuj.h"
 #include "controls/KXNumEdit.h"
-#include "documents/DokGrid.h"
+#include "platform/ui/DataGrid.h"
 #include "documents/DokumentDM.h"
 #include "documents/UBazDok.h"
 #include "documents/UDokSzuk.h"
@@ -171,8 +171,8 @@ TEST_F(DokumentyTest, NewOrderStoresItsPaymentTerms)
              const int i = e->Platnosc_cb->findData("PRZELEW");
              ASSERT_GT(i, 0);
              e->Platnosc_cb->setCurrentIndex(i);
-             e->DataZaplaty_Edit->setText("15-01-2027");
-             enter(e->DataZaplaty_Edit);
+             e->DataZaplaty_Edit->lineEdit()->setText("15-01-2027");
+             enter(e->DataZaplaty_Edit->lineEdit());
          })
         .then<TFDokument>([&nowyId](TFDokument* d) {
             nowyId = d->DOKUMENT_ID;
@@ -474,12 +474,11 @@ TEST_F(DokumentyTest, SearchRefreshDeleteAndToggles)
     b.Przelacz();
     EXPECT_EQ(committed("select zrealizowane from dokument where dokument_id = 9100").toInt(), 0);
     // Three marked orders go together with their positions and service orders.
-    b.Zam_DBG->clearSelection();
+    b.Zam_DBG->clearMarks();
     for (int i = 0; i < b.Zamowienie_IBQ.recordCount(); ++i)
         if (b.Zamowienie_IBQ.valueAt(i, b.Zamowienie_IBQ.fieldIndex("DOKUMENT_ID")).toInt() >= 9100)
-            b.Zam_DBG->selectionModel()->select(b.Zam_DBG->model()->index(i, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    ASSERT_EQ(b.Zam_DBG->liczbaZaznaczonych(), 3);
+            b.Zam_DBG->setMarked(i, true);
+    ASSERT_EQ(b.Zam_DBG->markCount(), 3);
     messages.answers = {platform::MessageAnswer::Yes};
     b.akcja("Del_Action")->trigger();
     ASSERT_FALSE(messages.questions.empty());

@@ -22,6 +22,7 @@
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/UiText.h"
 #include "support/TestDatabase.h"
 
 using namespace platform;
@@ -516,4 +517,62 @@ TEST_F(GridFixture, MarkedRowsDroppedOnAnotherGridAreReportedInMarkOrder)
     ASSERT_EQ(dropped.count(), 1);
     EXPECT_EQ(dropped[0][1].value<QList<int>>(), QList<int>({4, 2}));
     EXPECT_EQ(dropped[0][2].toInt(), 6);
+}
+
+TEST_F(GridFixture, ProgramFormatsCellColoursAndASortTheFormReopensItself)
+{
+    setMoneyFormatter([](const QVariant& v) { return QString("<%1>").arg(v.toDouble(), 0, 'f', 2); });
+    zdb::Dataset lista(*db);
+    lista.setSql("select ID, NAME, PRICE, cast(PRICE as double precision) as D, "
+                 "cast('2026-03-04 10:11:12' as timestamp) as TS, "
+                 "cast('line one' || ascii_char(10) || '  line two' as blob sub_type text) as MEMO "
+                 "from TT_ROW order by ID");
+    lista.open();
+    DataGrid g;
+    std::vector<GridColumn> cols;
+    for (const char* f : {"NAME", "PRICE", "D", "TS", "MEMO"}) {
+        GridColumn c;
+        c.field = f;
+        c.programFormat = true;
+        cols.push_back(c);
+    }
+    GridColumn plain;
+    plain.field = "D";
+    plain.fontColor = Qt::blue;
+    cols.push_back(plain);
+    g.setColumns(cols);
+    g.setDataset(&lista);
+    DataGridModel* m = g.gridModel();
+    const auto right = QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(m->data(m->index(1, 1)).toString(), "<21.00>");    // money
+    EXPECT_EQ(m->data(m->index(1, 2)).toString(), "<21.00>");    // a floating number
+    EXPECT_EQ(m->data(m->index(1, 1), Qt::TextAlignmentRole), right);
+    EXPECT_EQ(m->data(m->index(1, 2), Qt::TextAlignmentRole), right);
+    EXPECT_NE(m->data(m->index(1, 0), Qt::TextAlignmentRole), right);   // text stays left
+    EXPECT_EQ(m->data(m->index(0, 3)).toString(), "04-03-2026");  // a timestamp as its date
+    EXPECT_EQ(m->data(m->index(0, 4)).toString(), "line one line two");
+    EXPECT_EQ(m->data(m->index(1, 5)).toString(), "21");          // without the flag, as it comes
+    setMoneyFormatter(nullptr);
+
+    // Per-cell colours come before the column's; an invalid colour leaves the column's.
+    g.cellFontColor = [](int row, const QString& field) { return row == 0 && field == "D" ? QColor(Qt::red) : QColor(); };
+    g.cellColor = [](int row, const QString&) { return row == 1 ? QColor(Qt::yellow) : QColor(); };
+    EXPECT_EQ(m->data(m->index(0, 5), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(m->data(m->index(1, 5), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_FALSE(m->data(m->index(1, 0), Qt::ForegroundRole).isValid());
+    EXPECT_EQ(m->data(m->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_FALSE(m->data(m->index(2, 0), Qt::BackgroundRole).isValid());
+
+    // A form that builds its own select takes the title sort and reopens the
+    // list itself: the grid keeps the sort and leaves the select alone.
+    QStringList reopened;
+    g.reopenHook = [&](const QString& order) { reopened << order + "|" + g.orderFields(); };
+    g.resize(600, 200);
+    g.show();
+    const QString sql = lista.sql();
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(g.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(g.horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(reopened, QStringList({"PRICE|PRICE", "PRICE DESC|PRICE DESC"}));
+    EXPECT_EQ(lista.sql(), sql);
 }
