@@ -14,29 +14,10 @@
 
 namespace {
 
-int idAt(const std::vector<Twymiar_siatki>& os, int v)
-{
-    for (const auto& d : os)
-        if (d.v == v) return d.id;
-    return 0;
-}
-
 QByteArray twoSashWindow()
 {
     TOkno o;
-    o.GR = 60; o.GL = 20; o.GO = 70; o.GS = 5;
-    o.szerokosc = 1500;
-    o.wysokosc = 1400;
-    o.Add_X(1500);
-    o.Add_X(750);
-    o.Add_Y(1400);
-    o.Set_X(idAt(o._siatka.X, 750), 750, true);
-    o.Create_Rama();
-    const int x0 = idAt(o._siatka.X, 0), x1 = idAt(o._siatka.X, 750), x2 = idAt(o._siatka.X, 1500);
-    const int y0 = idAt(o._siatka.Y, 0), y1 = idAt(o._siatka.Y, 1400);
-    o.Add_Pole(x0, y0, x1, y1, tpURL);
-    o.Add_Pole(x1, y0, x2, y1, tpRP);
-    o.OdswiezOkno();
+    ZrobOknoDwuskrzydlowe(o);
     QByteArray s;
     o.SaveToStream(s);
     return s;

@@ -75,10 +75,8 @@ int idSiatki(const std::vector<Twymiar_siatki>& os, int v)
 
 } // namespace
 
-void WarmUpDrawing()
+void ZrobOknoDwuskrzydlowe(TOkno& o)
 {
-    const int szer = LastDrawingWidth, wys = LastDrawingHeight;
-    TOkno o;
     o.GR = 60; o.GL = 20; o.GO = 70; o.GS = 5;
     o.szerokosc = 1500;
     o.wysokosc = 1400;
@@ -94,6 +92,13 @@ void WarmUpDrawing()
     o.Pole[0]->klamka = tkPrawo;
     o.Pole[1]->klamka = tkLewo;
     o.OdswiezOkno();
+}
+
+void WarmUpDrawing()
+{
+    const int szer = LastDrawingWidth, wys = LastDrawingHeight;
+    TOkno o;
+    ZrobOknoDwuskrzydlowe(o);
     QByteArray strumien;
     o.SaveToStream(strumien);
     QImage bitmapa;

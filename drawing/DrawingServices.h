@@ -45,6 +45,9 @@ void RenderDrawingOnCanvas(QPainter& canvas, int scale, const QByteArray& stream
 // drawing sizes are left as they were. Start-up calls it while the splash
 // screen waits.
 void WarmUpDrawing();
+// A typical window: 1500 x 1400, two sashes (tilt-and-turn left, turn right)
+// on a mullion at 750, laid out.
+void ZrobOknoDwuskrzydlowe(TOkno& o);
 
 // Fills the image white with "Brak rysunku" centred.
 void ShowNoDrawing(QImage& image);
