@@ -359,6 +359,7 @@ void TFUstawienia::zbuduj()
         nav = new DbNavigator(w);
         nav->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Nav"));
         nav->setDataset(ds);
+        nav->setConfirmDelete(QString());   // the form asks its own questions
         if (UiLanguageCode != QLatin1String("PL")) nav->setHintsEnabled(false);
         l->addWidget(nav);
         l->addWidget(grid, 1);
@@ -392,7 +393,6 @@ void TFUstawienia::zbuduj()
             p.setFont(f);
             drawDefault();
         };
-        Waluta_Nav->setConfirmDelete(QString());
         Waluta_Nav->beforeAction = [this](DbNavigator::Button b) {
             if (b != DbNavigator::Delete) return true;
             return pytaj(this, Translate(QStringLiteral("Czy chcesz usunąc wybraną walutę?"), 103), MessageButtons::YesNo) ==
@@ -436,9 +436,6 @@ void TFUstawienia::zbuduj()
         c2.width = 40;
         Vat_DBG->setColumns({c1, c2});
         defColumn(Vat_DBG, &Vat_IBQ);
-        connect(Vat_DBG, &DataGrid::cellDoubleClicked, this, [this](int, const QString& f) {
-            if (f == QLatin1String("DEF")) VatDefKlik();
-        });
         connect(Vat_DBG, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
             if (Vat_DBG->column(i.column()).field == QLatin1String("DEF")) VatDefKlik();
         });

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +16,8 @@
 #include "app/UstawieniaLogic.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DbNavigator.h"
+#include "platform/ui/DataGrid.h"
+#include "printing/EdytorZmienne.h"
 #include "support/TestDatabase.h"
 #include "SignedInTest.h"
 
@@ -172,4 +177,93 @@ TEST_F(UstawieniaTest, BuiltInUnitIsNeitherEditedNorDeleted)
         EXPECT_TRUE(messages.questions.empty());
     }, platform::MessageAnswer::Yes);
     EXPECT_EQ(committed("select count(*) from JM where JM = 'M2'").toInt(), 1);
+}
+
+// Screenshots of the pages for a look by eye (ZORVA_SHOT_DIR set only by hand).
+TEST_F(UstawieniaTest, Screenshots)
+{
+    const QByteArray dir = qgetenv("ZORVA_SHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP();
+    runF7([&](TFUstawienia& f) {
+        for (int i = 0; i < f.PageControl1->count(); ++i) {
+            f.PageControl1->setCurrentIndex(i);
+            f.grab().save(QString::fromUtf8(dir) + QString("/page%1.png").arg(i));
+        }
+    }, platform::MessageAnswer::No);
+}
+
+TEST_F(UstawieniaTest, DefaultFlagClicks)
+{
+    auto clickDef = [](platform::DataGrid* grid, int row) {
+        const QModelIndex i = grid->model()->index(row, grid->columnIndex("DEF"));
+        grid->scrollTo(i);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
+    };
+    auto defs = [](zdb::Dataset& ds) {
+        std::vector<int> out;
+        for (int r = 0; r < ds.recordCount(); ++r) out.push_back(ds.valueAt(r, ds.fieldIndex("DEF")).toInt());
+        return out;
+    };
+    ASSERT_TRUE(runF7([&](TFUstawienia& f) {
+        f.PageControl1->setCurrentWidget(f.Vat_DBG->parentWidget());
+        f.show();
+        // The demo's rates 0, 8, 23 with 23 the default: a click on 8 makes it the only default...
+        ASSERT_EQ(f.Vat_IBQ.recordCount(), 3);
+        clickDef(f.Vat_DBG, 1);
+        EXPECT_EQ(defs(f.Vat_IBQ), (std::vector<int>{0, 1, 0}));
+        // ...and a second click on it leaves none.
+        clickDef(f.Vat_DBG, 1);
+        EXPECT_EQ(defs(f.Vat_IBQ), (std::vector<int>{0, 0, 0}));
+        // Payment kinds: a click always leaves exactly one default.
+        f.PageControl1->setCurrentWidget(f.Platnosc_DBG->parentWidget());
+        const int n = f.Platnosc_IBQ.recordCount();
+        ASSERT_GE(n, 2);
+        for (int row : {n - 1, n - 1, 0}) {
+            clickDef(f.Platnosc_DBG, row);
+            std::vector<int> expected(static_cast<size_t>(n), 0);
+            expected[static_cast<size_t>(row)] = 1;
+            EXPECT_EQ(defs(f.Platnosc_IBQ), expected) << row;
+        }
+    }, platform::MessageAnswer::Yes));
+    EXPECT_EQ(committed("select count(*) from VAT where DEF = 1").toInt(), 0);
+    EXPECT_EQ(committed("select count(*) from PLATNOSC where DEF = 1").toInt(), 1);
+}
+
+TEST_F(UstawieniaTest, DuplicateUnitShowsTheMessageAndKeepsTheWindowOpen)
+{
+    bool stillOpen = false;
+    EXPECT_FALSE(runF7([&](TFUstawienia& f) {
+        f.Jm_IBQ.insert();
+        f.Jm_IBQ.field("JM").setString("KPL");
+        messages.answers.push_back(platform::MessageAnswer::Yes);
+        f.close();
+        stillOpen = f.isVisible();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_TRUE(messages.messages[0].text.startsWith("Podana J.m. już istnieje.\r\rJm_IBQ\r"));
+        EXPECT_TRUE(f.Jm_IBQ.isEditing());
+        f.Jm_IBQ.cancel();
+    }, platform::MessageAnswer::No));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(committed("select count(*) from JM where JM = 'KPL'").toInt(), 1);
+}
+
+TEST_F(UstawieniaTest, TextButtonsOpenTheEditorOnTheirField)
+{
+    QStringList opened;
+    runF7([&](TFUstawienia& f) {
+        f.onTekst = [&](const QString& field, int typ, const QString& caption) {
+            opened << QString("%1 %2 %3").arg(field).arg(typ).arg(caption);
+        };
+        f.PageControl2->setCurrentIndex(0);
+        f.findChild<QPushButton*>("OfertaNaglowek_Btn")->click();
+        f.PageControl2->setCurrentIndex(5);
+        f.findChild<QPushButton*>("FakturaStopka_btn")->click();
+        f.PageControl2->setCurrentIndex(6);
+        f.findChild<QPushButton*>("WzNaglowek_btn")->click();
+        EXPECT_EQ(f.findChildren<QPushButton*>(QRegularExpression("(Naglowek|Wstep|Zakoncz|Stopka|Umowa)_[Bb]tn$",
+                                                                   QRegularExpression::CaseInsensitiveOption)).size(), 17);
+    }, platform::MessageAnswer::No);
+    EXPECT_EQ(opened, QStringList({QString("OFERTA_NAGLOWEK %1 Oferta > Nagłówek").arg(teOferta),
+                                   QString("FAKTURA_STOPKA %1 Faktura > Stopka").arg(teFaktura),
+                                   QString("WZ_NAGLOWEK %1 Wz > Nagłówek").arg(teFaktura)}));
 }
