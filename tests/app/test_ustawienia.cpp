@@ -18,6 +18,7 @@
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/DataGrid.h"
 #include "printing/EdytorZmienne.h"
+#include "platform/db/DbError.h"
 #include "support/TestDatabase.h"
 #include "SignedInTest.h"
 
@@ -266,4 +267,50 @@ TEST_F(UstawieniaTest, TextButtonsOpenTheEditorOnTheirField)
     EXPECT_EQ(opened, QStringList({QString("OFERTA_NAGLOWEK %1 Oferta > Nagłówek").arg(teOferta),
                                    QString("FAKTURA_STOPKA %1 Faktura > Stopka").arg(teFaktura),
                                    QString("WZ_NAGLOWEK %1 Wz > Nagłówek").arg(teFaktura)}));
+}
+
+TEST_F(UstawieniaTest, SecondBaseCurrencyIsRefusedWithItsMessage)
+{
+    runF7([&](TFUstawienia& f) {
+        f.Waluta_IBQ.insert();
+        f.Waluta_IBQ.field("WALUTA").setString("CHF");
+        f.Waluta_IBQ.field("KURS").setDouble(1.0);
+        EXPECT_THROW(f.Waluta_IBQ.post(), zdb::AbortOperation);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, "Waluta domyślna (kurs = 1) już istnieje!");
+        EXPECT_EQ(messages.messages[0].caption, "ZORVA500");
+        f.Waluta_IBQ.cancel();
+    }, platform::MessageAnswer::No);
+    EXPECT_EQ(committed("select count(*) from WALUTA where WALUTA = 'CHF'").toInt(), 0);
+}
+
+TEST_F(UstawieniaTest, BackupButtonSavesFirstAndClosesAfterARun)
+{
+    int runs = 0;
+    EXPECT_TRUE(runF7([&](TFUstawienia& f) {
+        f.onBackup = [&](QWidget*) { ++runs; return true; };
+        f.OfertaNr1_Edit->setFocus();
+        f.OfertaNr1_Edit->selectAll();
+        QTest::keyClicks(f.OfertaNr1_Edit, "77");
+        messages.answers.push_back(platform::MessageAnswer::Yes);
+        f.Backup_Btn->click();
+        EXPECT_FALSE(f.isVisible());
+    }, platform::MessageAnswer::No));
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(messages.questions.size(), 1u);   // the one before the backup; closing asks nothing more
+    EXPECT_EQ(dm->GetGen("oferta_nr1", 0), 77);
+}
+
+TEST_F(UstawieniaTest, FurtherRegistrationNumbersOnlyInCzechAndSlovak)
+{
+    for (const char* lng : {"PL", "CZ", "SK", "EN"}) {
+        UiLanguageCode = lng;
+        TFUstawienia f(nullptr);
+        auto* n1 = f.findChild<QWidget*>("FIRMAN1_Edit");
+        ASSERT_NE(n1, nullptr);
+        const bool expected = QByteArray(lng) == "CZ" || QByteArray(lng) == "SK";
+        EXPECT_EQ(!n1->isHidden(), expected) << lng;
+        EXPECT_EQ(n1->isEnabled(), expected) << lng;
+    }
+    UiLanguageCode = "PL";
 }
