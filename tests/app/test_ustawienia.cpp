@@ -125,6 +125,11 @@ protected:
         f.Waluta_IBQ.edit();
         f.Waluta_IBQ.field("KURS").setDouble(4.5);
         f.Waluta_IBQ.post();
+        // A payment kind's name.
+        ASSERT_TRUE(f.Platnosc_IBQ.locate("PLATNOSC_SYMBOL", "PRZELEW"));
+        ASSERT_TRUE(f.PlatnoscNazwa_IBQ.locate("JEZYK", "PL"));
+        f.PlatnoscNazwa_IBQ.edit();
+        f.PlatnoscNazwa_IBQ.field("NAZWA").setString("Przelew 14 dni");
         // A language (default transaction).
         dm->Jezyk_IBQ.insert();
         dm->Jezyk_IBQ.field("JEZYK").setString("CZ");
@@ -144,6 +149,8 @@ TEST_F(UstawieniaTest, YesCommitsSettingsRatesLanguagesAndCounters)
     EXPECT_EQ(committed("select OFERTA_NR2 from USTAWIENIA").toString(), "/_A");
     EXPECT_DOUBLE_EQ(committed("select cast(KURS as double precision) from WALUTA where WALUTA = 'EUR'").toDouble(), 4.5);
     EXPECT_EQ(committed("select count(*) from JEZYK where JEZYK = 'CZ'").toInt(), 1);
+    EXPECT_EQ(committed("select NAZWA from PLATNOSC_NAZWA where PLATNOSC_SYMBOL = 'PRZELEW' and JEZYK = 'PL'").toString(),
+              "Przelew 14 dni");
     EXPECT_EQ(dm->GetGen("oferta_nr1", 0), 500);
 }
 
@@ -158,6 +165,8 @@ TEST_F(UstawieniaTest, NoLeavesTheDatabaseAsItWas)
     EXPECT_EQ(committed("select OFERTA_NR2 from USTAWIENIA"), nr2);
     EXPECT_DOUBLE_EQ(committed("select cast(KURS as double precision) from WALUTA where WALUTA = 'EUR'").toDouble(), 4.28);
     EXPECT_EQ(committed("select count(*) from JEZYK where JEZYK = 'CZ'").toInt(), 0);
+    EXPECT_NE(committed("select NAZWA from PLATNOSC_NAZWA where PLATNOSC_SYMBOL = 'PRZELEW' and JEZYK = 'PL'").toString(),
+              "Przelew 14 dni");
     EXPECT_EQ(dm->GetGen("oferta_nr1", 0), licznik);
     // Not even the program's own transaction keeps the language.
     EXPECT_FALSE(dm->Jezyk_IBQ.locate("JEZYK", "CZ"));
@@ -313,4 +322,28 @@ TEST_F(UstawieniaTest, FurtherRegistrationNumbersOnlyInCzechAndSlovak)
         EXPECT_EQ(n1->isEnabled(), expected) << lng;
     }
     UiLanguageCode = "PL";
+}
+
+TEST_F(UstawieniaTest, ReconnectAfterBackupShowsErrorsAndRetries)
+{
+    dm->IBDatabase1.disconnect();
+    ASSERT_FALSE(dm->IBDatabase1.connected());
+    EXPECT_TRUE(PolaczPonownie(*dm));
+    EXPECT_TRUE(dm->IBDatabase1.connected());
+    EXPECT_TRUE(dm->Ustawienia_IBQ.isOpen());
+    EXPECT_TRUE(messages.questions.empty());
+
+    // A database that is gone: the error is shown each time; giving up answers false.
+    dm->IBDatabase1.disconnect();
+    const QString name = dm->IBDatabase1.databaseName();
+    dm->IBDatabase1.setDatabaseName(name + ".missing");
+    messages.answers = {platform::MessageAnswer::Yes, platform::MessageAnswer::No};
+    EXPECT_FALSE(PolaczPonownie(*dm));
+    ASSERT_EQ(messages.questions.size(), 2u);
+    EXPECT_EQ(messages.questions[0].icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(messages.questions[1].text.endsWith("Połączyć ponownie z bazą danych?"));
+    EXPECT_FALSE(dm->IBDatabase1.connected());
+    // Once the database is back, trying again connects.
+    dm->IBDatabase1.setDatabaseName(name);
+    EXPECT_TRUE(PolaczPonownie(*dm));
 }
