@@ -386,12 +386,23 @@ void TFUstawienia::zbuduj()
                    wartosc(Waluta_IBQ, row, "WALUTA1").toString();
         };
         Waluta_DBG->setColumns({c1, c2});
-        Waluta_DBG->drawCell = [this](QPainter& p, const QRect&, int row, const QString&, int,
+        // The base currency (rate 1) in bold.
+        Waluta_DBG->drawCell = [this](QPainter& p, const QRect& r, int row, const QString& field, int state,
                                       const std::function<void()>& drawDefault) {
-            QFont f = p.font();
-            f.setBold(wartosc(Waluta_IBQ, row, "KURS").toDouble() == 1.0);
+            if (wartosc(Waluta_IBQ, row, "KURS").toDouble() != 1.0) {
+                drawDefault();
+                return;
+            }
+            const bool selected = state & platform::gcsSelected;
+            const QPalette& pal = Waluta_DBG->palette();
+            p.fillRect(r, selected ? pal.highlight() : pal.base());
+            p.setPen(selected ? pal.highlightedText().color() : pal.text().color());
+            QFont f = Waluta_DBG->font();
+            f.setBold(true);
             p.setFont(f);
-            drawDefault();
+            const int col = Waluta_DBG->columnIndex(field);
+            p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                       col < 0 ? QString() : Waluta_DBG->gridModel()->displayText(row, col));
         };
         Waluta_Nav->beforeAction = [this](DbNavigator::Button b) {
             if (b != DbNavigator::Delete) return true;
