@@ -11,7 +11,9 @@
 #include "app/RysunkiStart.h"
 #include "app/UAbout.h"
 #include "app/UBackup.h"
+#include "app/UEmailSets.h"
 #include "app/UMainZorva500.h"
+#include "app/UUstawienia.h"
 #include "app/Ulogin.h"
 #include "common/UDokIstnieje.h"
 #include "drawing/DrawingServices.h"
@@ -54,6 +56,18 @@ int main(int argc, char** argv)
         InstalujFaktury(*mainWindow, dm.uslugiDokumentu());
         PodlaczRysunki(mainWindow.get());
         mainWindow->onKlienci = [&dm](QWidget* owner) { PokazKlientow(owner, dm.IBDatabase1, false, false); };
+        mainWindow->onUstawienia = [&dm](QWidget* owner) {
+            return PokazUstawienia(owner, [&dm](TFUstawienia& f) {
+                f.onProducent = [&dm](QWidget* o) { PokazKlientow(o, dm.IBDatabase1, false, true); };
+                f.onEmail = [](QWidget* o) { PokazEmailSets(o); };
+                f.onBackup = [&dm](QWidget* o) {
+                    if (!ShowBackupForm(dm.IBDatabase1, o)) return false;
+                    // Without its database the program cannot go on.
+                    if (!PolaczPonownie(dm)) QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+                    return true;
+                };
+            });
+        };
         mainWindow->enableActions();
     } catch (const std::exception& e) {
         about.reset();

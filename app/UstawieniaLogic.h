@@ -1,0 +1,33 @@
+#pragma once
+// The decisions of the settings window that need no widget: the key filter of
+// the number suffix edits, the default flags of VAT rates and payment kinds,
+// the built-in units and the texts of post and delete errors.
+
+#include <QChar>
+#include <QString>
+#include <vector>
+
+// A character typed into a number suffix edit (or the invoice town) holding
+// `text`: a blank becomes "_", a digit typed into an empty (blank-only) edit
+// becomes "/". Other characters stay.
+QChar ZnakSufiksu(QChar typed, const QString& text);
+
+// The DEF flags after a click on the DEF cell of row `clicked`. VAT: the rate
+// becomes the only default, or (when it was the default) none is left.
+// Payment kinds: the clicked kind always becomes the only default.
+std::vector<int> DefVatPoKliknieciu(const std::vector<int>& defs, int clicked);
+std::vector<int> DefPlatnosciPoKliknieciu(const std::vector<int>& defs, int clicked);
+
+// "SZT", "M", "M2" and "%": editing or deleting them is refused.
+bool JmWbudowana(const QString& jm);
+
+// Post errors of units and payment kinds: the text the post fails with.
+QString BladZapisuJm(const QString& serverText, const QString& datasetName);
+QString BladZapisuPlatnosci(const QString& serverText, const QString& datasetName);
+// Post errors of currencies: the text of the error box.
+QString BladZapisuWaluty(const QString& serverText);
+// Delete errors of currencies, units, payment kinds and VAT rates.
+QString BladUsuwania(const QString& serverText);
+
+// The size label of the logo: "12.34 Kb".
+QString RozmiarLogo(qint64 bytes);

@@ -1,0 +1,349 @@
+// The settings window: the suffix key filter, the default flags, the built-in
+// units and the error texts; on a copy of the demo database F7 opens the
+// window, and closing it with Yes commits the settings row, a currency rate, a
+// language and a counter together while No leaves the database as it was.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "app/UUstawienia.h"
+#include "app/UstawieniaLogic.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DbNavigator.h"
+#include "platform/ui/DataGrid.h"
+#include "printing/EdytorZmienne.h"
+#include "platform/db/DbError.h"
+#include "support/TestDatabase.h"
+#include "SignedInTest.h"
+
+TEST(UstawieniaLogic, SuffixKeyFilter)
+{
+    struct Case { QChar typed; QString text; QChar expected; };
+    const Case cases[] = {
+        {'1', "", '/'},  {'7', "  ", '/'}, {'1', "A", '1'}, {' ', "", '_'},
+        {' ', "AB", '_'}, {'x', "", 'x'},  {'/', "", '/'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZnakSufiksu(c.typed, c.text), c.expected) << c.typed.toLatin1() << " into '" << c.text.toStdString() << "'";
+}
+
+TEST(UstawieniaLogic, DefaultFlags)
+{
+    using V = std::vector<int>;
+    // VAT: the clicked rate becomes the only default; clicking the default leaves none.
+    EXPECT_EQ(DefVatPoKliknieciu(V{0, 1, 0}, 0), (V{1, 0, 0}));
+    EXPECT_EQ(DefVatPoKliknieciu(V{0, 1, 0}, 1), (V{0, 0, 0}));
+    EXPECT_EQ(DefVatPoKliknieciu(V{1, 1, 0}, 2), (V{0, 0, 1}));
+    // Payment kinds: always exactly one default, the clicked one.
+    EXPECT_EQ(DefPlatnosciPoKliknieciu(V{0, 1, 0}, 1), (V{0, 1, 0}));
+    EXPECT_EQ(DefPlatnosciPoKliknieciu(V{0, 1, 0}, 2), (V{0, 0, 1}));
+    EXPECT_EQ(DefPlatnosciPoKliknieciu(V{1, 1}, 0), (V{1, 0}));
+}
+
+TEST(UstawieniaLogic, BuiltInUnits)
+{
+    for (const char* jm : {"SZT", "M", "M2", "%", "m2", " szt "}) EXPECT_TRUE(JmWbudowana(jm)) << jm;
+    for (const char* jm : {"KG", "MB", "M3", ""}) EXPECT_FALSE(JmWbudowana(jm)) << jm;
+}
+
+TEST(UstawieniaLogic, ErrorTexts)
+{
+    const QString pk = "violation of PRIMARY or UNIQUE KEY constraint \"PK_JM\" on table \"JM\"";
+    EXPECT_EQ(BladZapisuJm(pk, "Jm_IBQ"), "Podana J.m. już istnieje.\r\rJm_IBQ\r" + pk);
+    EXPECT_EQ(BladZapisuJm("other", "Jm_IBQ"), "Jm_IBQ\rother");
+    const QString pkp = "violation of PRIMARY or UNIQUE KEY constraint \"PK_PLATNOSC\"";
+    EXPECT_EQ(BladZapisuPlatnosci(pkp, "Platnosc_IBQ"), "Podana płatność już istnieje.\r\rPlatnosc_IBQ\r" + pkp);
+    EXPECT_EQ(BladZapisuPlatnosci(pk, "Platnosc_IBQ"), "Platnosc_IBQ\r" + pk);
+    EXPECT_EQ(BladZapisuWaluty("exception 1 E_WALUTA1 Waluta ..."), "Waluta domyślna (kurs = 1) już istnieje!");
+    EXPECT_EQ(BladZapisuWaluty("lock conflict"), "lock conflict");
+    const QString fk = "violation of FOREIGN KEY constraint \"X\"\nForeign key references are present for the record";
+    EXPECT_TRUE(BladUsuwania(fk).endsWith("\r\r" + fk));
+    EXPECT_FALSE(BladUsuwania(fk).startsWith("violation"));
+    EXPECT_EQ(BladUsuwania("lock conflict"), "lock conflict");
+    EXPECT_EQ(RozmiarLogo(2048 + 512), "2.50 Kb");
+    EXPECT_EQ(RozmiarLogo(0), "0.00 Kb");
+}
+
+namespace {
+
+class UstawieniaTest : public testing_support::SignedInTest {
+protected:
+    QVariant committed(const QString& sql)
+    {
+        auto c = copy.connect();
+        return c->queryValue(sql);
+    }
+    // F7 on the launcher; `change` runs on the open window, which is then
+    // closed with the question answered `answer`. Answers F7's result.
+    bool runF7(const std::function<void(TFUstawienia&)>& change, platform::MessageAnswer answer)
+    {
+        win = std::make_unique<TFMainZorva500>();
+        bool result = false;
+        bool opened = false;
+        win->onUstawienia = [&](QWidget* owner) {
+            result = PokazUstawienia(owner, [&](TFUstawienia& f) {
+                QTimer::singleShot(0, &f, [&] {
+                    opened = true;
+                    change(f);
+                    messages.answers.push_back(answer);
+                    f.close();
+                });
+            });
+            return result;
+        };
+        win->enableActions();
+        win->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+        QTest::keyClick(win.get(), Qt::Key_F7);
+        EXPECT_TRUE(opened);
+        return result;
+    }
+    void change(TFUstawienia& f)
+    {
+        // The offer term, typed.
+        f.PageControl1->setCurrentIndex(0);
+        f.OfertaTermin_Edit->setFocus();
+        f.OfertaTermin_Edit->selectAll();
+        QTest::keyClicks(f.OfertaTermin_Edit, "45");
+        // A suffix typed into the emptied offer suffix: "1" becomes "/".
+        f.OfertaNr2_Edit->setFocus();
+        f.OfertaNr2_Edit->selectAll();
+        QTest::keyClick(f.OfertaNr2_Edit, Qt::Key_Backspace);
+        QTest::keyClicks(f.OfertaNr2_Edit, "1 A");
+        // The offer counter.
+        f.OfertaNr1_Edit->setFocus();
+        f.OfertaNr1_Edit->selectAll();
+        QTest::keyClicks(f.OfertaNr1_Edit, "500");
+        // A currency rate, as the grid's editor writes it.
+        ASSERT_TRUE(f.Waluta_IBQ.locate("WALUTA", "EUR"));
+        f.Waluta_IBQ.edit();
+        f.Waluta_IBQ.field("KURS").setDouble(4.5);
+        f.Waluta_IBQ.post();
+        // A payment kind's name.
+        ASSERT_TRUE(f.Platnosc_IBQ.locate("PLATNOSC_SYMBOL", "PRZELEW"));
+        ASSERT_TRUE(f.PlatnoscNazwa_IBQ.locate("JEZYK", "PL"));
+        f.PlatnoscNazwa_IBQ.edit();
+        f.PlatnoscNazwa_IBQ.field("NAZWA").setString("Przelew 14 dni");
+        // A language (default transaction).
+        dm->Jezyk_IBQ.insert();
+        dm->Jezyk_IBQ.field("JEZYK").setString("CZ");
+        dm->Jezyk_IBQ.field("DEF").setInteger(0);
+    }
+};
+
+}  // namespace
+
+TEST_F(UstawieniaTest, YesCommitsSettingsRatesLanguagesAndCounters)
+{
+    ASSERT_TRUE(runF7([this](TFUstawienia& f) { change(f); }, platform::MessageAnswer::Yes));
+    ASSERT_EQ(messages.questions.size(), 1u);
+    EXPECT_EQ(messages.questions[0].text, "Zapisać zmiany?");
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(committed("select OFERTA_TERMIN from USTAWIENIA").toInt(), 45);
+    EXPECT_EQ(committed("select OFERTA_NR2 from USTAWIENIA").toString(), "/_A");
+    EXPECT_DOUBLE_EQ(committed("select cast(KURS as double precision) from WALUTA where WALUTA = 'EUR'").toDouble(), 4.5);
+    EXPECT_EQ(committed("select count(*) from JEZYK where JEZYK = 'CZ'").toInt(), 1);
+    EXPECT_EQ(committed("select NAZWA from PLATNOSC_NAZWA where PLATNOSC_SYMBOL = 'PRZELEW' and JEZYK = 'PL'").toString(),
+              "Przelew 14 dni");
+    EXPECT_EQ(dm->GetGen("oferta_nr1", 0), 500);
+}
+
+TEST_F(UstawieniaTest, NoLeavesTheDatabaseAsItWas)
+{
+    const QVariant termin = committed("select OFERTA_TERMIN from USTAWIENIA");
+    const QVariant nr2 = committed("select OFERTA_NR2 from USTAWIENIA");
+    const int licznik = dm->GetGen("oferta_nr1", 0);
+    EXPECT_FALSE(runF7([this](TFUstawienia& f) { change(f); }, platform::MessageAnswer::No));
+    ASSERT_EQ(messages.questions.size(), 1u);
+    EXPECT_EQ(committed("select OFERTA_TERMIN from USTAWIENIA"), termin);
+    EXPECT_EQ(committed("select OFERTA_NR2 from USTAWIENIA"), nr2);
+    EXPECT_DOUBLE_EQ(committed("select cast(KURS as double precision) from WALUTA where WALUTA = 'EUR'").toDouble(), 4.28);
+    EXPECT_EQ(committed("select count(*) from JEZYK where JEZYK = 'CZ'").toInt(), 0);
+    EXPECT_NE(committed("select NAZWA from PLATNOSC_NAZWA where PLATNOSC_SYMBOL = 'PRZELEW' and JEZYK = 'PL'").toString(),
+              "Przelew 14 dni");
+    EXPECT_EQ(dm->GetGen("oferta_nr1", 0), licznik);
+    // Not even the program's own transaction keeps the language.
+    EXPECT_FALSE(dm->Jezyk_IBQ.locate("JEZYK", "CZ"));
+}
+
+TEST_F(UstawieniaTest, NothingChangedAsksNothing)
+{
+    EXPECT_FALSE(runF7([](TFUstawienia&) {}, platform::MessageAnswer::Yes));
+    EXPECT_TRUE(messages.questions.empty());
+}
+
+TEST_F(UstawieniaTest, BuiltInUnitIsNeitherEditedNorDeleted)
+{
+    runF7([this](TFUstawienia& f) {
+        ASSERT_TRUE(f.Jm_IBQ.locate("JM", "M2"));
+        f.Jm_Nav->click(platform::DbNavigator::Delete);
+        EXPECT_TRUE(f.Jm_IBQ.locate("JM", "M2"));
+        EXPECT_TRUE(messages.questions.empty());
+    }, platform::MessageAnswer::Yes);
+    EXPECT_EQ(committed("select count(*) from JM where JM = 'M2'").toInt(), 1);
+}
+
+// Screenshots of the pages for a look by eye (ZORVA_SHOT_DIR set only by hand).
+TEST_F(UstawieniaTest, Screenshots)
+{
+    const QByteArray dir = qgetenv("ZORVA_SHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP();
+    runF7([&](TFUstawienia& f) {
+        for (int i = 0; i < f.PageControl1->count(); ++i) {
+            f.PageControl1->setCurrentIndex(i);
+            f.grab().save(QString::fromUtf8(dir) + QString("/page%1.png").arg(i));
+        }
+    }, platform::MessageAnswer::No);
+}
+
+TEST_F(UstawieniaTest, DefaultFlagClicks)
+{
+    auto clickDef = [](platform::DataGrid* grid, int row) {
+        const QModelIndex i = grid->model()->index(row, grid->columnIndex("DEF"));
+        grid->scrollTo(i);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
+    };
+    auto defs = [](zdb::Dataset& ds) {
+        std::vector<int> out;
+        for (int r = 0; r < ds.recordCount(); ++r) out.push_back(ds.valueAt(r, ds.fieldIndex("DEF")).toInt());
+        return out;
+    };
+    ASSERT_TRUE(runF7([&](TFUstawienia& f) {
+        f.PageControl1->setCurrentWidget(f.Vat_DBG->parentWidget());
+        f.show();
+        // The demo's rates 0, 8, 23 with 23 the default: a click on 8 makes it the only default...
+        ASSERT_EQ(f.Vat_IBQ.recordCount(), 3);
+        clickDef(f.Vat_DBG, 1);
+        EXPECT_EQ(defs(f.Vat_IBQ), (std::vector<int>{0, 1, 0}));
+        // ...and a second click on it leaves none.
+        clickDef(f.Vat_DBG, 1);
+        EXPECT_EQ(defs(f.Vat_IBQ), (std::vector<int>{0, 0, 0}));
+        // Payment kinds: a click always leaves exactly one default.
+        f.PageControl1->setCurrentWidget(f.Platnosc_DBG->parentWidget());
+        const int n = f.Platnosc_IBQ.recordCount();
+        ASSERT_GE(n, 2);
+        for (int row : {n - 1, n - 1, 0}) {
+            clickDef(f.Platnosc_DBG, row);
+            std::vector<int> expected(static_cast<size_t>(n), 0);
+            expected[static_cast<size_t>(row)] = 1;
+            EXPECT_EQ(defs(f.Platnosc_IBQ), expected) << row;
+        }
+    }, platform::MessageAnswer::Yes));
+    EXPECT_EQ(committed("select count(*) from VAT where DEF = 1").toInt(), 0);
+    EXPECT_EQ(committed("select count(*) from PLATNOSC where DEF = 1").toInt(), 1);
+}
+
+TEST_F(UstawieniaTest, DuplicateUnitShowsTheMessageAndKeepsTheWindowOpen)
+{
+    bool stillOpen = false;
+    EXPECT_FALSE(runF7([&](TFUstawienia& f) {
+        f.Jm_IBQ.insert();
+        f.Jm_IBQ.field("JM").setString("KPL");
+        messages.answers.push_back(platform::MessageAnswer::Yes);
+        f.close();
+        stillOpen = f.isVisible();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_TRUE(messages.messages[0].text.startsWith("Podana J.m. już istnieje.\r\rJm_IBQ\r"));
+        EXPECT_TRUE(f.Jm_IBQ.isEditing());
+        f.Jm_IBQ.cancel();
+    }, platform::MessageAnswer::No));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(committed("select count(*) from JM where JM = 'KPL'").toInt(), 1);
+}
+
+TEST_F(UstawieniaTest, TextButtonsOpenTheEditorOnTheirField)
+{
+    QStringList opened;
+    runF7([&](TFUstawienia& f) {
+        f.onTekst = [&](const QString& field, int typ, const QString& caption) {
+            opened << QString("%1 %2 %3").arg(field).arg(typ).arg(caption);
+        };
+        f.PageControl2->setCurrentIndex(0);
+        f.findChild<QPushButton*>("OfertaNaglowek_Btn")->click();
+        f.PageControl2->setCurrentIndex(5);
+        f.findChild<QPushButton*>("FakturaStopka_btn")->click();
+        f.PageControl2->setCurrentIndex(6);
+        f.findChild<QPushButton*>("WzNaglowek_btn")->click();
+        EXPECT_EQ(f.findChildren<QPushButton*>(QRegularExpression("(Naglowek|Wstep|Zakoncz|Stopka|Umowa)_[Bb]tn$",
+                                                                   QRegularExpression::CaseInsensitiveOption)).size(), 17);
+    }, platform::MessageAnswer::No);
+    EXPECT_EQ(opened, QStringList({QString("OFERTA_NAGLOWEK %1 Oferta > Nagłówek").arg(teOferta),
+                                   QString("FAKTURA_STOPKA %1 Faktura > Stopka").arg(teFaktura),
+                                   QString("WZ_NAGLOWEK %1 Wz > Nagłówek").arg(teFaktura)}));
+}
+
+TEST_F(UstawieniaTest, SecondBaseCurrencyIsRefusedWithItsMessage)
+{
+    runF7([&](TFUstawienia& f) {
+        f.Waluta_IBQ.insert();
+        f.Waluta_IBQ.field("WALUTA").setString("CHF");
+        f.Waluta_IBQ.field("KURS").setDouble(1.0);
+        EXPECT_THROW(f.Waluta_IBQ.post(), zdb::AbortOperation);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, "Waluta domyślna (kurs = 1) już istnieje!");
+        EXPECT_EQ(messages.messages[0].caption, "ZORVA500");
+        f.Waluta_IBQ.cancel();
+    }, platform::MessageAnswer::No);
+    EXPECT_EQ(committed("select count(*) from WALUTA where WALUTA = 'CHF'").toInt(), 0);
+}
+
+TEST_F(UstawieniaTest, BackupButtonSavesFirstAndClosesAfterARun)
+{
+    int runs = 0;
+    EXPECT_TRUE(runF7([&](TFUstawienia& f) {
+        f.onBackup = [&](QWidget*) { ++runs; return true; };
+        f.OfertaNr1_Edit->setFocus();
+        f.OfertaNr1_Edit->selectAll();
+        QTest::keyClicks(f.OfertaNr1_Edit, "77");
+        messages.answers.push_back(platform::MessageAnswer::Yes);
+        f.Backup_Btn->click();
+        EXPECT_FALSE(f.isVisible());
+    }, platform::MessageAnswer::No));
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(messages.questions.size(), 1u);   // the one before the backup; closing asks nothing more
+    EXPECT_EQ(dm->GetGen("oferta_nr1", 0), 77);
+}
+
+TEST_F(UstawieniaTest, FurtherRegistrationNumbersOnlyInCzechAndSlovak)
+{
+    for (const char* lng : {"PL", "CZ", "SK", "EN"}) {
+        UiLanguageCode = lng;
+        TFUstawienia f(nullptr);
+        auto* n1 = f.findChild<QWidget*>("FIRMAN1_Edit");
+        ASSERT_NE(n1, nullptr);
+        const bool expected = QByteArray(lng) == "CZ" || QByteArray(lng) == "SK";
+        EXPECT_EQ(!n1->isHidden(), expected) << lng;
+        EXPECT_EQ(n1->isEnabled(), expected) << lng;
+    }
+    UiLanguageCode = "PL";
+}
+
+TEST_F(UstawieniaTest, ReconnectAfterBackupShowsErrorsAndRetries)
+{
+    dm->IBDatabase1.disconnect();
+    ASSERT_FALSE(dm->IBDatabase1.connected());
+    EXPECT_TRUE(PolaczPonownie(*dm));
+    EXPECT_TRUE(dm->IBDatabase1.connected());
+    EXPECT_TRUE(dm->Ustawienia_IBQ.isOpen());
+    EXPECT_TRUE(messages.questions.empty());
+
+    // A database that is gone: the error is shown each time; giving up answers false.
+    dm->IBDatabase1.disconnect();
+    const QString name = dm->IBDatabase1.databaseName();
+    dm->IBDatabase1.setDatabaseName(name + ".missing");
+    messages.answers = {platform::MessageAnswer::Yes, platform::MessageAnswer::No};
+    EXPECT_FALSE(PolaczPonownie(*dm));
+    ASSERT_EQ(messages.questions.size(), 2u);
+    EXPECT_EQ(messages.questions[0].icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(messages.questions[1].text.endsWith("Połączyć ponownie z bazą danych?"));
+    EXPECT_FALSE(dm->IBDatabase1.connected());
+    // Once the database is back, trying again connects.
+    dm->IBDatabase1.setDatabaseName(name);
+    EXPECT_TRUE(PolaczPonownie(*dm));
+}
