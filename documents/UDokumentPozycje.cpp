@@ -1,0 +1,235 @@
+#include "documents/UDokumentPozycje.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QTabWidget>
+
+#include "common/AppError.h"
+#include "common/Common.h"
+#include "common/Translate.h"
+#include "common/UCzekaj.h"
+#include "common/UKopiuj.h"
+#include "documents/DokumentDM.h"
+#include "documents/UDokDodatek.h"
+#include "documents/UDokument.h"
+#include "documents/UOknoEdit1.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+
+namespace {
+
+const char* kFiltr = "Okna *.okn (*.okn)";
+
+TDokPozycje zakladka(const TFDokument& o)
+{
+    return TDokPozycje(std::max(0, o.PageControl1->currentIndex()));
+}
+
+bool pusta(zdb::Dataset& ds)
+{
+    return !ds.isOpen() || ds.isEmpty();
+}
+
+// New, Edycja, Rysunek and Opis: one handler; `strona` is the editor's page
+// (-1 for a new position).
+void edycja(TFDokument& o, int strona)
+{
+    TFDokumentDM& dm = o.dm();
+    const bool nowy = strona < 0;
+    // A cancelled editor leaves the document as it was, the unsaved mark too.
+    const bool bylo = o.BylaZmiana();
+    switch (zakladka(o)) {
+    case dpOkna:
+        o.Okno_DBG->clearMarks();
+        if (!nowy && pusta(dm.Okno_IBQ)) break;
+        dm.ResetBylaZmianaOkna();
+        if (!EdytujOkno(&o, dm, nowy, std::max(0, strona))) o.setBylaZmiana(bylo);
+        else if (dm.BylaZmianaOkna) {
+            o.setBylaZmiana(true);
+            dm.odswiezOkno();
+        }
+        o.OdswiezPodglad();
+        break;
+    case dpDodatki:
+        if (strona > 0) break;   // Rysunek and Opis are for windows
+        if (!nowy && pusta(dm.Dodatek_IBQ)) break;
+        o.setBylaZmiana(EdytujDodatek(&o, dm, false, nowy, o.PageControl1->tabText(dpDodatki)) || bylo);
+        break;
+    case dpUslugi:
+        if (strona > 0) break;
+        o.Usluga_DBG->clearMarks();
+        if (!nowy && pusta(dm.Usluga_IBQ)) break;
+        o.setBylaZmiana(EdytujDodatek(&o, dm, true, nowy, o.PageControl1->tabText(dpUslugi)) || bylo);
+        break;
+    }
+    o.UstawAkcje();
+}
+
+void usun(TFDokument& o)
+{
+    TFDokumentDM& dm = o.dm();
+    const TDokPozycje z = zakladka(o);
+    zdb::Dataset& ds = z == dpOkna ? dm.Okno_IBQ : z == dpDodatki ? dm.Dodatek_IBQ : dm.Usluga_IBQ;
+    if (!pusta(ds)) {
+        const auto odp = platform::messageService().ask(
+            platform::MessageIcon::Question, o.windowTitle(), Translate(QStringLiteral("Usunąć wybrany element?"), 103),
+            platform::MessageButtons::YesNo, platform::MessageAnswer::Yes);
+        if (odp == platform::MessageAnswer::Yes) {
+            o.setBylaZmiana(true);
+            ds.deleteRecord();
+            dm.PonumerujLP(ds, z == dpOkna ? QStringLiteral("OKNO_ID") : QStringLiteral("DODATEK_ID"));
+            if (z == dpOkna) o.OdswiezPodglad();
+        }
+    }
+    o.UstawAkcje();
+}
+
+void kopiuj(TFDokument& o)
+{
+    TFDokumentDM& dm = o.dm();
+    const TDokPozycje z = zakladka(o);
+    zdb::Dataset& ds = z == dpOkna ? dm.Okno_IBQ : z == dpDodatki ? dm.Dodatek_IBQ : dm.Usluga_IBQ;
+    if (pusta(ds)) return;
+    const int id = ds.field(z == dpOkna ? QStringLiteral("OKNO_ID") : QStringLiteral("DODATEK_ID")).asInteger();
+    o.setBylaZmiana(true);
+    WSavepoincie(o, [&] {
+        TFCzekaj czekaj(&o);
+        czekaj.show();
+        QApplication::processEvents();
+        TKopiuj k(dm.mainDM().IBDatabase1(), &o);
+        k.DOKUMENT_ID = o.DOKUMENT_ID;
+        k.NEW_LP = dm.OstatnieLP(z == dpOkna ? teOkno : z == dpDodatki ? teDodatek : teUsluga) + 1;
+        if (z == dpOkna) k.KopiujOkno(id);
+        else k.KopiujDodatek(id);
+    });
+    if (z == dpOkna) dm.odswiezOkno();
+    else if (z == dpDodatki) dm.OdswiezDodatek();
+    else dm.OdswiezUsluge();
+    if (ds.isOpen()) ds.last();
+    o.UstawAkcje();
+}
+
+void przesun(TFDokument& o, int klawisz)
+{
+    TFDokumentDM& dm = o.dm();
+    const TDokPozycje z = zakladka(o);
+    zdb::Dataset& ds = z == dpOkna ? dm.Okno_IBQ : z == dpDodatki ? dm.Dodatek_IBQ : dm.Usluga_IBQ;
+    if (pusta(ds)) return;
+    o.setBylaZmiana(true);
+    if (z == dpOkna) {
+        // The side panel follows once, after the move.
+        auto poScroll = ds.afterScroll;
+        ds.afterScroll = nullptr;
+        try {
+            dm.mainDM().ZamienPozycje(ds, klawisz);
+            if (klawisz == VK_UP) ds.prior();
+            else ds.next();
+        } catch (...) {
+            ds.afterScroll = poScroll;
+            throw;
+        }
+        ds.afterScroll = poScroll;
+        if (poScroll) poScroll(ds);
+    } else {
+        dm.mainDM().ZamienPozycje(ds, klawisz);
+        if (klawisz == VK_UP) ds.prior();
+        else ds.next();
+    }
+    o.UstawAkcje();
+}
+
+void zapiszOkno(TFDokument& o)
+{
+    TFDokumentDM& dm = o.dm();
+    if (pusta(dm.Okno_IBQ)) return;
+    QString plik = QFileDialog::getSaveFileName(&o, QString(), QString(), QString::fromLatin1(kFiltr));
+    if (plik.isEmpty()) return;
+    if (!plik.contains(QLatin1Char('.'))) plik += QStringLiteral(".okn");
+    TFCzekaj czekaj(&o);
+    czekaj.show();
+    QApplication::processEvents();
+    TKopiuj k(dm.mainDM().IBDatabase1(), &o);
+    k.ZapiszOkno(dm.Okno_IBQ.field(QStringLiteral("OKNO_ID")).asInteger(), plik);
+}
+
+void wycenWszystko(TFDokument& o)
+{
+    o.setSkrolowanie(true);
+    try {
+        o.dm().WycenWszystko();
+    } catch (...) {
+        o.setBylaZmiana(true);
+        o.setSkrolowanie(false);
+        throw;
+    }
+    o.setBylaZmiana(true);
+    o.setSkrolowanie(false);
+    o.OdswiezPodglad();
+}
+
+}  // namespace
+
+bool WSavepoincie(TFDokument& o, const std::function<void()>& krok)
+{
+    TDokumentMainServices& m = o.dm().mainDM();
+    m.SetSavePoint(QStringLiteral("sp1"));
+    QString blad;
+    try {
+        krok();
+        return true;
+    } catch (const zdb::AbortOperation&) {
+    } catch (const zdb::DbError& e) {
+        blad = e.message() + QLatin1Char('\r') + QString::number(e.sqlCode());
+    } catch (const std::exception& e) {
+        blad = QString::fromUtf8(e.what());
+    }
+    try {
+        m.RollbackSavePoint(QStringLiteral("sp1"));
+    } catch (const std::exception& e) {
+        blad += QLatin1Char('\n') + QString::fromUtf8(e.what());
+    }
+    if (!blad.isEmpty()) ShowError(blad);
+    return false;
+}
+
+bool OtworzPlikOkna(TFDokument& o, const QString& plik)
+{
+    TFDokumentDM& dm = o.dm();
+    const bool ok = WSavepoincie(o, [&] {
+        TFCzekaj czekaj(&o);
+        czekaj.show();
+        QApplication::processEvents();
+        TKopiuj k(dm.mainDM().IBDatabase1(), &o);
+        k.DOKUMENT_ID = o.DOKUMENT_ID;
+        k.NEW_LP = dm.OstatnieLP(teOkno) + 1;
+        k.otworz(plik, WindowTransferTables());
+    });
+    o.setBylaZmiana(true);
+    dm.odswiezOkno();
+    if (dm.Okno_IBQ.isOpen()) dm.Okno_IBQ.last();
+    o.UstawAkcje();
+    return ok;
+}
+
+void InstalujPozycje(TFDokument& o)
+{
+    TFDokument* w = &o;
+    o.setObsluga(QStringLiteral("New_Action"), [w] { edycja(*w, -1); });
+    o.setObsluga(QStringLiteral("Edit_Action"), [w] { edycja(*w, 0); });
+    o.setObsluga(QStringLiteral("Rysunek_action"), [w] { edycja(*w, 1); });
+    o.setObsluga(QStringLiteral("opis_Action"), [w] { edycja(*w, 3); });
+    o.setObsluga(QStringLiteral("Del_Action"), [w] { usun(*w); });
+    o.setObsluga(QStringLiteral("Kopiuj_Action"), [w] { kopiuj(*w); });
+    o.setObsluga(QStringLiteral("MoveUp_Action"), [w] { przesun(*w, VK_UP); });
+    o.setObsluga(QStringLiteral("moveDown_Action"), [w] { przesun(*w, VK_DOWN); });
+    o.setObsluga(QStringLiteral("ZapiszOkno_Action"), [w] { zapiszOkno(*w); });
+    o.setObsluga(QStringLiteral("otworzOkno_Action"), [w] {
+        const QString plik = QFileDialog::getOpenFileName(w, QString(), QString(), QString::fromLatin1(kFiltr));
+        if (!plik.isEmpty()) OtworzPlikOkna(*w, plik);
+    });
+    o.setObsluga(QStringLiteral("WycenWszystko_Action"), [w] { wycenWszystko(*w); });
+    o.OtworzPlik = [w](const QString& plik) { OtworzPlikOkna(*w, plik); };
+}
