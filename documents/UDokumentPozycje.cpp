@@ -14,6 +14,8 @@
 #include "documents/UDokDodatek.h"
 #include "documents/UDokument.h"
 #include "documents/UOknoEdit1.h"
+#include "documents/UVat.h"
+#include "documents/VatDokumentu.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
@@ -170,6 +172,42 @@ void wycenWszystko(TFDokument& o)
     o.OdswiezPodglad();
 }
 
+// VAT of the whole document: the rate is read as a number and bound; a text
+// that is not a rate from 0 to 100 is refused with a message, an empty one
+// changes nothing.
+void vat(TFDokument& o)
+{
+    TFDokumentDM& dm = o.dm();
+    TDokumentMainServices& m = dm.mainDM();
+    QString tekst;
+    {
+        TFVat f(m.IBDatabase1(), m.IBTransaction1(), &o);
+        if (f.exec() != QDialog::Accepted) {
+            o.UstawAkcje();
+            return;
+        }
+        tekst = f.VAT_CB->currentText().trimmed();
+    }
+    if (!tekst.isEmpty()) {
+        const std::optional<double> stawka = ParsujVat(tekst);
+        if (!stawka) {
+            platform::messageService().show(
+                platform::MessageIcon::Warning, o.windowTitle(),
+                Translate(QStringLiteral("Nieprawidłowa stawka VAT: %1"), kTxtZlaStawkaVat).arg(tekst));
+        } else {
+            TFCzekaj czekaj(&o);
+            czekaj.show();
+            o.setBylaZmiana(true);
+            ZmienVatDokumentu(m, o.DOKUMENT_ID, *stawka);
+            m.DBRefresh(dm.Okno_IBQ, QStringLiteral("okno_id"));
+            m.DBRefresh(dm.Dodatek_IBQ, QStringLiteral("dodatek_id"));
+            m.DBRefresh(dm.Usluga_IBQ, QStringLiteral("dodatek_id"));
+            o.OdswiezPodglad();
+        }
+    }
+    o.UstawAkcje();
+}
+
 }  // namespace
 
 bool WSavepoincie(TFDokument& o, const std::function<void()>& krok)
@@ -231,5 +269,6 @@ void InstalujPozycje(TFDokument& o)
         if (!plik.isEmpty()) OtworzPlikOkna(*w, plik);
     });
     o.setObsluga(QStringLiteral("WycenWszystko_Action"), [w] { wycenWszystko(*w); });
+    o.setObsluga(QStringLiteral("Vat_Action"), [w] { vat(*w); });
     o.OtworzPlik = [w](const QString& plik) { OtworzPlikOkna(*w, plik); };
 }

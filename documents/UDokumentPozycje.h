@@ -2,7 +2,8 @@
 // The document window's actions on its positions: new, edit, drawing and
 // description of a window, new and edit of add-ons and services, delete,
 // copy, move up and down, saving a window to an ".okn" file and reading one
-// back (also dropped on the window), and re-pricing the whole document.
+// back (also dropped on the window), re-pricing the whole document and its
+// VAT rate.
 // InstalujPozycje gives TFDokument these handlers; the program installs it
 // through DokumentHooks().pozycje.
 

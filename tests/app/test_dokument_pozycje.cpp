@@ -16,6 +16,7 @@
 #include "documents/UDokumentPozycje.h"
 #include "documents/UOfertaEdit.h"
 #include "documents/UOknoEdit1.h"
+#include "documents/UVat.h"
 #include "documents/UWybierzSystem.h"
 #include "documents/UWybierzTyp.h"
 #include "platform/db/Database.h"
@@ -302,6 +303,49 @@ TEST_F(PozycjeTest, CancelledNewWindowLeavesNoRowAndRepricingMarksTheDocument)
     EXPECT_TRUE(okno.BylaZmiana());
     EXPECT_FALSE(okno.Skrolowanie());
     EXPECT_GT(value("select cast(sum(cena) as double precision) from okno where dokument_id = 200").toDouble(), 0);
+}
+
+TEST_F(PozycjeTest, VatOfTheWholeDocumentIsBoundAndBadTextChangesNothing)
+{
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 200;
+    okno.OpenTables();
+    pokaz(okno);
+    const char* sumy = "select (select list(cast(vat as varchar(20))) from okno where dokument_id = 200) || '|' || "
+                       "(select list(typ || ':' || cast(vat as varchar(20))) from dodatek where dokument_id = 200) "
+                       "from rdb$database";
+    const char* inne = "select list(cast(vat as varchar(20))) from okno where dokument_id <> 200";
+    ASSERT_GT(value("select count(distinct typ) from dodatek where dokument_id = 200").toInt(), 1);
+    const QString przed = value(sumy).toString(), innePrzed = value(inne).toString();
+    for (const char* zly : {"abc", "101", "23; delete from okno", ""}) {
+        ModalSteps steps;
+        steps.then<TFVat>([zly](TFVat* f) {
+            f->VAT_CB->setEditText(QString::fromUtf8(zly));
+            f->OK_Btn->click();
+        });
+        messages.messages.clear();
+        okno.akcja("Vat_Action")->trigger();
+        EXPECT_TRUE(steps.done());
+        EXPECT_EQ(value(sumy).toString(), przed) << zly;
+        EXPECT_EQ(messages.messages.size(), *zly ? 1u : 0u) << zly;
+    }
+    EXPECT_FALSE(okno.BylaZmiana());
+
+    ModalSteps steps;
+    steps.then<TFVat>([](TFVat* f) {
+        const int i = f->VAT_CB->findText("8");
+        ASSERT_GE(i, 0);
+        f->VAT_CB->setCurrentIndex(i);
+        f->OK_Btn->click();
+    });
+    okno.akcja("Vat_Action")->trigger();
+    EXPECT_TRUE(steps.done());
+    EXPECT_TRUE(okno.BylaZmiana());
+    EXPECT_EQ(value("select count(*) from okno where dokument_id = 200 and vat <> 8").toInt(), 0);
+    EXPECT_EQ(value("select count(*) from dodatek where dokument_id = 200 and vat <> 8").toInt(), 0);
+    EXPECT_GT(value("select count(*) from okno where dokument_id = 200").toInt(), 0);
+    EXPECT_EQ(value(inne).toString(), innePrzed);
+    EXPECT_DOUBLE_EQ(okno.dm().Okno_IBQ.field("VAT").asDouble(), 8.0);
 }
 
 }  // namespace
