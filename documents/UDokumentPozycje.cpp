@@ -7,12 +7,16 @@
 
 #include "common/AppError.h"
 #include "common/Common.h"
+#include "common/Money.h"
 #include "common/Translate.h"
 #include "common/UCzekaj.h"
 #include "common/UKopiuj.h"
 #include "documents/DokumentDM.h"
 #include "documents/UDokDodatek.h"
 #include "documents/UDokument.h"
+#include "documents/FakturaCore.h"
+#include "documents/FakturaZDokumentu.h"
+#include "documents/UFaktura.h"
 #include "documents/UOknoEdit1.h"
 #include "documents/UVat.h"
 #include "documents/VatDokumentu.h"
@@ -208,6 +212,100 @@ void vat(TFDokument& o)
     o.UstawAkcje();
 }
 
+std::vector<TPozycjaDoFaktury> pozycjeDoFaktury(zdb::Dataset& ds, bool okna)
+{
+    std::vector<TPozycjaDoFaktury> out;
+    if (pusta(ds)) return out;
+    const int rec = ds.recNo();
+    ds.disableControls();
+    auto poScroll = ds.afterScroll;
+    ds.afterScroll = nullptr;
+    try {
+        for (ds.first(); !ds.eof(); ds.next()) {
+            TPozycjaDoFaktury p;
+            p.nazwa = ds.field(QStringLiteral("_nazwa")).asString();
+            if (okna) {
+                p.szer = ds.field(QStringLiteral("SZER")).asInteger();
+                p.wys = ds.field(QStringLiteral("WYS")).asInteger();
+            } else {
+                p.cena = ds.field(QStringLiteral("CENA")).asDouble();
+                p.marza = ds.field(QStringLiteral("MARZA")).asDouble();
+                p.rabat = ds.field(QStringLiteral("RABAT")).asDouble();
+            }
+            p.ilosc = ds.field(QStringLiteral("ILOSC")).asDouble();
+            p.jm = ds.field(QStringLiteral("JM")).asString();
+            p.vat = ds.field(QStringLiteral("VAT")).asDouble();
+            p.cenaNettoMarza = ds.field(QStringLiteral("_cena_netto_marza")).asDouble();
+            out.push_back(p);
+        }
+    } catch (...) {
+        ds.afterScroll = poScroll;
+        ds.enableControls();
+        throw;
+    }
+    ds.first();
+    ds.moveBy(rec);
+    ds.afterScroll = poScroll;
+    ds.enableControls();
+    return out;
+}
+
+// An invoice or delivery note from the document. Any error while it is made
+// rolls back the invoice's own transaction and the window is not shown.
+void fakturaZDokumentu(TFDokument& o, TFakturaZDok rodzaj)
+{
+    TFDokumentDM& dm = o.dm();
+    zdb::Dataset& dok = dm.Dokument_IBQ;
+    if (pusta(dok)) return;
+    TFFaktura f(&o, dm.mainDM());
+    TFakturaCore& c = f.core();
+    try {
+        f.KLIENT_ID = dok.field(QStringLiteral("KLIENT_ID")).asInteger();
+        f.SetFakturaTyp(rodzaj == TFakturaZDok::Wz ? ftWZ : ftFaktura);
+        f.OpenTables();
+        f.NowaFaktura();
+        zdb::Dataset& h = c.Faktura_IBQ;
+        if (!h.isEditing()) h.edit();
+        for (const char* pole : {"KLIENT_ADRES", "WALUTA", "KURS"})
+            h.field(QString::fromLatin1(pole)).setValue(dok.field(QString::fromLatin1(pole)).value());
+        double kurs = dm.DajKurs();
+        if (!(kurs > 0)) kurs = 1;
+        h.field(QStringLiteral("ZALICZKA")).setCurrency(
+            RoundMoney(Currency::fromDouble(dok.field(QStringLiteral("ZALICZKA")).asDouble() / kurs)));
+        h.field(QStringLiteral("DOKUMENT_ID")).setInteger(o.DOKUMENT_ID);
+        h.post();
+        const TCzynnikiFaktury cz{dm.DajRabatOkna(), dm.DajRabatDodatki(), dm.DajRabatUslugi(), dm.DajRabatDokument()};
+        const auto linie = LinieFakturyZDokumentu(rodzaj, pozycjeDoFaktury(dm.Okno_IBQ, true),
+                                                  pozycjeDoFaktury(dm.Dodatek_IBQ, false),
+                                                  pozycjeDoFaktury(dm.Usluga_IBQ, false), cz, kurs,
+                                                  dm.UslugiDoZam() == 1);
+        zdb::Dataset& el = c.FakturaEl_IBQ;
+        for (const TLiniaFaktury& l : linie) {
+            el.append();
+            el.field(QStringLiteral("NAZWA")).setString(l.nazwa);
+            el.field(QStringLiteral("ILOSC")).setValue(l.ilosc);
+            el.field(QStringLiteral("JM")).setString(l.jm);
+            el.field(QStringLiteral("CENA")).setValue(l.cena);
+            el.field(QStringLiteral("VAT")).setValue(l.vat);
+            el.post();
+        }
+        el.reopen();
+        f.pokazNaglowek();
+    } catch (const zdb::AbortOperation&) {
+        c.faktura_IBT.rollbackRetaining();
+        return;
+    } catch (const std::exception& e) {
+        try {
+            c.faktura_IBT.rollbackRetaining();
+        } catch (...) {
+        }
+        ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    f.exec();
+    o.UstawAkcje();
+}
+
 }  // namespace
 
 bool WSavepoincie(TFDokument& o, const std::function<void()>& krok)
@@ -270,5 +368,8 @@ void InstalujPozycje(TFDokument& o)
     });
     o.setObsluga(QStringLiteral("WycenWszystko_Action"), [w] { wycenWszystko(*w); });
     o.setObsluga(QStringLiteral("Vat_Action"), [w] { vat(*w); });
+    o.setObsluga(QStringLiteral("FakturaOkna_action"), [w] { fakturaZDokumentu(*w, TFakturaZDok::Okna); });
+    o.setObsluga(QStringLiteral("Wz_Action"), [w] { fakturaZDokumentu(*w, TFakturaZDok::Wz); });
+    o.setObsluga(QStringLiteral("FakturaUsl_Action"), [w] { fakturaZDokumentu(*w, TFakturaZDok::Uslugi); });
     o.OtworzPlik = [w](const QString& plik) { OtworzPlikOkna(*w, plik); };
 }

@@ -15,6 +15,7 @@
 #include "documents/UDokument.h"
 #include "documents/UDokumentPozycje.h"
 #include "documents/UOfertaEdit.h"
+#include "documents/UFaktura.h"
 #include "documents/UOknoEdit1.h"
 #include "documents/UVat.h"
 #include "documents/UWybierzSystem.h"
@@ -346,6 +347,57 @@ TEST_F(PozycjeTest, VatOfTheWholeDocumentIsBoundAndBadTextChangesNothing)
     EXPECT_GT(value("select count(*) from okno where dokument_id = 200").toInt(), 0);
     EXPECT_EQ(value(inne).toString(), innePrzed);
     EXPECT_DOUBLE_EQ(okno.dm().Okno_IBQ.field("VAT").asDouble(), 8.0);
+}
+
+TEST_F(PozycjeTest, InvoicesFromTheDemoOrder)
+{
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 201;
+    okno.OpenTables();
+    ASSERT_EQ(okno.dm().TypDok(), tdZamowienie);
+    pokaz(okno);
+    const int okien = value("select count(*) from okno where dokument_id = 201").toInt();
+    const int dodatkow = value("select count(*) from dodatek where dokument_id = 201 and typ = 0").toInt();
+    const int uslug = value("select count(*) from dodatek where dokument_id = 201 and typ = 1").toInt();
+    ASSERT_GT(okien, 0);
+    ASSERT_GT(uslug, 0);
+    const bool uslugiDoZam = okno.dm().UslugiDoZam() == 1;
+    const double f = okno.dm().DajRabatUslugi() * okno.dm().DajRabatDokument();
+    struct Przypadek {
+        const char* akcja;
+        int typ;
+        int linii;
+    } przypadki[] = {
+        {"Wz_Action", 2, okien + dodatkow},
+        {"FakturaOkna_action", 1, okien + dodatkow + (uslugiDoZam ? uslug : 0)},
+        {"FakturaUsl_Action", 1, uslug},
+    };
+    for (const Przypadek& p : przypadki) {
+        okno.Menu_PageControl->setCurrentIndex(std::string(p.akcja) == "FakturaUsl_Action" ? dzZamUslug : dzZam);
+        QApplication::processEvents();
+        int fakturaId = 0;
+        ModalSteps steps;
+        steps.then<TFFaktura>([&fakturaId](TFFaktura* fa) {
+            fakturaId = fa->FAKTURA_ID;
+            fa->zapisz_btn->click();
+        });
+        QAction* a = okno.akcja(p.akcja);
+        ASSERT_TRUE(a->isEnabled()) << p.akcja;
+        a->trigger();
+        EXPECT_TRUE(steps.done()) << p.akcja;
+        ASSERT_GT(fakturaId, 0) << p.akcja;
+        const QVariantMap id{{"ID", fakturaId}};
+        EXPECT_EQ(committed("select typ from faktura where faktura_id = :ID", id).toInt(), p.typ) << p.akcja;
+        EXPECT_EQ(committed("select dokument_id from faktura where faktura_id = :ID", id).toInt(), 201);
+        EXPECT_EQ(committed("select count(*) from faktura_el where faktura_id = :ID", id).toInt(), p.linii) << p.akcja;
+        if (std::string(p.akcja) == "FakturaUsl_Action") {
+            // The first service's price: CENA x (1 + MARZA %) x (1 + RABAT %) x the discount factors.
+            const double cena = value("select first 1 cast(cena * (1 + marza / 100) * (1 + rabat / 100) as double precision) "
+                                      "from dodatek where dokument_id = 201 and typ = 1 order by lp").toDouble();
+            EXPECT_NEAR(committed("select first 1 cast(cena as double precision) from faktura_el "
+                                  "where faktura_id = :ID order by lp", id).toDouble(), cena * f, 0.006);
+        }
+    }
 }
 
 }  // namespace
