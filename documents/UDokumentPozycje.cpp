@@ -19,6 +19,7 @@
 #include "documents/UFaktura.h"
 #include "documents/UOknoEdit1.h"
 #include "documents/UVat.h"
+#include "documents/UWaluta.h"
 #include "documents/VatDokumentu.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -306,6 +307,29 @@ void fakturaZDokumentu(TFDokument& o, TFakturaZDok rodzaj)
     o.UstawAkcje();
 }
 
+void waluta(TFDokument& o)
+{
+    TFDokumentDM& dm = o.dm();
+    TDokumentMainServices& m = dm.mainDM();
+    bool ok = false;
+    {
+        TFWaluta f(m, dm.Dokument_IBQ, &o);
+        ok = f.exec() == QDialog::Accepted;
+        if (!ok && dm.Dokument_IBQ.isEditing()) dm.Dokument_IBQ.cancel();
+    }
+    if (ok) {
+        TFCzekaj czekaj(&o);
+        czekaj.show();
+        o.setBylaZmiana(true);
+        ProgramMoneyFormat().currencyString = dm.Dokument_IBQ.field(QStringLiteral("WALUTA")).asString();
+        m.DBRefresh(dm.Okno_IBQ, QStringLiteral("okno_id"));
+        m.DBRefresh(dm.Dodatek_IBQ, QStringLiteral("dodatek_id"));
+        m.DBRefresh(dm.Usluga_IBQ, QStringLiteral("dodatek_id"));
+        o.OdswiezPodglad();
+    }
+    o.UstawAkcje();
+}
+
 }  // namespace
 
 bool WSavepoincie(TFDokument& o, const std::function<void()>& krok)
@@ -368,6 +392,7 @@ void InstalujPozycje(TFDokument& o)
     });
     o.setObsluga(QStringLiteral("WycenWszystko_Action"), [w] { wycenWszystko(*w); });
     o.setObsluga(QStringLiteral("Vat_Action"), [w] { vat(*w); });
+    o.setObsluga(QStringLiteral("Waluta_Action"), [w] { waluta(*w); });
     o.setObsluga(QStringLiteral("FakturaOkna_action"), [w] { fakturaZDokumentu(*w, TFakturaZDok::Okna); });
     o.setObsluga(QStringLiteral("Wz_Action"), [w] { fakturaZDokumentu(*w, TFakturaZDok::Wz); });
     o.setObsluga(QStringLiteral("FakturaUsl_Action"), [w] { fakturaZDokumentu(*w, TFakturaZDok::Uslugi); });

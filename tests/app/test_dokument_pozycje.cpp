@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include "common/Money.h"
 #include "common/UKopiuj.h"
 #include "documents/DokumentDM.h"
 #include "documents/UBazDok.h"
@@ -18,6 +19,7 @@
 #include "documents/UFaktura.h"
 #include "documents/UOknoEdit1.h"
 #include "documents/UVat.h"
+#include "documents/UWaluta.h"
 #include "documents/UWybierzSystem.h"
 #include "documents/UWybierzTyp.h"
 #include "platform/db/Database.h"
@@ -398,6 +400,52 @@ TEST_F(PozycjeTest, InvoicesFromTheDemoOrder)
                                   "where faktura_id = :ID order by lp", id).toDouble(), cena * f, 0.006);
         }
     }
+}
+
+TEST_F(PozycjeTest, CurrencyTakesItsRateAndABadRateIsRefused)
+{
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 200;
+    okno.OpenTables();
+    pokaz(okno);
+    const double kursEur = value("select cast(kurs as double precision) from waluta where waluta = 'EUR'").toDouble();
+    ASSERT_GT(kursEur, 0);
+    const QString przed = value("select waluta || ':' || kurs from dokument where dokument_id = 200").toString();
+
+    // Cancel changes nothing.
+    ModalSteps anuluj;
+    anuluj.then<TFWaluta>([](TFWaluta* f) {
+        f->WALUTA_CB->setCurrentIndex(f->WALUTA_CB->findText("EUR"));
+        f->Anuluj_Btn->click();
+    });
+    okno.akcja("Waluta_Action")->trigger();
+    EXPECT_TRUE(anuluj.done());
+    EXPECT_EQ(value("select waluta || ':' || kurs from dokument where dokument_id = 200").toString(), przed);
+    EXPECT_FALSE(okno.BylaZmiana());
+
+    QString kursPokazany;
+    int odmow = 0;
+    ModalSteps steps;
+    steps.then<TFWaluta>([&](TFWaluta* f) {
+        f->WALUTA_CB->setCurrentIndex(f->WALUTA_CB->findText("EUR"));
+        kursPokazany = f->Kurs_Edit->text();
+        for (const char* zly : {"-1", "x", "0", ""}) {
+            f->Kurs_Edit->setText(QString::fromLatin1(zly));
+            messages.messages.clear();
+            f->OK_Btn->click();
+            odmow += f->isVisible() && messages.messages.size() == 1 ? 1 : 0;
+        }
+        f->Kurs_Edit->setText(kursPokazany);
+        f->OK_Btn->click();
+    });
+    okno.akcja("Waluta_Action")->trigger();
+    EXPECT_TRUE(steps.done());
+    EXPECT_EQ(odmow, 4);
+    EXPECT_NEAR(kursPokazany.replace(',', '.').toDouble(), kursEur, 1e-9);
+    EXPECT_EQ(value("select waluta from dokument where dokument_id = 200").toString(), "EUR");
+    EXPECT_NEAR(value("select cast(kurs as double precision) from dokument where dokument_id = 200").toDouble(), kursEur, 1e-4);
+    EXPECT_TRUE(okno.BylaZmiana());
+    EXPECT_EQ(ProgramMoneyFormat().currencyString, "EUR");
 }
 
 }  // namespace
