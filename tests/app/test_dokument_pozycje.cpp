@@ -17,6 +17,7 @@
 #include "documents/UDokumentPozycje.h"
 #include "documents/UOfertaEdit.h"
 #include "documents/UFaktura.h"
+#include "documents/UDokDodatek.h"
 #include "documents/UOknoEdit1.h"
 #include "documents/UVat.h"
 #include "documents/UWaluta.h"
@@ -446,6 +447,39 @@ TEST_F(PozycjeTest, CurrencyTakesItsRateAndABadRateIsRefused)
     EXPECT_NEAR(value("select cast(kurs as double precision) from dokument where dokument_id = 200").toDouble(), kursEur, 1e-4);
     EXPECT_TRUE(okno.BylaZmiana());
     EXPECT_EQ(ProgramMoneyFormat().currencyString, "EUR");
+}
+
+TEST_F(PozycjeTest, AddOnsAndServicesAreCopiedToTheEndAndACancelledNewOneLeavesNothing)
+{
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 200;
+    okno.OpenTables();
+    pokaz(okno);
+    for (TDokPozycje z : {dpDodatki, dpUslugi}) {
+        const int typ = z == dpDodatki ? 0 : 1;
+        zdb::Dataset& ds = z == dpDodatki ? okno.dm().Dodatek_IBQ : okno.dm().Usluga_IBQ;
+        okno.PageControl1->setCurrentIndex(z);
+        QApplication::processEvents();
+        const QVariantMap p{{"T", typ}};
+        const int n = value("select count(*) from dodatek where dokument_id = 200 and typ = :T", p).toInt();
+        ASSERT_GT(n, 0) << typ;
+        ds.first();
+        const QString nazwa = value("select first 1 coalesce(nazwa, '') || cennik_symbol from dodatek "
+                                    "where dokument_id = 200 and typ = :T order by lp", p).toString();
+        okno.akcja("Kopiuj_Action")->trigger();
+        EXPECT_EQ(value("select count(*) from dodatek where dokument_id = 200 and typ = :T", p).toInt(), n + 1);
+        EXPECT_EQ(value("select max(lp) from dodatek where dokument_id = 200 and typ = :T", p).toInt(), n + 1);
+        EXPECT_EQ(value("select coalesce(nazwa, '') || cennik_symbol from dodatek where dokument_id = 200 "
+                        "and typ = :T and lp = :LP", {{"T", typ}, {"LP", n + 1}}).toString(), nazwa);
+        EXPECT_EQ(ds.field("LP").asInteger(), n + 1);
+
+        const QString przed = tabele();
+        ModalSteps steps;
+        steps.then<TFDokDodatek>([](TFDokDodatek* f) { f->reject(); });
+        okno.akcja("New_Action")->trigger();
+        EXPECT_TRUE(steps.done()) << typ;
+        EXPECT_EQ(tabele(), przed) << typ;
+    }
 }
 
 }  // namespace
