@@ -11,6 +11,7 @@
 #include "common/UKopiuj.h"
 #include "documents/DokumentDM.h"
 #include "documents/UBazDok.h"
+#include "documents/UDokumentPozycje.h"
 #include "documents/UKlient.h"
 #include "platform/ui/MessageService.h"
 #include "printing/UDokPrint.h"
@@ -153,5 +154,6 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
             k->otworz(QString(), DocumentTransferTables());
         };
     };
+    h.pozycje = [](TFDokument& d) { InstalujPozycje(d); };
     okno.enableActions();
 }

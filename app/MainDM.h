@@ -20,7 +20,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
-class TDokumentMainServices;
+#include "documents/UDokumentContext.h"   // VK_UP, VK_DOWN
 
 class TFMainDM : public QObject {
     Q_OBJECT
@@ -80,7 +80,6 @@ private:
 
 extern TFMainDM* FMainDM;
 
-enum : int { VK_UP = 38, VK_DOWN = 40 };
 
 // The program version "major.minor.release".
 QString VersionText();

@@ -16,6 +16,8 @@
 //   cleared, every sash marked changed), in a module opened for it, with its
 //   commit; "writes" counts the write calls the process issued meanwhile
 //   (/proc/self/io).
+//   BM_WycenWszystkoOkno: "Wycen wszystko" from the document window (offscreen)
+//   on the same offer; "podglady" counts the side-panel redraws of one run.
 //   BM_FormulaParametr: a formula reading a system parameter, inside a
 //   pricing run.
 //   BM_WycenSkrzydlo: one sash with its six features.
@@ -23,7 +25,13 @@
 
 #include "BenchDocument.h"
 
+#include <QAction>
+#include <QApplication>
+
 #include "documents/DokumentFx.h"
+#include "documents/DokumentHooks.h"
+#include "documents/UDokument.h"
+#include "documents/UDokumentPozycje.h"
 #include "documents/UWycena.h"
 #include "platform/db/Statement.h"
 
@@ -169,6 +177,36 @@ void BM_WycenWszystko(benchmark::State& state)
 }
 BENCHMARK(BM_WycenWszystko)->Apply(zbench::windowCounts)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+void BM_WycenWszystkoOkno(benchmark::State& state)
+{
+    const int windows = int(state.range(0));
+    Fixture& f = zbench::onceFor<Fixture>(windows);
+    platform::RecordingMessageService messages;
+    TDokumentMainServices main(f.db);
+    TFDokument okno(main);
+    okno.DOKUMENT_ID = kDokumentId;
+    okno.OpenTables();
+    okno.show();
+    QApplication::processEvents();
+    QAction* a = okno.akcja(QStringLiteral("WycenWszystko_Action"));
+    if (!a || !a->isEnabled()) {
+        state.SkipWithError("the action is not available");
+        return;
+    }
+    int podglady = 0;
+    for (auto _ : state) {
+        const int przed = okno.liczbaPodgladow();
+        a->trigger();
+        podglady += okno.liczbaPodgladow() - przed;
+        benchmark::DoNotOptimize(okno.dm().Okno_IBQ.recordCount());
+    }
+    const bool zgodne = sprawdzSumy(state, f);
+    f.db.defaultTransaction().rollbackRetaining();
+    if (zgodne && okno.dm().Okno_IBQ.recordCount() != windows) state.SkipWithError("document not read completely");
+    state.counters["podglady"] = double(podglady) / double(state.iterations());
+}
+BENCHMARK(BM_WycenWszystkoOkno)->Apply(zbench::windowCounts)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 void BM_WycenWszystkoFirst(benchmark::State& state)
 {
     const int windows = int(state.range(0));
@@ -234,4 +272,9 @@ BENCHMARK(BM_PodsumujOkno)->Apply(zbench::windowCounts)->Unit(benchmark::kMicros
 
 }  // namespace
 
-int main(int argc, char** argv) { return zbench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv)
+{
+    return zbench::runBenchmarks<QApplication>(argc, argv, [] {
+        DokumentHooks().pozycje = [](TFDokument& d) { InstalujPozycje(d); };
+    });
+}

@@ -10,6 +10,7 @@
 #include "common/Common.h"
 
 class QWidget;
+class TFDokument;
 namespace zdb { class Dataset; }
 
 // What a printing action asks of the print engine.
@@ -56,6 +57,8 @@ struct TDokumentHooks {
     // Offer to order with KOPIA_OFERTY = 1: exports the offer into memory and
     // returns what imports it back as a separate offer for the customer.
     std::function<std::function<void(int klientId)>(int dokumentId)> kopiaOferty;
+    // The handlers of the position actions, given to every new document window.
+    std::function<void(TFDokument& okno)> pozycje;
 };
 
 // The program's hooks (empty until the program installs them).

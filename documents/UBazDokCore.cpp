@@ -161,14 +161,14 @@ QString StatusFaktury(TTerminStan s)
     return QString();
 }
 
-TUpuszczone SprawdzUpuszczone(const QStringList& pliki)
+TUpuszczone SprawdzUpuszczone(const QStringList& pliki, const QString& rozszerzenie)
 {
     if (pliki.size() > 1)
         return {QString(), Translate(QStringLiteral("Można otworzyć tylko jeden plik!"), kTxtJedenPlik)};
     if (pliki.isEmpty()) return {};
     const QString nazwa = QFileInfo(pliki.first()).fileName();
     const int kropka = nazwa.lastIndexOf('.');
-    if (kropka < 0 || nazwa.mid(kropka) != QLatin1String(".dok"))
+    if (kropka < 0 || nazwa.mid(kropka) != rozszerzenie)
         return {QString(), Translate(QStringLiteral("Niewłaściwy format pliku"), kTxtZlyFormatPliku)};
     return {pliki.first(), QString()};
 }

@@ -70,4 +70,4 @@ struct TUpuszczone {
     QString plik;
     QString blad;
 };
-TUpuszczone SprawdzUpuszczone(const QStringList& pliki);
+TUpuszczone SprawdzUpuszczone(const QStringList& pliki, const QString& rozszerzenie = QStringLiteral(".dok"));

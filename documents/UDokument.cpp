@@ -6,6 +6,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -30,6 +34,7 @@
 #include "controls/KXlink.h"
 #include "documents/DokumentDM.h"
 #include "documents/DokumentHooks.h"
+#include "documents/UBazDokCore.h"
 #include "documents/UDokumentAkcje.h"
 #include "documents/UOfertaEdit.h"
 #include "platform/db/Database.h"
@@ -191,6 +196,7 @@ TFDokument::TFDokument(TDokumentMainServices& main, QWidget* owner)
     PageControl1->setCurrentIndex(0);
     setAcceptDrops(true);
     Okno_DBG->setFocus();
+    if (DokumentHooks().pozycje) DokumentHooks().pozycje(*this);
     m_stan = PoliczStanDokumentu(stanWe());
     zastosuj(m_stan);
 }
@@ -1083,6 +1089,30 @@ bool TFDokument::eventFilter(QObject* o, QEvent* e)
         else if (o == Opis_Memo->viewport()) wykonaj("opis_Action");
     }
     return QDialog::eventFilter(o, e);
+}
+
+void TFDokument::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void TFDokument::dropEvent(QDropEvent* e)
+{
+    QStringList pliki;
+    for (const QUrl& u : e->mimeData()->urls()) pliki << u.toLocalFile();
+    e->acceptProposedAction();
+    Upusc(pliki);
+}
+
+void TFDokument::Upusc(const QStringList& pliki)
+{
+    if (!OtworzPlik) return;
+    const TUpuszczone u = SprawdzUpuszczone(pliki, QStringLiteral(".okn"));
+    if (!u.blad.isEmpty()) {
+        platform::messageService().show(platform::MessageIcon::None, windowTitle(), u.blad);
+        return;
+    }
+    if (!u.plik.isEmpty()) OtworzPlik(u.plik);
 }
 
 void PokazDokument(TDokumentMainServices& main, QWidget* owner, int dokumentId)

@@ -56,6 +56,11 @@ public:
     bool Skrolowanie() const { return m_skrolowanie; }
     void setSkrolowanie(bool v);
 
+    // Opens a dropped window file (supplied with the position actions).
+    std::function<void(const QString&)> OtworzPlik;
+    // Dropped files: one ".okn" file is opened; anything else is refused with a message.
+    void Upusc(const QStringList& pliki);
+
     // The handler of an action (the actions on positions are supplied this way).
     void setObsluga(const QString& akcja, std::function<void()> obsluga);
     QAction* akcja(const QString& nazwa) const { return m_akcje.value(nazwa); }
@@ -106,6 +111,8 @@ public:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

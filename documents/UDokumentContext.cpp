@@ -156,3 +156,35 @@ platform::MessageService& TDokumentContext::messages() const
 {
     return m_messages ? *m_messages : platform::messageService();
 }
+
+void TDokumentMainServices::ZamienPozycje(zdb::Dataset& ds, int key)
+{
+    auto calc = ds.onCalcFields;
+    ds.disableControls();
+    ds.onCalcFields = nullptr;
+    int neighbourLp = 0;
+    bool haveNeighbour = false;
+    try {
+        if (key == VK_UP || key == VK_DOWN) {
+            const int d = key == VK_UP ? -1 : 1;
+            ds.edit();
+            ds.field(QStringLiteral("LP")).setInteger(ds.field(QStringLiteral("LP")).asInteger() + d);
+            if (d < 0) ds.prior(); else ds.next();   // moving posts the first change
+            ds.checkBrowseMode();
+            ds.edit();
+            neighbourLp = ds.field(QStringLiteral("LP")).asInteger() - d;
+            ds.field(QStringLiteral("LP")).setInteger(neighbourLp);
+            ds.post();
+            haveNeighbour = true;
+        }
+    } catch (...) {
+        ds.onCalcFields = calc;
+        ds.enableControls();
+        throw;
+    }
+    ds.onCalcFields = calc;
+    ds.enableControls();
+    ds.reopen();
+    if (haveNeighbour) ds.locate(QStringLiteral("LP"), neighbourLp);
+}
+

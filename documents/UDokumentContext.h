@@ -22,6 +22,9 @@
 namespace zdb { class Database; class Transaction; class Dataset; }
 namespace platform { class MessageService; }
 
+// Key codes of the position moves.
+enum : int { VK_UP = 38, VK_DOWN = 40 };
+
 class TDokumentMainServices {
 public:
     // Uses the given datasets of the main module when not null (settings row,
@@ -66,6 +69,10 @@ public:
     virtual void RollbackSavePoint(const QString& nazwa);
     // Closes and reopens the dataset and goes back to the row with the same key.
     virtual void DBRefresh(zdb::Dataset& ds, const QString& keyFields);
+    // Swaps the LP of the current row with the previous (VK_UP) or next
+    // (VK_DOWN) row and reopens the list on the same place (the neighbour
+    // now there); at either end nothing changes.
+    virtual void ZamienPozycje(zdb::Dataset& ds, int key);
 
 private:
     zdb::Database& m_db;

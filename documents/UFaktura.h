@@ -67,6 +67,8 @@ public:
     void SetFakturaTyp(TFakturaTyp typ);
     void OpenTables();
     void NowaFaktura();
+    // Shows the header's currency, rate, advance and the rest again.
+    void pokazNaglowek();
 
     // Widgets by their component names.
     QLabel* title_Label = nullptr;
@@ -128,7 +130,6 @@ protected:
 
 private:
     void setupUi();
-    void pokazNaglowek();
     void pokazStopki();
     void pokazDaneKlienta();
     void zapiszPole(const QString& field, const QVariant& value);
