@@ -505,23 +505,33 @@ void TFUstawienia::zbuduj()
         });
     };
     const bool polski = UiLanguageCode == QLatin1String("PL");
-
-    // 6. Units.
-    {
+    // A page of symbols with their names per language beside them; answers
+    // the page and the symbol column titled "<name> (symbol)".
+    auto stronaZNazwami = [&](DataGrid*& grid, DbNavigator*& nav, zdb::Dataset* ds, const char* nazwa,
+                              DataGrid*& nazwyGrid, DbNavigator*& nazwyNav, zdb::Dataset* nazwy,
+                              const char* nazwaNazw, const QString& symbol, const char* tytul, int tytulId,
+                              GridColumn& c1) {
         auto* w = new QWidget;
         auto* l = new QHBoxLayout(w);
         auto* l1 = new QVBoxLayout;
         auto* l2 = new QVBoxLayout;
         l->addLayout(l1);
         l->addLayout(l2, 2);
-        gridPage(w, l1, Jm_DBG, Jm_Nav, &Jm_IBQ, "Jm");
-        gridPage(w, l2, JmNazwa_DBG, JmNazwa_Nav, &JmNazwa_IBQ, "JmNazwa");
+        gridPage(w, l1, grid, nav, ds, nazwa);
+        gridPage(w, l2, nazwyGrid, nazwyNav, nazwy, nazwaNazw);
+        nazwyColumns(nazwyGrid);
+        c1.field = symbol;
+        c1.title = polski ? QString::fromUtf8(tytul) + QStringLiteral(" (symbol)")
+                          : Translate(QString::fromUtf8(tytul), tytulId) + QStringLiteral(" (") + Translate(QStringLiteral("Symbol"), 389) + QLatin1Char(')');
+        return w;
+    };
+
+    // 6. Units.
+    {
         GridColumn c1;
-        c1.field = QStringLiteral("JM");
-        c1.title = polski ? QStringLiteral("J.m. (symbol)")
-                          : Translate(QStringLiteral("J.m."), 112) + QStringLiteral(" (") + Translate(QStringLiteral("Symbol"), 389) + QLatin1Char(')');
+        QWidget* w = stronaZNazwami(Jm_DBG, Jm_Nav, &Jm_IBQ, "Jm", JmNazwa_DBG, JmNazwa_Nav, &JmNazwa_IBQ, "JmNazwa",
+                                    QStringLiteral("JM"), "J.m.", 112, c1);
         Jm_DBG->setColumns({c1});
-        nazwyColumns(JmNazwa_DBG);
         Jm_Nav->beforeAction = [this](DbNavigator::Button b) {
             Jm_DBG->setFocus();
             if (b != DbNavigator::Delete) return true;
@@ -535,18 +545,10 @@ void TFUstawienia::zbuduj()
 
     // 7. Payment kinds.
     {
-        auto* w = new QWidget;
-        auto* l = new QHBoxLayout(w);
-        auto* l1 = new QVBoxLayout;
-        auto* l2 = new QVBoxLayout;
-        l->addLayout(l1);
-        l->addLayout(l2, 2);
-        gridPage(w, l1, Platnosc_DBG, Platnosc_Nav, &Platnosc_IBQ, "Platnosc");
-        gridPage(w, l2, PlatnoscNazwa_DBG, PlatnoscNazwa_Nav, &PlatnoscNazwa_IBQ, "PlatnoscNazwa");
         GridColumn c1;
-        c1.field = QStringLiteral("PLATNOSC_SYMBOL");
-        c1.title = polski ? QStringLiteral("Płatność (symbol)")
-                          : Translate(QStringLiteral("Płatność"), 235) + QStringLiteral(" (") + Translate(QStringLiteral("Symbol"), 389) + QLatin1Char(')');
+        QWidget* w = stronaZNazwami(Platnosc_DBG, Platnosc_Nav, &Platnosc_IBQ, "Platnosc", PlatnoscNazwa_DBG,
+                                    PlatnoscNazwa_Nav, &PlatnoscNazwa_IBQ, "PlatnoscNazwa",
+                                    QStringLiteral("PLATNOSC_SYMBOL"), "Płatność", 235, c1);
         c1.width = 140;
         GridColumn c2;
         c2.field = QStringLiteral("DEF");
@@ -558,7 +560,6 @@ void TFUstawienia::zbuduj()
         connect(Platnosc_DBG, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
             if (Platnosc_DBG->column(i.column()).field == QLatin1String("DEF")) PlatnoscDefKlik();
         });
-        nazwyColumns(PlatnoscNazwa_DBG);
         Platnosc_Nav->beforeAction = [this](DbNavigator::Button b) {
             Platnosc_DBG->setFocus();
             if (b != DbNavigator::Delete) return true;

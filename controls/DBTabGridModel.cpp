@@ -279,34 +279,24 @@ void TDBTabModel::delRow()
 
 bool TDBTabModel::changeWidth(int oldWidth, int newWidth, QString* error)
 {
-    if (oldWidth == newWidth) return true;
-    if (!checkNewSize(newWidth, m_widths, error)) return false;
-    try {
-        ControlsOff off(m_ds);
-        while (m_ds->locate(QStringLiteral("SZER"), oldWidth)) {
-            m_ds->edit();
-            m_ds->field(QStringLiteral("SZER")).setInteger(newWidth);
-            m_ds->post();
-        }
-    } catch (const std::exception& e) {
-        try { if (m_ds->isEditing()) m_ds->cancel(); } catch (const std::exception&) {}
-        if (error) *error = QString::fromUtf8(e.what());
-        fill();
-        return false;
-    }
-    fill();
-    return true;
+    return changeSize(QStringLiteral("SZER"), oldWidth, newWidth, m_widths, error);
 }
 
 bool TDBTabModel::changeHeight(int oldHeight, int newHeight, QString* error)
 {
-    if (oldHeight == newHeight) return true;
-    if (!checkNewSize(newHeight, m_heights, error)) return false;
+    return changeSize(QStringLiteral("WYS"), oldHeight, newHeight, m_heights, error);
+}
+
+bool TDBTabModel::changeSize(const QString& field, int oldSize, int newSize, const std::vector<int>& existing,
+                             QString* error)
+{
+    if (oldSize == newSize) return true;
+    if (!checkNewSize(newSize, existing, error)) return false;
     try {
         ControlsOff off(m_ds);
-        while (m_ds->locate(QStringLiteral("WYS"), oldHeight)) {
+        while (m_ds->locate(field, oldSize)) {
             m_ds->edit();
-            m_ds->field(QStringLiteral("WYS")).setInteger(newHeight);
+            m_ds->field(field).setInteger(newSize);
             m_ds->post();
         }
     } catch (const std::exception& e) {

@@ -102,6 +102,8 @@ private:
     std::vector<Entry> readRows() const;
     void insertRow(int szer, int wys, double cena);
     bool checkNewSize(int v, const std::vector<int>& existing, QString* error) const;
+    // Gives every cell of the width or height `oldSize` (field SZER or WYS) the size `newSize`.
+    bool changeSize(const QString& field, int oldSize, int newSize, const std::vector<int>& existing, QString* error);
 
     zdb::Dataset* m_ds = nullptr;
     std::vector<int> m_widths, m_heights;

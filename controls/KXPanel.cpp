@@ -62,3 +62,14 @@ void TKXPanel::paintEvent(QPaintEvent*)
         p.drawText(r.adjusted(8, 8, -8, -8), int(m_alignment) | Qt::TextSingleLine, m_caption);
     }
 }
+
+TKXPanel* TKXPanel::titlePanel(QWidget* parent, const QString& name, int height)
+{
+    auto* p = new TKXPanel(parent);
+    p->setObjectName(name);
+    p->setColor(QColor(0x71, 0xB1, 0xF2));
+    p->setGradient(1);
+    p->setGradientDirection(gdVertical);
+    p->setFixedHeight(height);
+    return p;
+}

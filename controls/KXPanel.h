@@ -26,6 +26,9 @@ public:
     enum Align { alNone = 0, alTop = 1, alBottom = 2, alLeft = 3, alRight = 4, alClient = 5 };
 
     explicit TKXPanel(QWidget* parent = nullptr);
+    // The title panel at the top of the program's forms: blue ($F2B171), with
+    // a vertical gradient, `height` pixels high.
+    static TKXPanel* titlePanel(QWidget* parent, const QString& name, int height);
 
     QString caption() const { return m_caption; }
     void setCaption(const QString& c) { m_caption = c; update(); }

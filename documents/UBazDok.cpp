@@ -169,12 +169,7 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
-    Panel2 = new TKXPanel(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setColor(QColor(0x71, 0xB1, 0xF2));
-    Panel2->setGradient(1);
-    Panel2->setGradientDirection(1);
-    Panel2->setFixedHeight(40);
+    Panel2 = TKXPanel::titlePanel(this, QStringLiteral("Panel2"), 40);
     {
         auto* h = new QVBoxLayout(Panel2);
         h->setContentsMargins(12, 4, 8, 4);

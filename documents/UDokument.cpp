@@ -308,12 +308,7 @@ void TFDokument::budujUklad()
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
 
-    Panel2 = new TKXPanel(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setColor(QColor(0x71, 0xB1, 0xF2));
-    Panel2->setGradient(1);
-    Panel2->setGradientDirection(1);
-    Panel2->setFixedHeight(34);
+    Panel2 = TKXPanel::titlePanel(this, QStringLiteral("Panel2"), 34);
     {
         auto* h = new QHBoxLayout(Panel2);
         h->setContentsMargins(8, 2, 8, 2);
