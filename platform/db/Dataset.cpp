@@ -324,6 +324,7 @@ void Dataset::open()
     for (const FieldDef& c : m_calcDefs) m_fields.push_back(c);
 
     m_rows.clear();
+    m_deletedChanges = 0;
     std::vector<QVariant> values;
     while (!m_memoryOnly && m_select->fetch(values)) {
         if (onFetchRow) onFetchRow(*this, values);
@@ -368,6 +369,7 @@ void Dataset::close()
     m_rows.clear();
     m_visible.clear();
     m_keyIndex.clear();
+    m_deletedChanges = 0;
     m_cur = -1;
     m_bof = m_eof = true;
     m_state = State::Inactive;
@@ -1007,6 +1009,9 @@ void Dataset::post()
         throw;
     }
     const quint64 id = r->id;
+    if (m_state == State::Insert) r->status = UpdateStatus::Inserted;
+    else if (r->status == UpdateStatus::Unmodified && !sameValues(r->values, m_editBackup))
+        r->status = UpdateStatus::Modified;
     r->calcValid = false;
     m_insertedRow = -1;
     m_editBackup.clear();
@@ -1069,6 +1074,7 @@ void Dataset::deleteRecord()
         throw;
     }
     const int rowsPos = m_visible[static_cast<size_t>(m_cur)];
+    if (m_rows[static_cast<size_t>(rowsPos)].status != UpdateStatus::Inserted) ++m_deletedChanges;
     indexRemove(rowsPos);
     m_rows.erase(m_rows.begin() + rowsPos);
     indexShift(rowsPos + 1, -1);
@@ -1243,6 +1249,35 @@ void Dataset::enableControls()
         m_detailDirty = false;
         for (Dataset* d : std::vector<Dataset*>(m_details)) d->masterChanged();
     }
+}
+
+Dataset::UpdateStatus Dataset::updateStatus() const
+{
+    const Row* r = activeRow();
+    return r ? r->status : UpdateStatus::Unmodified;
+}
+
+Dataset::UpdateStatus Dataset::updateStatusAt(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(m_visible.size())) return UpdateStatus::Unmodified;
+    return m_rows[static_cast<size_t>(m_visible[static_cast<size_t>(row)])].status;
+}
+
+int Dataset::changeCount() const
+{
+    int n = m_deletedChanges;
+    for (const Row& r : m_rows)
+        if (r.status != UpdateStatus::Unmodified) ++n;   // a row being inserted counts once posted
+    return n;
+}
+
+void Dataset::mergeChangeLog()
+{
+    if (!isOpen()) return;
+    checkBrowseMode();
+    for (Row& r : m_rows) r.status = UpdateStatus::Unmodified;
+    m_deletedChanges = 0;
+    notifyReset();
 }
 
 void Dataset::setMemoryFields(const std::vector<FieldDef>& defs)

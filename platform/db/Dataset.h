@@ -86,6 +86,9 @@ public:
     enum class State { Inactive, Browse, Edit, Insert, CalcFields, Filter };
     enum class ErrorAction { Fail, Abort };
     enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+    // A row's place in the change log: as read (or as merged), changed by a
+    // post since, or inserted since.
+    enum class UpdateStatus { Unmodified, Modified, Inserted };
     using Bookmark = quint64;
     using Event = std::function<void(Dataset&)>;
     using ErrorEvent = std::function<ErrorAction(Dataset&, DbError&)>;
@@ -130,6 +133,19 @@ public:
     // order set, a posted row takes its place in that order.
     void setMemoryFields(const std::vector<FieldDef>& defs);
     bool memoryOnly() const { return m_memoryOnly; }
+    // Change log. Every row knows whether it was inserted or changed since
+    // the dataset opened or the log was last merged; deleted rows are
+    // counted too. A posted edit that leaves the values as they were changes
+    // nothing; an inserted row stays inserted whatever is done to it, and
+    // deleting it takes it out of the log again. Mostly for memory-only
+    // datasets, whose callers load rows and then merge, so that only what
+    // the user did afterwards counts.
+    UpdateStatus updateStatus() const;             // of the current row (Unmodified when none)
+    UpdateStatus updateStatusAt(int row) const;    // of a visible row
+    int changeCount() const;                       // changed and inserted rows plus deleted rows
+    // Posts a pending edit and makes every row unchanged.
+    void mergeChangeLog();
+
     // Sum of a field over the visible rows (calculated fields included);
     // invalid when no row has a value. NUMERIC and currency sums come back
     // as Currency, integers as qlonglong, others as double.
@@ -249,6 +265,7 @@ private:
         std::vector<QVariant> calc;
         quint64 id = 0;
         bool calcValid = false;
+        UpdateStatus status = UpdateStatus::Unmodified;
     };
 
     Row* activeRow();
@@ -316,6 +333,7 @@ private:
     bool m_detailDirty = false;
     bool m_memoryOnly = false;
     std::vector<FieldDef> m_memoryDefs;
+    int m_deletedChanges = 0;      // rows of the change log deleted since the last merge
     void placeByFetchOrder();
 };
 

@@ -239,7 +239,7 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const
         }
         return QVariant::fromValue(c.alignment);
     case Qt::FontRole:
-        if (c.bold) {
+        if (c.bold || (m_grid->cellBold && m_grid->cellBold(r, c.field))) {
             QFont f = m_grid->font();
             f.setBold(true);
             return f;

@@ -18,7 +18,7 @@
 //   that order on the same key, or by the form's reopen hook when the form
 //   builds the select itself.
 // - Hooks: cell drawing (may call the default drawing), per-cell text and
-//   background colours, key down with the
+//   background colours, bold cells, key down with the
 //   column (swallow), a key remap; signals for Enter, double click, typed
 //   text, held arrow keys (once when they start, once on release), column
 //   enter/leave, scrolling, ellipsis buttons, and marked rows dropped on a row
@@ -259,6 +259,8 @@ public:
     ReopenHook reopenHook;
     CellColorHook cellFontColor;
     CellColorHook cellColor;
+    // Cells drawn in bold besides the bold columns (true: bold).
+    std::function<bool(int row, const QString& field)> cellBold;
     // Key remapping: a key pressed in the grid (not in an open editor) acts as another.
     void remapKey(int from, int to) { m_remap[from] = to; }
     void clearKeyRemap() { m_remap.clear(); }

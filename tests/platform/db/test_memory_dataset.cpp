@@ -128,3 +128,75 @@ TEST(MemoryDataset, EventsVetoPostsAndSumsCoverCalculatedFields)
     m.ds.post();
     EXPECT_EQ(m.names(), (QStringList{"A", "b"}));
 }
+
+TEST(MemoryDataset, ChangeLogCountsWhatWasDoneAfterTheMerge)
+{
+    using S = Dataset::UpdateStatus;
+    MemoryFixture m;
+    m.add(1, "a", "1", 1);
+    m.add(2, "b", "2", 1);
+    m.add(3, "c", "3", 1);
+    EXPECT_EQ(m.ds.changeCount(), 3);
+    EXPECT_EQ(m.ds.updateStatusAt(0), S::Inserted);
+    int resets = 0;
+    QObject::connect(&m.ds, &Dataset::dataReset, [&] { ++resets; });
+
+    // After loading, the merge makes the rows count as unchanged (a pending
+    // edit is posted first); the views are told, so they can repaint.
+    m.ds.edit();
+    m.ds.field("name").setString("c2");
+    m.ds.mergeChangeLog();
+    EXPECT_FALSE(m.ds.isEditing());
+    EXPECT_EQ(m.ds.changeCount(), 0);
+    EXPECT_EQ(resets, 1);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(m.ds.updateStatusAt(r), S::Unmodified);
+
+    // An edit posted with the values it had, or cancelled, changes nothing.
+    ASSERT_TRUE(m.ds.locate("lp", 1));
+    m.ds.edit();
+    m.ds.field("name").setString("a");
+    m.ds.post();
+    m.ds.edit();
+    m.ds.field("name").setString("x");
+    m.ds.cancel();
+    EXPECT_EQ(m.ds.changeCount(), 0);
+
+    // A changed row counts once however often it is edited, also when it
+    // moves in the order; the status follows the row, not the position.
+    m.ds.edit();
+    m.ds.field("name").setString("a2");
+    m.ds.post();
+    m.ds.edit();
+    m.ds.field("lp").setInteger(9);
+    m.ds.post();
+    EXPECT_EQ(m.names(), (QStringList{"b", "c2", "a2"}));
+    EXPECT_EQ(m.ds.updateStatus(), S::Modified);
+    EXPECT_EQ(m.ds.updateStatusAt(0), S::Unmodified);
+    EXPECT_EQ(m.ds.changeCount(), 1);
+
+    // A row inserted and then edited stays inserted; deleting it takes it
+    // out of the log, deleting a loaded row adds one.
+    m.add(4, "d", "4", 1);
+    m.ds.edit();
+    m.ds.field("name").setString("d2");
+    m.ds.post();
+    EXPECT_EQ(m.ds.updateStatus(), S::Inserted);
+    EXPECT_EQ(m.ds.changeCount(), 2);
+    m.ds.deleteRecord();
+    EXPECT_EQ(m.ds.changeCount(), 1);
+    ASSERT_TRUE(m.ds.locate("name", "b"));
+    m.ds.deleteRecord();
+    EXPECT_EQ(m.ds.changeCount(), 2);
+
+    // A row being inserted is not in the log until it is posted.
+    m.ds.append();
+    m.ds.field("lp").setInteger(5);
+    EXPECT_EQ(m.ds.changeCount(), 2);
+    m.ds.cancel();
+
+    // Closing forgets the log.
+    m.ds.close();
+    m.ds.open();
+    EXPECT_EQ(m.ds.changeCount(), 0);
+    EXPECT_EQ(m.ds.updateStatus(), S::Unmodified);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
@@ -562,6 +563,11 @@ TEST_F(GridFixture, ProgramFormatsCellColoursAndASortTheFormReopensItself)
     EXPECT_FALSE(m->data(m->index(1, 0), Qt::ForegroundRole).isValid());
     EXPECT_EQ(m->data(m->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
     EXPECT_FALSE(m->data(m->index(2, 0), Qt::BackgroundRole).isValid());
+    // Bold cells besides the bold columns.
+    EXPECT_FALSE(m->data(m->index(1, 0), Qt::FontRole).isValid());
+    g.cellBold = [](int row, const QString&) { return row == 1; };
+    EXPECT_TRUE(m->data(m->index(1, 0), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::FontRole).isValid());
 
     // A form that builds its own select takes the title sort and reopens the
     // list itself: the grid keeps the sort and leaves the select alone.
