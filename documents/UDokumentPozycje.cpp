@@ -20,6 +20,7 @@
 #include "documents/UOknoEdit1.h"
 #include "documents/UVat.h"
 #include "documents/UWaluta.h"
+#include "documents/UZmiana1.h"
 #include "documents/VatDokumentu.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -175,6 +176,29 @@ void wycenWszystko(TFDokument& o)
     o.setBylaZmiana(true);
     o.setSkrolowanie(false);
     o.OdswiezPodglad();
+}
+
+// The bulk change (F7): the lists and the side panel stay still while the
+// dialog loads and applies, and catch up once at the end.
+void zmianaOkien(TFDokument& o)
+{
+    o.setSkrolowanie(true);
+    bool ok = false;
+    try {
+        ok = ZmienOkna(&o, o.dm(), o.Okno_DBG);
+        if (ok) {
+            o.setBylaZmiana(true);
+            o.setSkrolowanie(false);
+            o.OpenTables();
+        }
+    } catch (...) {
+        o.setSkrolowanie(false);
+        o.UstawAkcje();
+        throw;
+    }
+    o.setSkrolowanie(false);
+    if (!ok) o.OdswiezPodglad();
+    o.UstawAkcje();
 }
 
 // VAT of the whole document: the rate is read as a number and bound; a text
@@ -391,6 +415,7 @@ void InstalujPozycje(TFDokument& o)
         if (!plik.isEmpty()) OtworzPlikOkna(*w, plik);
     });
     o.setObsluga(QStringLiteral("WycenWszystko_Action"), [w] { wycenWszystko(*w); });
+    o.setObsluga(QStringLiteral("Zmiana_Action"), [w] { zmianaOkien(*w); });
     o.setObsluga(QStringLiteral("Vat_Action"), [w] { vat(*w); });
     o.setObsluga(QStringLiteral("Waluta_Action"), [w] { waluta(*w); });
     o.setObsluga(QStringLiteral("FakturaOkna_action"), [w] { fakturaZDokumentu(*w, TFakturaZDok::Okna); });
