@@ -60,7 +60,7 @@ TFZmiana1::TFZmiana1(QWidget* owner, TFDokumentDM& dm) : QDialog(owner), cecha_c
     nazwa.field = QStringLiteral("_nazwa");
     nazwa.title = QStringLiteral("Nazwa");
     nazwa.titleId = 115;
-    nazwa.width = 320;
+    nazwa.width = 345;
     Cecha_dbg->setColumns({cecha, nazwa});
     Cecha_dbg->setDataset(&cecha_cds);
     // Lines on which the windows disagree are silver, changed lines bold.
