@@ -52,6 +52,19 @@ protected:
         return db->queryValue("select cennik_symbol from skrzydlocecha where skrzydlo_id = :S and cecha_symbol = :C",
                               {{"S", skrzydlo}, {"C", QString::fromLatin1(symbol)}}).toString();
     }
+    // The type PCV_O2 in ALU60 too, with three features (the profile fixed by the type).
+    void typPcvO2WAlu60()
+    {
+        db->executeSql("insert into typ (sys_symbol, typ_symbol, lp, fcena, ukryj, web) values ('ALU60', 'PCV_O2', 9, "
+                       "'1000', 0, 0)");
+        const char* cechy[][3] = {{"PROFIL", "OP_ALU", "1"}, {"SZYBA", "SZ_4164", "0"}, {"KOLOR", "KOL_RAL", "0"}};
+        int lp = 1;
+        for (const auto& t : cechy)
+            db->executeSql("insert into typ_cecha (sys_symbol, typ_symbol, cecha_symbol, cennik_symbol, lp, drukuj, "
+                           "blokada, rabat, drukrys, drukuj_ilosc, drukuj_cena, fontcolor, fontstyle, typdok) values "
+                           "('ALU60', 'PCV_O2', :C, :V, :L, 1, :B, 1, 0, 0, 0, 0, 0, 0)",
+                           {{"C", t[0]}, {"V", t[1]}, {"L", lp++}, {"B", QString::fromLatin1(t[2]).toInt()}});
+    }
     QString cena(int oknoId)
     {
         return db->queryValue("select cast(cena as varchar(30)) from okno where okno_id = :O", {{"O", oknoId}}).toString();
@@ -131,15 +144,8 @@ TEST_F(Zmiana1Test, NewItemsSkipLockedRowsAndItemsTheSashSystemDoesNotAllow)
 
 TEST_F(Zmiana1Test, NewSystemMovesEverySashOfTheWindowAndTotalsItOnce)
 {
-    // PCV_O2 exists in ALU60 too; window 301 gets two more sashes.
-    db->executeSql("insert into typ (sys_symbol, typ_symbol, lp, fcena, ukryj, web) values ('ALU60', 'PCV_O2', 9, '1000', 0, 0)");
-    const char* cechy[][3] = {{"PROFIL", "OP_ALU", "1"}, {"SZYBA", "SZ_4164", "0"}, {"KOLOR", "KOL_RAL", "0"}};
-    int lp = 1;
-    for (const auto& t : cechy)
-        db->executeSql("insert into typ_cecha (sys_symbol, typ_symbol, cecha_symbol, cennik_symbol, lp, drukuj, blokada, "
-                       "rabat, drukrys, drukuj_ilosc, drukuj_cena, fontcolor, fontstyle, typdok) values ('ALU60', "
-                       "'PCV_O2', :C, :V, :L, 1, :B, 1, 0, 0, 0, 0, 0, 0)",
-                       {{"C", t[0]}, {"V", t[1]}, {"L", lp++}, {"B", QString::fromLatin1(t[2]).toInt()}});
+    // Window 301 gets two more sashes.
+    typPcvO2WAlu60();
     for (int id : {4901, 4902}) {
         db->executeSql("insert into skrzydlo (skrzydlo_id, okno_id, dokument_id, sys_symbol, typ_symbol, systyp, szer, wys, "
                        "rabat1, rabat2, rabat3) values (:S, 301, 200, 'PCV70', 'PCV_O2', 0, 900, 1400, -10, 0, 0)",
@@ -212,6 +218,39 @@ TEST_F(Zmiana1Test, ASystemWithoutTheSashTypeIsReportedPerWindowAndTheRunGoesOn)
     ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
     EXPECT_EQ(dm->Skrzydlo_IBQ.field("SYS_SYMBOL").asString(), "PCV70");
     EXPECT_EQ(dm->SkrzydloCecha_IBQ.recordCount(), 6);
+}
+
+TEST_F(Zmiana1Test, ASashWhoseMoveFailsAfterItWasPostedIsLeftAsItWas)
+{
+    // The sash row is written, then its new features are refused.
+    typPcvO2WAlu60();
+    db->executeSql("alter table skrzydlocecha add constraint zmiana_test check (cennik_symbol is distinct from 'OP_ALU')");
+    db->defaultTransaction().commit();
+    otworz();
+    const QString cena301 = cena(301);
+    const QString cechy401 = db->queryValue("select list(cecha_symbol || '=' || cennik_symbol, ' ') from (select * "
+                                            "from skrzydlocecha where skrzydlo_id = 401 order by lp)").toString();
+    z->Zakres = zZaznaczone;
+    z->Zaznaczone = {okno(301)};
+    const QString nazwa = dm->Okno_IBQ.field("_nazwa").asString();
+    z->WczytajZakres();
+    wybierzSystem("ALU60");
+    ASSERT_TRUE(z->Zastosuj());
+
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, "2) " + nazwa + "\n\rSystem nie został zmieniony.");
+    EXPECT_EQ(db->queryValue("select sys_symbol || ':' || cast(rabat1 as integer) from skrzydlo where skrzydlo_id = 401")
+                  .toString(), "PCV70:-10");
+    EXPECT_EQ(db->queryValue("select list(cecha_symbol || '=' || cennik_symbol, ' ') from (select * from skrzydlocecha "
+                             "where skrzydlo_id = 401 order by lp)").toString(), cechy401);
+    EXPECT_EQ(cena(301), cena301);   // not re-priced
+    // The module's lists hold the sash as it was.
+    ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 301));
+    EXPECT_EQ(dm->Skrzydlo_IBQ.field("SYS_SYMBOL").asString(), "PCV70");
+    EXPECT_EQ(dm->Skrzydlo_IBQ.field("RABAT1").asInteger(), -10);
+    EXPECT_EQ(dm->SkrzydloCecha_IBQ.recordCount(), 6);
+    ASSERT_TRUE(dm->SkrzydloCecha_IBQ.locate("CECHA_SYMBOL", "PROFIL"));
+    EXPECT_EQ(dm->SkrzydloCecha_IBQ.field("CENNIK_SYMBOL").asString(), "OP_5KOM");
 }
 
 TEST_F(Zmiana1Test, ADatabaseErrorUndoesTheWholeRunAndNothingChangedDoesNothing)
