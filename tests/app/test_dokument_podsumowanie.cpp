@@ -164,3 +164,36 @@ TEST_F(PodsumowanieOkno, ProductionOrderIsNarrowWithFourColumns)
     EXPECT_EQ(w.rozmiar.width(), 450);
     EXPECT_EQ(w.tytul, "Podsumowanie - Zlecenie");
 }
+
+// When the totals cannot be summed the summing says why, and the summary does
+// not show zeros as the document's worth.
+TEST_F(PodsumowanieOkno, NotOpenedWhenTheSummingFailed)
+{
+    makeWindow();
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 200;
+    okno.OpenTables();
+    okno.Menu_PageControl->setCurrentIndex(dzOferta);
+    okno.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
+    // A pending edit that the database refuses (VAT is NOT NULL): summing posts it first.
+    zdb::Dataset& o = okno.dm().Okno_IBQ;
+    o.first();
+    o.edit();
+    o.field("VAT").clear();
+    ModalSteps steps;
+    bool pokazane = false;
+    steps.then<TFPodsumowanie>([&pokazane](TFPodsumowanie* p) {
+        pokazane = true;
+        p->reject();
+    });
+    QAction* a = okno.akcja("Podsumowanie_Action");
+    ASSERT_TRUE(a->isEnabled());
+    a->trigger();
+    EXPECT_FALSE(pokazane);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(FDokPrint, nullptr);
+    EXPECT_EQ(PrintTotals, nullptr);
+    if (o.isEditing()) o.cancel();
+}
