@@ -84,7 +84,9 @@ void TFPodsumowanie::FormCreate()
 {
     TranslateForm(this);
     const TTypDok typ = FDokPrint ? FDokPrint->TypWydruku() : tdOferta;
-    setWindowTitle(windowTitle() + QStringLiteral(" - ") + Translate(QStringLiteral("?"), PodsumowanieIdRodzaju(typ)).trimmed());
+    // The language file pads its texts with a blank; the caption keeps none.
+    setWindowTitle(windowTitle().trimmed() + QStringLiteral(" - ")
+                   + Translate(QStringLiteral("?"), PodsumowanieIdRodzaju(typ)).trimmed());
     if (FDokPrint && PrintTotals) {
         DokPrintEngine& e = FDokPrint->engine();
         const TPodsumowanieGrupy grupy{e.DrukowacOkna(), e.DrukowacDodatki(), e.DrukowacUslugi()};

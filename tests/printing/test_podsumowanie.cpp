@@ -11,6 +11,12 @@
 #include "documents/UDokumentSuma.h"
 #include "platform/ini/IniFile.h"
 #include "printing/Podsumowanie.h"
+#include "printing/UDokPrint.h"
+#include "printing/UPodsumowanie.h"
+#include "documents/DokumentDM.h"
+#include "support/TestDatabase.h"
+
+#include <QTableWidget>
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -164,4 +170,43 @@ TEST_F(PodsumowanieTest, LabelsComeFromTheLanguageFileAndAmountsFromTheFormat)
     EXPECT_EQ(wiersz(t, 0), "|+/-|?|?|?|?|?");
     EXPECT_EQ(t(1, 0), "?");
     EXPECT_EQ(t(2, 0), "?");
+}
+
+// While the print engine exists the interface speaks the document's language,
+// so the summary's caption and labels come out in it; in Polish the caption
+// keeps its own text.
+TEST_F(PodsumowanieTest, WindowSpeaksTheDocumentsLanguage)
+{
+    testing_support::TestDatabase copy;
+    auto db = copy.connect();
+    TDokumentMainServices main(*db);
+    TDokumentContext ctx(main);
+    TFDokumentDM dm(ctx);
+    struct Przypadek {
+        const char* ui;
+        const char* dokument;
+        const char* tytul;
+        const char* okna;
+        const char* netto;
+    } przypadki[] = {
+        {"PL", "EN", "Total - Offer", "Windows/Doors/Shutters", "Net value"},
+        {"EN", "PL", "Podsumowanie - Oferta", "Okna/Drzwi/Rolety", "Wartość netto"},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.dokument);
+        UiLanguageCode = QString::fromLatin1(p.ui);
+        dm.OpenTables(200, QString::fromLatin1(p.dokument));
+        ASSERT_TRUE(main.Jezyk_IBQ().locate(QStringLiteral("JEZYK"), QString::fromLatin1(p.dokument)));
+        {
+            TFDokPrint druk(nullptr, DokPrintSources::fromModule(dm));
+            FDokPrint = &druk;
+            druk.SetTypWydruku(tdOferta);
+            TFPodsumowanie f(nullptr);
+            EXPECT_EQ(f.windowTitle(), QString::fromUtf8(p.tytul));
+            EXPECT_EQ(f.StringGrid1->item(1, 0)->text(), QString::fromUtf8(p.okna));
+            EXPECT_EQ(f.StringGrid1->item(0, 2)->text(), QString::fromUtf8(p.netto));
+            FDokPrint = nullptr;
+        }
+        EXPECT_EQ(UiLanguageCode, QString::fromLatin1(p.ui));
+    }
 }
