@@ -19,6 +19,7 @@
 #include "printing/UNakProw.h"
 #include "printing/UNakSkrz.h"
 #include "printing/UOpcje.h"
+#include "printing/UPodsumowanie.h"
 
 TprintMode TrybWydruku(TDokWydruk wydruk)
 {
@@ -103,6 +104,7 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
         };
     }
     h.opcje = [](QWidget* owner, TTypDok typ) { PokazOpcjeWydruku(owner, typ); };
+    h.podsumowanie = [](QWidget* owner, TTypDok typ) { PokazPodsumowanie(owner, typ); };
 
     // The text editor on a document's text, with the template of the data
     // language as its default text.

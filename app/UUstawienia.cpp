@@ -597,10 +597,11 @@ void TFUstawienia::zbuduj()
         logoRow->addWidget(LogoSize_Label);
         logoRow->addStretch(1);
         connect(load, &QPushButton::clicked, this, [this, logo] {
-            const QString fn = QFileDialog::getOpenFileName(
-                this, QString(), QString(),
+            const QString filtr =
                 QStringLiteral("All (*.bmp *.jpg *.jpeg *.wmf);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
-                               "Metafiles (*.wmf);;Bmp (*.bmp)"));
+                               "Metafiles (*.wmf);;Bmp (*.bmp)");
+            const QString fn = onWybierzLogo ? onWybierzLogo(this, filtr)
+                                             : QFileDialog::getOpenFileName(this, QString(), QString(), filtr);
             if (!fn.isEmpty()) logo->loadFromFile(fn);
         });
         auto rozmiar = [this, u] {

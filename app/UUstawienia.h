@@ -88,6 +88,9 @@ public:
     std::function<bool(QWidget*)> onBackup;
     // Opens the text editor (default: PokazEdytor on the main languages).
     std::function<void(const QString& field, int typ, const QString& caption)> onTekst;
+    // The picture dialog of the logo: the chosen file, empty when cancelled
+    // (default: the file dialog with `filter`).
+    std::function<QString(QWidget* owner, const QString& filter)> onWybierzLogo;
 
     // Posts what is being edited, commits, writes the changed counters.
     // False (error shown, language and currency rows cancelled) on a database error.

@@ -66,6 +66,13 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     } catch (const DbError& e) {
         m_lastError = e.message();
         return false;
+    } catch (const AbortOperation&) {
+        // Refused by a rule of the dataset's owner, which has said why if it had to.
+        m_lastError.clear();
+        return false;
+    } catch (const std::exception& e) {
+        m_lastError = QString::fromUtf8(e.what());
+        return false;
     }
 }
 

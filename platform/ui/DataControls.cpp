@@ -1,4 +1,5 @@
 #include "platform/ui/DataControls.h"
+#include "platform/db/DbError.h"
 
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UiText.h"
@@ -128,6 +129,8 @@ bool DataLink::edit()
         if (m_row >= 0 && m_ds->recNo() != m_row) m_ds->setRecNo(m_row);
         if (!m_ds->isEditing()) m_ds->edit();
         return true;
+    } catch (const zdb::AbortOperation&) {
+        return false;
     } catch (const std::exception& e) {
         showDataError(QString::fromUtf8(e.what()));
         return false;
@@ -141,6 +144,8 @@ bool DataLink::write(const QVariant& v)
     bool ok = true;
     try {
         m_ds->field(fieldIndex()).setValue(v);
+    } catch (const zdb::AbortOperation&) {
+        ok = false;
     } catch (const std::exception& e) {
         showDataError(QString::fromUtf8(e.what()));
         ok = false;

@@ -281,7 +281,7 @@ bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int
         if (m_ds->isEditing()) m_ds->cancel();
     } catch (const std::exception&) {
     }
-    m_grid->reportError(message);
+    if (!message.isEmpty()) m_grid->reportError(message);
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/DbNavigator.h"
+#include "platform/db/DbError.h"
 
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
@@ -136,6 +137,8 @@ void DbNavigator::act(Button b)
             ds.deleteRecord();
             break;
         }
+    } catch (const zdb::AbortOperation&) {
+        // Refused by the form's own rule, which has said why if it had to.
     } catch (const std::exception& e) {
         try {
             if (ds.isEditing()) ds.cancel();

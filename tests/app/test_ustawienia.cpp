@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -185,6 +188,14 @@ TEST_F(UstawieniaTest, BuiltInUnitIsNeitherEditedNorDeleted)
         f.Jm_Nav->click(platform::DbNavigator::Delete);
         EXPECT_TRUE(f.Jm_IBQ.locate("JM", "M2"));
         EXPECT_TRUE(messages.questions.empty());
+        EXPECT_TRUE(messages.messages.empty());   // refused without a word
+        // Typed over in the grid: refused the same way, the row as it was.
+        const int row = f.Jm_IBQ.recNo();
+        QAbstractItemModel* m = f.Jm_DBG->model();
+        EXPECT_FALSE(m->setData(m->index(row, f.Jm_DBG->columnIndex("JM")), "MM", Qt::EditRole));
+        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_EQ(f.Jm_IBQ.state(), zdb::Dataset::State::Browse);
+        EXPECT_EQ(f.Jm_IBQ.valueAt(row, f.Jm_IBQ.fieldIndex("JM")).toString(), "M2");
     }, platform::MessageAnswer::Yes);
     EXPECT_EQ(committed("select count(*) from JM where JM = 'M2'").toInt(), 1);
 }
@@ -346,4 +357,122 @@ TEST_F(UstawieniaTest, ReconnectAfterBackupShowsErrorsAndRetries)
     // Once the database is back, trying again connects.
     dm->IBDatabase1.setDatabaseName(name);
     EXPECT_TRUE(PolaczPonownie(*dm));
+}
+
+// A currency, VAT rate, unit or payment kind still used elsewhere cannot be
+// deleted: the user is told why (text 558 and the server's words) and the row
+// stays, in the window and in the database.
+TEST_F(UstawieniaTest, DeletesRefusedByReferencesKeepTheRow)
+{
+    const QString waluta = committed("select first 1 WALUTA from CENNIK where WALUTA is not null").toString();
+    const QString vat = committed("select first 1 cast(VAT as integer) from CENNIK where VAT is not null").toString();
+    const QString jm = committed("select first 1 JM from CENNIK where JM = 'KPL'").toString();
+    const QString platnosc = committed("select first 1 PLATNOSC_SYMBOL from FAKTURA where PLATNOSC_SYMBOL is not null").toString();
+    ASSERT_FALSE(waluta.isEmpty() || vat.isEmpty() || jm.isEmpty() || platnosc.isEmpty());
+    struct Przypadek {
+        const char* tabela;
+        const char* pole;
+        QString wartosc;
+        zdb::Dataset TFUstawienia::*ds;
+        platform::DbNavigator* TFUstawienia::*nav;
+        platform::DataGrid* TFUstawienia::*grid;
+    };
+    const Przypadek przypadki[] = {
+        {"WALUTA", "WALUTA", waluta, &TFUstawienia::Waluta_IBQ, &TFUstawienia::Waluta_Nav, &TFUstawienia::Waluta_DBG},
+        {"VAT", "VAT", vat, &TFUstawienia::Vat_IBQ, &TFUstawienia::Vat_Nav, &TFUstawienia::Vat_DBG},
+        {"JM", "JM", jm, &TFUstawienia::Jm_IBQ, &TFUstawienia::Jm_Nav, &TFUstawienia::Jm_DBG},
+        {"PLATNOSC", "PLATNOSC_SYMBOL", platnosc, &TFUstawienia::Platnosc_IBQ, &TFUstawienia::Platnosc_Nav,
+         &TFUstawienia::Platnosc_DBG},
+    };
+    runF7([&](TFUstawienia& f) {
+        for (const Przypadek& p : przypadki) {
+            SCOPED_TRACE(p.tabela);
+            zdb::Dataset& ds = f.*p.ds;
+            f.PageControl1->setCurrentWidget((f.*p.grid)->parentWidget());
+            const int wierszy = ds.recordCount();
+            ASSERT_TRUE(ds.locate(p.pole, p.wartosc));
+            const int wiersz = ds.recNo();
+            messages.messages.clear();
+            messages.questions.clear();
+            messages.answers.push_back(platform::MessageAnswer::Yes);
+            (f.*p.nav)->click(platform::DbNavigator::Delete);
+            EXPECT_EQ(messages.questions.size(), 1u);
+            ASSERT_EQ(messages.messages.size(), 1u);
+            const QString tekst = messages.messages[0].text;
+            EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Error);
+            EXPECT_TRUE(tekst.startsWith(QString::fromUtf8("Nie można usunąć rekordu, ponieważ jest używany.\r\r")))
+                << tekst.toStdString();
+            EXPECT_TRUE(tekst.contains("Foreign key references are present for the record")) << tekst.toStdString();
+            EXPECT_EQ(ds.recordCount(), wierszy);
+            EXPECT_EQ(ds.state(), zdb::Dataset::State::Browse);
+            EXPECT_EQ(ds.recNo(), wiersz);
+            EXPECT_TRUE(ds.locate(p.pole, p.wartosc));
+            EXPECT_EQ(ds.recNo(), wiersz);
+        }
+        messages.messages.clear();
+    }, platform::MessageAnswer::Yes);
+    for (const Przypadek& p : przypadki)
+        EXPECT_EQ(committed(QString("select count(*) from %1 where %2 = '%3'").arg(p.tabela, p.pole, p.wartosc)).toInt(), 1)
+            << p.tabela;
+}
+
+// The logo comes from the picture dialog: a readable picture is stored in
+// FIRMALOGO and its size shown in KB; a metafile or a damaged file is refused
+// with a message and changes nothing.
+TEST_F(UstawieniaTest, ChosenLogoIsStoredAndItsSizeShown)
+{
+    QImage img(120, 40, QImage::Format_RGB32);
+    img.fill(Qt::darkBlue);
+    const QString jpg = home.filePath("logo.jpg");
+    ASSERT_TRUE(img.save(jpg, "JPG"));
+    QFile plik(jpg);
+    ASSERT_TRUE(plik.open(QIODevice::ReadOnly));
+    const QByteArray bajty = plik.readAll();
+    const QString wmf = home.filePath("logo.wmf");
+    const QString zly = home.filePath("zly.jpg");
+    for (const auto& [nazwa, tresc] : {std::pair{wmf, QByteArray::fromHex("D7CDC69A0000") + QByteArray(60, '\0')},
+                                       std::pair{zly, QByteArray("\xFF\xD8\xFF\xE0 nie jest obrazem", 22)}}) {
+        QFile f(nazwa);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tresc);
+    }
+    const QByteArray przed = committed("select FIRMALOGO from USTAWIENIA").toByteArray();
+    ASSERT_NE(przed, bajty);
+
+    QStringList filtry;
+    ASSERT_TRUE(runF7([&](TFUstawienia& f) {
+        QString wybrany;
+        f.onWybierzLogo = [&](QWidget* owner, const QString& filtr) {
+            EXPECT_EQ(owner, &f);
+            filtry << filtr;
+            return wybrany;
+        };
+        auto* przycisk = f.findChild<QPushButton*>("LoadLogo_Btn");
+        ASSERT_NE(przycisk, nullptr);
+        zdb::Dataset& u = dm->Ustawienia_IBQ;
+        // Cancelled, a metafile and a damaged file: nothing changes.
+        for (const QString& p : {QString(), wmf, zly}) {
+            messages.messages.clear();
+            wybrany = p;
+            przycisk->click();
+            EXPECT_EQ(u.field("FIRMALOGO").asBytes(), przed) << p.toStdString();
+            EXPECT_FALSE(f.FBylaZmiana) << p.toStdString();
+            EXPECT_EQ(messages.messages.size(), p.isEmpty() ? 0u : 1u) << p.toStdString();
+        }
+        // A JPEG: stored, shown and counted in KB.
+        messages.messages.clear();
+        wybrany = jpg;
+        przycisk->click();
+        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_TRUE(u.isEditing());
+        EXPECT_TRUE(f.FBylaZmiana);
+        EXPECT_EQ(u.field("FIRMALOGO").asBytes(), bajty);
+        EXPECT_EQ(f.LogoSize_Label->text(), RozmiarLogo(bajty.size()));
+        auto* obraz = f.findChild<platform::DBPicture*>("Logo_Image");
+        ASSERT_NE(obraz, nullptr);
+        EXPECT_EQ(obraz->pictureSize(), QSize(120, 40));
+    }, platform::MessageAnswer::Yes));
+    EXPECT_EQ(filtry.size(), 4);
+    EXPECT_TRUE(filtry.value(0).contains("*.jpg"));
+    EXPECT_EQ(committed("select FIRMALOGO from USTAWIENIA").toByteArray(), bajty);
 }
