@@ -68,6 +68,8 @@ public:
     // Runs a statement exactly as written (no parameter parsing), e.g. DDL of a script.
     void executeImmediate(const QString& sql, Transaction* tr = nullptr);
     // First column of the first row, or an invalid QVariant when there is no row.
+    // A NUMERIC value comes as its scaled integer (12.34 in NUMERIC(18,2) is 1234);
+    // cast in the select, or read money through a dataset field.
     QVariant queryValue(const QString& sql, const QVariantMap& params = {}, Transaction* tr = nullptr);
 
     // Generators: step 0 reads the current value, step 1 takes the next one.
