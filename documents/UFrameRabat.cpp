@@ -147,6 +147,10 @@ void TFrameRabat::setRabatDS(zdb::Dataset* ds)
         connect(ds, sig, this, [this] { przelicz(); });
     connect(ds, &zdb::Dataset::rowRemoved, this, [this] { przelicz(); });
     connect(ds, &zdb::Dataset::rowChanged, this, [this] { przelicz(); });
+    // A name edit shows the stored name only while its row is the one edited.
+    connect(ds, &zdb::Dataset::dataReset, this, [this] { przywrocNazwy(); });
+    connect(ds, &zdb::Dataset::rowInserted, this, [this] { przywrocNazwy(); });
+    connect(ds, &zdb::Dataset::currentChanged, this, [this] { przywrocNazwy(); });
     // Back in browse state after a post or cancel: the rows are read again
     // once the handler that posted has returned.
     connect(ds, &zdb::Dataset::stateChanged, this, [this] {
@@ -229,6 +233,15 @@ void TFrameRabat::WybierzZCennika(int panel)
         } catch (const std::exception&) {
         }
         pokazBlad(e);
+    }
+}
+
+void TFrameRabat::przywrocNazwy()
+{
+    for (int i = 0; i < DBCtrlGrid1->panelCount(); ++i) {
+        platform::DBLineEdit* e = Nazwa_DBEdit(i);
+        if (e->dataLink().fieldName() != kNazwa) continue;
+        if (!e->hasFocus() || !m_rabat || DBCtrlGrid1->rowOf(e) != m_rabat->recNo()) pokazNazwe(e);
     }
 }
 

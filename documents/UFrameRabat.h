@@ -68,6 +68,7 @@ protected:
 private:
     void przelicz();
     void pokazNazwe(platform::DBLineEdit* e);
+    void przywrocNazwy();
     bool edytujNazwe(platform::DBLineEdit* e);
     QPointer<zdb::Dataset> m_rabat;
     bool m_edycja = false;     // the rows were in edit or insert state
