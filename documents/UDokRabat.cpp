@@ -56,6 +56,7 @@ TFDokRabat::TFDokRabat(QWidget* owner, TFDokumentDM& dm)
         auto* f = new TFrameRabat(tab);
         f->setObjectName(QString::fromLatin1(z.name));
         l->addWidget(f);
+        l->addStretch(1);
         *z.frame = f;
         PageControl1->addTab(tab, QString::fromUtf8(z.tytul));
         setTextId(tab, z.id);
@@ -98,7 +99,7 @@ TFDokRabat::TFDokRabat(QWidget* owner, TFDokumentDM& dm)
         }
     }
     PageControl1->setCurrentIndex(0);
-    resize(600, 330);
+    resize(620, sizeHint().height());
 }
 
 void TFDokRabat::done(int r)

@@ -106,7 +106,6 @@ TFrameRabat::TFrameRabat(QWidget* parent) : QFrame(parent)
     Rabat_Label->setFont(f);
     dol->addWidget(Rabat_Label);
     lay->addLayout(dol);
-    lay->addStretch(1);
 
     // A click first posts a pending row, then the equivalent follows the box.
     connect(rabatStopniowy_cb, &QCheckBox::clicked, this, [this] {

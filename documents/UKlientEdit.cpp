@@ -334,6 +334,7 @@ void TFKlientEdit::budujRabaty()
         f->Uslugi = m_uslugi.get();
         f->OdswiezanieWierszy = g.odswiezanie;
         l->addWidget(f);
+        l->addStretch(1);
         Rabat_PageControl->addTab(tab, QString::fromUtf8(g.tytul));
         setTextId(tab, g.id);
         *g.frame = f;

@@ -152,7 +152,7 @@ TFRabat::TFRabat(QWidget* owner, TFDokumentDM& dm)
             // The choice is only remembered; a failed write changes nothing else.
         }
     });
-    resize(640, 470);
+    resize(640, sizeHint().height());
 }
 
 TFRabat::~TFRabat() = default;

@@ -349,3 +349,28 @@ TEST_F(RabatyTest, DocumentDiscountsOkWritesTheListsCancelRollsBack)
 }
 
 }  // namespace
+
+namespace {
+
+// Screenshots of the two dialogs for a look by eye (ZORVA_SHOT_DIR set only by hand).
+TEST_F(RabatyTest, Screenshots)
+{
+    const QByteArray dir = qgetenv("ZORVA_SHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP();
+    TFDokument o(uslugi());
+    otworz(o, 201);
+    o.PageControl1->setCurrentIndex(dpOkna);
+    ASSERT_TRUE(o.dm().Okno_IBQ.locate("OKNO_ID", 303));
+    gdyPokazany<TFRabat>([&](TFRabat& f) {
+        wpisz(f.FrameRabat1, "-5");
+        QApplication::processEvents();
+        f.grab().save(QString::fromUtf8(dir) + "/rabat.png");
+    });
+    klawisz(o, Qt::Key_F9);
+    gdyPokazany<TFDokRabat>([&](TFDokRabat& f) {
+        f.grab().save(QString::fromUtf8(dir) + "/dokrabat.png");
+    });
+    klawisz(o, Qt::Key_F9, Qt::ControlModifier);
+}
+
+}  // namespace

@@ -333,3 +333,24 @@ TEST_F(KlientForm, ProducerEditorHasNoAddressTab)
 }
 
 }  // namespace
+
+namespace {
+
+// The customer editor's discount tab for a look by eye (ZORVA_SHOT_DIR set only by hand).
+TEST_F(KlientForm, RabatTabScreenshot)
+{
+    const QByteArray dir = qgetenv("ZORVA_SHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP();
+    show(false, false, [&](TFKlient& f) {
+        ASSERT_GE(row(f, 101), 0);
+        f.Klient_IBQ.setRecNo(row(f, 101));
+        gdyEdytor([&](TFKlientEdit& e) {
+            e.PageControl1->setCurrentWidget(e.Rabat_Tab);
+            QApplication::processEvents();
+            e.grab().save(QString::fromUtf8(dir) + "/klient_rabat.png");
+        });
+        f.Edit_Action->trigger();
+    });
+}
+
+}  // namespace
