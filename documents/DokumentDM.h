@@ -130,7 +130,7 @@ public:
     // Combined factor of the dataset's RABAT rows from its first row (the
     // dataset is left after its last): stepwise (flag non-zero) the product of
     // (1 + RABAT/100), else 1 + (sum of RABAT)/100; 1 when it has no rows.
-    double PoliczRabatDS(zdb::Dataset& ds, int stopniowy);
+    static double PoliczRabatDS(zdb::Dataset& ds, int stopniowy);
     // Factors of the open document's own discount rows of kind 0 (whole
     // document), 1 (windows), 2 (add-ons) and 3 (services).
     double DajRabatDokument();

@@ -1,4 +1,5 @@
 #include "documents/UDokumentPozycje.h"
+#include "documents/UDokumentRabaty.h"
 
 #include <QAction>
 #include <QApplication>
@@ -422,4 +423,5 @@ void InstalujPozycje(TFDokument& o)
     o.setObsluga(QStringLiteral("Wz_Action"), [w] { fakturaZDokumentu(*w, TFakturaZDok::Wz); });
     o.setObsluga(QStringLiteral("FakturaUsl_Action"), [w] { fakturaZDokumentu(*w, TFakturaZDok::Uslugi); });
     o.OtworzPlik = [w](const QString& plik) { OtworzPlikOkna(*w, plik); };
+    InstalujRabaty(o);
 }

@@ -13,6 +13,8 @@
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "documents/KlientLogika.h"
+#include "documents/UDokumentContext.h"
+#include "documents/UFrameRabat.h"
 #include "documents/UKlient.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
@@ -22,7 +24,16 @@ TFKlientEdit::TFKlientEdit(TFKlient& owner)
     : QDialog(&owner), Klient_DS(owner.Klient_IBQ), Miasto_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
       Kraj_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
       Waluta_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
-      Adres_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT), m_owner(owner)
+      Adres_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
+      RabatPCV_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
+      RabatAlu_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
+      RabatDrewno_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
+      RabatRoleta_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
+      PoliczRabatPCV_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
+      PoliczRabatAlu_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
+      PoliczRabatDrewno_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
+      PoliczRabatRoleta_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT), m_owner(owner),
+      m_uslugi(std::make_unique<TDokumentMainServices>(owner.Klient_IBT.database()))
 {
     setObjectName(QStringLiteral("FKlientEdit"));
     setWindowTitle(QStringLiteral("Klient"));
@@ -134,6 +145,8 @@ TFKlientEdit::TFKlientEdit(TFKlient& owner)
     Adres_DBG->setDataset(&Adres_IBQ);
     al->addWidget(Adres_DBG, 1);
     PageControl1->addTab(AdrBud_tab, QStringLiteral("Adres budowy"));
+    setTextId(AdrBud_tab, 450);
+    budujRabaty();
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -194,8 +207,10 @@ void TFKlientEdit::SetProducent(bool on)
     Fproducent = on;
     if (on) {
         setWindowTitle(Translate(QStringLiteral("Producent"), 20));
-        const int i = PageControl1->indexOf(AdrBud_tab);
-        if (i >= 0) PageControl1->removeTab(i);
+        for (QWidget* tab : {Rabat_Tab, AdrBud_tab}) {
+            const int i = PageControl1->indexOf(tab);
+            if (i >= 0) PageControl1->removeTab(i);
+        }
     }
 }
 
@@ -224,10 +239,120 @@ bool TFKlientEdit::zapisz()
 {
     if (!postKlienta()) return false;
     try {
-        if (Adres_IBQ.isEditing()) Adres_IBQ.post();
+        for (zdb::Dataset* ds : {&Adres_IBQ, &RabatPCV_IBQ, &RabatAlu_IBQ, &RabatDrewno_IBQ, &RabatRoleta_IBQ})
+            if (ds->isEditing()) ds->post();
+    } catch (const zdb::AbortOperation&) {
+        return false;
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
         return false;
     }
     return true;
+}
+
+TFKlientEdit::~TFKlientEdit() = default;
+
+// The "Rabat" tab: one frame per material group on the customer's RABAT rows
+// of that TYP, with the customer's stepped flag of the group.
+void TFKlientEdit::budujRabaty()
+{
+    Rabat_Tab = new QWidget(PageControl1);
+    Rabat_Tab->setObjectName(QStringLiteral("Rabat_Tab"));
+    auto* rl = new QVBoxLayout(Rabat_Tab);
+    Rabat_PageControl = new QTabWidget(Rabat_Tab);
+    Rabat_PageControl->setObjectName(QStringLiteral("Rabat_PageControl"));
+    rl->addWidget(Rabat_PageControl);
+    rl->addStretch(1);
+    PageControl1->insertTab(PageControl1->indexOf(AdrBud_tab), Rabat_Tab, QStringLiteral("Rabat"));
+    setTextId(Rabat_Tab, 44);
+
+    struct Grupa {
+        TFrameRabat** frame;
+        const char* name;
+        const char* tab;
+        const char* tytul;
+        int id;
+        zdb::Dataset* rabaty;
+        const char* rabatyName;
+        zdb::Dataset* policz;
+        const char* policzName;
+        const char* flaga;
+        bool odswiezanie;
+    };
+    const Grupa grupy[] = {
+        {&FrameRabatPCV, "FrameRabatPCV", "PCV_Tab", "PCV", 446, &RabatPCV_IBQ, "RabatPCV_IBQ", &PoliczRabatPCV_IBQ,
+         "PoliczRabatPCV_IBQ", "rabatpcv_stopniowy", true},
+        {&FrameRabatAlu, "FrameRabatAlu", "Alu_Tab", "Aluminium", 448, &RabatAlu_IBQ, "RabatAlu_IBQ",
+         &PoliczRabatAlu_IBQ, "PoliczRabatAlu_IBQ", "rabatAlu_stopniowy", true},
+        {&FrameRabatDrewno, "FrameRabatDrewno", "Drewno_Tab", "Drewno", 447, &RabatDrewno_IBQ, "RabatDrewno_IBQ",
+         &PoliczRabatDrewno_IBQ, "PoliczRabatDrewno_IBQ", "rabatDrewno_stopniowy", false},
+        {&FrameRabatRoleta, "FrameRabatRoleta", "Roleta_Tab", "Rolety", 449, &RabatRoleta_IBQ, "RabatRoleta_IBQ",
+         &PoliczRabatRoleta_IBQ, "PoliczRabatRoleta_IBQ", "rabatRoleta_stopniowy", false},
+    };
+    const QString jezyk = m_uslugi->WybranyJezyk();
+    for (int typ = 0; typ < 4; ++typ) {
+        const Grupa& g = grupy[typ];
+        zdb::Dataset& ds = *g.rabaty;
+        ds.setName(QString::fromLatin1(g.rabatyName));
+        ds.setSql(QStringLiteral(
+            "select r.*, cn.nazwa cennik_nazwa from rabat r left outer join cennik_nazwa  cn on r.cennik_symbol = "
+            "cn.cennik_symbol and cn.jezyk = :JEZYK where r.klient_id = :KLIENT_ID and r.typ = %1 "
+            "order by r.rabat_id").arg(typ));
+        ds.setUpdateSql(
+            {QStringLiteral("insert into RABAT (RABAT_ID, RABAT, NAZWA, CENNIK_SYMBOL, TYP, OKNO_ID, DODATEK_ID, "
+                            "DOKUMENT_ID, KLIENT_ID) values (:RABAT_ID, :RABAT, :NAZWA, :CENNIK_SYMBOL, :TYP, :OKNO_ID, "
+                            ":DODATEK_ID, :DOKUMENT_ID, :KLIENT_ID)"),
+             QStringLiteral("update RABAT set RABAT = :RABAT, NAZWA = :NAZWA, CENNIK_SYMBOL = :CENNIK_SYMBOL, "
+                            "TYP = :TYP, OKNO_ID = :OKNO_ID, DODATEK_ID = :DODATEK_ID, DOKUMENT_ID = :DOKUMENT_ID, "
+                            "KLIENT_ID = :KLIENT_ID where RABAT_ID = :OLD_RABAT_ID"),
+             QStringLiteral("delete from RABAT where RABAT_ID = :OLD_RABAT_ID"), QString()});
+        ds.setGeneratorField(QStringLiteral("RABAT_ID"));
+        ds.addCalcField(QStringLiteral("_nazwa"), zdb::FieldType::String);
+        ds.onCalcFields = [](zdb::Dataset& d) {
+            QString nazwa = d.field(QStringLiteral("NAZWA")).asString();
+            if (nazwa.trimmed().isEmpty()) nazwa = d.field(QStringLiteral("CENNIK_NAZWA")).asString();
+            // An unnamed row shows "?".
+            d.field(QStringLiteral("_nazwa")).setString(nazwa.trimmed().isEmpty() ? QStringLiteral("?") : nazwa);
+        };
+        ds.setParam(QStringLiteral("JEZYK"), jezyk);
+        ds.setMaster(&Klient_DS);
+        ds.onNewRecord = [this, typ](zdb::Dataset& d) {
+            d.field(QStringLiteral("KLIENT_ID")).setValue(Klient_DS.field(QStringLiteral("KLIENT_ID")).value());
+            d.field(QStringLiteral("TYP")).setInteger(typ);
+        };
+        g.policz->setName(QString::fromLatin1(g.policzName));
+        g.policz->setSql(QStringLiteral("select rabat from rabat where klient_id = :KLIENT_ID and typ = %1 "
+                                        "order by rabat_id").arg(typ));
+        g.policz->setMaster(&Klient_DS);
+
+        auto* tab = new QWidget(Rabat_PageControl);
+        tab->setObjectName(QString::fromLatin1(g.tab));
+        auto* l = new QVBoxLayout(tab);
+        l->setContentsMargins(4, 4, 4, 4);
+        auto* f = new TFrameRabat(tab);
+        f->setObjectName(QString::fromLatin1(g.name));
+        f->Uslugi = m_uslugi.get();
+        f->OdswiezanieWierszy = g.odswiezanie;
+        l->addWidget(f);
+        l->addStretch(1);
+        Rabat_PageControl->addTab(tab, QString::fromUtf8(g.tytul));
+        setTextId(tab, g.id);
+        *g.frame = f;
+        // A new discount needs the customer stored first; a refused post stops the insert.
+        f->DBNavigator1->beforeAction = [this](platform::DbNavigator::Button b) {
+            return b != platform::DbNavigator::Insert || postKlienta();
+        };
+    }
+    try {
+        for (const Grupa& g : grupy) {
+            g.rabaty->open();
+            TFrameRabat* f = *g.frame;
+            f->policzRabat_DS = g.policz;
+            f->rabatStopniowy_cb->bind(&Klient_DS, QString::fromLatin1(g.flaga));
+            f->setRabatDS(g.rabaty);
+            f->WyliczRabat();
+        }
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
 }

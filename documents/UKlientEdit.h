@@ -1,11 +1,13 @@
 #pragma once
 // TFKlientEdit, "Klient": edits the current row of the owner list's
-// Klient_IBQ (a customer or producer) with its construction addresses, in the
-// list's transaction. OK posts the customer and the addresses (a refused post
-// is shown and the dialog stays open); Anuluj cancels the row; the list
-// commits or rolls back.
+// Klient_IBQ (a customer or producer) with its construction addresses and its
+// discounts per material group (PCV, aluminium, wood, roller shutters), in the
+// list's transaction. OK posts the customer, the addresses and the discounts
+// (a refused post is shown and the dialog stays open); Anuluj cancels the
+// row; the list commits or rolls back.
 
 #include <QDialog>
+#include <memory>
 
 #include "platform/db/Dataset.h"
 
@@ -14,6 +16,8 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class TFKlient;
+class TFrameRabat;
+class TDokumentMainServices;
 namespace platform {
 class DataGrid;
 class DbNavigator;
@@ -27,6 +31,7 @@ class TFKlientEdit : public QDialog {
     Q_OBJECT
 public:
     explicit TFKlientEdit(TFKlient& owner);
+    ~TFKlientEdit() override;
 
     void SetProducent(bool on);
 
@@ -35,6 +40,15 @@ public:
     zdb::Dataset Kraj_IBQ;
     zdb::Dataset Waluta_IBQ;
     zdb::Dataset Adres_IBQ;
+    // The customer's discounts of material groups 0..3 and their percentages.
+    zdb::Dataset RabatPCV_IBQ;
+    zdb::Dataset RabatAlu_IBQ;
+    zdb::Dataset RabatDrewno_IBQ;
+    zdb::Dataset RabatRoleta_IBQ;
+    zdb::Dataset PoliczRabatPCV_IBQ;
+    zdb::Dataset PoliczRabatAlu_IBQ;
+    zdb::Dataset PoliczRabatDrewno_IBQ;
+    zdb::Dataset PoliczRabatRoleta_IBQ;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* Ogolne_tab = nullptr;
@@ -59,6 +73,12 @@ public:
     QPushButton* Www_Btn = nullptr;
     platform::DbNavigator* Adres_Nav = nullptr;
     platform::DataGrid* Adres_DBG = nullptr;
+    QWidget* Rabat_Tab = nullptr;
+    QTabWidget* Rabat_PageControl = nullptr;
+    TFrameRabat* FrameRabatPCV = nullptr;
+    TFrameRabat* FrameRabatAlu = nullptr;
+    TFrameRabat* FrameRabatDrewno = nullptr;
+    TFrameRabat* FrameRabatRoleta = nullptr;
     QPushButton* OK_Btn = nullptr;
     QPushButton* Anuluj_Btn = nullptr;
 
@@ -70,6 +90,9 @@ protected:
 
 private:
     bool postKlienta();
+    void budujRabaty();
     TFKlient& m_owner;
+    // The services the frames' price-list chooser and the names' language come from.
+    std::unique_ptr<TDokumentMainServices> m_uslugi;
     bool Fproducent = false;
 };

@@ -815,6 +815,9 @@ void ControlGrid::setDataset(zdb::Dataset* ds)
     m_ds = ds;
     if (ds) {
         connect(ds, &zdb::Dataset::dataReset, this, [this] { relink(); });
+        // An inserted or removed row shifts the rows the panels show.
+        connect(ds, &zdb::Dataset::rowInserted, this, [this] { relink(); });
+        connect(ds, &zdb::Dataset::rowRemoved, this, [this] { relink(); });
         connect(ds, &zdb::Dataset::currentChanged, this, [this](int row) {
             scrollToRow(row);
             highlight();
@@ -882,25 +885,64 @@ void ControlGrid::highlight()
     }
 }
 
+int ControlGrid::panelOf(const QObject* o) const
+{
+    const auto* w = qobject_cast<const QWidget*>(o);
+    for (int i = 0; w && i < panelCount(); ++i) {
+        const QWidget* p = m_panels[static_cast<size_t>(i)];
+        if (w == p || p->isAncestorOf(w)) return i;
+    }
+    return -1;
+}
+
+bool ControlGrid::selectPanel(int i)
+{
+    if (!m_ds || !m_ds->isOpen() || i < 0 || i >= panelCount()) return false;
+    const int row = m_top + i;
+    if (row >= m_ds->recordCount()) return false;
+    if (row == m_ds->recNo()) return true;
+    try {
+        m_ds->setRecNo(row);
+        return true;
+    } catch (const std::exception& ex) {
+        try {
+            if (m_ds->isEditing()) m_ds->cancel();
+        } catch (const std::exception&) {
+        }
+        showDataError(QString::fromUtf8(ex.what()));
+        return false;
+    }
+}
+
 bool ControlGrid::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn && m_ds && m_ds->isOpen()) {
-        for (int i = 0; i < panelCount(); ++i) {
-            QWidget* p = m_panels[static_cast<size_t>(i)];
-            if (o != p && !p->isAncestorOf(qobject_cast<QWidget*>(o))) continue;
-            const int row = m_top + i;
-            if (row != m_ds->recNo() && row < m_ds->recordCount()) {
+    if ((e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress) && m_ds && m_ds->isOpen()) {
+        selectPanel(panelOf(o));
+    } else if (e->type() == QEvent::KeyPress && m_ds && m_ds->isOpen()) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const int i = panelOf(o);
+        auto* w = qobject_cast<QWidget*>(o);
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && i >= 0 && w && !qobject_cast<QComboBox*>(w) &&
+            !qobject_cast<QPlainTextEdit*>(w)) {
+            const int row = m_top + i + (key == Qt::Key_Up ? -1 : 1);
+            if (row < 0 || row >= m_ds->recordCount()) return true;
+            // The same editor of the row it moves to: found by name in that panel.
+            if (auto* le = qobject_cast<QLineEdit*>(w)) le->clearFocus();
+            try {
+                m_ds->setRecNo(row);
+            } catch (const std::exception& ex) {
                 try {
-                    m_ds->setRecNo(row);
-                } catch (const std::exception& ex) {
-                    try {
-                        if (m_ds->isEditing()) m_ds->cancel();
-                    } catch (const std::exception&) {
-                    }
-                    showDataError(QString::fromUtf8(ex.what()));
+                    if (m_ds->isEditing()) m_ds->cancel();
+                } catch (const std::exception&) {
                 }
+                showDataError(QString::fromUtf8(ex.what()));
+                return true;
             }
-            break;
+            const int p = row - m_top;
+            if (p >= 0 && p < panelCount())
+                if (QWidget* t = m_panels[static_cast<size_t>(p)]->findChild<QWidget*>(w->objectName()))
+                    t->setFocus();
+            return true;
         }
     }
     return QWidget::eventFilter(o, e);

@@ -281,7 +281,9 @@ private:
 
 // A grid of row panels: `rowCount` panels, each built once by the factory with
 // data-aware editors; panel i shows visible row (top + i). Focusing a panel's
-// editor makes its row current. No insert or delete of its own.
+// editor or clicking anywhere in a panel makes its row current; Up and Down in
+// an editor move to the same editor of the row above or below. No insert or
+// delete of its own.
 class ControlGrid : public QWidget {
     Q_OBJECT
 public:
@@ -294,6 +296,12 @@ public:
     int panelCount() const { return static_cast<int>(m_panels.size()); }
     int topRow() const { return m_top; }
     void scrollToRow(int row);
+    // The panel holding `w` (-1 when none) and the visible row it shows.
+    int panelOf(const QObject* w) const;
+    int rowOf(const QObject* w) const { const int p = panelOf(w); return p < 0 ? -1 : m_top + p; }
+    // Makes the row of panel `i` current (a pending edit of another row is
+    // posted; an error is shown and the edit cancelled); false when refused.
+    bool selectPanel(int i);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "common/Common.h"
@@ -312,6 +313,58 @@ TEST_F(EditorFixture, ControlGridPanelsEditTheirRowsWithTheNavigator)
     EXPECT_EQ(edit(grid.panelCount() - 1)->text(), "four");
     nav.click(DbNavigator::Delete);
     EXPECT_EQ(db->queryValue("select count(*) from TT_ED").toInt(), 3);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(EditorFixture, ControlGridRowsByClickArrowsAndInsert)
+{
+    ControlGrid grid;
+    grid.setDataset(ds.get());
+    grid.setPanels(2, 28, [](QWidget* panel) {
+        auto* l = new QHBoxLayout(panel);
+        auto* b = new QToolButton(panel);
+        b->setObjectName("Image1");
+        b->setFocusPolicy(Qt::NoFocus);
+        l->addWidget(b);
+        auto* e = new DBLineEdit(panel);
+        e->setObjectName("Nazwa_DBEdit");
+        e->dataLink().bind(nullptr, "NAME");
+        l->addWidget(e);
+    });
+    lay->addWidget(&grid);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto edit = [&](int panel) { return grid.panel(panel)->findChild<DBLineEdit*>("Nazwa_DBEdit"); };
+    // A click on a button that takes no focus still makes its row current.
+    ASSERT_EQ(ds->recNo(), 0);
+    QToolButton* b = grid.panel(1)->findChild<QToolButton*>("Image1");
+    EXPECT_EQ(grid.rowOf(b), 1);
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(ds->recNo(), 1);
+    // Down in the second panel's edit moves to the third row: the panels scroll
+    // and the same edit of that row has the focus; a typed change goes with it.
+    edit(1)->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(edit(1), "X");
+    QTest::keyClick(edit(1), Qt::Key_Down);
+    EXPECT_EQ(ds->recNo(), 2);
+    EXPECT_EQ(grid.topRow(), 1);
+    EXPECT_EQ(dbValue("NAME", 2).toString(), "twoX");
+    EXPECT_TRUE(edit(1)->hasFocus());
+    EXPECT_EQ(edit(1)->text(), "three");
+    // Down on the last row stays; Up goes back.
+    QTest::keyClick(edit(1), Qt::Key_Down);
+    EXPECT_EQ(ds->recNo(), 2);
+    QTest::keyClick(edit(1), Qt::Key_Up);
+    EXPECT_EQ(ds->recNo(), 1);
+    // An inserted row gets a panel at once (the panels follow the row count).
+    ds->last();
+    ds->append();
+    ds->field("ID").setInteger(9);
+    EXPECT_EQ(grid.topRow(), 2);
+    EXPECT_TRUE(grid.panel(1)->isVisibleTo(&grid));
+    ds->cancel();
+    EXPECT_EQ(grid.topRow(), 1);
     EXPECT_TRUE(messages.messages.empty());
 }
 

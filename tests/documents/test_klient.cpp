@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "common/Common.h"
+#include "documents/UFrameRabat.h"
 #include "documents/UKlient.h"
 #include "documents/UKlientEdit.h"
 #include "documents/UKlientSzukaj.h"
@@ -245,7 +246,7 @@ TEST_F(KlientForm, EditorStoresCustomerAndAddressOnOkAndNothingOnCancelOrDuplica
         EXPECT_EQ(counts(*db), before);
         // A new customer with a construction address.
         gdyEdytor([&](TFKlientEdit& e) {
-            EXPECT_EQ(e.PageControl1->count(), 2);
+            EXPECT_EQ(e.PageControl1->count(), 3);
             QTest::keyClicks(e.Nazwa_DBEdit, "Nowy Klient");
             QTest::keyClicks(e.Adres_DBEdit, "ul. Dluga 2");
             e.Miasto_DBLookup->setFocus();
@@ -256,6 +257,29 @@ TEST_F(KlientForm, EditorStoresCustomerAndAddressOnOkAndNothingOnCancelOrDuplica
             e.Adres_Nav->click(platform::DbNavigator::Insert);
             ASSERT_EQ(e.Adres_IBQ.state(), zdb::Dataset::State::Insert);
             e.Adres_IBQ.field("ADRES").setString("Budowa: Kalisz, ul. Polna 7");
+            // Two PCV discounts, stepped, and one for aluminium left pending for OK to post.
+            e.PageControl1->setCurrentWidget(e.Rabat_Tab);
+            TFrameRabat* pcv = e.FrameRabatPCV;
+            pcv->DBNavigator1->click(platform::DbNavigator::Insert);
+            ASSERT_EQ(e.RabatPCV_IBQ.state(), zdb::Dataset::State::Insert);
+            pcv->Rabat_DBEdit(0)->setFocus();
+            QTest::keyClicks(pcv->Rabat_DBEdit(0), "-10");
+            pcv->DBNavigator1->click(platform::DbNavigator::Post);
+            pcv->DBNavigator1->click(platform::DbNavigator::Insert);
+            // The new row goes before the current one: its panel is the current row's.
+            const int p = e.RabatPCV_IBQ.recNo() - pcv->DBCtrlGrid1->topRow();
+            pcv->Rabat_DBEdit(p)->setFocus();
+            QTest::keyClicks(pcv->Rabat_DBEdit(p), "-5");
+            pcv->Nazwa_DBEdit(p)->setFocus();
+            QTest::keyClicks(pcv->Nazwa_DBEdit(p), "Staly");
+            EXPECT_EQ(pcv->Nazwa_DBEdit(p)->dataLink().fieldName(), "NAZWA");
+            QTest::mouseClick(pcv->rabatStopniowy_cb, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(pcv->Rabat_Label->text().trimmed(), "-14,5000 %");
+            e.Rabat_PageControl->setCurrentWidget(e.FrameRabatAlu->parentWidget());
+            e.FrameRabatAlu->DBNavigator1->click(platform::DbNavigator::Insert);
+            e.FrameRabatAlu->Rabat_DBEdit(0)->setFocus();
+            QTest::keyClicks(e.FrameRabatAlu->Rabat_DBEdit(0), "3");
             e.OK_Btn->click();
             EXPECT_FALSE(e.isVisible());
         });
@@ -269,6 +293,13 @@ TEST_F(KlientForm, EditorStoresCustomerAndAddressOnOkAndNothingOnCancelOrDuplica
     EXPECT_EQ(check->queryValue("select ADRES from KLIENT_ADRES where KLIENT_ID = :I", {{"I", id}}).toString(),
               "Budowa: Kalisz, ul. Polna 7");
     EXPECT_EQ(check->queryValue("select count(*) from KLIENT where NAZWA in ('Nikt', 'Dubel')").toInt(), 0);
+    EXPECT_EQ(check->queryValue("select list(typ || ':' || cast(rabat as integer) || ':' || coalesce(nazwa, '-'), ' ') "
+                                "from (select * from RABAT where KLIENT_ID = :I order by typ, rabat_id)",
+                                {{"I", id}}).toString(), "0:-10:- 0:-5:Staly 1:3:-");
+    EXPECT_EQ(check->queryValue("select RABATPCV_STOPNIOWY || RABATALU_STOPNIOWY from KLIENT where KLIENT_ID = :I",
+                                {{"I", id}}).toString(), "10");
+    EXPECT_EQ(check->queryValue("select count(*) from RABAT where KLIENT_ID = :I and (OKNO_ID is not null or "
+                                "DOKUMENT_ID is not null or DODATEK_ID is not null)", {{"I", id}}).toInt(), 0);
 }
 
 TEST_F(KlientForm, InsertAndF2OpenTheEditor)
@@ -293,10 +324,32 @@ TEST_F(KlientForm, ProducerEditorHasNoAddressTab)
         gdyEdytor([](TFKlientEdit& e) {
             EXPECT_EQ(e.windowTitle(), "Producent");
             EXPECT_EQ(e.PageControl1->indexOf(e.AdrBud_tab), -1);
+            EXPECT_EQ(e.PageControl1->indexOf(e.Rabat_Tab), -1);
             EXPECT_FALSE(e.N1_DBEdit->isVisible());
         });
         f.New_Action->trigger();
         EXPECT_FALSE(f.Klient_IBQ.isEditing());
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// The customer editor's discount tab for a look by eye (ZORVA_SHOT_DIR set only by hand).
+TEST_F(KlientForm, RabatTabScreenshot)
+{
+    const QByteArray dir = qgetenv("ZORVA_SHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP();
+    show(false, false, [&](TFKlient& f) {
+        ASSERT_GE(row(f, 101), 0);
+        f.Klient_IBQ.setRecNo(row(f, 101));
+        gdyEdytor([&](TFKlientEdit& e) {
+            e.PageControl1->setCurrentWidget(e.Rabat_Tab);
+            QApplication::processEvents();
+            e.grab().save(QString::fromUtf8(dir) + "/klient_rabat.png");
+        });
+        f.Edit_Action->trigger();
     });
 }
 
