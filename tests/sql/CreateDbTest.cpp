@@ -71,7 +71,8 @@ TEST(CreateDb, CheckRecognisesAnIncompleteInstallation)
     QDir().mkpath(dir.filePath("sql/schema"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ZORVA_SOURCE_DIR "/sql/schema/01_tables.sql"), dir.filePath("sql/schema/01_tables.sql")));
     const QString half = dir.filePath("half.fdb");
-    ASSERT_EQ(createdb(dir.filePath("sql"), half).exitCode, 0);
+    const CreateDbRun made = createdb(dir.filePath("sql"), half);
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     auto check = [](const QString& db) {
         QProcess p;
         p.start(QStringLiteral(ZORVA_BINARY_DIR "/zorva-createdb"), {QStringLiteral("--check"), db});
