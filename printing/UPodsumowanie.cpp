@@ -8,9 +8,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
+#include "documents/DokumentDM.h"
 #include "printing/UDokPrint.h"
 
 namespace {
@@ -132,6 +135,24 @@ void TFPodsumowanie::keyPressEvent(QKeyEvent* e)
 
 void PokazPodsumowanie(QWidget* owner, TTypDok typ)
 {
+    // Summing walks the position lists to their ends; the user finds each
+    // list on the row it was on before, so the side panel does not jump.
+    struct Pozycja {
+        zdb::Dataset* ds;
+        zdb::Dataset::Bookmark b;
+    };
+    std::vector<Pozycja> pozycje;
+    if (FDokumentDM)
+        for (zdb::Dataset* ds : {&FDokumentDM->Okno_IBQ, &FDokumentDM->Dodatek_IBQ, &FDokumentDM->Usluga_IBQ})
+            if (ds->isOpen() && !ds->isEmpty()) pozycje.push_back({ds, ds->bookmark()});
+    struct Wroc {
+        std::vector<Pozycja>& p;
+        ~Wroc()
+        {
+            for (const Pozycja& x : p)
+                if (x.ds->isOpen() && x.ds->bookmarkValid(x.b) && x.ds->bookmark() != x.b) x.ds->gotoBookmark(x.b);
+        }
+    } wroc{pozycje};
     TFDokPrint druk(owner);
     FDokPrint = &druk;
     struct Zwolnij {

@@ -101,9 +101,11 @@ TEST_F(PodsumowanieOkno, DemoOfferShowsItsTotals)
     okno.OpenTables();
     TFDokumentDM& dm = okno.dm();
     ASSERT_EQ(dm.TypDok(), tdOferta);
-    ASSERT_GT(dm.Okno_IBQ.recordCount(), 0);
+    ASSERT_GT(dm.Okno_IBQ.recordCount(), 1);
+    dm.Okno_IBQ.first();
     const Widok w = f8(okno, dzOferta);
     ASSERT_TRUE(w.silnik);
+    EXPECT_EQ(dm.Okno_IBQ.recNo(), 0);   // the window list is where the user left it
 
     TDokumentSuma s(&dm);
     ASSERT_TRUE(s.sumuj());
