@@ -85,6 +85,12 @@ TFrameRabat::TFrameRabat(QWidget* parent) : QFrame(parent)
     DBNavigator1->setVisibleButtons({platform::DbNavigator::Insert, platform::DbNavigator::Delete,
                                      platform::DbNavigator::Post, platform::DbNavigator::Cancel});
     dol->addWidget(DBNavigator1);
+    // A new row is typed into at once: its name edit takes the focus.
+    connect(DBNavigator1, &platform::DbNavigator::clicked, this, [this](int b) {
+        if (b != platform::DbNavigator::Insert || !m_rabat || !m_rabat->isEditing()) return;
+        const int p = m_rabat->recNo() - DBCtrlGrid1->topRow();
+        if (p >= 0 && p < DBCtrlGrid1->panelCount()) Nazwa_DBEdit(p)->setFocus(Qt::OtherFocusReason);
+    });
     dol->addSpacing(12);
     rabatStopniowy_cb = new platform::DBCheckBox(this);
     rabatStopniowy_cb->setObjectName(QStringLiteral("rabatStopniowy_cb"));

@@ -84,6 +84,8 @@ protected:
     {
         f->DBNavigator1->click(platform::DbNavigator::Insert);
         const int p = f->Rabat_DS()->recNo() - f->DBCtrlGrid1->topRow();
+        // The new row's name edit has the focus, ready for typing.
+        EXPECT_EQ(f->window()->focusWidget(), f->Nazwa_DBEdit(p));
         f->Rabat_DBEdit(p)->setFocus();
         QTest::keyClicks(f->Rabat_DBEdit(p), procent);
         f->DBNavigator1->click(platform::DbNavigator::Post);
