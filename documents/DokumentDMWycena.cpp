@@ -67,22 +67,6 @@ void naPierwszy(zdb::Dataset& ds)
     if (ds.recNo() != 0 || ds.eof()) ds.first();
 }
 
-// Views of the lists repaint once at the end of a long run.
-class BezWidokow {
-public:
-    explicit BezWidokow(std::initializer_list<zdb::Dataset*> lista) : m_lista(lista)
-    {
-        for (zdb::Dataset* ds : m_lista) ds->disableControls();
-    }
-    ~BezWidokow()
-    {
-        for (zdb::Dataset* ds : m_lista) ds->enableControls();
-    }
-
-private:
-    std::vector<zdb::Dataset*> m_lista;
-};
-
 }  // namespace
 
 TDokumentFx& TFDokumentDM::Formuly()
@@ -195,7 +179,7 @@ void TFDokumentDM::WycenWszystko()
     TKatalogWyceny katalog(*this);
     const QVariant biezaceOkno = ok.isEmpty() ? QVariant() : ok.field(QStringLiteral("OKNO_ID")).value();
     krok(*this, [&] {
-        BezWidokow bezWidokow{&Okno_IBQ, &SkrzydloCecha_IBQ, &oknododatek_ibq, &Dodatek_IBQ, &Usluga_IBQ};
+        zdb::ControlsDisabled bezWidokow{&Okno_IBQ, &SkrzydloCecha_IBQ, &oknododatek_ibq, &Dodatek_IBQ, &Usluga_IBQ};
         ok.first();
         while (!ok.eof()) {
             if (Skrzydlo_IBQ.isOpen()) {

@@ -49,17 +49,8 @@ TFDokRabat::TFDokRabat(QWidget* owner, TFDokumentDM& dm)
                                     ? dm.Dokument_DS.field(QStringLiteral("DOKUMENT_ID")).value()
                                     : QVariant();
     for (const Zakladka& z : zakladki) {
-        auto* tab = new QWidget(PageControl1);
-        tab->setObjectName(QString::fromLatin1(z.tab));
-        auto* l = new QVBoxLayout(tab);
-        l->setContentsMargins(4, 4, 4, 4);
-        auto* f = new TFrameRabat(tab);
-        f->setObjectName(QString::fromLatin1(z.name));
-        l->addWidget(f);
-        l->addStretch(1);
+        TFrameRabat* f = TFrameRabat::NaZakladce(PageControl1, z.tab, z.name, z.tytul, z.id);
         *z.frame = f;
-        PageControl1->addTab(tab, QString::fromUtf8(z.tytul));
-        setTextId(tab, z.id);
         z.policz->setName(QString::fromLatin1(z.policzName));
         z.policz->setSql(QStringLiteral("select rabat from rabat where Dokument_id = :DOKUMENT_ID and typ = %1 "
                                         "order by rabat_id").arg(z.typ));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "common/Common.h"
@@ -122,6 +123,22 @@ TFrameRabat::TFrameRabat(QWidget* parent) : QFrame(parent)
         }
         przelicz();
     });
+}
+
+TFrameRabat* TFrameRabat::NaZakladce(QTabWidget* tabs, const char* tabName, const char* name, const char* tytul,
+                                     int id)
+{
+    auto* tab = new QWidget(tabs);
+    tab->setObjectName(QString::fromLatin1(tabName));
+    auto* l = new QVBoxLayout(tab);
+    l->setContentsMargins(4, 4, 4, 4);
+    auto* f = new TFrameRabat(tab);
+    f->setObjectName(QString::fromLatin1(name));
+    l->addWidget(f);
+    l->addStretch(1);
+    tabs->addTab(tab, QString::fromUtf8(tytul));
+    setTextId(tab, id);
+    return f;
 }
 
 QToolButton* TFrameRabat::Image1(int panel) const

@@ -24,11 +24,15 @@ class DBCheckBox;
 class DBLineEdit;
 class DbNavigator;
 }
+class QTabWidget;
 
 class TFrameRabat : public QFrame {
     Q_OBJECT
 public:
     explicit TFrameRabat(QWidget* parent = nullptr);
+    // A frame named `name` alone on a new last tab `tabName` of `tabs`, with
+    // the caption `tytul` (text id `id`).
+    static TFrameRabat* NaZakladce(QTabWidget* tabs, const char* tabName, const char* name, const char* tytul, int id);
 
     platform::ControlGrid* DBCtrlGrid1;
     platform::DbNavigator* DBNavigator1;

@@ -325,18 +325,9 @@ void TFKlientEdit::budujRabaty()
                                         "order by rabat_id").arg(typ));
         g.policz->setMaster(&Klient_DS);
 
-        auto* tab = new QWidget(Rabat_PageControl);
-        tab->setObjectName(QString::fromLatin1(g.tab));
-        auto* l = new QVBoxLayout(tab);
-        l->setContentsMargins(4, 4, 4, 4);
-        auto* f = new TFrameRabat(tab);
-        f->setObjectName(QString::fromLatin1(g.name));
+        TFrameRabat* f = TFrameRabat::NaZakladce(Rabat_PageControl, g.tab, g.name, g.tytul, g.id);
         f->Uslugi = m_uslugi.get();
         f->OdswiezanieWierszy = g.odswiezanie;
-        l->addWidget(f);
-        l->addStretch(1);
-        Rabat_PageControl->addTab(tab, QString::fromUtf8(g.tytul));
-        setTextId(tab, g.id);
         *g.frame = f;
         // A new discount needs the customer stored first; a refused post stops the insert.
         f->DBNavigator1->beforeAction = [this](platform::DbNavigator::Button b) {

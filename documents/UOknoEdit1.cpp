@@ -756,15 +756,7 @@ void TFOknoEdit1::WybierzSystem()
                 f.TYP = QStringLiteral("%");
             },
             [&](TFWybierzSystem& f) {
-                zdb::Dataset& s = f.System_IBQ;
-                TWybranySystem w;
-                w.sysSymbol = s.field(QStringLiteral("SYS_SYMBOL")).asString();
-                w.nazwa = s.field(QStringLiteral("SYSTEM_NAZWA")).asString();
-                w.typ = s.field(QStringLiteral("TYP")).asInteger();
-                w.rabat1 = s.field(QStringLiteral("RABAT1")).asDouble();
-                w.rabat2 = s.field(QStringLiteral("RABAT2")).asDouble();
-                w.rabat3 = s.field(QStringLiteral("RABAT3")).asDouble();
-                m_ed.WybranoSystem(w);
+                m_ed.WybranoSystem(f.Wybrany());
             });
         if (!wybrany) m_ed.AnulowanoSystem();
     });

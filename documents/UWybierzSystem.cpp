@@ -1,5 +1,7 @@
 #include "documents/UWybierzSystem.h"
 
+#include "documents/OknoEdycja.h"
+
 #include "common/Common.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
@@ -120,4 +122,17 @@ bool TFWybierzSystem::Wybierz(QWidget* owner, TDokumentMainServices& main, const
     const bool ok = f.exec() == QDialog::Accepted;
     if (ok && onOk) onOk(f);
     return ok;
+}
+
+TWybranySystem TFWybierzSystem::Wybrany()
+{
+    zdb::Dataset& s = System_IBQ;
+    TWybranySystem w;
+    w.sysSymbol = s.field(QStringLiteral("SYS_SYMBOL")).asString();
+    w.nazwa = s.field(QStringLiteral("SYSTEM_NAZWA")).asString();
+    w.typ = s.field(QStringLiteral("TYP")).asInteger();
+    w.rabat1 = s.field(QStringLiteral("RABAT1")).asDouble();
+    w.rabat2 = s.field(QStringLiteral("RABAT2")).asDouble();
+    w.rabat3 = s.field(QStringLiteral("RABAT3")).asDouble();
+    return w;
 }

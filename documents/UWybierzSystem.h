@@ -15,6 +15,7 @@
 #include "platform/ui/DataGrid.h"
 
 class TDokumentMainServices;
+struct TWybranySystem;
 
 class TFWybierzSystem : public QDialog {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
 
     void OpenTables();
     void Typ_s_CBChange();
+    // The system of the current row, as the callers take it over.
+    TWybranySystem Wybrany();
 
     // The protocol in one call: create, `setup`, OpenTables, show modally, on OK
     // `onOk` reads the chosen row, free. True when chosen.

@@ -25,23 +25,6 @@ zdb::FieldDef pole(const char* nazwa, FieldType typ, int rozmiar = 0)
 
 QString tekst(zdb::Dataset& ds, const char* f) { return ds.field(QString::fromLatin1(f)).asString(); }
 
-// The lists the walk moves through are not redrawn while it runs; they catch up once at the end.
-class BezWidokow {
-public:
-    explicit BezWidokow(std::initializer_list<zdb::Dataset*> lista) : m_lista(lista)
-    {
-        for (zdb::Dataset* ds : m_lista) ds->disableControls();
-    }
-    ~BezWidokow()
-    {
-        for (zdb::Dataset* ds : m_lista) ds->enableControls();
-    }
-    BezWidokow(const BezWidokow&) = delete;
-    BezWidokow& operator=(const BezWidokow&) = delete;
-
-private:
-    std::vector<zdb::Dataset*> m_lista;
-};
 
 }  // namespace
 
@@ -115,7 +98,7 @@ void TZmiana1::WczytajZakres()
     zdb::Dataset& sk = m_dm.Skrzydlo_IBQ;
     zdb::Dataset& sc = m_dm.SkrzydloCecha_IBQ;
     {
-        BezWidokow bez{&cecha_cds, &m_dm.Okno_IBQ, &sk, &sc, &m_dm.oknododatek_ibq, &m_dm.OknoRabat_IBQ};
+        zdb::ControlsDisabled bez{&cecha_cds, &m_dm.Okno_IBQ, &sk, &sc, &m_dm.oknododatek_ibq, &m_dm.OknoRabat_IBQ};
         dlaOkien([&] {
             if (!sk.isOpen()) return;
             for (sk.first(); !sk.eof(); sk.next()) {
@@ -240,7 +223,7 @@ void TZmiana1::Wykonaj()
     zdb::Dataset& sk = m_dm.Skrzydlo_IBQ;
     zdb::Dataset& sc = m_dm.SkrzydloCecha_IBQ;
     CzyWycenicSkrzydlo = false;
-    BezWidokow bez{&cecha_cds, &m_dm.Okno_IBQ, &sk, &sc, &m_dm.oknododatek_ibq, &m_dm.OknoRabat_IBQ};
+    zdb::ControlsDisabled bez{&cecha_cds, &m_dm.Okno_IBQ, &sk, &sc, &m_dm.oknododatek_ibq, &m_dm.OknoRabat_IBQ};
     dlaOkien([&] {
         if (sk.isOpen()) {
             for (sk.first(); !sk.eof(); sk.next()) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/db/Currency.h"
@@ -335,6 +336,25 @@ private:
     std::vector<FieldDef> m_memoryDefs;
     int m_deletedChanges = 0;      // rows of the change log deleted since the last merge
     void placeByFetchOrder();
+};
+
+// While it lives, views of the datasets are not told of their moves; they
+// catch up once when it ends (a long walk through lists shown in windows).
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(std::initializer_list<Dataset*> lista) : m_lista(lista)
+    {
+        for (Dataset* ds : m_lista) ds->disableControls();
+    }
+    ~ControlsDisabled()
+    {
+        for (Dataset* ds : m_lista) ds->enableControls();
+    }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    std::vector<Dataset*> m_lista;
 };
 
 }  // namespace zdb
