@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextTable>
 #include <algorithm>
+#include <cmath>
 
 namespace richtext {
 
@@ -365,13 +366,19 @@ void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
 {
     const int rows = table.rows(), cols = table.cols();
     const QVector<double>& widths = table.columnWidthsMm();
-    double fixed = 0;
     int rest = 0;
-    for (double w : widths) {
-        fixed += w;
+    for (double w : widths)
         rest += w <= 0 ? 1 : 0;
-    }
-    const double restMm = rest ? std::max(5.0, (availMm - fixed) / rest) : 0;
+    // The columns that take the rest share the pixels left inside the space the
+    // table has (whole pixels, rounded down): a table no wider than its cell is
+    // laid out once, where a wider one makes the layout measure it all again.
+    int fixedPx = 0;
+    for (double w : widths)
+        fixedPx += w > 0 ? mmToPixels(w) : 0;
+    const int restPx = rest ? std::max(mmToPixels(5), int(std::floor((availMm / 25.4 * LayoutDpi - fixedPx) / rest))) : 0;
+    QVector<int> colPx;
+    for (double w : widths)
+        colPx << (w > 0 ? mmToPixels(w) : restPx);
 
     QTextTableFormat tf;
     tf.setBorder(table.borderWidth);
@@ -385,10 +392,9 @@ void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
     tf.setAlignment(Qt::AlignLeft);
     QList<QTextLength> constraints;
     QVariantList widthList;
-    for (double w : widths) {
-        constraints << (w > 0 ? QTextLength(QTextLength::FixedLength, mmToPixels(w))
-                              : QTextLength(QTextLength::FixedLength, mmToPixels(restMm)));
-        widthList << w;
+    for (int k = 0; k < widths.size(); ++k) {
+        constraints << QTextLength(QTextLength::FixedLength, colPx[k]);
+        widthList << widths[k];
     }
     tf.setColumnWidthConstraints(constraints);
     tf.setProperty(ColumnWidthsMmProperty, widthList);
@@ -405,9 +411,13 @@ void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
             if (cell.covered)
                 continue;
             QTextTableCell qc = qt->cellAt(r, col);
-            double cellMm = 0;
+            // What a nested table has: the cell's width less its padding and
+            // the borders that may meet at its edges.
+            int cellPx = 0;
             for (int k = col; k < col + cell.colSpan; ++k)
-                cellMm += widths[k] > 0 ? widths[k] : restMm;
+                cellPx += colPx[k];
+            const int edges = std::max(table.borderWidth, table.cellBorderWidth);
+            const double cellMm = pixelsToMm(std::max(1, cellPx - 2 * table.cellPadding - 2 * edges));
             QTextCursor cc = qc.firstCursorPosition();
             bool fresh = true;
             writeContent(cc, cell.content, fresh, cellMm);

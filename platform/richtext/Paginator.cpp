@@ -6,6 +6,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTextFrame>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <algorithm>
 #include <memory>
@@ -84,17 +86,115 @@ PageArea pageArea(RichDocument& doc)
     return a;
 }
 
+// The body is laid out as one column of the body's width, without pages: the
+// pages are cut from it afterwards.
+void setColumnWidth(QTextDocument* body, double width)
+{
+    const QSizeF size(width, -1);
+    if (body->pageSize() != size)
+        body->setPageSize(size);
+}
+
+// A paragraph or a frame (table) of the body's top level.
+struct Unit {
+    double top = 0, bottom = 0;
+    bool breakBefore = false, breakAfter = false;
+    QTextFrame* frame = nullptr;   // a table or frame; none for a paragraph
+    QTextBlock block;
+};
+
+// The lines (and floating pictures) of `frame` that reach into the band lo..hi
+// of the column, as top and bottom. Frames and paragraphs outside the band are
+// passed over without looking at their lines.
+void linesInBand(const QTextDocument* doc, QTextFrame* frame, double lo, double hi,
+                 QVector<std::pair<double, double>>& lines)
+{
+    QAbstractTextDocumentLayout* lay = doc->documentLayout();
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* f = it.currentFrame()) {
+            const QRectF r = lay->frameBoundingRect(f);
+            if (r.bottom() <= lo || r.top() >= hi)
+                continue;
+            if (f->firstPosition() > f->lastPosition())
+                lines.push_back({r.top(), r.bottom()});
+            else
+                linesInBand(doc, f, lo, hi, lines);
+            continue;
+        }
+        const QTextBlock b = it.currentBlock();
+        const QTextLayout* l = b.layout();
+        if (!l || l->lineCount() == 0)
+            continue;
+        const QRectF r = lay->blockBoundingRect(b);
+        if (r.bottom() <= lo || r.top() >= hi)
+            continue;
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine line = l->lineAt(i);
+            const double top = r.top() + line.y();
+            if (top < hi && top + line.height() > lo)
+                lines.push_back({top, top + line.height()});
+        }
+    }
+}
+
+// The lowest place in lo..hi where the column may be cut: the top of a line
+// that no other line (in a cell beside it, in a nested table) reaches across.
+// Answers -1 when there is none.
+double lowestCut(const QTextDocument* doc, QTextFrame* frame, double lo, double hi)
+{
+    QVector<std::pair<double, double>> lines;
+    linesInBand(doc, frame, lo, hi, lines);
+    std::sort(lines.begin(), lines.end());
+    double best = -1;
+    double reach = -1e300;
+    for (const auto& [top, bottom] : lines) {
+        if (top > lo && top <= hi && top >= reach - 0.01)
+            best = top;
+        reach = std::max(reach, bottom);
+    }
+    return best;
+}
+
+QVector<Unit> topLevelUnits(const QTextDocument* doc)
+{
+    QAbstractTextDocumentLayout* lay = doc->documentLayout();
+    QVector<Unit> units;
+    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        Unit u;
+        QTextFormat::PageBreakFlags policy;
+        if (QTextFrame* f = it.currentFrame()) {
+            // A floating picture belongs to its paragraph.
+            if (f->firstPosition() > f->lastPosition())
+                continue;
+            const QRectF r = lay->frameBoundingRect(f);
+            u.top = r.top();
+            u.bottom = r.bottom();
+            u.frame = f;
+            policy = f->frameFormat().pageBreakPolicy();
+        } else {
+            const QTextBlock b = it.currentBlock();
+            const QRectF r = lay->blockBoundingRect(b);
+            u.top = r.top();
+            u.bottom = r.bottom();
+            u.block = b;
+            policy = b.blockFormat().pageBreakPolicy();
+        }
+        u.breakBefore = policy.testFlag(QTextFormat::PageBreak_AlwaysBefore);
+        u.breakAfter = policy.testFlag(QTextFormat::PageBreak_AlwaysAfter);
+        units.push_back(u);
+    }
+    return units;
+}
+
 }  // namespace
 
-// The page size is set before the first change of the batch, so the one layout
-// at its end is already the layout of the pages and pagination has no more to do.
+// The column width is set before the first change of the batch, so the one
+// layout at its end is already the layout the pages are cut from.
 RichDocument::Batch::Batch(RichDocument& doc) : m_doc(doc)
 {
     if (m_doc.m_batchDepth++ > 0)
         return;
-    const QSizeF size = pageArea(m_doc).body.size();
-    if (m_doc.body()->pageSize() != size)
-        m_doc.body()->setPageSize(size);
+    setColumnWidth(m_doc.body(), pageArea(m_doc).body.width());
     m_doc.m_batchCursor = std::make_unique<QTextCursor>(m_doc.body());
     m_doc.m_batchCursor->beginEditBlock();
 }
@@ -119,10 +219,66 @@ void Paginator::layout()
     m_headerTop = a.headerTop;
     m_bodyRect = a.body;
     // Every change outside a batch is laid out as it is made, so an unchanged
-    // page size needs no new layout.
-    if (m_doc.body()->pageSize() != m_bodyRect.size())
-        m_doc.body()->setPageSize(m_bodyRect.size());
-    m_pageCount = std::max(1, m_doc.body()->pageCount());
+    // width needs no new layout.
+    setColumnWidth(m_doc.body(), m_bodyRect.width());
+    cutPages();
+    m_pageCount = std::max(1, int(m_slices.size()));
+}
+
+void Paginator::cutPages()
+{
+    constexpr double eps = 0.01;
+    const QTextDocument* body = m_doc.body();
+    const double height = m_bodyRect.height();
+    const double end = body->size().height();
+    m_slices.clear();
+    double top = 0;
+    auto newPage = [&](double at) {
+        m_slices.push_back({top, at});
+        top = at;
+    };
+    bool pendingBreak = false;
+    for (const Unit& u : topLevelUnits(body)) {
+        if ((u.breakBefore || pendingBreak) && u.top > top + eps)
+            newPage(u.top);
+        pendingBreak = u.breakAfter;
+        if (u.bottom <= top + height + eps)
+            continue;
+        // The unit reaches past the page: the page ends above the first of its
+        // lines that does not fit, or above the whole unit. The cut is looked
+        // for near the page's end first.
+        while (u.bottom > top + height + eps) {
+            const double hi = top + height + eps;
+            double at = -1;
+            for (double band : {height / 4, height}) {
+                const double lo = std::max(top + eps, hi - band);
+                if (u.frame) {
+                    at = lowestCut(body, u.frame, lo, hi);
+                } else if (const QTextLayout* l = u.block.layout()) {
+                    for (int i = 0; i < l->lineCount(); ++i) {
+                        const double y = u.top + l->lineAt(i).y();
+                        if (y > lo && y <= hi)
+                            at = y;
+                    }
+                }
+                if (at < 0 && u.top > lo && u.top <= hi)
+                    at = u.top;
+                if (at > 0)
+                    break;
+            }
+            // A line taller than a page is cut where the page ends.
+            newPage(at > 0 ? at : top + height);
+        }
+    }
+    m_slices.push_back({top, std::max(end, top + height)});
+}
+
+int Paginator::pageOf(double bodyY) const
+{
+    for (int i = 0; i < m_slices.size(); ++i)
+        if (bodyY < m_slices[i].bottom)
+            return i;
+    return std::max(0, int(m_slices.size()) - 1);
 }
 
 void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
@@ -145,12 +301,15 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
         painter.restore();
     }
     painter.save();
-    const double h = m_bodyRect.height();
-    painter.translate(left, m_bodyRect.top() - page * h);
+    const Slice s = slice(page);
+    painter.translate(left, m_bodyRect.top() - s.top);
     QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.clip = QRectF(-left, page * h, m_pagePx.width(), h);
+    const QRectF area(-left, s.top, m_pagePx.width(), s.bottom - s.top);
+    // The layout draws every line that touches its clip: a line that starts
+    // where the page ends belongs to the next page only.
+    ctx.clip = area.adjusted(0, 0.5, 0, -0.5);
     ctx.palette.setColor(QPalette::Text, Qt::black);
-    painter.setClipRect(ctx.clip);
+    painter.setClipRect(area);
     m_doc.body()->documentLayout()->draw(&painter, ctx);
     painter.restore();
 }
