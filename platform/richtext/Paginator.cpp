@@ -29,13 +29,17 @@ std::unique_ptr<QTextDocument> fillFields(const RichDocument& doc, const QTextDo
 {
     std::unique_ptr<QTextDocument> d(src->clone());
     RichDocument::prepareTextDocument(d.get());
-    for (auto it = doc.pictures().cbegin(); it != doc.pictures().cend(); ++it)
-        d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
     struct Hit { int pos, len; QString text; QTextCharFormat fmt; };
     QVector<Hit> hits;
     for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
         for (auto f = b.begin(); !f.atEnd(); ++f) {
             const QTextFragment frag = f.fragment();
+            // The pictures the header shows (not every picture of the body).
+            if (frag.charFormat().isImageFormat()) {
+                const QString name = frag.charFormat().toImageFormat().name();
+                if (const Picture* pic = doc.picture(name))
+                    d->addResource(QTextDocument::ImageResource, QUrl(name), pic->image);
+            }
             const int kind = frag.charFormat().intProperty(FieldProperty);
             if (kind == int(FieldKind::PageNumber))
                 hits.push_back({frag.position(), frag.length(), QString::number(page + 1), frag.charFormat()});
@@ -331,7 +335,12 @@ QImage Paginator::renderPage(int page, double zoom) const
 
 void writePdf(RichDocument& doc, const QString& fileName)
 {
-    Paginator pages(doc);
+    writePdf(Paginator(doc), fileName);
+}
+
+void writePdf(const Paginator& pages, const QString& fileName)
+{
+    const RichDocument& doc = pages.document();
     {
         QPdfWriter w(fileName);
         w.setResolution(600);

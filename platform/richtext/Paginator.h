@@ -24,6 +24,7 @@ public:
     explicit Paginator(RichDocument& doc);
 
     int pageCount() const { return m_pageCount; }
+    const RichDocument& document() const { return m_doc; }
     QSizeF pageSizePx() const { return m_pagePx; }   // whole page at 96 dpi
     // Paints page `page` (0-based) with the painter set up for 96 dpi units;
     // `showPageCount` false leaves the page-count field empty.
@@ -51,6 +52,8 @@ private:
 
 // Writes the document as PDF, page by page, without any temporary file.
 void writePdf(RichDocument& doc, const QString& fileName);
+// The same with pages already cut from the document as it is now.
+void writePdf(const Paginator& pages, const QString& fileName);
 
 struct PrintJob {
     int fromPage = 0;   // 1-based; 0 means from the first page
