@@ -138,7 +138,19 @@ TEST(RichTextPages, PageBreaksHeaderAndA5)
 {
     RichDocument doc;
     sample::build(doc);
-    EXPECT_EQ(Paginator(doc).pageCount(), 3);
+    const Paginator three(doc);
+    EXPECT_EQ(three.pageCount(), 3);
+    // Every page's header shows its picture (the red logo).
+    for (int p = 0; p < 3; ++p) {
+        const QImage img = three.renderPage(p, 1.0);
+        int red = 0;
+        for (int y = 0; y < mmToPixels(25); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                red += qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+            }
+        EXPECT_GT(red, 100) << "page " << p;
+    }
 
     // A long table flows over pages; rows are never cut by a page end.
     RichDocument a5(StyleSheet::boxStickers());
