@@ -385,7 +385,16 @@ void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
     tf.setBorderStyle(table.borderWidth > 0 ? QTextFrameFormat::BorderStyle_Solid
                                             : QTextFrameFormat::BorderStyle_None);
     tf.setBorderBrush(Qt::black);
-    tf.setBorderCollapse(true);
+    // Borders are collapsed where a table has any. A table without one lays
+    // out and paints the same either way, and faster uncollapsed: the layout
+    // then does not look at every cell's neighbours for a border to share.
+    bool anyBorder = table.borderWidth > 0;
+    for (int r = 0; r < rows && !anyBorder && table.cellBorderWidth > 0; ++r)
+        for (int col = 0; col < cols && !anyBorder; ++col) {
+            const Cell& cell = table.cell(r, col);
+            anyBorder = !cell.covered && std::any_of(std::begin(cell.border), std::end(cell.border), [](bool b) { return b; });
+        }
+    tf.setBorderCollapse(anyBorder);
     tf.setCellSpacing(0);
     tf.setCellPadding(table.cellPadding);
     tf.setMargin(0);

@@ -62,6 +62,22 @@ TEST(RichTextBuilder, TablesSpansBordersAndNesting)
     ASSERT_TRUE(l2);
     QTextTable* l3 = tableInCell(l2->cellAt(0, 1));
     ASSERT_TRUE(l3);
+    // A nested table fits inside its cell's padding (a wider one overflows the
+    // cell and has the layout measure it twice); the bordered table collapses
+    // its borders.
+    auto widthOf = [](QTextTable* table) {
+        double w = 0;
+        for (const QTextLength& l : table->format().columnWidthConstraints())
+            w += l.rawValue();
+        return w;
+    };
+    const QTextTableCell outer = t->cellAt(2, 1);
+    double outerWidth = 0;
+    for (int c = outer.column(); c < outer.column() + outer.columnSpan(); ++c)
+        outerWidth += widths[c].rawValue();
+    EXPECT_LE(widthOf(l2), outerWidth - 2 * t->format().cellPadding());
+    EXPECT_GT(widthOf(l2), outerWidth - 2 * t->format().cellPadding() - 8);
+    EXPECT_TRUE(t->format().borderCollapse());
     const QTextBlock deep = l3->cellAt(0, 0).firstCursorPosition().block();
     EXPECT_EQ(deep.text(), QStringLiteral("level three"));
     EXPECT_EQ(deep.begin().fragment().charFormat().intProperty(StyleIndexProperty), 12);
