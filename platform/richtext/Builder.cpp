@@ -216,10 +216,34 @@ void Builder::setAuthorAndTitle(const QString& author, const QString& title)
     m_doc.title = title;
 }
 
-void Builder::applyParagraph(QTextCursor& c, const Paragraph& p, bool& fresh)
+QTextCharFormat Builder::charFormat(int style)
 {
     const StyleSheet& st = m_doc.styles();
-    QTextBlockFormat bf = st.blockFormat(p.paraStyle);
+    // A sheet that has grown (a style added while reading) starts the cache anew.
+    if (m_charFormats.size() != st.text.size())
+        m_charFormats = QVector<std::optional<QTextCharFormat>>(st.text.size());
+    if (style < 0 || style >= m_charFormats.size())
+        return st.charFormat(style);
+    if (!m_charFormats[style])
+        m_charFormats[style] = st.charFormat(style);
+    return *m_charFormats[style];
+}
+
+QTextBlockFormat Builder::blockFormat(int paraStyle)
+{
+    const StyleSheet& st = m_doc.styles();
+    if (m_blockFormats.size() != st.para.size())
+        m_blockFormats = QVector<std::optional<QTextBlockFormat>>(st.para.size());
+    if (paraStyle < 0 || paraStyle >= m_blockFormats.size())
+        return st.blockFormat(paraStyle);
+    if (!m_blockFormats[paraStyle])
+        m_blockFormats[paraStyle] = st.blockFormat(paraStyle);
+    return *m_blockFormats[paraStyle];
+}
+
+void Builder::applyParagraph(QTextCursor& c, const Paragraph& p, bool& fresh)
+{
+    QTextBlockFormat bf = blockFormat(p.paraStyle);
     if (p.pageBreakBefore)
         bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (p.leftIndentMm)
@@ -228,7 +252,7 @@ void Builder::applyParagraph(QTextCursor& c, const Paragraph& p, bool& fresh)
         bf.setRightMargin(mmToPixels(p.rightIndentMm));
     if (p.firstIndentMm)
         bf.setTextIndent(mmToPixels(p.firstIndentMm));
-    const QTextCharFormat cf = st.charFormat(p.runs.isEmpty() ? 0 : p.runs.first().style);
+    const QTextCharFormat cf = charFormat(p.runs.isEmpty() ? 0 : p.runs.first().style);
     if (fresh) {
         c.setBlockFormat(bf);
         c.setBlockCharFormat(cf);
@@ -240,10 +264,9 @@ void Builder::applyParagraph(QTextCursor& c, const Paragraph& p, bool& fresh)
 
 void Builder::insertRun(QTextCursor& c, const Run& run)
 {
-    const StyleSheet& st = m_doc.styles();
     if (!run.picture.isEmpty()) {
         QTextImageFormat f;
-        f.merge(st.charFormat(run.style));
+        f.merge(charFormat(run.style));
         f.setName(run.picture);
         f.setWidth(run.size.width());
         f.setHeight(run.size.height());
@@ -256,7 +279,7 @@ void Builder::insertRun(QTextCursor& c, const Run& run)
             c.insertImage(f);
         return;
     }
-    QTextCharFormat f = st.charFormat(run.style);
+    QTextCharFormat f = charFormat(run.style);
     if (run.field != FieldKind::None)
         f.setProperty(FieldProperty, int(run.field));
     c.insertText(run.text, f);
@@ -362,6 +385,47 @@ void Builder::writeContent(QTextCursor& c, const Content& content, bool& fresh, 
     }
 }
 
+namespace {
+
+// What a cell's format is made of.
+struct CellLook {
+    bool left = false, top = false, right = false, bottom = false;
+    QRgb color = 0;
+    int vAlign = -1;
+    double rowHeightMm = -1;
+    bool operator==(const CellLook&) const = default;
+};
+
+QTextTableCellFormat cellFormat(const Table& table, const Cell& cell, double bw, double rowHeightMm)
+{
+    QTextTableCellFormat cf;
+    const QBrush brush(cell.borderColor);
+    auto side = [&](bool on) {
+        return on ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None;
+    };
+    cf.setLeftBorder(cell.border[0] ? bw : 0);
+    cf.setTopBorder(cell.border[1] ? bw : 0);
+    cf.setRightBorder(cell.border[2] ? bw : 0);
+    cf.setBottomBorder(cell.border[3] ? bw : 0);
+    cf.setLeftBorderStyle(side(cell.border[0]));
+    cf.setTopBorderStyle(side(cell.border[1]));
+    cf.setRightBorderStyle(side(cell.border[2]));
+    cf.setBottomBorderStyle(side(cell.border[3]));
+    cf.setLeftBorderBrush(brush);
+    cf.setTopBorderBrush(brush);
+    cf.setRightBorderBrush(brush);
+    cf.setBottomBorderBrush(brush);
+    cf.setPadding(table.cellPadding);
+    cf.setVerticalAlignment(cell.vAlign & Qt::AlignBottom ? QTextCharFormat::AlignBottom
+                            : cell.vAlign & Qt::AlignVCenter ? QTextCharFormat::AlignMiddle
+                                                             : QTextCharFormat::AlignTop);
+    if (rowHeightMm > 0)
+        cf.setProperty(RowHeightMmProperty, rowHeightMm);
+    return cf;
+}
+
+}  // namespace
+
 void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
 {
     const int rows = table.rows(), cols = table.cols();
@@ -414,6 +478,8 @@ void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
 
     QTextTable* qt = c.insertTable(rows, cols, tf);
     const double bw = table.cellBorderWidth;
+    QTextTableCellFormat cf;
+    CellLook lastLook;
     for (int r = 0; r < rows; ++r) {
         for (int col = 0; col < cols; ++col) {
             const Cell& cell = table.cell(r, col);
@@ -439,30 +505,14 @@ void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
                 first.setBlockFormat(bf);
             }
             // The cell format lives on the cell's first character, which the
-            // paragraph set-up above also touches: set it last.
-            QTextTableCellFormat cf;
-            const QBrush brush(cell.borderColor);
-            auto side = [&](bool on) {
-                return on ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None;
-            };
-            cf.setLeftBorder(cell.border[0] ? bw : 0);
-            cf.setTopBorder(cell.border[1] ? bw : 0);
-            cf.setRightBorder(cell.border[2] ? bw : 0);
-            cf.setBottomBorder(cell.border[3] ? bw : 0);
-            cf.setLeftBorderStyle(side(cell.border[0]));
-            cf.setTopBorderStyle(side(cell.border[1]));
-            cf.setRightBorderStyle(side(cell.border[2]));
-            cf.setBottomBorderStyle(side(cell.border[3]));
-            cf.setLeftBorderBrush(brush);
-            cf.setTopBorderBrush(brush);
-            cf.setRightBorderBrush(brush);
-            cf.setBottomBorderBrush(brush);
-            cf.setPadding(table.cellPadding);
-            cf.setVerticalAlignment(cell.vAlign & Qt::AlignBottom ? QTextCharFormat::AlignBottom
-                                    : cell.vAlign & Qt::AlignVCenter ? QTextCharFormat::AlignMiddle
-                                                                     : QTextCharFormat::AlignTop);
-            if (table.rowHeightMm(r) > 0)
-                cf.setProperty(RowHeightMmProperty, table.rowHeightMm(r));
+            // paragraph set-up above also touches: set it last. Cells that look
+            // alike share one format.
+            const CellLook look{cell.border[0], cell.border[1], cell.border[2], cell.border[3], cell.borderColor.rgba(),
+                                int(cell.vAlign), table.rowHeightMm(r)};
+            if (!(look == lastLook)) {
+                lastLook = look;
+                cf = cellFormat(table, cell, bw, table.rowHeightMm(r));
+            }
             qc.setFormat(cf);
         }
     }
