@@ -23,41 +23,56 @@ bool docIsEmpty(const QTextDocument* d)
     return d->blockCount() <= 1 && d->firstBlock().length() <= 1 && d->rootFrame()->childFrames().isEmpty();
 }
 
-// A copy of the header with its fields filled in for one page.
-std::unique_ptr<QTextDocument> fillFields(const RichDocument& doc, const QTextDocument* src, int page,
-                                          int count, bool showCount, double width)
+// A copy of a page header or footer, laid out at the body's width, whose page
+// fields are filled in page by page.
+std::unique_ptr<QTextDocument> copyWithFields(const RichDocument& doc, const QTextDocument* src, double width)
 {
     std::unique_ptr<QTextDocument> d(src->clone());
     RichDocument::prepareTextDocument(d.get());
+    // The pictures it shows (not every picture of the body).
+    for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+        for (auto f = b.begin(); !f.atEnd(); ++f) {
+            const QTextCharFormat cf = f.fragment().charFormat();
+            if (cf.isImageFormat()) {
+                const QString name = cf.toImageFormat().name();
+                if (const Picture* pic = doc.picture(name))
+                    d->addResource(QTextDocument::ImageResource, QUrl(name), pic->image);
+            }
+        }
+    d->setTextWidth(width);
+    return d;
+}
+
+// Puts the values of one page into the fields of such a copy.
+void fillFields(QTextDocument* d, int page, int count, bool showCount)
+{
     struct Hit { int pos, len; QString text; QTextCharFormat fmt; };
     QVector<Hit> hits;
     for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
         for (auto f = b.begin(); !f.atEnd(); ++f) {
             const QTextFragment frag = f.fragment();
-            // The pictures the header shows (not every picture of the body).
-            if (frag.charFormat().isImageFormat()) {
-                const QString name = frag.charFormat().toImageFormat().name();
-                if (const Picture* pic = doc.picture(name))
-                    d->addResource(QTextDocument::ImageResource, QUrl(name), pic->image);
-            }
             const int kind = frag.charFormat().intProperty(FieldProperty);
+            QString text;
             if (kind == int(FieldKind::PageNumber))
-                hits.push_back({frag.position(), frag.length(), QString::number(page + 1), frag.charFormat()});
+                text = QString::number(page + 1);
             else if (kind == int(FieldKind::PageCount))
-                hits.push_back({frag.position(), frag.length(), showCount ? QString::number(count) : QString(),
-                                frag.charFormat()});
+                text = showCount ? QString::number(count) : QString();
+            else
+                continue;
+            // An emptied field keeps a zero-width mark, so the next page finds it again.
+            if (text.isEmpty())
+                text = QString(QChar(0x200B));
+            if (frag.text() != text)
+                hits.push_back({frag.position(), frag.length(), text, frag.charFormat()});
         }
     // Replace from the end, so earlier positions stay valid.
     for (auto h = hits.crbegin(); h != hits.crend(); ++h) {
-        QTextCursor c(d.get());
+        QTextCursor c(d);
         c.setPosition(h->pos);
         c.setPosition(h->pos + h->len, QTextCursor::KeepAnchor);
         c.insertText(h->text, h->fmt);
     }
-    d->setTextWidth(width);
-    return d;
 }
-
 
 // Where the body goes on a page: below the header (as tall as it is with the
 // widest field values), above the footer.
@@ -76,7 +91,8 @@ PageArea pageArea(RichDocument& doc)
     double top = px(p.topMm);
     a.headerTop = px(p.headerMm);
     if (!docIsEmpty(doc.header())) {
-        auto h = fillFields(doc, doc.header(), 9998, 9999, true, width);
+        auto h = copyWithFields(doc, doc.header(), width);
+        fillFields(h.get(), 9998, 9999, true);
         top = std::max(top, a.headerTop + h->size().height());
     }
     double bottom = px(p.bottomMm);
@@ -226,6 +242,13 @@ void Paginator::layout()
     // width needs no new layout.
     setColumnWidth(m_doc.body(), m_bodyRect.width());
     cutPages();
+    // The header and footer are copied once; each page fills in its fields.
+    m_header.reset();
+    m_footer.reset();
+    if (!docIsEmpty(m_doc.header()))
+        m_header = copyWithFields(m_doc, m_doc.header(), m_bodyRect.width());
+    if (!docIsEmpty(m_doc.footer()))
+        m_footer = copyWithFields(m_doc, m_doc.footer(), m_bodyRect.width());
     m_pageCount = std::max(1, int(m_slices.size()));
 }
 
@@ -290,18 +313,18 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
     if (page < 0 || page >= m_pageCount)
         return;
     const double left = m_bodyRect.left();
-    if (!docIsEmpty(m_doc.header())) {
-        auto h = fillFields(m_doc, m_doc.header(), page, m_pageCount, showPageCount, m_bodyRect.width());
+    if (m_header) {
+        fillFields(m_header.get(), page, m_pageCount, showPageCount);
         painter.save();
         painter.translate(left, m_headerTop);
-        h->drawContents(&painter);
+        m_header->drawContents(&painter);
         painter.restore();
     }
-    if (!docIsEmpty(m_doc.footer())) {
-        auto f = fillFields(m_doc, m_doc.footer(), page, m_pageCount, showPageCount, m_bodyRect.width());
+    if (m_footer) {
+        fillFields(m_footer.get(), page, m_pageCount, showPageCount);
         painter.save();
-        painter.translate(left, m_pagePx.height() - px(m_doc.page.footerMm) - f->size().height());
-        f->drawContents(&painter);
+        painter.translate(left, m_pagePx.height() - px(m_doc.page.footerMm) - m_footer->size().height());
+        m_footer->drawContents(&painter);
         painter.restore();
     }
     painter.save();

@@ -13,6 +13,7 @@
 #include "platform/richtext/RichDocument.h"
 
 #include <QSizeF>
+#include <memory>
 
 class QPainter;
 class QPrinter;
@@ -44,6 +45,7 @@ private:
     void cutPages();
     RichDocument& m_doc;
     QVector<Slice> m_slices;
+    std::unique_ptr<QTextDocument> m_header, m_footer;   // copies whose page fields each page fills in
     QSizeF m_pagePx;
     QRectF m_bodyRect;
     double m_headerTop = 0;
