@@ -2,9 +2,10 @@
 // of 10 printed features and 2 window add-ons, composed by the print engine
 // and written as PDF (pmSavePdf), and, for comparison, the same printout's
 // DOCX converted to PDF by LibreOffice headless once. The phase benchmarks
-// show where the time goes: composition without drawings, rendering the 300
-// drawings, encoding them as PNG (only saving as RTF or DOCX needs that),
-// layout and painting the pages into the PDF.
+// show where the time goes: composition with layout, with and without
+// drawings, the layout alone, rendering the 300 drawings, encoding them as PNG
+// (only saving as RTF or DOCX needs that), cutting the pages and painting them
+// into the PDF.
 
 #include "BenchDocument.h"
 
@@ -23,6 +24,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <cstdlib>
 
 namespace {
@@ -206,19 +208,40 @@ void BM_PhaseEncodeDrawingsAsPng(benchmark::State& state)
 }
 BENCHMARK(BM_PhaseEncodeDrawingsAsPng)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Layout and paint of the composed printout, apart.
+// The layout of the composed body alone: the column laid out again, whole, at
+// the page's width (what closing the composing batch costs inside drukuj).
+void BM_PhaseLayout(benchmark::State& state)
+{
+    Printout& p = printout();
+    DokPrintEngine e(p.src);
+    e.SetTypWydruku(tdOferta);
+    e.drukuj(pmTest);
+    QTextDocument* body = e.rv().body();
+    const QSizeF column = body->pageSize();
+    for (auto _ : state) {
+        body->setPageSize(QSizeF(column.width() + 1, column.height()));
+        state.PauseTiming();
+        body->size();
+        state.ResumeTiming();
+        body->setPageSize(column);
+        benchmark::DoNotOptimize(body->size().height());
+    }
+}
+BENCHMARK(BM_PhaseLayout)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Cutting the laid-out body into pages, then painting them into a PDF.
 void BM_PhaseLayoutAndPaint(benchmark::State& state)
 {
     Printout& p = printout();
     DokPrintEngine e(p.src);
     e.SetTypWydruku(tdOferta);
     e.drukuj(pmTest);
-    double layoutMs = 0, paintMs = 0;
+    double cutMs = 0, paintMs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         richtext::Paginator pages(e.rv());
-        layoutMs = t.nsecsElapsed() / 1e6;
+        cutMs = t.nsecsElapsed() / 1e6;
         t.restart();
         QPdfWriter w(p.f.out.filePath(QStringLiteral("paint.pdf")));
         w.setResolution(600);
@@ -232,7 +255,7 @@ void BM_PhaseLayoutAndPaint(benchmark::State& state)
         painter.end();
         paintMs = t.nsecsElapsed() / 1e6;
     }
-    state.counters["layout_ms"] = layoutMs;
+    state.counters["cut_ms"] = cutMs;
     state.counters["paint_ms"] = paintMs;
 }
 BENCHMARK(BM_PhaseLayoutAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -791,7 +791,8 @@ void DokPrintEngine::drukuj(TprintMode mode)
         PrzygotujWydruk();
         break;
     }
-    m_pageCount = richtext::Paginator(*m_rv).pageCount();
+    m_pages = std::make_unique<richtext::Paginator>(*m_rv);
+    m_pageCount = m_pages->pageCount();
 
     switch (mode) {
     case pmTest:
@@ -853,7 +854,7 @@ void DokPrintEngine::writePdfFile(const QString& fileName) const
     // The pages are painted straight into the PDF: no office suite, no
     // intermediate DOCX, no temporary file.
     try {
-        richtext::writePdf(*m_rv, fileName);
+        richtext::writePdf(*m_pages, fileName);
     } catch (const richtext::RichTextError&) {
         throw AppError(uiText(QStringLiteral("Nie można zapisać pliku: %1"), kTxtCannotWrite).arg(fileName));
     }

@@ -13,6 +13,7 @@
 #include "common/Common.h"
 #include "platform/richtext/Builder.h"
 #include "platform/richtext/DocumentIO.h"
+#include "platform/richtext/Paginator.h"
 #include "documents/UDokumentSuma.h"
 #include "printing/TCechy.h"
 
@@ -306,6 +307,7 @@ private:
     BlockSource m_naglowek, m_wstep, m_zakoncz, m_umowa;
     TprintMode m_printMode = pmTest;
     int m_pageCount = 0;
+    std::unique_ptr<richtext::Paginator> m_pages;   // the pages of the last composition
     QStringList m_warned;   // warnings already given during this printout
 
 public:

@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextTable>
 #include <algorithm>
+#include <cmath>
 
 namespace richtext {
 
@@ -215,10 +216,34 @@ void Builder::setAuthorAndTitle(const QString& author, const QString& title)
     m_doc.title = title;
 }
 
-void Builder::applyParagraph(QTextCursor& c, const Paragraph& p, bool& fresh)
+QTextCharFormat Builder::charFormat(int style)
 {
     const StyleSheet& st = m_doc.styles();
-    QTextBlockFormat bf = st.blockFormat(p.paraStyle);
+    // A sheet that has grown (a style added while reading) starts the cache anew.
+    if (m_charFormats.size() != st.text.size())
+        m_charFormats = QVector<std::optional<QTextCharFormat>>(st.text.size());
+    if (style < 0 || style >= m_charFormats.size())
+        return st.charFormat(style);
+    if (!m_charFormats[style])
+        m_charFormats[style] = st.charFormat(style);
+    return *m_charFormats[style];
+}
+
+QTextBlockFormat Builder::blockFormat(int paraStyle)
+{
+    const StyleSheet& st = m_doc.styles();
+    if (m_blockFormats.size() != st.para.size())
+        m_blockFormats = QVector<std::optional<QTextBlockFormat>>(st.para.size());
+    if (paraStyle < 0 || paraStyle >= m_blockFormats.size())
+        return st.blockFormat(paraStyle);
+    if (!m_blockFormats[paraStyle])
+        m_blockFormats[paraStyle] = st.blockFormat(paraStyle);
+    return *m_blockFormats[paraStyle];
+}
+
+void Builder::applyParagraph(QTextCursor& c, const Paragraph& p, bool& fresh)
+{
+    QTextBlockFormat bf = blockFormat(p.paraStyle);
     if (p.pageBreakBefore)
         bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (p.leftIndentMm)
@@ -227,7 +252,7 @@ void Builder::applyParagraph(QTextCursor& c, const Paragraph& p, bool& fresh)
         bf.setRightMargin(mmToPixels(p.rightIndentMm));
     if (p.firstIndentMm)
         bf.setTextIndent(mmToPixels(p.firstIndentMm));
-    const QTextCharFormat cf = st.charFormat(p.runs.isEmpty() ? 0 : p.runs.first().style);
+    const QTextCharFormat cf = charFormat(p.runs.isEmpty() ? 0 : p.runs.first().style);
     if (fresh) {
         c.setBlockFormat(bf);
         c.setBlockCharFormat(cf);
@@ -239,10 +264,9 @@ void Builder::applyParagraph(QTextCursor& c, const Paragraph& p, bool& fresh)
 
 void Builder::insertRun(QTextCursor& c, const Run& run)
 {
-    const StyleSheet& st = m_doc.styles();
     if (!run.picture.isEmpty()) {
         QTextImageFormat f;
-        f.merge(st.charFormat(run.style));
+        f.merge(charFormat(run.style));
         f.setName(run.picture);
         f.setWidth(run.size.width());
         f.setHeight(run.size.height());
@@ -255,7 +279,7 @@ void Builder::insertRun(QTextCursor& c, const Run& run)
             c.insertImage(f);
         return;
     }
-    QTextCharFormat f = st.charFormat(run.style);
+    QTextCharFormat f = charFormat(run.style);
     if (run.field != FieldKind::None)
         f.setProperty(FieldProperty, int(run.field));
     c.insertText(run.text, f);
@@ -361,34 +385,89 @@ void Builder::writeContent(QTextCursor& c, const Content& content, bool& fresh, 
     }
 }
 
+namespace {
+
+// What a cell's format is made of.
+struct CellLook {
+    bool left = false, top = false, right = false, bottom = false;
+    QRgb color = 0;
+    int vAlign = -1;
+    double rowHeightMm = -1;
+    bool operator==(const CellLook&) const = default;
+};
+
+QTextTableCellFormat cellFormat(const Table& table, const Cell& cell, double bw, double rowHeightMm)
+{
+    QTextTableCellFormat cf;
+    const QBrush brush(cell.borderColor);
+    auto side = [&](bool on) {
+        return on ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None;
+    };
+    cf.setLeftBorder(cell.border[0] ? bw : 0);
+    cf.setTopBorder(cell.border[1] ? bw : 0);
+    cf.setRightBorder(cell.border[2] ? bw : 0);
+    cf.setBottomBorder(cell.border[3] ? bw : 0);
+    cf.setLeftBorderStyle(side(cell.border[0]));
+    cf.setTopBorderStyle(side(cell.border[1]));
+    cf.setRightBorderStyle(side(cell.border[2]));
+    cf.setBottomBorderStyle(side(cell.border[3]));
+    cf.setLeftBorderBrush(brush);
+    cf.setTopBorderBrush(brush);
+    cf.setRightBorderBrush(brush);
+    cf.setBottomBorderBrush(brush);
+    cf.setPadding(table.cellPadding);
+    cf.setVerticalAlignment(cell.vAlign & Qt::AlignBottom ? QTextCharFormat::AlignBottom
+                            : cell.vAlign & Qt::AlignVCenter ? QTextCharFormat::AlignMiddle
+                                                             : QTextCharFormat::AlignTop);
+    if (rowHeightMm > 0)
+        cf.setProperty(RowHeightMmProperty, rowHeightMm);
+    return cf;
+}
+
+}  // namespace
+
 void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
 {
     const int rows = table.rows(), cols = table.cols();
     const QVector<double>& widths = table.columnWidthsMm();
-    double fixed = 0;
     int rest = 0;
-    for (double w : widths) {
-        fixed += w;
+    for (double w : widths)
         rest += w <= 0 ? 1 : 0;
-    }
-    const double restMm = rest ? std::max(5.0, (availMm - fixed) / rest) : 0;
+    // The columns that take the rest share the pixels left inside the space the
+    // table has (whole pixels, rounded down): a table no wider than its cell is
+    // laid out once, where a wider one makes the layout measure it all again.
+    int fixedPx = 0;
+    for (double w : widths)
+        fixedPx += w > 0 ? mmToPixels(w) : 0;
+    const int restPx = rest ? std::max(mmToPixels(5), int(std::floor((availMm / 25.4 * LayoutDpi - fixedPx) / rest))) : 0;
+    QVector<int> colPx;
+    for (double w : widths)
+        colPx << (w > 0 ? mmToPixels(w) : restPx);
 
     QTextTableFormat tf;
     tf.setBorder(table.borderWidth);
     tf.setBorderStyle(table.borderWidth > 0 ? QTextFrameFormat::BorderStyle_Solid
                                             : QTextFrameFormat::BorderStyle_None);
     tf.setBorderBrush(Qt::black);
-    tf.setBorderCollapse(true);
+    // Borders are collapsed where a table has any. A table without one lays
+    // out and paints the same either way, and faster uncollapsed: the layout
+    // then does not look at every cell's neighbours for a border to share.
+    bool anyBorder = table.borderWidth > 0;
+    for (int r = 0; r < rows && !anyBorder && table.cellBorderWidth > 0; ++r)
+        for (int col = 0; col < cols && !anyBorder; ++col) {
+            const Cell& cell = table.cell(r, col);
+            anyBorder = !cell.covered && std::any_of(std::begin(cell.border), std::end(cell.border), [](bool b) { return b; });
+        }
+    tf.setBorderCollapse(anyBorder);
     tf.setCellSpacing(0);
     tf.setCellPadding(table.cellPadding);
     tf.setMargin(0);
     tf.setAlignment(Qt::AlignLeft);
     QList<QTextLength> constraints;
     QVariantList widthList;
-    for (double w : widths) {
-        constraints << (w > 0 ? QTextLength(QTextLength::FixedLength, mmToPixels(w))
-                              : QTextLength(QTextLength::FixedLength, mmToPixels(restMm)));
-        widthList << w;
+    for (int k = 0; k < widths.size(); ++k) {
+        constraints << QTextLength(QTextLength::FixedLength, colPx[k]);
+        widthList << widths[k];
     }
     tf.setColumnWidthConstraints(constraints);
     tf.setProperty(ColumnWidthsMmProperty, widthList);
@@ -399,15 +478,21 @@ void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
 
     QTextTable* qt = c.insertTable(rows, cols, tf);
     const double bw = table.cellBorderWidth;
+    QTextTableCellFormat cf;
+    CellLook lastLook;
     for (int r = 0; r < rows; ++r) {
         for (int col = 0; col < cols; ++col) {
             const Cell& cell = table.cell(r, col);
             if (cell.covered)
                 continue;
             QTextTableCell qc = qt->cellAt(r, col);
-            double cellMm = 0;
+            // What a nested table has: the cell's width less its padding and
+            // the borders that may meet at its edges.
+            int cellPx = 0;
             for (int k = col; k < col + cell.colSpan; ++k)
-                cellMm += widths[k] > 0 ? widths[k] : restMm;
+                cellPx += colPx[k];
+            const int edges = std::max(table.borderWidth, table.cellBorderWidth);
+            const double cellMm = pixelsToMm(std::max(1, cellPx - 2 * table.cellPadding - 2 * edges));
             QTextCursor cc = qc.firstCursorPosition();
             bool fresh = true;
             writeContent(cc, cell.content, fresh, cellMm);
@@ -420,30 +505,14 @@ void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
                 first.setBlockFormat(bf);
             }
             // The cell format lives on the cell's first character, which the
-            // paragraph set-up above also touches: set it last.
-            QTextTableCellFormat cf;
-            const QBrush brush(cell.borderColor);
-            auto side = [&](bool on) {
-                return on ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None;
-            };
-            cf.setLeftBorder(cell.border[0] ? bw : 0);
-            cf.setTopBorder(cell.border[1] ? bw : 0);
-            cf.setRightBorder(cell.border[2] ? bw : 0);
-            cf.setBottomBorder(cell.border[3] ? bw : 0);
-            cf.setLeftBorderStyle(side(cell.border[0]));
-            cf.setTopBorderStyle(side(cell.border[1]));
-            cf.setRightBorderStyle(side(cell.border[2]));
-            cf.setBottomBorderStyle(side(cell.border[3]));
-            cf.setLeftBorderBrush(brush);
-            cf.setTopBorderBrush(brush);
-            cf.setRightBorderBrush(brush);
-            cf.setBottomBorderBrush(brush);
-            cf.setPadding(table.cellPadding);
-            cf.setVerticalAlignment(cell.vAlign & Qt::AlignBottom ? QTextCharFormat::AlignBottom
-                                    : cell.vAlign & Qt::AlignVCenter ? QTextCharFormat::AlignMiddle
-                                                                     : QTextCharFormat::AlignTop);
-            if (table.rowHeightMm(r) > 0)
-                cf.setProperty(RowHeightMmProperty, table.rowHeightMm(r));
+            // paragraph set-up above also touches: set it last. Cells that look
+            // alike share one format.
+            const CellLook look{cell.border[0], cell.border[1], cell.border[2], cell.border[3], cell.borderColor.rgba(),
+                                int(cell.vAlign), table.rowHeightMm(r)};
+            if (!(look == lastLook)) {
+                lastLook = look;
+                cf = cellFormat(table, cell, bw, table.rowHeightMm(r));
+            }
             qc.setFormat(cf);
         }
     }

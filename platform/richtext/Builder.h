@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QTextCursor>
 #include <memory>
+#include <optional>
 
 namespace richtext {
 
@@ -134,8 +135,13 @@ private:
     void writeContent(QTextCursor& c, const Content& content, bool& fresh, double availMm);
     void writeTable(QTextCursor& c, const Table& table, double availMm);
     void applyParagraph(QTextCursor& c, const Paragraph& p, bool& fresh);
+    // The formats of the style sheet's styles, made once per builder.
+    QTextCharFormat charFormat(int style);
+    QTextBlockFormat blockFormat(int paraStyle);
 
     RichDocument& m_doc;
+    QVector<std::optional<QTextCharFormat>> m_charFormats;
+    QVector<std::optional<QTextBlockFormat>> m_blockFormats;
     QTextDocument* m_target;
     QTextCursor m_cursor;
     bool m_fresh = true;          // the cursor's block is an empty, unused paragraph

@@ -6,6 +6,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTextFrame>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <algorithm>
 #include <memory>
@@ -21,37 +23,56 @@ bool docIsEmpty(const QTextDocument* d)
     return d->blockCount() <= 1 && d->firstBlock().length() <= 1 && d->rootFrame()->childFrames().isEmpty();
 }
 
-// A copy of the header with its fields filled in for one page.
-std::unique_ptr<QTextDocument> fillFields(const RichDocument& doc, const QTextDocument* src, int page,
-                                          int count, bool showCount, double width)
+// A copy of a page header or footer, laid out at the body's width, whose page
+// fields are filled in page by page.
+std::unique_ptr<QTextDocument> copyWithFields(const RichDocument& doc, const QTextDocument* src, double width)
 {
     std::unique_ptr<QTextDocument> d(src->clone());
     RichDocument::prepareTextDocument(d.get());
-    for (auto it = doc.pictures().cbegin(); it != doc.pictures().cend(); ++it)
-        d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+    // The pictures it shows (not every picture of the body).
+    for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+        for (auto f = b.begin(); !f.atEnd(); ++f) {
+            const QTextCharFormat cf = f.fragment().charFormat();
+            if (cf.isImageFormat()) {
+                const QString name = cf.toImageFormat().name();
+                if (const Picture* pic = doc.picture(name))
+                    d->addResource(QTextDocument::ImageResource, QUrl(name), pic->image);
+            }
+        }
+    d->setTextWidth(width);
+    return d;
+}
+
+// Puts the values of one page into the fields of such a copy.
+void fillFields(QTextDocument* d, int page, int count, bool showCount)
+{
     struct Hit { int pos, len; QString text; QTextCharFormat fmt; };
     QVector<Hit> hits;
     for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
         for (auto f = b.begin(); !f.atEnd(); ++f) {
             const QTextFragment frag = f.fragment();
             const int kind = frag.charFormat().intProperty(FieldProperty);
+            QString text;
             if (kind == int(FieldKind::PageNumber))
-                hits.push_back({frag.position(), frag.length(), QString::number(page + 1), frag.charFormat()});
+                text = QString::number(page + 1);
             else if (kind == int(FieldKind::PageCount))
-                hits.push_back({frag.position(), frag.length(), showCount ? QString::number(count) : QString(),
-                                frag.charFormat()});
+                text = showCount ? QString::number(count) : QString();
+            else
+                continue;
+            // An emptied field keeps a zero-width mark, so the next page finds it again.
+            if (text.isEmpty())
+                text = QString(QChar(0x200B));
+            if (frag.text() != text)
+                hits.push_back({frag.position(), frag.length(), text, frag.charFormat()});
         }
     // Replace from the end, so earlier positions stay valid.
     for (auto h = hits.crbegin(); h != hits.crend(); ++h) {
-        QTextCursor c(d.get());
+        QTextCursor c(d);
         c.setPosition(h->pos);
         c.setPosition(h->pos + h->len, QTextCursor::KeepAnchor);
         c.insertText(h->text, h->fmt);
     }
-    d->setTextWidth(width);
-    return d;
 }
-
 
 // Where the body goes on a page: below the header (as tall as it is with the
 // widest field values), above the footer.
@@ -70,7 +91,8 @@ PageArea pageArea(RichDocument& doc)
     double top = px(p.topMm);
     a.headerTop = px(p.headerMm);
     if (!docIsEmpty(doc.header())) {
-        auto h = fillFields(doc, doc.header(), 9998, 9999, true, width);
+        auto h = copyWithFields(doc, doc.header(), width);
+        fillFields(h.get(), 9998, 9999, true);
         top = std::max(top, a.headerTop + h->size().height());
     }
     double bottom = px(p.bottomMm);
@@ -84,17 +106,115 @@ PageArea pageArea(RichDocument& doc)
     return a;
 }
 
+// The body is laid out as one column of the body's width, without pages: the
+// pages are cut from it afterwards.
+void setColumnWidth(QTextDocument* body, double width)
+{
+    const QSizeF size(width, -1);
+    if (body->pageSize() != size)
+        body->setPageSize(size);
+}
+
+// A paragraph or a frame (table) of the body's top level.
+struct Unit {
+    double top = 0, bottom = 0;
+    bool breakBefore = false, breakAfter = false;
+    QTextFrame* frame = nullptr;   // a table or frame; none for a paragraph
+    QTextBlock block;
+};
+
+// The lines (and floating pictures) of `frame` that reach into the band lo..hi
+// of the column, as top and bottom. Frames and paragraphs outside the band are
+// passed over without looking at their lines.
+void linesInBand(const QTextDocument* doc, QTextFrame* frame, double lo, double hi,
+                 QVector<std::pair<double, double>>& lines)
+{
+    QAbstractTextDocumentLayout* lay = doc->documentLayout();
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* f = it.currentFrame()) {
+            const QRectF r = lay->frameBoundingRect(f);
+            if (r.bottom() <= lo || r.top() >= hi)
+                continue;
+            if (f->firstPosition() > f->lastPosition())
+                lines.push_back({r.top(), r.bottom()});
+            else
+                linesInBand(doc, f, lo, hi, lines);
+            continue;
+        }
+        const QTextBlock b = it.currentBlock();
+        const QTextLayout* l = b.layout();
+        if (!l || l->lineCount() == 0)
+            continue;
+        const QRectF r = lay->blockBoundingRect(b);
+        if (r.bottom() <= lo || r.top() >= hi)
+            continue;
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine line = l->lineAt(i);
+            const double top = r.top() + line.y();
+            if (top < hi && top + line.height() > lo)
+                lines.push_back({top, top + line.height()});
+        }
+    }
+}
+
+// The lowest place in lo..hi where the column may be cut: the top of a line
+// that no other line (in a cell beside it, in a nested table) reaches across.
+// Answers -1 when there is none.
+double lowestCut(const QTextDocument* doc, QTextFrame* frame, double lo, double hi)
+{
+    QVector<std::pair<double, double>> lines;
+    linesInBand(doc, frame, lo, hi, lines);
+    std::sort(lines.begin(), lines.end());
+    double best = -1;
+    double reach = -1e300;
+    for (const auto& [top, bottom] : lines) {
+        if (top > lo && top <= hi && top >= reach - 0.01)
+            best = top;
+        reach = std::max(reach, bottom);
+    }
+    return best;
+}
+
+QVector<Unit> topLevelUnits(const QTextDocument* doc)
+{
+    QAbstractTextDocumentLayout* lay = doc->documentLayout();
+    QVector<Unit> units;
+    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        Unit u;
+        QTextFormat::PageBreakFlags policy;
+        if (QTextFrame* f = it.currentFrame()) {
+            // A floating picture belongs to its paragraph.
+            if (f->firstPosition() > f->lastPosition())
+                continue;
+            const QRectF r = lay->frameBoundingRect(f);
+            u.top = r.top();
+            u.bottom = r.bottom();
+            u.frame = f;
+            policy = f->frameFormat().pageBreakPolicy();
+        } else {
+            const QTextBlock b = it.currentBlock();
+            const QRectF r = lay->blockBoundingRect(b);
+            u.top = r.top();
+            u.bottom = r.bottom();
+            u.block = b;
+            policy = b.blockFormat().pageBreakPolicy();
+        }
+        u.breakBefore = policy.testFlag(QTextFormat::PageBreak_AlwaysBefore);
+        u.breakAfter = policy.testFlag(QTextFormat::PageBreak_AlwaysAfter);
+        units.push_back(u);
+    }
+    return units;
+}
+
 }  // namespace
 
-// The page size is set before the first change of the batch, so the one layout
-// at its end is already the layout of the pages and pagination has no more to do.
+// The column width is set before the first change of the batch, so the one
+// layout at its end is already the layout the pages are cut from.
 RichDocument::Batch::Batch(RichDocument& doc) : m_doc(doc)
 {
     if (m_doc.m_batchDepth++ > 0)
         return;
-    const QSizeF size = pageArea(m_doc).body.size();
-    if (m_doc.body()->pageSize() != size)
-        m_doc.body()->setPageSize(size);
+    setColumnWidth(m_doc.body(), pageArea(m_doc).body.width());
     m_doc.m_batchCursor = std::make_unique<QTextCursor>(m_doc.body());
     m_doc.m_batchCursor->beginEditBlock();
 }
@@ -119,10 +239,73 @@ void Paginator::layout()
     m_headerTop = a.headerTop;
     m_bodyRect = a.body;
     // Every change outside a batch is laid out as it is made, so an unchanged
-    // page size needs no new layout.
-    if (m_doc.body()->pageSize() != m_bodyRect.size())
-        m_doc.body()->setPageSize(m_bodyRect.size());
-    m_pageCount = std::max(1, m_doc.body()->pageCount());
+    // width needs no new layout.
+    setColumnWidth(m_doc.body(), m_bodyRect.width());
+    cutPages();
+    // The header and footer are copied once; each page fills in its fields.
+    m_header.reset();
+    m_footer.reset();
+    if (!docIsEmpty(m_doc.header()))
+        m_header = copyWithFields(m_doc, m_doc.header(), m_bodyRect.width());
+    if (!docIsEmpty(m_doc.footer()))
+        m_footer = copyWithFields(m_doc, m_doc.footer(), m_bodyRect.width());
+    m_pageCount = std::max(1, int(m_slices.size()));
+}
+
+void Paginator::cutPages()
+{
+    constexpr double eps = 0.01;
+    const QTextDocument* body = m_doc.body();
+    const double height = m_bodyRect.height();
+    const double end = body->size().height();
+    m_slices.clear();
+    double top = 0;
+    auto newPage = [&](double at) {
+        m_slices.push_back({top, at});
+        top = at;
+    };
+    bool pendingBreak = false;
+    for (const Unit& u : topLevelUnits(body)) {
+        if ((u.breakBefore || pendingBreak) && u.top > top + eps)
+            newPage(u.top);
+        pendingBreak = u.breakAfter;
+        if (u.bottom <= top + height + eps)
+            continue;
+        // The unit reaches past the page: the page ends above the first of its
+        // lines that does not fit, or above the whole unit. The cut is looked
+        // for near the page's end first.
+        while (u.bottom > top + height + eps) {
+            const double hi = top + height + eps;
+            double at = -1;
+            for (double band : {height / 4, height}) {
+                const double lo = std::max(top + eps, hi - band);
+                if (u.frame) {
+                    at = lowestCut(body, u.frame, lo, hi);
+                } else if (const QTextLayout* l = u.block.layout()) {
+                    for (int i = 0; i < l->lineCount(); ++i) {
+                        const double y = u.top + l->lineAt(i).y();
+                        if (y > lo && y <= hi)
+                            at = y;
+                    }
+                }
+                if (at < 0 && u.top > lo && u.top <= hi)
+                    at = u.top;
+                if (at > 0)
+                    break;
+            }
+            // A line taller than a page is cut where the page ends.
+            newPage(at > 0 ? at : top + height);
+        }
+    }
+    m_slices.push_back({top, std::max(end, top + height)});
+}
+
+int Paginator::pageOf(double bodyY) const
+{
+    for (int i = 0; i < m_slices.size(); ++i)
+        if (bodyY < m_slices[i].bottom)
+            return i;
+    return std::max(0, int(m_slices.size()) - 1);
 }
 
 void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
@@ -130,27 +313,30 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
     if (page < 0 || page >= m_pageCount)
         return;
     const double left = m_bodyRect.left();
-    if (!docIsEmpty(m_doc.header())) {
-        auto h = fillFields(m_doc, m_doc.header(), page, m_pageCount, showPageCount, m_bodyRect.width());
+    if (m_header) {
+        fillFields(m_header.get(), page, m_pageCount, showPageCount);
         painter.save();
         painter.translate(left, m_headerTop);
-        h->drawContents(&painter);
+        m_header->drawContents(&painter);
         painter.restore();
     }
-    if (!docIsEmpty(m_doc.footer())) {
-        auto f = fillFields(m_doc, m_doc.footer(), page, m_pageCount, showPageCount, m_bodyRect.width());
+    if (m_footer) {
+        fillFields(m_footer.get(), page, m_pageCount, showPageCount);
         painter.save();
-        painter.translate(left, m_pagePx.height() - px(m_doc.page.footerMm) - f->size().height());
-        f->drawContents(&painter);
+        painter.translate(left, m_pagePx.height() - px(m_doc.page.footerMm) - m_footer->size().height());
+        m_footer->drawContents(&painter);
         painter.restore();
     }
     painter.save();
-    const double h = m_bodyRect.height();
-    painter.translate(left, m_bodyRect.top() - page * h);
+    const Slice s = slice(page);
+    painter.translate(left, m_bodyRect.top() - s.top);
     QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.clip = QRectF(-left, page * h, m_pagePx.width(), h);
+    const QRectF area(-left, s.top, m_pagePx.width(), s.bottom - s.top);
+    // The layout draws every line that touches its clip: a line that starts
+    // where the page ends belongs to the next page only.
+    ctx.clip = area.adjusted(0, 0.5, 0, -0.5);
     ctx.palette.setColor(QPalette::Text, Qt::black);
-    painter.setClipRect(ctx.clip);
+    painter.setClipRect(area);
     m_doc.body()->documentLayout()->draw(&painter, ctx);
     painter.restore();
 }
@@ -172,7 +358,12 @@ QImage Paginator::renderPage(int page, double zoom) const
 
 void writePdf(RichDocument& doc, const QString& fileName)
 {
-    Paginator pages(doc);
+    writePdf(Paginator(doc), fileName);
+}
+
+void writePdf(const Paginator& pages, const QString& fileName)
+{
+    const RichDocument& doc = pages.document();
     {
         QPdfWriter w(fileName);
         w.setResolution(600);

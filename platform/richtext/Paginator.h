@@ -3,10 +3,17 @@
 // top of every page (with its page-number and page-count fields filled in),
 // the body flows through the area below it. Layout is in pixels at 96 dpi;
 // painting scales to the device (screen, PDF, printer).
+//
+// The body is laid out once as one long column; the pages are cut from it
+// afterwards, only where no line of text (or picture in a line) is crossed: a
+// page ends above the first line that would not fit, inside a paragraph, a
+// table row or a nested table alike, and a page break asked for before or
+// after a paragraph or table starts a new page there.
 
 #include "platform/richtext/RichDocument.h"
 
 #include <QSizeF>
+#include <memory>
 
 class QPainter;
 class QPrinter;
@@ -18,15 +25,27 @@ public:
     explicit Paginator(RichDocument& doc);
 
     int pageCount() const { return m_pageCount; }
+    const RichDocument& document() const { return m_doc; }
     QSizeF pageSizePx() const { return m_pagePx; }   // whole page at 96 dpi
     // Paints page `page` (0-based) with the painter set up for 96 dpi units;
     // `showPageCount` false leaves the page-count field empty.
     void paintPage(QPainter& painter, int page, bool showPageCount = true) const;
     QImage renderPage(int page, double zoom) const;   // white page, zoom 1 = 96 dpi
 
+    // The part of the body's column a page shows: from `top` (included) to
+    // `bottom` (excluded), in body pixels.
+    struct Slice {
+        double top = 0, bottom = 0;
+    };
+    Slice slice(int page) const { return m_slices.value(page); }
+    int pageOf(double bodyY) const;   // the page that shows body position y
+
 private:
     void layout();
+    void cutPages();
     RichDocument& m_doc;
+    QVector<Slice> m_slices;
+    std::unique_ptr<QTextDocument> m_header, m_footer;   // copies whose page fields each page fills in
     QSizeF m_pagePx;
     QRectF m_bodyRect;
     double m_headerTop = 0;
@@ -35,6 +54,8 @@ private:
 
 // Writes the document as PDF, page by page, without any temporary file.
 void writePdf(RichDocument& doc, const QString& fileName);
+// The same with pages already cut from the document as it is now.
+void writePdf(const Paginator& pages, const QString& fileName);
 
 struct PrintJob {
     int fromPage = 0;   // 1-based; 0 means from the first page

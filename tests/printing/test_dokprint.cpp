@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QBuffer>
 #include <QDate>
@@ -17,6 +18,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 
 #include "common/AppError.h"
@@ -26,6 +29,7 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/DocumentIO.h"
+#include "platform/richtext/Paginator.h"
 #include "platform/richtext/RichPreview.h"
 #include "platform/ui/MessageService.h"
 #include "printing/UDokPrint.h"
@@ -1003,6 +1007,43 @@ TEST_F(DokPrintCompositionTest, PrintingChangesNoStoredTemplateOrDocument)
     }
     EXPECT_EQ(snapshot(jezyk), j0);
     EXPECT_EQ(snapshot(dokument), d0);
+}
+
+// The demo order's pages are cut from the body between lines: no line of a
+// window block (drawing, prices, features beside it) crosses a page's end, and
+// the PDF shows every title, feature and total as often as the body holds it.
+TEST_F(DokPrintCompositionTest, PagesOfTheOrderAreCutBetweenLinesAndRepeatNothing)
+{
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("okno_cecha_ilosc"), true);
+    UserIni->writeBool(QStringLiteral("opcjezam"), QStringLiteral("okno_cecha_cena"), true);
+    DokPrintEngine e(open(201));
+    e.SetTypWydruku(tdZamowienie);
+    e.FileName = path(QStringLiteral("cut.pdf"));
+    e.drukuj(pmSavePdf);
+    const richtext::Paginator pages(e.rv());
+    ASSERT_EQ(pages.pageCount(), e.pageCount());
+    const QTextDocument* body = e.rv().body();
+    QAbstractTextDocumentLayout* lay = body->documentLayout();
+    for (QTextBlock b = body->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* l = b.layout();
+        const double y0 = lay->blockBoundingRect(b).top();
+        for (int i = 0; l && i < l->lineCount(); ++i) {
+            const double top = y0 + l->lineAt(i).y(), bottom = top + l->lineAt(i).height();
+            for (int p = 1; p < pages.pageCount(); ++p)
+                EXPECT_FALSE(top < pages.slice(p).top - 0.01 && pages.slice(p).top + 0.01 < bottom)
+                    << b.text().toStdString();
+        }
+    }
+    const QString text = richtext::plainText(body);
+    const QStringList pdf = pdfPages(e.FileName);
+    ASSERT_EQ(pdf.size(), e.pageCount());
+    const QString all = pdf.join(QLatin1Char('\n'));
+    for (const char* want : {"1) Drzwi balkonowe", "2) Okno aluminiowe", "Klamka z kluczykiem", "Szyba trzyszybowa",
+                             "Parapet zewnętrzny aluminiowy", "SYSTEM:", "Montaż ciepły", "5 690,85 PLN"}) {
+        const QString w = QString::fromUtf8(want);
+        EXPECT_GT(text.count(w), 0) << want;
+        EXPECT_EQ(all.count(w), text.count(w)) << want;
+    }
 }
 
 TEST_F(DokPrintCompositionTest, TheDemoOrderReadsBackFromDocxPdfAndRtf)

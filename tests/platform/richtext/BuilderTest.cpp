@@ -62,6 +62,22 @@ TEST(RichTextBuilder, TablesSpansBordersAndNesting)
     ASSERT_TRUE(l2);
     QTextTable* l3 = tableInCell(l2->cellAt(0, 1));
     ASSERT_TRUE(l3);
+    // A nested table fits inside its cell's padding (a wider one overflows the
+    // cell and has the layout measure it twice); the bordered table collapses
+    // its borders.
+    auto widthOf = [](QTextTable* table) {
+        double w = 0;
+        for (const QTextLength& l : table->format().columnWidthConstraints())
+            w += l.rawValue();
+        return w;
+    };
+    const QTextTableCell outer = t->cellAt(2, 1);
+    double outerWidth = 0;
+    for (int c = outer.column(); c < outer.column() + outer.columnSpan(); ++c)
+        outerWidth += widths[c].rawValue();
+    EXPECT_LE(widthOf(l2), outerWidth - 2 * t->format().cellPadding());
+    EXPECT_GT(widthOf(l2), outerWidth - 2 * t->format().cellPadding() - 8);
+    EXPECT_TRUE(t->format().borderCollapse());
     const QTextBlock deep = l3->cellAt(0, 0).firstCursorPosition().block();
     EXPECT_EQ(deep.text(), QStringLiteral("level three"));
     EXPECT_EQ(deep.begin().fragment().charFormat().intProperty(StyleIndexProperty), 12);
@@ -138,7 +154,19 @@ TEST(RichTextPages, PageBreaksHeaderAndA5)
 {
     RichDocument doc;
     sample::build(doc);
-    EXPECT_EQ(Paginator(doc).pageCount(), 3);
+    const Paginator three(doc);
+    EXPECT_EQ(three.pageCount(), 3);
+    // Every page's header shows its picture (the red logo).
+    for (int p = 0; p < 3; ++p) {
+        const QImage img = three.renderPage(p, 1.0);
+        int red = 0;
+        for (int y = 0; y < mmToPixels(25); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                red += qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+            }
+        EXPECT_GT(red, 100) << "page " << p;
+    }
 
     // A long table flows over pages; rows are never cut by a page end.
     RichDocument a5(StyleSheet::boxStickers());
@@ -175,17 +203,105 @@ TEST(RichTextPages, BatchGivesTheSamePages)
             batch.reset();
         }
         Paginator pages(doc);
-        QVector<int> firstBlockPerPage;
+        QVector<int> pageOfBlock;
         for (QTextBlock b = doc.body()->begin(); b.isValid(); b = b.next())
-            firstBlockPerPage << int(doc.body()->documentLayout()->blockBoundingRect(b).top()
-                                     / doc.body()->pageSize().height());
-        return std::make_pair(pages.pageCount(), firstBlockPerPage);
+            pageOfBlock << pages.pageOf(doc.body()->documentLayout()->blockBoundingRect(b).top());
+        return std::make_pair(pages.pageCount(), pageOfBlock);
     };
     const auto plain = pagesOf(false);
     const auto batched = pagesOf(true);
     EXPECT_EQ(plain.first, 3);
+    EXPECT_EQ(plain.second.last(), 2);
     EXPECT_EQ(batched.first, plain.first);
     EXPECT_EQ(batched.second, plain.second);
+}
+
+// The pages are cut from one column: every page shows what lies between two
+// cuts, no more than a page's height, and no cut goes through a line of text
+// or a picture, whether the line is in a paragraph, a table cell, beside a
+// taller cell or in a nested table. Page breaks start their page.
+TEST(RichTextPages, CutsFallBetweenLinesAndPageBreaksStartPages)
+{
+    RichDocument doc;
+    doc.page = PageSetup::a5();
+    Builder b(doc);
+    b.addText(QStringLiteral("Start"), 0, 0);
+    const QString pic = doc.addPicture(sample::encoded(Qt::blue, 40, 120, "PNG"));
+    for (int block = 0; block < 12; ++block) {
+        Table t(2, 2);
+        t.keepRowsTogether = true;
+        t.setColumnWidthMm(0, 40);
+        t.mergeCells(0, 0, 1, 2);
+        t.cell(0, 0).content.addText(QStringLiteral("Block %1").arg(block), 1, 0);
+        t.cell(1, 0).content.addPicture(pic, QSize(60, 180), PictureAlign::Baseline, 0);
+        Content& right = t.cell(1, 1).content;
+        Table& nested = right.addTable(1, 2);
+        for (int r = 0; r < 9; ++r) {
+            if (r)
+                nested.appendRow();
+            nested.cell(r, 0).content.addText(QStringLiteral("Feature %1.%2").arg(block).arg(r), 3, 0);
+            nested.cell(r, 1).content.addText(QStringLiteral("long value that wraps over two lines of the cell %1").arg(r), 3, 0);
+        }
+        b.appendTable(t);
+        b.addText(QStringLiteral(" "), 0, 0);
+        if (block == 7) {
+            b.addPageBreak();
+            b.addText(QStringLiteral("After the break"), 0, 0);
+        }
+    }
+    QString words;
+    for (int i = 0; i < 60; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    b.addText(words.repeated(8), 0, 0);
+
+    Paginator pages(doc);
+    const double height = pages.pageSizePx().height() - mmToPixels(20);   // margins of 10 mm
+    ASSERT_GT(pages.pageCount(), 4);
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(pages.slice(i).bottom - pages.slice(i).top, height + 1);
+        if (i > 0)
+            EXPECT_DOUBLE_EQ(pages.slice(i).top, pages.slice(i - 1).bottom);
+    }
+    QAbstractTextDocumentLayout* lay = doc.body()->documentLayout();
+    int lines = 0;
+    for (QTextBlock bl = doc.body()->begin(); bl.isValid(); bl = bl.next()) {
+        const QTextLayout* l = bl.layout();
+        const double y0 = lay->blockBoundingRect(bl).top();
+        for (int i = 0; l && i < l->lineCount(); ++i, ++lines) {
+            const double top = y0 + l->lineAt(i).y(), bottom = top + l->lineAt(i).height();
+            for (int p = 1; p < pages.pageCount(); ++p) {
+                const double cut = pages.slice(p).top;
+                EXPECT_FALSE(top < cut - 0.01 && cut + 0.01 < bottom)
+                    << bl.text().toStdString() << " line " << i << " crosses the cut at " << cut;
+            }
+        }
+        if (bl.text() == QLatin1String("After the break")) {
+            const int p = pages.pageOf(y0);
+            EXPECT_DOUBLE_EQ(pages.slice(p).top, y0);
+        }
+    }
+    EXPECT_GT(lines, 12 * 20);
+    EXPECT_DOUBLE_EQ(pages.slice(0).top, 0);
+    EXPECT_GE(pages.slice(pages.pageCount() - 1).bottom, doc.body()->size().height());
+}
+
+// A picture taller than a page cannot fit anywhere: it is cut where the page
+// ends, and the pages after it go on.
+TEST(RichTextPages, LineTallerThanAPageIsCutAtThePageEnd)
+{
+    RichDocument doc;
+    doc.page = PageSetup::a5();
+    Builder b(doc);
+    b.addText(QStringLiteral("Before"), 0, 0);
+    b.addPicture(doc.addPicture(sample::encoded(Qt::green, 20, 200, "PNG")), QSize(100, 2000), PictureAlign::Baseline, 0);
+    b.addText(QStringLiteral("After"), 0, 0);
+    Paginator pages(doc);
+    const double height = pages.pageSizePx().height() - mmToPixels(20);
+    EXPECT_GE(pages.pageCount(), 3);
+    // The picture starts a page of its own, then fills whole pages.
+    EXPECT_GT(pages.slice(1).top, 0);
+    EXPECT_NEAR(pages.slice(2).top - pages.slice(1).top, height, 0.5);
 }
 
 TEST(RichTextEdit, WholeWordReplaceAcrossCellsContinuesAfterValue)

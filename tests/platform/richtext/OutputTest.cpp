@@ -53,6 +53,39 @@ TEST(RichTextOutput, PdfHasTheTextHeaderFieldsAndPageCount)
     EXPECT_TRUE(info.contains(QStringLiteral("Oferta 12/2024")));
 }
 
+// Cutting the pages loses and repeats nothing: each row label of a long table of
+// multi-line rows is in the PDF's text once, on the page whose slice holds it.
+TEST(RichTextOutput, PdfPagesShowEveryLineOnce)
+{
+    RichDocument doc;
+    doc.page = PageSetup::a5();
+    Builder b(doc);
+    Table t(1, 2);
+    t.setColumnWidthMm(0, 30);
+    for (int r = 0; r < 90; ++r) {
+        if (r)
+            t.appendRow();
+        t.cell(r, 0).content.addText(QStringLiteral("ROW%1X").arg(r), 3, 0);
+        t.cell(r, 1).content.addText(QStringLiteral("first line"), 3, 0);
+        t.cell(r, 1).content.addText(QStringLiteral("second line"), 3, 0);
+        if (r % 7 == 0)
+            t.cell(r, 1).content.addText(QStringLiteral("third line"), 3, 0);
+    }
+    b.appendTable(t);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.pdf"));
+    saveToFile(doc, path);
+    const int count = Paginator(doc).pageCount();
+    EXPECT_GT(count, 3);
+    EXPECT_EQ(pdfPages(path), count);
+    const QString text = pdfText(path);
+    for (int r = 0; r < 90; ++r)
+        EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\bROW%1X\\b").arg(r))), 1) << r;
+    EXPECT_EQ(text.count(QStringLiteral("first line")), 90);
+    EXPECT_EQ(text.count(QStringLiteral("second line")), 90);
+    EXPECT_EQ(text.count(QStringLiteral("third line")), 13);
+}
+
 TEST(RichTextOutput, SaveChoosesTheFormatByExtensionAndRefusesOthers)
 {
     RichDocument doc;
