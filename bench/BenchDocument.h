@@ -151,6 +151,52 @@ inline void addLargeOfferWindows(zdb::Database& db, int dokumentId, const QStrin
     )").arg(QString::number(windows), QString::number(dokumentId), oknoColumns, oknoValues, item, flags));
 }
 
+// `windows` windows of document `dokumentId` on the demo catalogue, of three
+// types in turn (two PVC, one aluminium), sizes spread over the price tables,
+// one sash each with the type's features and default items; with
+// `windowAddOns` each window also gets two sills (one priced by formula, one
+// from the item's table).
+inline void addCatalogueOfferWindows(zdb::Database& db, int dokumentId, int windows, bool windowAddOns)
+{
+    QString script = QStringLiteral(R"(
+            SET TERM ^ ;
+            execute block as
+              declare w integer = 0; declare okno integer; declare skrz integer;
+              declare sys varchar(10); declare typ varchar(25); declare szer integer; declare wys integer;
+            begin
+              while (w < %1) do begin
+                okno = gen_id(id_gen, 1);
+                szer = 600 + mod(:w * 70, 1200);
+                wys = 600 + mod(:w * 130, 1200);
+                sys = decode(mod(:w, 3), 0, 'PCV70', 1, 'PCV70', 'ALU60');
+                typ = decode(mod(:w, 3), 0, 'PCV_O1', 1, 'PCV_O2', 'ALU_O1');
+                insert into okno (okno_id, dokument_id, lp, szer, wys, ilosc, jm, vat, marza, rabat, blokada_rys)
+                  values (:okno, %2, :w + 1, :szer, :wys, 1, 'SZT', 23, 0, -5, 0);
+                skrz = gen_id(id_gen, 1);
+                insert into skrzydlo (skrzydlo_id, okno_id, dokument_id, sys_symbol, typ_symbol, szer, wys, tablock,
+                                      blokada_cena, blokada_marza, zmiana)
+                  values (:skrz, :okno, %2, :sys, :typ, :szer, :wys, 1, 0, 0, 1);
+                insert into skrzydlocecha (skrzydlocecha_id, skrzydlo_id, dokument_id, cecha_symbol, cennik_symbol, lp,
+                                           rabat, drukuj, blokada, blokada_ilosc, blokada_cena, blokada_marza)
+                  select gen_id(id_gen, 1), :skrz, %2, tc.cecha_symbol, tc.cennik_symbol, tc.lp, tc.rabat, tc.drukuj,
+                         tc.blokada, 0, 0, 0
+                  from typ_cecha tc where tc.sys_symbol = :sys and tc.typ_symbol = :typ;
+)");
+    if (windowAddOns) script += QStringLiteral(R"(                insert into oknododatek (oknododatek_id, okno_id, dokument_id, cennik_symbol, lp, szer, wys, jm, vat,
+                                         drukuj_rys, rabat, blokada_cena, blokada_ilosc, blokada_marza)
+                  values (gen_id(id_gen, 1), :okno, %2, 'PAR_ZEW', 1, :szer, 0, 'M', 23, 0, 1, 0, 0, 0);
+                insert into oknododatek (oknododatek_id, okno_id, dokument_id, cennik_symbol, lp, szer, wys, jm, vat,
+                                         drukuj_rys, rabat, blokada_cena, blokada_ilosc, blokada_marza)
+                  values (gen_id(id_gen, 1), :okno, %2, 'PAR_WEW', 2, :szer, 200, 'SZT', 23, 0, 1, 0, 0, 0);
+)");
+    script += QStringLiteral(R"(                w = w + 1;
+              end
+            end^
+            SET TERM ; ^
+        )");
+    zdb::runSqlScript(db, script.arg(windows).arg(dokumentId));
+}
+
 // A document module opened on one document. With `withMessages` its
 // messages go to `messages` instead of the default service.
 struct OpenDocument {

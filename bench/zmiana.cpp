@@ -12,7 +12,6 @@
 #include <QApplication>
 
 #include "documents/Zmiana1.h"
-#include "platform/db/SqlScript.h"
 
 namespace {
 
@@ -24,34 +23,7 @@ struct Fixture : zbench::DemoDatabase {
         db.executeSql(QStringLiteral(
             "insert into dokument (dokument_id, typ, nr1, nr2, klient_id, data, waluta, kurs) "
             "values (:ID, 0, 920, '/B', 101, current_date, 'PLN', 1)"), {{QStringLiteral("ID"), kDokumentId}});
-        zdb::runSqlScript(db, QStringLiteral(R"(
-            SET TERM ^ ;
-            execute block as
-              declare w integer = 0; declare okno integer; declare skrz integer;
-              declare sys varchar(10); declare typ varchar(25); declare szer integer; declare wys integer;
-            begin
-              while (w < %1) do begin
-                okno = gen_id(id_gen, 1);
-                szer = 600 + mod(:w * 70, 1200);
-                wys = 600 + mod(:w * 130, 1200);
-                sys = decode(mod(:w, 3), 0, 'PCV70', 1, 'PCV70', 'ALU60');
-                typ = decode(mod(:w, 3), 0, 'PCV_O1', 1, 'PCV_O2', 'ALU_O1');
-                insert into okno (okno_id, dokument_id, lp, szer, wys, ilosc, jm, vat, marza, rabat, blokada_rys)
-                  values (:okno, %2, :w + 1, :szer, :wys, 1, 'SZT', 23, 0, -5, 0);
-                skrz = gen_id(id_gen, 1);
-                insert into skrzydlo (skrzydlo_id, okno_id, dokument_id, sys_symbol, typ_symbol, szer, wys, tablock,
-                                      blokada_cena, blokada_marza, zmiana)
-                  values (:skrz, :okno, %2, :sys, :typ, :szer, :wys, 1, 0, 0, 1);
-                insert into skrzydlocecha (skrzydlocecha_id, skrzydlo_id, dokument_id, cecha_symbol, cennik_symbol, lp,
-                                           rabat, drukuj, blokada, blokada_ilosc, blokada_cena, blokada_marza)
-                  select gen_id(id_gen, 1), :skrz, %2, tc.cecha_symbol, tc.cennik_symbol, tc.lp, tc.rabat, tc.drukuj,
-                         tc.blokada, 0, 0, 0
-                  from typ_cecha tc where tc.sys_symbol = :sys and tc.typ_symbol = :typ;
-                w = w + 1;
-              end
-            end^
-            SET TERM ; ^
-        )").arg(windows).arg(kDokumentId));
+        zbench::addCatalogueOfferWindows(db, kDokumentId, windows, false);
         db.defaultTransaction().commit();
     }
     int windows;

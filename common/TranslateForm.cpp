@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVariant>
@@ -135,4 +136,16 @@ void TranslateReport(QObject* report)
         else
             obj->setProperty("caption", s);
     }
+}
+
+void PrzyciskiOkAnuluj(QWidget* parent, QPushButton*& ok, QPushButton*& anuluj)
+{
+    ok = new QPushButton(QStringLiteral("OK"), parent);
+    ok->setObjectName(QStringLiteral("OK_Btn"));
+    setTextId(ok, 12);
+    anuluj = new QPushButton(QStringLiteral("Anuluj"), parent);
+    anuluj->setObjectName(QStringLiteral("Anuluj_Btn"));
+    setTextId(anuluj, 13);
+    ok->setAutoDefault(false);
+    anuluj->setAutoDefault(false);
 }

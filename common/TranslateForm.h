@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+class QPushButton;
+
 // Applies the house style, then (outside "PL") translates the form's title
 // and every child widget, action and item-view header that carries a text id
 // (see common/Translate.h). A value "caption;hint" gives a tool button or an
@@ -17,3 +19,7 @@ void TranslateReport(QObject* report);
 // House style: every TKXPanel placed at the top of its form (property
 // "align" = alTop) gets the colour $F2B171 with a horizontal gradient of -50.
 void StyleComponents(QWidget* form);
+
+// A dialog's "OK" (text 12) and "Anuluj" (13) buttons, named OK_Btn and
+// Anuluj_Btn, neither taking Enter by default; the caller connects them.
+void PrzyciskiOkAnuluj(QWidget* parent, QPushButton*& ok, QPushButton*& anuluj);

@@ -60,14 +60,7 @@ TFDokRabat::TFDokRabat(QWidget* owner, TFDokumentDM& dm)
         f->rabatStopniowy_cb->bind(&dm.Dokument_DS, QString::fromLatin1(z.flaga));
     }
 
-    OK_Btn = new QPushButton(QStringLiteral("OK"), this);
-    OK_Btn->setObjectName(QStringLiteral("OK_Btn"));
-    setTextId(OK_Btn, 12);
-    Anuluj_Btn = new QPushButton(QStringLiteral("Anuluj"), this);
-    Anuluj_Btn->setObjectName(QStringLiteral("Anuluj_Btn"));
-    setTextId(Anuluj_Btn, 13);
-    OK_Btn->setAutoDefault(false);
-    Anuluj_Btn->setAutoDefault(false);
+    PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn);
     connect(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
     connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
     auto* uklad = new QVBoxLayout(this);

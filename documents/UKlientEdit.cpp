@@ -150,14 +150,7 @@ TFKlientEdit::TFKlientEdit(TFKlient& owner)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    OK_Btn = new QPushButton(QStringLiteral("OK"), this);
-    OK_Btn->setObjectName(QStringLiteral("OK_Btn"));
-    setTextId(OK_Btn, 12);
-    Anuluj_Btn = new QPushButton(QStringLiteral("Anuluj"), this);
-    Anuluj_Btn->setObjectName(QStringLiteral("Anuluj_Btn"));
-    setTextId(Anuluj_Btn, 13);
-    OK_Btn->setAutoDefault(false);
-    Anuluj_Btn->setAutoDefault(false);
+    PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn);
     buttons->addWidget(OK_Btn);
     buttons->addWidget(Anuluj_Btn);
     lay->addLayout(buttons);

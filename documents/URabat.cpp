@@ -106,14 +106,7 @@ TFRabat::TFRabat(QWidget* owner, TFDokumentDM& dm)
     pole(Rolety_CB, "Rolety_CB", QStringLiteral("Rolety"), 449);
     tl->addStretch(1);
 
-    OK_Btn = new QPushButton(QStringLiteral("OK"), this);
-    OK_Btn->setObjectName(QStringLiteral("OK_Btn"));
-    setTextId(OK_Btn, 12);
-    Anuluj_Btn = new QPushButton(QStringLiteral("Anuluj"), this);
-    Anuluj_Btn->setObjectName(QStringLiteral("Anuluj_Btn"));
-    setTextId(Anuluj_Btn, 13);
-    OK_Btn->setAutoDefault(false);
-    Anuluj_Btn->setAutoDefault(false);
+    PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn);
     connect(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
     connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
 
