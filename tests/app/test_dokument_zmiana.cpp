@@ -18,21 +18,14 @@
 #include "documents/UZmiana1.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
+#include "support/GdyPokazany.h"
 
 using testing_support::DokumentyTest;
 using testing_support::ModalSteps;
 
 namespace {
 
-// Runs `f` on the modal dialog of type T once it is shown.
-template <class T> void gdyPokazany(std::function<void(T&)> f)
-{
-    QTimer::singleShot(0, [f] {
-        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        f(*d);
-    });
-}
+using testing_support::gdyPokazany;
 
 class ZmianaOkienTest : public DokumentyTest {
 protected:

@@ -21,18 +21,11 @@
 #include "platform/ini/IniFile.h"
 
 #include "DokumentModuleFixture.h"
+#include "support/GdyPokazany.h"
 
 namespace {
 
-// Runs `f` on the modal dialog of type T once it is shown.
-template <class T> void gdyPokazany(std::function<void(T&)> f)
-{
-    QTimer::singleShot(0, [f] {
-        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        f(*d);
-    });
-}
+using testing_support::gdyPokazany;
 
 class OknoEdit1FormTest : public DokumentModuleTest {
 protected:
