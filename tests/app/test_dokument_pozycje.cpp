@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTabWidget>
 
 #include "common/Money.h"
@@ -15,6 +16,7 @@
 #include "documents/UBazDok.h"
 #include "documents/UDokument.h"
 #include "documents/UDokumentPozycje.h"
+#include "documents/UDokumentSuma.h"
 #include "documents/UOfertaEdit.h"
 #include "documents/UFaktura.h"
 #include "documents/UDokDodatek.h"
@@ -24,6 +26,9 @@
 #include "documents/UWybierzSystem.h"
 #include "documents/UWybierzTyp.h"
 #include "platform/db/Database.h"
+#include "platform/richtext/RichDocument.h"
+#include "printing/UDokPrint.h"
+#include "printing/UPodsumowanie.h"
 #include "platform/ui/DataGrid.h"
 #include "support/GdyPokazany.h"
 
@@ -67,6 +72,39 @@ protected:
         QTest::keyClick(&okno, k, m);
         QApplication::processEvents();
     }
+    // The new window of the typical request: PCV70, PCV_O1, 1200 wide
+    // through the feature grid, priced, OK.
+    static void noweOkno(TFOknoEdit1* f)
+    {
+        // The system and the type through their choosers (F1 on their lines).
+        ASSERT_TRUE(f->cecha_cds.locate("lp", 1));
+        f->Cecha_DBG->setCurrentField("wartosc_cechy");
+        gdyPokazany<TFWybierzSystem>([](TFWybierzSystem& s) {
+            ASSERT_TRUE(s.System_IBQ.locate("SYS_SYMBOL", "PCV70"));
+            s.Wybierz_Btn->click();
+        });
+        QTest::keyClick(f->Cecha_DBG, Qt::Key_F1);
+        EXPECT_EQ(f->edycja().dm().Skrzydlo_IBQ.field("SYS_SYMBOL").asString(), "PCV70");
+        ASSERT_TRUE(f->cecha_cds.locate("lp", 2));
+        f->Cecha_DBG->setCurrentField("wartosc_cechy");
+        gdyPokazany<TFWybierzTyp>([](TFWybierzTyp& t) {
+            ASSERT_TRUE(t.Typ_IBQ.locate("TYP_SYMBOL", "PCV_O1"));
+            t.wybierz_Btn->click();
+        });
+        QTest::keyClick(f->Cecha_DBG, Qt::Key_F1);
+        EXPECT_EQ(f->edycja().dm().Skrzydlo_IBQ.field("TYP_SYMBOL").asString(), "PCV_O1");
+        ASSERT_TRUE(f->cecha_cds.locate("lp", 3));
+        f->Cecha_DBG->setCurrentField("wartosc_cechy");
+        QTest::keyClick(f->Cecha_DBG, Qt::Key_1);
+        QWidget* edytor = f->Cecha_DBG->cellEditor();
+        ASSERT_NE(edytor, nullptr);
+        QTest::keyClicks(edytor, "200");
+        QTest::keyClick(edytor, Qt::Key_Return);
+        QApplication::processEvents();
+        f->Cecha_DBG->nextRow();
+        QTest::keyClick(f->Cecha_DBG, Qt::Key_Return, Qt::ControlModifier);   // Wyceń
+        f->OK_Btn->click();
+    }
     static void pokaz(TFDokument& okno)
     {
         okno.show();
@@ -81,6 +119,12 @@ TEST_F(PozycjeTest, NewOfferWithOneWindowFromTheLauncher)
     DokumentHooks().pozycje = [](TFDokument& d) { InstalujPozycje(d); };
     int nowyId = 0;
     int okienPrzed = -1, okienPo = -1;
+    QStringList razem;
+    struct {
+        int strony = 0;
+        QString tekst;
+    } podglad;
+    QString numer;
     ModalSteps steps;
     steps.then<TFBazDok>([](TFBazDok* b) { b->akcja("New_Action")->trigger(); })
         .then<TFOfertaEdit>([](TFOfertaEdit* e) { QTest::keyClick(e->NR1, Qt::Key_Return); })
@@ -92,38 +136,25 @@ TEST_F(PozycjeTest, NewOfferWithOneWindowFromTheLauncher)
             QTest::keyClick(d, Qt::Key_Insert);
             okienPo = d->dm().Okno_IBQ.recordCount();
             EXPECT_TRUE(d->BylaZmiana());
-            QTest::keyClick(d, Qt::Key_S, Qt::ControlModifier);
+            // F8 on the offer's tab: the totals row of the summary.
+            d->Menu_PageControl->setCurrentIndex(dzOferta);
+            klawisz(*d, Qt::Key_F8, Qt::NoModifier);
+            klawisz(*d, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_FALSE(d->BylaZmiana());
+            // Saved: the preview has pages and shows the offer's number.
+            klawisz(*d, Qt::Key_F5, Qt::AltModifier);
+            numer = d->dm().Dokument_DS.field("NR1").asString();
             QTest::keyClick(d, Qt::Key_Escape);
         })
-        .then<TFOknoEdit1>([](TFOknoEdit1* f) {
-            // The system and the type through their choosers (F1 on their lines).
-            ASSERT_TRUE(f->cecha_cds.locate("lp", 1));
-            f->Cecha_DBG->setCurrentField("wartosc_cechy");
-            gdyPokazany<TFWybierzSystem>([](TFWybierzSystem& s) {
-                ASSERT_TRUE(s.System_IBQ.locate("SYS_SYMBOL", "PCV70"));
-                s.Wybierz_Btn->click();
-            });
-            QTest::keyClick(f->Cecha_DBG, Qt::Key_F1);
-            EXPECT_EQ(f->edycja().dm().Skrzydlo_IBQ.field("SYS_SYMBOL").asString(), "PCV70");
-            ASSERT_TRUE(f->cecha_cds.locate("lp", 2));
-            f->Cecha_DBG->setCurrentField("wartosc_cechy");
-            gdyPokazany<TFWybierzTyp>([](TFWybierzTyp& t) {
-                ASSERT_TRUE(t.Typ_IBQ.locate("TYP_SYMBOL", "PCV_O1"));
-                t.wybierz_Btn->click();
-            });
-            QTest::keyClick(f->Cecha_DBG, Qt::Key_F1);
-            EXPECT_EQ(f->edycja().dm().Skrzydlo_IBQ.field("TYP_SYMBOL").asString(), "PCV_O1");
-            ASSERT_TRUE(f->cecha_cds.locate("lp", 3));
-            f->Cecha_DBG->setCurrentField("wartosc_cechy");
-            QTest::keyClick(f->Cecha_DBG, Qt::Key_1);
-            QWidget* edytor = f->Cecha_DBG->cellEditor();
-            ASSERT_NE(edytor, nullptr);
-            QTest::keyClicks(edytor, "200");
-            QTest::keyClick(edytor, Qt::Key_Return);
-            QApplication::processEvents();
-            f->Cecha_DBG->nextRow();
-            QTest::keyClick(f->Cecha_DBG, Qt::Key_Return, Qt::ControlModifier);   // Wyceń
-            f->OK_Btn->click();
+        .then<TFOknoEdit1>(&PozycjeTest::noweOkno)
+        .then<TFPodsumowanie>([&razem](TFPodsumowanie* p) {
+            for (int k = 0; k < p->StringGrid1->columnCount(); ++k) razem << p->StringGrid1->item(p->i_razem, k)->text();
+            p->reject();
+        })
+        .then<TFDokPrint>([&podglad](TFDokPrint* p) {
+            podglad.strony = p->engine().pageCount();
+            podglad.tekst = richtext::plainText(p->engine().rv().body());
+            p->close();
         })
         .then<TFBazDok>([](TFBazDok* b) { QTest::keyClick(b, Qt::Key_Escape); });
     win->show();
@@ -147,6 +178,58 @@ TEST_F(PozycjeTest, NewOfferWithOneWindowFromTheLauncher)
     // The document is worth something now (it had no position before).
     EXPECT_GT(committed("select cast(sum(cena * ilosc) as double precision) from okno where dokument_id = :ID", id)
                   .toDouble(), 0);
+    // The summary showed what a module opened on the committed rows sums.
+    {
+        TDokumentContext kontekst(uslugi());
+        TFDokumentDM dm(kontekst);
+        dm.OpenTables(nowyId, uslugi().WybranyJezyk());
+        TDokumentSuma suma(&dm);
+        ASSERT_TRUE(suma.sumuj());
+        const MoneyFormat& f = ProgramMoneyFormat();
+        EXPECT_EQ(razem.mid(2, 5), (QStringList{f.formatCurrency(suma.Dokument.netto(), 2),
+                                               f.formatCurrency(suma.Dokument.brutto(), 2),
+                                               f.formatCurrency(suma.Dokument.netto_z_marza() - suma.Dokument.netto(), 2),
+                                               f.formatCurrency(suma.Dokument.netto_z_marza(), 2),
+                                               f.formatCurrency(suma.Dokument.brutto_z_marza(), 2)}));
+    }
+    EXPECT_GT(podglad.strony, 0);
+    EXPECT_FALSE(numer.isEmpty());
+    EXPECT_TRUE(podglad.tekst.contains(numer)) << podglad.tekst.left(300).toStdString();
+}
+
+// The same request left with "No" at "Zapisać zmiany?": the header made by
+// the header dialog stays, the window does not.
+TEST_F(PozycjeTest, NewOfferLeftWithoutSavingKeepsOnlyItsHeader)
+{
+    makeWindow();
+    DokumentHooks().pozycje = [](TFDokument& d) { InstalujPozycje(d); };
+    int nowyId = 0;
+    ModalSteps steps;
+    steps.then<TFBazDok>([](TFBazDok* b) { b->akcja("New_Action")->trigger(); })
+        .then<TFOfertaEdit>([](TFOfertaEdit* e) { QTest::keyClick(e->NR1, Qt::Key_Return); })
+        .then<TFDokument>([&](TFDokument* d) {
+            nowyId = d->DOKUMENT_ID;
+            d->PageControl1->setCurrentIndex(dpOkna);
+            klawisz(*d, Qt::Key_Insert, Qt::NoModifier);
+            EXPECT_EQ(d->dm().Okno_IBQ.recordCount(), 1);
+            messages.answers = {platform::MessageAnswer::No};
+            klawisz(*d, Qt::Key_Escape, Qt::NoModifier);
+        })
+        .then<TFOknoEdit1>(&PozycjeTest::noweOkno)
+        .then<TFBazDok>([](TFBazDok* b) { QTest::keyClick(b, Qt::Key_Escape); });
+    win->show();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    QTest::keyClick(win.get(), Qt::Key_F2);
+    EXPECT_TRUE(steps.done()) << steps.seen.join(',').toStdString();
+    EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(',').toStdString();
+    ASSERT_GT(nowyId, 0);
+    ASSERT_FALSE(messages.questions.empty());
+    EXPECT_EQ(messages.questions.back().text, QString::fromUtf8("Zapisać zmiany?"));
+    const QVariantMap id{{"ID", nowyId}};
+    EXPECT_EQ(committed("select count(*) from dokument where dokument_id = :ID", id).toInt(), 1);
+    EXPECT_EQ(committed("select count(*) from okno where dokument_id = :ID", id).toInt(), 0);
+    EXPECT_EQ(committed("select count(*) from skrzydlo where dokument_id = :ID", id).toInt(), 0);
 }
 
 TEST_F(PozycjeTest, DeleteRenumbersAndMovesSwapLp)
