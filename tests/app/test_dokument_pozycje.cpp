@@ -175,9 +175,14 @@ TEST_F(PozycjeTest, NewOfferWithOneWindowFromTheLauncher)
                         "where o.dokument_id = :ID", id).toString(), "PCV_O1");
     EXPECT_GT(committed("select count(*) from skrzydlocecha c join skrzydlo s on s.skrzydlo_id = c.skrzydlo_id "
                         "join okno o on o.okno_id = s.okno_id where o.dokument_id = :ID", id).toInt(), 0);
-    // The document is worth something now (it had no position before).
-    EXPECT_GT(committed("select cast(sum(cena * ilosc) as double precision) from okno where dokument_id = :ID", id)
-                  .toDouble(), 0);
+    // The window's price by hand, 1200 x 600 (the type's height): the demo
+    // table's cell 453.60, less the system's 10 % = 408.24; the glass
+    // (1200-110) x (600-110) / 10^6 = 0.534 m2 x 120.00 = 64.08; white, the
+    // standard fittings and handle cost nothing here. The list price keeps
+    // the cell whole: 453.60 + 64.08.
+    EXPECT_EQ(committed("select cast(cena as varchar(20)) || ' ' || cast(cena_cen as varchar(20)) from okno "
+                        "where dokument_id = :ID", id).toString(),
+              "472.32 517.68");
     // The summary showed what a module opened on the committed rows sums.
     {
         TDokumentContext kontekst(uslugi());
