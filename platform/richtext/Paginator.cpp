@@ -9,6 +9,11 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextTable>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <memory>
 
@@ -117,7 +122,9 @@ void setColumnWidth(QTextDocument* body, double width)
 
 // A paragraph or a frame (table) of the body's top level.
 struct Unit {
-    double top = 0, bottom = 0;
+    const QTextDocument* doc = nullptr;   // the piece it is laid out in
+    double offset = 0;                    // where that piece's y = 0 is in the column
+    double top = 0, bottom = 0;           // in the column
     bool breakBefore = false, breakAfter = false;
     QTextFrame* frame = nullptr;   // a table or frame; none for a paragraph
     QTextBlock block;
@@ -175,12 +182,20 @@ double lowestCut(const QTextDocument* doc, QTextFrame* frame, double lo, double 
     return best;
 }
 
-QVector<Unit> topLevelUnits(const QTextDocument* doc)
+// The units of a piece placed at `offset`; `fromTable` leaves out the
+// paragraphs before its first table.
+void topLevelUnits(const QTextDocument* doc, double offset, bool fromTable, QVector<Unit>& units)
 {
     QAbstractTextDocumentLayout* lay = doc->documentLayout();
-    QVector<Unit> units;
     for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (fromTable) {
+            if (!qobject_cast<QTextTable*>(it.currentFrame()))
+                continue;
+            fromTable = false;
+        }
         Unit u;
+        u.doc = doc;
+        u.offset = offset;
         QTextFormat::PageBreakFlags policy;
         if (QTextFrame* f = it.currentFrame()) {
             // A floating picture belongs to its paragraph.
@@ -199,11 +214,29 @@ QVector<Unit> topLevelUnits(const QTextDocument* doc)
             u.block = b;
             policy = b.blockFormat().pageBreakPolicy();
         }
+        u.top += offset;
+        u.bottom += offset;
         u.breakBefore = policy.testFlag(QTextFormat::PageBreak_AlwaysBefore);
         u.breakAfter = policy.testFlag(QTextFormat::PageBreak_AlwaysAfter);
         units.push_back(u);
     }
-    return units;
+}
+
+// The threads pieces of a body are laid out on. They live as long as the
+// process: a piece's layout keeps the font engines it was laid out with, which
+// belong to the font cache of the thread that laid it out, and painting the
+// piece later (on the thread that made the paginator) uses them. The pool's
+// threads do nothing while a paginator paints: they only run while the
+// paginator's own thread waits for them.
+QThreadPool& layoutThreads()
+{
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;
+        p->setExpiryTimeout(-1);
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
+        return p;
+    }();
+    return *pool;
 }
 
 }  // namespace
@@ -214,8 +247,13 @@ RichDocument::Batch::Batch(RichDocument& doc) : m_doc(doc)
 {
     if (m_doc.m_batchDepth++ > 0)
         return;
-    setColumnWidth(m_doc.body(), pageArea(m_doc).body.width());
-    m_doc.m_batchCursor = std::make_unique<QTextCursor>(m_doc.body());
+    // The body loses its layout: nothing is laid out while composing, and the
+    // paginator may lay the body out in pieces instead.
+    QTextDocument* body = m_doc.rawBody();
+    body->setDocumentLayout(nullptr);
+    m_doc.m_bodyLayout = false;
+    setColumnWidth(body, pageArea(m_doc).body.width());
+    m_doc.m_batchCursor = std::make_unique<QTextCursor>(body);
     m_doc.m_batchCursor->beginEditBlock();
 }
 
@@ -227,9 +265,11 @@ RichDocument::Batch::~Batch()
     m_doc.m_batchCursor.reset();
 }
 
-Paginator::Paginator(RichDocument& doc) : m_doc(doc) { layout(); }
+Paginator::Paginator(RichDocument& doc, int pieceChars) : m_doc(doc) { layout(pieceChars); }
 
-void Paginator::layout()
+Paginator::~Paginator() = default;
+
+void Paginator::layout(int pieceChars)
 {
     // Inside an open batch the body's layout is not current yet.
     if (m_doc.batchOpen())
@@ -238,9 +278,18 @@ void Paginator::layout()
     m_pagePx = a.page;
     m_headerTop = a.headerTop;
     m_bodyRect = a.body;
-    // Every change outside a batch is laid out as it is made, so an unchanged
-    // width needs no new layout.
-    setColumnWidth(m_doc.body(), m_bodyRect.width());
+    m_pieces.clear();
+    m_pieceDocs.clear();
+    if (!m_doc.bodyLaidOut())
+        layOutInPieces(pieceChars);
+    if (m_pieces.empty()) {
+        // Every change outside a batch is laid out as it is made, so an
+        // unchanged width needs no new layout.
+        QTextDocument* body = m_doc.body();
+        setColumnWidth(body, m_bodyRect.width());
+        m_pieces.push_back({body, 0, 0});
+        m_bodyHeight = body->size().height();
+    }
     cutPages();
     // The header and footer are copied once; each page fills in its fields.
     m_header.reset();
@@ -252,12 +301,82 @@ void Paginator::layout()
     m_pageCount = std::max(1, int(m_slices.size()));
 }
 
+// The body is cut before tables into pieces of about `pieceChars` characters
+// or more (no more pieces than threads), each copied into a document of its
+// own and laid out on a thread of its own, and the pieces are stacked. A
+// piece's document starts with an empty paragraph before its first table,
+// which is not the body's; it takes no room (the table is placed as after the
+// paragraph that ends the piece before) and is left out of the pages.
+void Paginator::layOutInPieces(int pieceChars)
+{
+    QTextDocument* body = m_doc.rawBody();
+    const int length = body->characterCount();
+    const int threads = layoutThreads().maxThreadCount();
+    const int target = std::max({pieceChars, length / threads, 1});
+    if (length < 2 * target)
+        return;
+    QVector<int> cuts{0};
+    for (QTextFrame* f : body->rootFrame()->childFrames()) {
+        const int at = f->firstPosition() - 1;
+        if (qobject_cast<QTextTable*>(f) && at - cuts.back() >= target && length - 1 - at >= target / 2)
+            cuts.push_back(at);
+    }
+    if (cuts.size() < 2)
+        return;
+    cuts.push_back(length - 1);
+
+    const int n = int(cuts.size()) - 1;
+    QVector<QTextDocumentFragment> parts(n);
+    for (int i = 0; i < n; ++i) {
+        QTextCursor c(body);
+        c.setPosition(cuts[i]);
+        c.setPosition(cuts[i + 1], QTextCursor::KeepAnchor);
+        parts[i] = c.selection();
+    }
+    // Each thread makes its document, lays it out and hands it to this thread.
+    const QSizeF column(m_bodyRect.width(), -1);
+    const QHash<QString, Picture>& pictures = m_doc.pictures();
+    QThread* const owner = QThread::currentThread();
+    m_pieceDocs.resize(size_t(n));
+    QSemaphore done;
+    for (int i = 0; i < n; ++i) {
+        layoutThreads().start([&, i] {
+            auto d = std::make_unique<QTextDocument>();
+            RichDocument::prepareTextDocument(d.get());
+            for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+                d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+            d->setPageSize(column);
+            QTextCursor c(d.get());
+            c.insertFragment(parts[i]);
+            d->size();
+            d->moveToThread(owner);
+            m_pieceDocs[size_t(i)] = std::move(d);
+            done.release();
+        });
+    }
+    done.acquire(n);
+
+    double end = 0;
+    for (int i = 0; i < n; ++i) {
+        QTextDocument* d = m_pieceDocs[size_t(i)].get();
+        double from = 0;
+        if (i > 0)
+            for (QTextFrame* f : d->rootFrame()->childFrames())
+                if (qobject_cast<QTextTable*>(f)) {
+                    from = d->documentLayout()->frameBoundingRect(f).top();
+                    break;
+                }
+        m_pieces.push_back({d, end, from});
+        end += d->size().height();
+    }
+    m_bodyHeight = end;
+}
+
 void Paginator::cutPages()
 {
     constexpr double eps = 0.01;
-    const QTextDocument* body = m_doc.body();
     const double height = m_bodyRect.height();
-    const double end = body->size().height();
+    const double end = m_bodyHeight;
     m_slices.clear();
     double top = 0;
     auto newPage = [&](double at) {
@@ -265,7 +384,10 @@ void Paginator::cutPages()
         top = at;
     };
     bool pendingBreak = false;
-    for (const Unit& u : topLevelUnits(body)) {
+    QVector<Unit> units;
+    for (size_t i = 0; i < m_pieces.size(); ++i)
+        topLevelUnits(m_pieces[i].doc, m_pieces[i].top, i > 0, units);
+    for (const Unit& u : units) {
         if ((u.breakBefore || pendingBreak) && u.top > top + eps)
             newPage(u.top);
         pendingBreak = u.breakAfter;
@@ -280,7 +402,9 @@ void Paginator::cutPages()
             for (double band : {height / 4, height}) {
                 const double lo = std::max(top + eps, hi - band);
                 if (u.frame) {
-                    at = lowestCut(body, u.frame, lo, hi);
+                    at = lowestCut(u.doc, u.frame, lo - u.offset, hi - u.offset);
+                    if (at >= 0)
+                        at += u.offset;
                 } else if (const QTextLayout* l = u.block.layout()) {
                     for (int i = 0; i < l->lineCount(); ++i) {
                         const double y = u.top + l->lineAt(i).y();
@@ -337,7 +461,17 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
     ctx.clip = area.adjusted(0, 0.5, 0, -0.5);
     ctx.palette.setColor(QPalette::Text, Qt::black);
     painter.setClipRect(area);
-    m_doc.body()->documentLayout()->draw(&painter, ctx);
+    for (const Piece& p : m_pieces) {
+        if (p.top + p.doc->size().height() <= s.top || p.top + p.from >= s.bottom)
+            continue;
+        painter.save();
+        painter.translate(0, p.top);
+        QRectF clip = area.translated(0, -p.top);
+        clip.setTop(std::max(clip.top(), p.from));
+        ctx.clip = clip.adjusted(0, 0.5, 0, -0.5);
+        p.doc->documentLayout()->draw(&painter, ctx);
+        painter.restore();
+    }
     painter.restore();
 }
 

@@ -115,10 +115,11 @@ public:
     RichDocument(const RichDocument&) = delete;
     RichDocument& operator=(const RichDocument&) = delete;
 
-    QTextDocument* body() { return m_body.get(); }
+    // The body, with a layout ready to be asked (see Batch).
+    QTextDocument* body() { ensureBodyLayout(); return m_body.get(); }
     QTextDocument* header() { return m_header.get(); }
     QTextDocument* footer() { return m_footer.get(); }
-    const QTextDocument* body() const { return m_body.get(); }
+    const QTextDocument* body() const { ensureBodyLayout(); return m_body.get(); }
     const QTextDocument* header() const { return m_header.get(); }
     const QTextDocument* footer() const { return m_footer.get(); }
 
@@ -145,9 +146,10 @@ public:
     // Makes the text documents lay out at 96 dpi with our fonts.
     static void prepareTextDocument(QTextDocument* doc);
 
-    // While a batch is open, changes to the body are not laid out one by one:
-    // the body is laid out once, at the page size the pages will have, when the
-    // last batch closes. Compose a printout inside one; paginate after it.
+    // While a batch is open, changes to the body are not laid out at all: the
+    // body has no layout until it is first asked for one (body()), or until it
+    // is paginated, which lays a large body out in pieces side by side.
+    // Compose a printout inside one; paginate after it.
     class Batch {
     public:
         explicit Batch(RichDocument& doc);
@@ -161,11 +163,17 @@ public:
     bool batchOpen() const { return m_batchDepth > 0; }
 
 private:
+    friend class Paginator;
+    void ensureBodyLayout() const;
+    // The body whether laid out or not; bodyLaidOut() tells which.
+    QTextDocument* rawBody() const { return m_body.get(); }
+    bool bodyLaidOut() const { return m_bodyLayout; }
     QString storePicture(Picture p);
     std::unique_ptr<QTextDocument> m_body, m_header, m_footer;
     StyleSheet m_styles;
     QHash<QString, Picture> m_pictures;
     int m_batchDepth = 0;
+    mutable bool m_bodyLayout = true;
     std::unique_ptr<QTextCursor> m_batchCursor;
 };
 
