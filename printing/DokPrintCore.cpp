@@ -625,7 +625,8 @@ void DokPrintEngine::PrzygotujWydruk()
     if (DrukujNaglowekStr())
         PageHeaderLine();
     m_rv->footer()->clear();
-    const RichDocument::Batch batch(*m_rv);
+    // Everything below is appended at the end of the body.
+    const RichDocument::Batch batch(*m_rv, RichDocument::Growth::AppendOnly);
     if (DrukujNaglowek())
         appendBlock(*naglowek, InsertAt::Start);
     if (DrukujWstep())

@@ -14,6 +14,7 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
+#include <QPointer>
 #include <algorithm>
 #include <memory>
 
@@ -182,17 +183,11 @@ double lowestCut(const QTextDocument* doc, QTextFrame* frame, double lo, double 
     return best;
 }
 
-// The units of a piece placed at `offset`; `fromTable` leaves out the
-// paragraphs before its first table.
-void topLevelUnits(const QTextDocument* doc, double offset, bool fromTable, QVector<Unit>& units)
+// The units of a piece placed at `offset` that lie from `from` to `to`.
+void topLevelUnits(const QTextDocument* doc, double offset, double from, double to, QVector<Unit>& units)
 {
     QAbstractTextDocumentLayout* lay = doc->documentLayout();
     for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
-        if (fromTable) {
-            if (!qobject_cast<QTextTable*>(it.currentFrame()))
-                continue;
-            fromTable = false;
-        }
         Unit u;
         u.doc = doc;
         u.offset = offset;
@@ -214,6 +209,8 @@ void topLevelUnits(const QTextDocument* doc, double offset, bool fromTable, QVec
             u.block = b;
             policy = b.blockFormat().pageBreakPolicy();
         }
+        if (u.top < from - 0.01 || (u.top >= to - 0.01 && u.bottom > to))
+            continue;
         u.top += offset;
         u.bottom += offset;
         u.breakBefore = policy.testFlag(QTextFormat::PageBreak_AlwaysBefore);
@@ -239,11 +236,112 @@ QThreadPool& layoutThreads()
     return *pool;
 }
 
+// The top of the first or last table of a piece's top level.
+double tableTop(const QTextDocument* d, bool last)
+{
+    const QList<QTextFrame*> frames = d->rootFrame()->childFrames();
+    for (int k = 0; k < frames.size(); ++k) {
+        QTextFrame* f = frames[last ? frames.size() - 1 - k : k];
+        if (qobject_cast<QTextTable*>(f))
+            return d->documentLayout()->frameBoundingRect(f).top();
+    }
+    return last ? d->size().height() : 0;
+}
+
+struct PieceSlot {
+    std::unique_ptr<QTextDocument> doc;
+};
+
 }  // namespace
+
+// Parts of the body, copied into documents of their own and laid out on the
+// pool's threads, in order. Two pieces next to each other share a table (the
+// seam): the one before ends with it, the one after starts with it, and they
+// are stacked so that it lies in the same place in both. Whatever follows a
+// table is laid out as in the body, since the table is.
+struct RichDocument::Pieces {
+    Pieces(QSizeF column, int pieceChars) : column(column), pieceChars(pieceChars) {}
+    ~Pieces() { wait(); }
+    Pieces(const Pieces&) = delete;
+    Pieces& operator=(const Pieces&) = delete;
+
+    // Ends the current piece with the table `seam` of the body's top level
+    // (the next piece starts with it) and lays the piece out in the background.
+    void cut(QTextDocument* body, QTextFrame* seam, const QHash<QString, Picture>& pictures)
+    {
+        layOut(body, seam->lastPosition() + 1, pictures);
+        starts.push_back(seam->firstPosition() - 1);
+        seams.push_back(seam);
+    }
+    // Lays the last piece out, to the body's end.
+    void finish(QTextDocument* body, const QHash<QString, Picture>& pictures)
+    {
+        layOut(body, body->characterCount() - 1, pictures);
+    }
+    void wait()
+    {
+        done.acquire(pending);
+        pending = 0;
+    }
+    // Whether the seams are still where they were: a body changed before one
+    // (but for a change of the same length) no longer matches its pieces.
+    bool intact() const
+    {
+        for (int i = 0; i < seams.size(); ++i)
+            if (!seams[i] || seams[i]->firstPosition() - 1 != starts[i + 1])
+                return false;
+        return true;
+    }
+
+    const QSizeF column;
+    const int pieceChars;                  // the size of the pieces cut while composing
+    QVector<int> starts{0};                // where each piece starts in the body
+    QVector<QPointer<QTextFrame>> seams;   // the table piece i ends and piece i + 1 starts with
+    std::vector<std::unique_ptr<PieceSlot>> laidOut;
+    QSemaphore done;
+    int pending = 0;
+
+private:
+    void layOut(QTextDocument* body, int to, const QHash<QString, Picture>& pictures)
+    {
+        QTextCursor c(body);
+        c.setPosition(starts.back());
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        const QTextDocumentFragment part = c.selection();
+        laidOut.push_back(std::make_unique<PieceSlot>());
+        PieceSlot* slot = laidOut.back().get();
+        QThread* const owner = QThread::currentThread();
+        ++pending;
+        layoutThreads().start([this, slot, part, pictures, owner, column = column] {
+            // The paragraphs keep their shaped text after the layout, so that
+            // painting does not shape it again on the paginator's thread.
+            auto d = std::make_unique<QTextDocument>();
+            d->setUndoRedoEnabled(false);
+            QTextCursor(d.get()).insertFragment(part);
+            for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+                b.layout()->setCacheEnabled(true);
+            RichDocument::prepareTextDocument(d.get());
+            for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+                d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+            d->setPageSize(column);
+            d->size();
+            d->moveToThread(owner);
+            slot->doc = std::move(d);
+            done.release();
+        });
+    }
+};
+
+void RichDocument::tableAppended(QTextFrame* table)
+{
+    if (m_early && m_batchDepth > 0 && table->parentFrame() == m_body->rootFrame()
+        && table->firstPosition() - 1 - m_early->starts.back() >= m_early->pieceChars)
+        m_early->cut(m_body.get(), table, m_pictures);
+}
 
 // The column width is set before the first change of the batch, so the one
 // layout at its end is already the layout the pages are cut from.
-RichDocument::Batch::Batch(RichDocument& doc) : m_doc(doc)
+RichDocument::Batch::Batch(RichDocument& doc, Growth growth, int pieceChars) : m_doc(doc)
 {
     if (m_doc.m_batchDepth++ > 0)
         return;
@@ -252,7 +350,11 @@ RichDocument::Batch::Batch(RichDocument& doc) : m_doc(doc)
     QTextDocument* body = m_doc.rawBody();
     body->setDocumentLayout(nullptr);
     m_doc.m_bodyLayout = false;
-    setColumnWidth(body, pageArea(m_doc).body.width());
+    const double width = pageArea(m_doc).body.width();
+    setColumnWidth(body, width);
+    m_doc.m_early.reset();
+    if (growth == Growth::AppendOnly && body->isEmpty())
+        m_doc.m_early = std::make_shared<Pieces>(QSizeF(width, -1), pieceChars);
     m_doc.m_batchCursor = std::make_unique<QTextCursor>(body);
     m_doc.m_batchCursor->beginEditBlock();
 }
@@ -287,8 +389,8 @@ void Paginator::layout(int pieceChars)
         // unchanged width needs no new layout.
         QTextDocument* body = m_doc.body();
         setColumnWidth(body, m_bodyRect.width());
-        m_pieces.push_back({body, 0, 0});
         m_bodyHeight = body->size().height();
+        m_pieces.push_back({body, 0, 0, m_bodyHeight});
     }
     cutPages();
     // The header and footer are copied once; each page fills in its fields.
@@ -301,75 +403,48 @@ void Paginator::layout(int pieceChars)
     m_pageCount = std::max(1, int(m_slices.size()));
 }
 
-// The body is cut before tables into pieces of about `pieceChars` characters
-// or more (no more pieces than threads), each copied into a document of its
-// own and laid out on a thread of its own, and the pieces are stacked. A
-// piece's document starts with an empty paragraph before its first table,
-// which is not the body's; it takes no room (the table is placed as after the
-// paragraph that ends the piece before) and is left out of the pages.
+// The body is cut into pieces of about `pieceChars` characters or more (no
+// more pieces than threads) at tables of its top level, each piece copied into
+// a document of its own and laid out on a thread of its own, and the pieces
+// are stacked; an append-only batch has laid out the first pieces already.
 void Paginator::layOutInPieces(int pieceChars)
 {
     QTextDocument* body = m_doc.rawBody();
     const int length = body->characterCount();
-    const int threads = layoutThreads().maxThreadCount();
-    const int target = std::max({pieceChars, length / threads, 1});
-    if (length < 2 * target)
-        return;
-    QVector<int> cuts{0};
+    const QSizeF column(m_bodyRect.width(), -1);
+    std::shared_ptr<RichDocument::Pieces> pieces = std::move(m_doc.m_early);
+    if (pieces && (pieces->column != column || !pieces->intact()))
+        pieces.reset();
+    int target = pieceChars;
+    if (!pieces) {
+        target = std::max({pieceChars, length / layoutThreads().maxThreadCount(), 1});
+        if (length < 2 * target)
+            return;
+        pieces = std::make_shared<RichDocument::Pieces>(column, target);
+    }
     for (QTextFrame* f : body->rootFrame()->childFrames()) {
         const int at = f->firstPosition() - 1;
-        if (qobject_cast<QTextTable*>(f) && at - cuts.back() >= target && length - 1 - at >= target / 2)
-            cuts.push_back(at);
+        if (qobject_cast<QTextTable*>(f) && at - pieces->starts.back() >= target && length - 1 - at >= target / 2)
+            pieces->cut(body, f, m_doc.pictures());
     }
-    if (cuts.size() < 2)
+    if (pieces->seams.isEmpty())
         return;
-    cuts.push_back(length - 1);
-
-    const int n = int(cuts.size()) - 1;
-    QVector<QTextDocumentFragment> parts(n);
-    for (int i = 0; i < n; ++i) {
-        QTextCursor c(body);
-        c.setPosition(cuts[i]);
-        c.setPosition(cuts[i + 1], QTextCursor::KeepAnchor);
-        parts[i] = c.selection();
+    pieces->finish(body, m_doc.pictures());
+    pieces->wait();
+    // Each piece shows the body from its seam with the piece before (where
+    // that piece stops) to its seam with the piece after.
+    double top = 0;
+    const size_t n = pieces->laidOut.size();
+    for (size_t i = 0; i < n; ++i) {
+        m_pieceDocs.push_back(std::move(pieces->laidOut[i]->doc));
+        QTextDocument* d = m_pieceDocs.back().get();
+        const double from = i > 0 ? tableTop(d, false) : 0;
+        const double to = i + 1 < n ? tableTop(d, true) : d->size().height();
+        top -= from;
+        m_pieces.push_back({d, top, from, to});
+        top += to;
     }
-    // Each thread makes its document, lays it out and hands it to this thread.
-    const QSizeF column(m_bodyRect.width(), -1);
-    const QHash<QString, Picture>& pictures = m_doc.pictures();
-    QThread* const owner = QThread::currentThread();
-    m_pieceDocs.resize(size_t(n));
-    QSemaphore done;
-    for (int i = 0; i < n; ++i) {
-        layoutThreads().start([&, i] {
-            auto d = std::make_unique<QTextDocument>();
-            RichDocument::prepareTextDocument(d.get());
-            for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
-                d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
-            d->setPageSize(column);
-            QTextCursor c(d.get());
-            c.insertFragment(parts[i]);
-            d->size();
-            d->moveToThread(owner);
-            m_pieceDocs[size_t(i)] = std::move(d);
-            done.release();
-        });
-    }
-    done.acquire(n);
-
-    double end = 0;
-    for (int i = 0; i < n; ++i) {
-        QTextDocument* d = m_pieceDocs[size_t(i)].get();
-        double from = 0;
-        if (i > 0)
-            for (QTextFrame* f : d->rootFrame()->childFrames())
-                if (qobject_cast<QTextTable*>(f)) {
-                    from = d->documentLayout()->frameBoundingRect(f).top();
-                    break;
-                }
-        m_pieces.push_back({d, end, from});
-        end += d->size().height();
-    }
-    m_bodyHeight = end;
+    m_bodyHeight = top;
 }
 
 void Paginator::cutPages()
@@ -386,7 +461,7 @@ void Paginator::cutPages()
     bool pendingBreak = false;
     QVector<Unit> units;
     for (size_t i = 0; i < m_pieces.size(); ++i)
-        topLevelUnits(m_pieces[i].doc, m_pieces[i].top, i > 0, units);
+        topLevelUnits(m_pieces[i].doc, m_pieces[i].top, m_pieces[i].from, m_pieces[i].to, units);
     for (const Unit& u : units) {
         if ((u.breakBefore || pendingBreak) && u.top > top + eps)
             newPage(u.top);
@@ -462,12 +537,13 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
     ctx.palette.setColor(QPalette::Text, Qt::black);
     painter.setClipRect(area);
     for (const Piece& p : m_pieces) {
-        if (p.top + p.doc->size().height() <= s.top || p.top + p.from >= s.bottom)
+        if (p.top + p.to <= s.top || p.top + p.from >= s.bottom)
             continue;
         painter.save();
         painter.translate(0, p.top);
         QRectF clip = area.translated(0, -p.top);
         clip.setTop(std::max(clip.top(), p.from));
+        clip.setBottom(std::min(clip.bottom(), p.to));
         ctx.clip = clip.adjusted(0, 0.5, 0, -0.5);
         p.doc->documentLayout()->draw(&painter, ctx);
         painter.restore();

@@ -26,8 +26,7 @@ public:
     // A body composed in a batch and not laid out yet, of at least twice
     // `pieceChars` characters, is laid out in pieces of about that size (cut
     // before tables), one per thread, and the pieces are stacked.
-    static constexpr int DefaultPieceChars = 20000;
-    explicit Paginator(RichDocument& doc, int pieceChars = DefaultPieceChars);
+    explicit Paginator(RichDocument& doc, int pieceChars = RichDocument::DefaultPieceChars);
     ~Paginator();
 
     int pageCount() const { return m_pageCount; }
@@ -48,10 +47,10 @@ public:
     int pieceCount() const { return int(m_pieces.size()); }
 
     // A laid-out part of the body: `doc` placed with its y = 0 at body
-    // position `top`; what lies above `from` (in the piece) is not the body's.
+    // position `top`; it shows what lies from `from` to `to` (in the piece).
     struct Piece {
         QTextDocument* doc = nullptr;
-        double top = 0, from = 0;
+        double top = 0, from = 0, to = 0;
     };
 
 private:

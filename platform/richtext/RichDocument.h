@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QTextFrame>
 #include <QVector>
 #include <memory>
 #include <stdexcept>
@@ -150,9 +151,17 @@ public:
     // body has no layout until it is first asked for one (body()), or until it
     // is paginated, which lays a large body out in pieces side by side.
     // Compose a printout inside one; paginate after it.
+    //
+    // In an append-only batch the body is only added to at its end (nothing
+    // already there changes); the part before each table appended after every
+    // few thousand characters is then laid out in the background, while the
+    // composition goes on. Should the body change before such a table after
+    // all, the paginator notices and lays the body out afresh.
+    enum class Growth { Any, AppendOnly };
+    static constexpr int DefaultPieceChars = 20000;
     class Batch {
     public:
-        explicit Batch(RichDocument& doc);
+        explicit Batch(RichDocument& doc, Growth growth = Growth::Any, int pieceChars = DefaultPieceChars);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -162,8 +171,12 @@ public:
     };
     bool batchOpen() const { return m_batchDepth > 0; }
 
+    struct Pieces;   // parts of the body laid out in the background
+
 private:
     friend class Paginator;
+    friend class Builder;
+    void tableAppended(QTextFrame* table);
     void ensureBodyLayout() const;
     // The body whether laid out or not; bodyLaidOut() tells which.
     QTextDocument* rawBody() const { return m_body.get(); }
@@ -174,6 +187,7 @@ private:
     QHash<QString, Picture> m_pictures;
     int m_batchDepth = 0;
     mutable bool m_bodyLayout = true;
+    std::shared_ptr<Pieces> m_early;   // of an append-only batch
     std::unique_ptr<QTextCursor> m_batchCursor;
 };
 

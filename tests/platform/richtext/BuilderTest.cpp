@@ -217,13 +217,14 @@ TEST(RichTextPages, BatchGivesTheSamePages)
 }
 
 // A large body composed in a batch is laid out in pieces, side by side on
-// several threads, and the pieces are stacked: the pages must be cut and
-// painted exactly as from the body laid out whole, nothing lost or repeated at
-// the seams between pieces.
+// several threads (in an append-only batch partly while it is composed), and
+// the pieces are stacked: the pages must be cut and painted exactly as from
+// the body laid out whole, nothing lost or repeated at the seams. A body
+// changed before a cut after all is laid out afresh.
 TEST(RichTextPages, PiecesLaidOutApartGiveTheSamePages)
 {
-    auto compose = [](RichDocument& doc) {
-        const RichDocument::Batch batch(doc);
+    auto compose = [](RichDocument& doc, RichDocument::Growth growth, bool changeStart) {
+        const RichDocument::Batch batch(doc, growth, 600);
         sample::build(doc);
         Builder b(doc);
         for (int block = 0; block < 30; ++block) {
@@ -238,28 +239,40 @@ TEST(RichTextPages, PiecesLaidOutApartGiveTheSamePages)
                         3, 0);
             b.appendTable(t);
             if (block % 4 == 0)
-                b.addText(QStringLiteral("Paragraph after block %1").arg(block), 0, 0);
+                b.addText(QStringLiteral("Paragraph after block %1").arg(block), 1 + block % 3, block % 8 == 0 ? 1 : 0);
+            else if (block % 4 == 1)
+                b.addText(QStringLiteral(" "), 0, 0);
         }
+        if (changeStart)
+            QTextCursor(doc.body()).insertText(QStringLiteral("A line put first at the end\n"));
     };
-    RichDocument whole, inPieces;
-    compose(whole);
-    compose(inPieces);
-    whole.body();   // whoever reads the body gets it laid out whole
-    const Paginator one(whole);
-    const Paginator many(inPieces, 600);
-    EXPECT_EQ(one.pieceCount(), 1);
-    EXPECT_GT(many.pieceCount(), 2);
-    ASSERT_EQ(many.pageCount(), one.pageCount());
-    ASSERT_GT(one.pageCount(), 6);
-    for (int i = 0; i < one.pageCount(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(many.slice(i).top, one.slice(i).top, 0.01);
-        EXPECT_NEAR(many.slice(i).bottom, one.slice(i).bottom, 0.01);
-        EXPECT_TRUE(many.renderPage(i, 1) == one.renderPage(i, 1));
+    for (const bool changeStart : {false, true}) {
+        SCOPED_TRACE(changeStart);
+        RichDocument whole, inPieces, early;
+        compose(whole, RichDocument::Growth::Any, changeStart);
+        compose(inPieces, RichDocument::Growth::Any, changeStart);
+        compose(early, RichDocument::Growth::AppendOnly, changeStart);
+        whole.body();   // whoever reads the body gets it laid out whole
+        const Paginator one(whole);
+        const Paginator many(inPieces, 600);
+        const Paginator manyEarly(early, 600);
+        EXPECT_EQ(one.pieceCount(), 1);
+        EXPECT_GT(many.pieceCount(), 2);
+        EXPECT_GT(manyEarly.pieceCount(), 2);
+        ASSERT_GT(one.pageCount(), 6);
+        for (const Paginator* pages : {&many, &manyEarly}) {
+            ASSERT_EQ(pages->pageCount(), one.pageCount());
+            for (int i = 0; i < one.pageCount(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_NEAR(pages->slice(i).top, one.slice(i).top, 0.01);
+                EXPECT_NEAR(pages->slice(i).bottom, one.slice(i).bottom, 0.01);
+                EXPECT_TRUE(pages->renderPage(i, 1) == one.renderPage(i, 1));
+            }
+        }
+        // The body read after paginating in pieces is laid out and whole.
+        EXPECT_EQ(plainText(inPieces.body()), plainText(whole.body()));
+        EXPECT_DOUBLE_EQ(inPieces.body()->size().height(), whole.body()->size().height());
     }
-    // The body read after paginating in pieces is laid out and whole.
-    EXPECT_EQ(plainText(inPieces.body()), plainText(whole.body()));
-    EXPECT_DOUBLE_EQ(inPieces.body()->size().height(), whole.body()->size().height());
 }
 
 // The pages are cut from one column: every page shows what lies between two
