@@ -332,10 +332,11 @@ private:
     }
 };
 
+// `table` was appended at the end of the body, so on its top level (inside a
+// batch its parent frame is not up to date yet).
 void RichDocument::tableAppended(QTextFrame* table)
 {
-    if (m_early && m_batchDepth > 0 && table->parentFrame() == m_body->rootFrame()
-        && table->firstPosition() - 1 - m_early->starts.back() >= m_early->pieceChars)
+    if (m_early && m_batchDepth > 0 && table->firstPosition() - 1 - m_early->starts.back() >= m_early->pieceChars)
         m_early->cut(m_body.get(), table, m_pictures);
 }
 

@@ -158,7 +158,7 @@ public:
     // composition goes on. Should the body change before such a table after
     // all, the paginator notices and lays the body out afresh.
     enum class Growth { Any, AppendOnly };
-    static constexpr int DefaultPieceChars = 20000;
+    static constexpr int DefaultPieceChars = 8000;
     class Batch {
     public:
         explicit Batch(RichDocument& doc, Growth growth = Growth::Any, int pieceChars = DefaultPieceChars);

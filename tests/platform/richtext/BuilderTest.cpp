@@ -255,10 +255,14 @@ TEST(RichTextPages, PiecesLaidOutApartGiveTheSamePages)
         whole.body();   // whoever reads the body gets it laid out whole
         const Paginator one(whole);
         const Paginator many(inPieces, 600);
-        const Paginator manyEarly(early, 600);
+        const Paginator manyEarly(early, 1 << 30);   // pieces only from the batch
         EXPECT_EQ(one.pieceCount(), 1);
         EXPECT_GT(many.pieceCount(), 2);
-        EXPECT_GT(manyEarly.pieceCount(), 2);
+        // A change before a seam makes the batch's pieces useless: laid out afresh.
+        if (changeStart)
+            EXPECT_EQ(manyEarly.pieceCount(), 1);
+        else
+            EXPECT_GT(manyEarly.pieceCount(), 2);
         ASSERT_GT(one.pageCount(), 6);
         for (const Paginator* pages : {&many, &manyEarly}) {
             ASSERT_EQ(pages->pageCount(), one.pageCount());
