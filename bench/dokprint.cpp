@@ -208,8 +208,9 @@ void BM_PhaseEncodeDrawingsAsPng(benchmark::State& state)
 }
 BENCHMARK(BM_PhaseEncodeDrawingsAsPng)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The layout of the composed body alone, as the printout does it: in pieces
-// laid out side by side (with cutting the pages, which is small beside it).
+// The layout of the composed body alone, in pieces laid out side by side (with
+// cutting the pages, which is small beside it). The printout itself lays most
+// pieces out while it composes, so ComposeAndLayout shows less than the sum.
 void BM_PhaseLayout(benchmark::State& state)
 {
     Printout& p = printout();
