@@ -3,9 +3,9 @@
 // and written as PDF (pmSavePdf), and, for comparison, the same printout's
 // DOCX converted to PDF by LibreOffice headless once. The phase benchmarks
 // show where the time goes: composition with layout, with and without
-// drawings, the layout alone, rendering the 300 drawings, encoding them as PNG
-// (only saving as RTF or DOCX needs that), cutting the pages and painting them
-// into the PDF.
+// drawings, the layout alone (in pieces side by side, and whole), rendering
+// the 300 drawings, encoding them as PNG (only saving as RTF or DOCX needs
+// that), cutting the pages and painting them into the PDF.
 
 #include "BenchDocument.h"
 
@@ -208,9 +208,26 @@ void BM_PhaseEncodeDrawingsAsPng(benchmark::State& state)
 }
 BENCHMARK(BM_PhaseEncodeDrawingsAsPng)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The layout of the composed body alone: the column laid out again, whole, at
-// the page's width (what closing the composing batch costs inside drukuj).
+// The layout of the composed body alone, in pieces laid out side by side (with
+// cutting the pages, which is small beside it). The printout itself lays most
+// pieces out while it composes, so ComposeAndLayout shows less than the sum.
 void BM_PhaseLayout(benchmark::State& state)
+{
+    Printout& p = printout();
+    DokPrintEngine e(p.src);
+    e.SetTypWydruku(tdOferta);
+    e.drukuj(pmTest);
+    int pieces = 0;
+    for (auto _ : state) {
+        richtext::Paginator pages(e.rv());
+        pieces = pages.pieceCount();
+    }
+    state.counters["pieces"] = pieces;
+}
+BENCHMARK(BM_PhaseLayout)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same body laid out whole, as one document on one thread, for comparison.
+void BM_PhaseLayoutWhole(benchmark::State& state)
 {
     Printout& p = printout();
     DokPrintEngine e(p.src);
@@ -227,9 +244,10 @@ void BM_PhaseLayout(benchmark::State& state)
         benchmark::DoNotOptimize(body->size().height());
     }
 }
-BENCHMARK(BM_PhaseLayout)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PhaseLayoutWhole)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Cutting the laid-out body into pages, then painting them into a PDF.
+// Laying the body out in pieces and cutting it into pages, then painting them
+// into a PDF.
 void BM_PhaseLayoutAndPaint(benchmark::State& state)
 {
     Printout& p = printout();

@@ -228,7 +228,13 @@ bool DokPrintEngine::opcja(const char* key, bool def) const
 {
     if (m_iniSection.isEmpty() || !UserIni)
         return def;
-    return UserIni->readBool(m_iniSection, QString::fromLatin1(key), def);
+    if (!m_composing)
+        return UserIni->readBool(m_iniSection, QString::fromLatin1(key), def);
+    const QString k = m_iniSection + QLatin1Char('/') + QLatin1String(key) + (def ? QLatin1Char('1') : QLatin1Char('0'));
+    auto it = m_opcje.constFind(k);
+    if (it == m_opcje.cend())
+        it = m_opcje.insert(k, UserIni->readBool(m_iniSection, QString::fromLatin1(key), def));
+    return *it;
 }
 
 bool DokPrintEngine::DrukujWstep() const { return opcja("wstep", true); }
@@ -625,7 +631,8 @@ void DokPrintEngine::PrzygotujWydruk()
     if (DrukujNaglowekStr())
         PageHeaderLine();
     m_rv->footer()->clear();
-    const RichDocument::Batch batch(*m_rv);
+    // Everything below is appended at the end of the body.
+    const RichDocument::Batch batch(*m_rv, RichDocument::Growth::AppendOnly);
     if (DrukujNaglowek())
         appendBlock(*naglowek, InsertAt::Start);
     if (DrukujWstep())
@@ -778,6 +785,12 @@ void DokPrintEngine::drukuj(TprintMode mode)
 {
     m_printMode = mode;
     m_warned.clear();
+    m_opcje.clear();
+    m_composing = true;
+    struct Composing {
+        bool& flag;
+        ~Composing() { flag = false; }
+    } composing{m_composing};
     cechy.powtorzenia = !DrukujOknoBezPowtorzen();
     switch (FTypWydruku) {
     case tdFaktura:
@@ -791,6 +804,7 @@ void DokPrintEngine::drukuj(TprintMode mode)
         PrzygotujWydruk();
         break;
     }
+    m_composing = false;
     m_pages = std::make_unique<richtext::Paginator>(*m_rv);
     m_pageCount = m_pages->pageCount();
 

@@ -17,6 +17,7 @@
 #include "documents/UDokumentSuma.h"
 #include "printing/TCechy.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -303,6 +304,10 @@ private:
     std::unique_ptr<richtext::RichDocument> m_rv;
     TTypDok FTypWydruku = tdOferta;
     QString m_iniSection;
+    // The printout options read while composing: they do not change within
+    // one composition, and are read again for the next.
+    mutable QHash<QString, bool> m_opcje;
+    bool m_composing = false;
     zdb::Dataset* m_dokumentDs = nullptr;
     BlockSource m_naglowek, m_wstep, m_zakoncz, m_umowa;
     TprintMode m_printMode = pmTest;

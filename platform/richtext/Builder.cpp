@@ -358,10 +358,12 @@ void Builder::appendTable(const Table& table)
     // A table inserted at the end of a paragraph follows it directly. One edit
     // block lets the layout run once for the whole table, not once per cell.
     m_cursor.beginEditBlock();
-    writeTable(m_cursor, table, m_doc.page.contentWidthMm());
+    QTextTable* written = writeTable(m_cursor, table, m_doc.page.contentWidthMm());
     m_cursor.endEditBlock();
     m_cursor.movePosition(QTextCursor::End);
     m_fresh = true;
+    if (written && m_target == m_doc.rawBody())
+        m_doc.tableAppended(written);
 }
 
 void Builder::appendContent(const Content& content)
@@ -426,7 +428,7 @@ QTextTableCellFormat cellFormat(const Table& table, const Cell& cell, double bw,
 
 }  // namespace
 
-void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
+QTextTable* Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
 {
     const int rows = table.rows(), cols = table.cols();
     const QVector<double>& widths = table.columnWidthsMm();
@@ -524,6 +526,7 @@ void Builder::writeTable(QTextCursor& c, const Table& table, double availMm)
                 qt->mergeCells(r, col, cell.rowSpan, cell.colSpan);
         }
     c.setPosition(qt->lastPosition() + 1);
+    return qt;
 }
 
 }  // namespace richtext

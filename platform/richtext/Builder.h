@@ -133,7 +133,7 @@ private:
     void continueParagraph();
     void insertRun(QTextCursor& c, const Run& run);
     void writeContent(QTextCursor& c, const Content& content, bool& fresh, double availMm);
-    void writeTable(QTextCursor& c, const Table& table, double availMm);
+    QTextTable* writeTable(QTextCursor& c, const Table& table, double availMm);   // the table written
     void applyParagraph(QTextCursor& c, const Paragraph& p, bool& fresh);
     // The formats of the style sheet's styles, made once per builder.
     QTextCharFormat charFormat(int style);

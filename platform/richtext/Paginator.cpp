@@ -9,6 +9,12 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextTable>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <QPointer>
 #include <algorithm>
 #include <memory>
 
@@ -117,7 +123,9 @@ void setColumnWidth(QTextDocument* body, double width)
 
 // A paragraph or a frame (table) of the body's top level.
 struct Unit {
-    double top = 0, bottom = 0;
+    const QTextDocument* doc = nullptr;   // the piece it is laid out in
+    double offset = 0;                    // where that piece's y = 0 is in the column
+    double top = 0, bottom = 0;           // in the column
     bool breakBefore = false, breakAfter = false;
     QTextFrame* frame = nullptr;   // a table or frame; none for a paragraph
     QTextBlock block;
@@ -175,12 +183,14 @@ double lowestCut(const QTextDocument* doc, QTextFrame* frame, double lo, double 
     return best;
 }
 
-QVector<Unit> topLevelUnits(const QTextDocument* doc)
+// The units of a piece placed at `offset` that lie from `from` to `to`.
+void topLevelUnits(const QTextDocument* doc, double offset, double from, double to, QVector<Unit>& units)
 {
     QAbstractTextDocumentLayout* lay = doc->documentLayout();
-    QVector<Unit> units;
     for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
         Unit u;
+        u.doc = doc;
+        u.offset = offset;
         QTextFormat::PageBreakFlags policy;
         if (QTextFrame* f = it.currentFrame()) {
             // A floating picture belongs to its paragraph.
@@ -199,23 +209,154 @@ QVector<Unit> topLevelUnits(const QTextDocument* doc)
             u.block = b;
             policy = b.blockFormat().pageBreakPolicy();
         }
+        if (u.top < from - 0.01 || (u.top >= to - 0.01 && u.bottom > to))
+            continue;
+        u.top += offset;
+        u.bottom += offset;
         u.breakBefore = policy.testFlag(QTextFormat::PageBreak_AlwaysBefore);
         u.breakAfter = policy.testFlag(QTextFormat::PageBreak_AlwaysAfter);
         units.push_back(u);
     }
-    return units;
 }
+
+// The threads pieces of a body are laid out on. They live as long as the
+// process: a piece's layout keeps the font engines it was laid out with, which
+// belong to the font cache of the thread that laid it out, and painting the
+// piece later (on the thread that made the paginator) uses them. The pool's
+// threads do nothing while a paginator paints: they only run while the
+// paginator's own thread waits for them.
+QThreadPool& layoutThreads()
+{
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;
+        p->setExpiryTimeout(-1);
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
+        return p;
+    }();
+    return *pool;
+}
+
+// The top of the first or last table of a piece's top level.
+double tableTop(const QTextDocument* d, bool last)
+{
+    const QList<QTextFrame*> frames = d->rootFrame()->childFrames();
+    for (int k = 0; k < frames.size(); ++k) {
+        QTextFrame* f = frames[last ? frames.size() - 1 - k : k];
+        if (qobject_cast<QTextTable*>(f))
+            return d->documentLayout()->frameBoundingRect(f).top();
+    }
+    return last ? d->size().height() : 0;
+}
+
+struct PieceSlot {
+    std::unique_ptr<QTextDocument> doc;
+};
 
 }  // namespace
 
+// Parts of the body, copied into documents of their own and laid out on the
+// pool's threads, in order. Two pieces next to each other share a table (the
+// seam): the one before ends with it, the one after starts with it, and they
+// are stacked so that it lies in the same place in both. Whatever follows a
+// table is laid out as in the body, since the table is.
+struct RichDocument::Pieces {
+    Pieces(QSizeF column, int pieceChars) : column(column), pieceChars(pieceChars) {}
+    ~Pieces() { wait(); }
+    Pieces(const Pieces&) = delete;
+    Pieces& operator=(const Pieces&) = delete;
+
+    // Ends the current piece with the table `seam` of the body's top level
+    // (the next piece starts with it) and lays the piece out in the background.
+    void cut(QTextDocument* body, QTextFrame* seam, const QHash<QString, Picture>& pictures)
+    {
+        layOut(body, seam->lastPosition() + 1, pictures);
+        starts.push_back(seam->firstPosition() - 1);
+        seams.push_back(seam);
+    }
+    // Lays the last piece out, to the body's end.
+    void finish(QTextDocument* body, const QHash<QString, Picture>& pictures)
+    {
+        layOut(body, body->characterCount() - 1, pictures);
+    }
+    void wait()
+    {
+        done.acquire(pending);
+        pending = 0;
+    }
+    // Whether the seams are still where they were: a body changed before one
+    // (but for a change of the same length) no longer matches its pieces.
+    bool intact() const
+    {
+        for (int i = 0; i < seams.size(); ++i)
+            if (!seams[i] || seams[i]->firstPosition() - 1 != starts[i + 1])
+                return false;
+        return true;
+    }
+
+    const QSizeF column;
+    const int pieceChars;                  // the size of the pieces cut while composing
+    QVector<int> starts{0};                // where each piece starts in the body
+    QVector<QPointer<QTextFrame>> seams;   // the table piece i ends and piece i + 1 starts with
+    std::vector<std::unique_ptr<PieceSlot>> laidOut;
+    QSemaphore done;
+    int pending = 0;
+
+private:
+    void layOut(QTextDocument* body, int to, const QHash<QString, Picture>& pictures)
+    {
+        QTextCursor c(body);
+        c.setPosition(starts.back());
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        const QTextDocumentFragment part = c.selection();
+        laidOut.push_back(std::make_unique<PieceSlot>());
+        PieceSlot* slot = laidOut.back().get();
+        QThread* const owner = QThread::currentThread();
+        ++pending;
+        layoutThreads().start([this, slot, part, pictures, owner, column = column] {
+            // The paragraphs keep their shaped text after the layout, so that
+            // painting does not shape it again on the paginator's thread.
+            auto d = std::make_unique<QTextDocument>();
+            d->setUndoRedoEnabled(false);
+            QTextCursor(d.get()).insertFragment(part);
+            for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+                b.layout()->setCacheEnabled(true);
+            RichDocument::prepareTextDocument(d.get());
+            for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+                d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+            d->setPageSize(column);
+            d->size();
+            d->moveToThread(owner);
+            slot->doc = std::move(d);
+            done.release();
+        });
+    }
+};
+
+// `table` was appended at the end of the body, so on its top level (inside a
+// batch its parent frame is not up to date yet).
+void RichDocument::tableAppended(QTextFrame* table)
+{
+    if (m_early && m_batchDepth > 0 && table->firstPosition() - 1 - m_early->starts.back() >= m_early->pieceChars)
+        m_early->cut(m_body.get(), table, m_pictures);
+}
+
 // The column width is set before the first change of the batch, so the one
 // layout at its end is already the layout the pages are cut from.
-RichDocument::Batch::Batch(RichDocument& doc) : m_doc(doc)
+RichDocument::Batch::Batch(RichDocument& doc, Growth growth, int pieceChars) : m_doc(doc)
 {
     if (m_doc.m_batchDepth++ > 0)
         return;
-    setColumnWidth(m_doc.body(), pageArea(m_doc).body.width());
-    m_doc.m_batchCursor = std::make_unique<QTextCursor>(m_doc.body());
+    // The body loses its layout: nothing is laid out while composing, and the
+    // paginator may lay the body out in pieces instead.
+    QTextDocument* body = m_doc.rawBody();
+    body->setDocumentLayout(nullptr);
+    m_doc.m_bodyLayout = false;
+    const double width = pageArea(m_doc).body.width();
+    setColumnWidth(body, width);
+    m_doc.m_early.reset();
+    if (growth == Growth::AppendOnly && body->isEmpty())
+        m_doc.m_early = std::make_shared<Pieces>(QSizeF(width, -1), pieceChars);
+    m_doc.m_batchCursor = std::make_unique<QTextCursor>(body);
     m_doc.m_batchCursor->beginEditBlock();
 }
 
@@ -227,9 +368,11 @@ RichDocument::Batch::~Batch()
     m_doc.m_batchCursor.reset();
 }
 
-Paginator::Paginator(RichDocument& doc) : m_doc(doc) { layout(); }
+Paginator::Paginator(RichDocument& doc, int pieceChars) : m_doc(doc) { layout(pieceChars); }
 
-void Paginator::layout()
+Paginator::~Paginator() = default;
+
+void Paginator::layout(int pieceChars)
 {
     // Inside an open batch the body's layout is not current yet.
     if (m_doc.batchOpen())
@@ -238,9 +381,18 @@ void Paginator::layout()
     m_pagePx = a.page;
     m_headerTop = a.headerTop;
     m_bodyRect = a.body;
-    // Every change outside a batch is laid out as it is made, so an unchanged
-    // width needs no new layout.
-    setColumnWidth(m_doc.body(), m_bodyRect.width());
+    m_pieces.clear();
+    m_pieceDocs.clear();
+    if (!m_doc.bodyLaidOut())
+        layOutInPieces(pieceChars);
+    if (m_pieces.empty()) {
+        // Every change outside a batch is laid out as it is made, so an
+        // unchanged width needs no new layout.
+        QTextDocument* body = m_doc.body();
+        setColumnWidth(body, m_bodyRect.width());
+        m_bodyHeight = body->size().height();
+        m_pieces.push_back({body, 0, 0, m_bodyHeight});
+    }
     cutPages();
     // The header and footer are copied once; each page fills in its fields.
     m_header.reset();
@@ -252,12 +404,55 @@ void Paginator::layout()
     m_pageCount = std::max(1, int(m_slices.size()));
 }
 
+// The body is cut into pieces of about `pieceChars` characters or more (no
+// more pieces than threads) at tables of its top level, each piece copied into
+// a document of its own and laid out on a thread of its own, and the pieces
+// are stacked; an append-only batch has laid out the first pieces already.
+void Paginator::layOutInPieces(int pieceChars)
+{
+    QTextDocument* body = m_doc.rawBody();
+    const int length = body->characterCount();
+    const QSizeF column(m_bodyRect.width(), -1);
+    std::shared_ptr<RichDocument::Pieces> pieces = std::move(m_doc.m_early);
+    if (pieces && (pieces->column != column || !pieces->intact()))
+        pieces.reset();
+    int target = pieceChars;
+    if (!pieces) {
+        target = std::max({pieceChars, length / layoutThreads().maxThreadCount(), 1});
+        if (length < 2 * target)
+            return;
+        pieces = std::make_shared<RichDocument::Pieces>(column, target);
+    }
+    for (QTextFrame* f : body->rootFrame()->childFrames()) {
+        const int at = f->firstPosition() - 1;
+        if (qobject_cast<QTextTable*>(f) && at - pieces->starts.back() >= target && length - 1 - at >= target / 2)
+            pieces->cut(body, f, m_doc.pictures());
+    }
+    if (pieces->seams.isEmpty())
+        return;
+    pieces->finish(body, m_doc.pictures());
+    pieces->wait();
+    // Each piece shows the body from its seam with the piece before (where
+    // that piece stops) to its seam with the piece after.
+    double top = 0;
+    const size_t n = pieces->laidOut.size();
+    for (size_t i = 0; i < n; ++i) {
+        m_pieceDocs.push_back(std::move(pieces->laidOut[i]->doc));
+        QTextDocument* d = m_pieceDocs.back().get();
+        const double from = i > 0 ? tableTop(d, false) : 0;
+        const double to = i + 1 < n ? tableTop(d, true) : d->size().height();
+        top -= from;
+        m_pieces.push_back({d, top, from, to});
+        top += to;
+    }
+    m_bodyHeight = top;
+}
+
 void Paginator::cutPages()
 {
     constexpr double eps = 0.01;
-    const QTextDocument* body = m_doc.body();
     const double height = m_bodyRect.height();
-    const double end = body->size().height();
+    const double end = m_bodyHeight;
     m_slices.clear();
     double top = 0;
     auto newPage = [&](double at) {
@@ -265,7 +460,10 @@ void Paginator::cutPages()
         top = at;
     };
     bool pendingBreak = false;
-    for (const Unit& u : topLevelUnits(body)) {
+    QVector<Unit> units;
+    for (size_t i = 0; i < m_pieces.size(); ++i)
+        topLevelUnits(m_pieces[i].doc, m_pieces[i].top, m_pieces[i].from, m_pieces[i].to, units);
+    for (const Unit& u : units) {
         if ((u.breakBefore || pendingBreak) && u.top > top + eps)
             newPage(u.top);
         pendingBreak = u.breakAfter;
@@ -280,7 +478,9 @@ void Paginator::cutPages()
             for (double band : {height / 4, height}) {
                 const double lo = std::max(top + eps, hi - band);
                 if (u.frame) {
-                    at = lowestCut(body, u.frame, lo, hi);
+                    at = lowestCut(u.doc, u.frame, lo - u.offset, hi - u.offset);
+                    if (at >= 0)
+                        at += u.offset;
                 } else if (const QTextLayout* l = u.block.layout()) {
                     for (int i = 0; i < l->lineCount(); ++i) {
                         const double y = u.top + l->lineAt(i).y();
@@ -337,7 +537,18 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
     ctx.clip = area.adjusted(0, 0.5, 0, -0.5);
     ctx.palette.setColor(QPalette::Text, Qt::black);
     painter.setClipRect(area);
-    m_doc.body()->documentLayout()->draw(&painter, ctx);
+    for (const Piece& p : m_pieces) {
+        if (p.top + p.to <= s.top || p.top + p.from >= s.bottom)
+            continue;
+        painter.save();
+        painter.translate(0, p.top);
+        QRectF clip = area.translated(0, -p.top);
+        clip.setTop(std::max(clip.top(), p.from));
+        clip.setBottom(std::min(clip.bottom(), p.to));
+        ctx.clip = clip.adjusted(0, 0.5, 0, -0.5);
+        p.doc->documentLayout()->draw(&painter, ctx);
+        painter.restore();
+    }
     painter.restore();
 }
 

@@ -14,6 +14,7 @@
 
 #include <QSizeF>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -22,7 +23,11 @@ namespace richtext {
 
 class Paginator {
 public:
-    explicit Paginator(RichDocument& doc);
+    // A body composed in a batch and not laid out yet, of at least twice
+    // `pieceChars` characters, is laid out in pieces of about that size (cut
+    // before tables), one per thread, and the pieces are stacked.
+    explicit Paginator(RichDocument& doc, int pieceChars = RichDocument::DefaultPieceChars);
+    ~Paginator();
 
     int pageCount() const { return m_pageCount; }
     const RichDocument& document() const { return m_doc; }
@@ -39,11 +44,23 @@ public:
     };
     Slice slice(int page) const { return m_slices.value(page); }
     int pageOf(double bodyY) const;   // the page that shows body position y
+    int pieceCount() const { return int(m_pieces.size()); }
+
+    // A laid-out part of the body: `doc` placed with its y = 0 at body
+    // position `top`; it shows what lies from `from` to `to` (in the piece).
+    struct Piece {
+        QTextDocument* doc = nullptr;
+        double top = 0, from = 0, to = 0;
+    };
 
 private:
-    void layout();
+    void layout(int pieceChars);
+    void layOutInPieces(int pieceChars);
     void cutPages();
     RichDocument& m_doc;
+    std::vector<Piece> m_pieces;
+    std::vector<std::unique_ptr<QTextDocument>> m_pieceDocs;
+    double m_bodyHeight = 0;
     QVector<Slice> m_slices;
     std::unique_ptr<QTextDocument> m_header, m_footer;   // copies whose page fields each page fills in
     QSizeF m_pagePx;

@@ -212,6 +212,7 @@ void RichDocument::clearBody()
         throw RichTextError("the document is still being composed");
     m_body->clear();
     prepareTextDocument(m_body.get());
+    m_bodyLayout = true;
     for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
         m_body->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
 }
@@ -222,6 +223,14 @@ void RichDocument::clearHeader()
     prepareTextDocument(m_header.get());
     for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
         m_header->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+}
+
+void RichDocument::ensureBodyLayout() const
+{
+    if (m_bodyLayout || m_batchDepth > 0)
+        return;
+    m_bodyLayout = true;
+    m_body->documentLayout()->setPaintDevice(layoutDevice());
 }
 
 bool RichDocument::isEmpty() const

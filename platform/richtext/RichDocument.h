@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QTextFrame>
 #include <QVector>
 #include <memory>
 #include <stdexcept>
@@ -115,10 +116,11 @@ public:
     RichDocument(const RichDocument&) = delete;
     RichDocument& operator=(const RichDocument&) = delete;
 
-    QTextDocument* body() { return m_body.get(); }
+    // The body, with a layout ready to be asked (see Batch).
+    QTextDocument* body() { ensureBodyLayout(); return m_body.get(); }
     QTextDocument* header() { return m_header.get(); }
     QTextDocument* footer() { return m_footer.get(); }
-    const QTextDocument* body() const { return m_body.get(); }
+    const QTextDocument* body() const { ensureBodyLayout(); return m_body.get(); }
     const QTextDocument* header() const { return m_header.get(); }
     const QTextDocument* footer() const { return m_footer.get(); }
 
@@ -145,12 +147,21 @@ public:
     // Makes the text documents lay out at 96 dpi with our fonts.
     static void prepareTextDocument(QTextDocument* doc);
 
-    // While a batch is open, changes to the body are not laid out one by one:
-    // the body is laid out once, at the page size the pages will have, when the
-    // last batch closes. Compose a printout inside one; paginate after it.
+    // While a batch is open, changes to the body are not laid out at all: the
+    // body has no layout until it is first asked for one (body()), or until it
+    // is paginated, which lays a large body out in pieces side by side.
+    // Compose a printout inside one; paginate after it.
+    //
+    // In an append-only batch the body is only added to at its end (nothing
+    // already there changes); the part before each table appended after every
+    // few thousand characters is then laid out in the background, while the
+    // composition goes on. Should the body change before such a table after
+    // all, the paginator notices and lays the body out afresh.
+    enum class Growth { Any, AppendOnly };
+    static constexpr int DefaultPieceChars = 8000;
     class Batch {
     public:
-        explicit Batch(RichDocument& doc);
+        explicit Batch(RichDocument& doc, Growth growth = Growth::Any, int pieceChars = DefaultPieceChars);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -160,12 +171,23 @@ public:
     };
     bool batchOpen() const { return m_batchDepth > 0; }
 
+    struct Pieces;   // parts of the body laid out in the background
+
 private:
+    friend class Paginator;
+    friend class Builder;
+    void tableAppended(QTextFrame* table);
+    void ensureBodyLayout() const;
+    // The body whether laid out or not; bodyLaidOut() tells which.
+    QTextDocument* rawBody() const { return m_body.get(); }
+    bool bodyLaidOut() const { return m_bodyLayout; }
     QString storePicture(Picture p);
     std::unique_ptr<QTextDocument> m_body, m_header, m_footer;
     StyleSheet m_styles;
     QHash<QString, Picture> m_pictures;
     int m_batchDepth = 0;
+    mutable bool m_bodyLayout = true;
+    std::shared_ptr<Pieces> m_early;   // of an append-only batch
     std::unique_ptr<QTextCursor> m_batchCursor;
 };
 

@@ -216,6 +216,69 @@ TEST(RichTextPages, BatchGivesTheSamePages)
     EXPECT_EQ(batched.second, plain.second);
 }
 
+// A large body composed in a batch is laid out in pieces, side by side on
+// several threads (in an append-only batch partly while it is composed), and
+// the pieces are stacked: the pages must be cut and painted exactly as from
+// the body laid out whole, nothing lost or repeated at the seams. A body
+// changed before a cut after all is laid out afresh.
+TEST(RichTextPages, PiecesLaidOutApartGiveTheSamePages)
+{
+    auto compose = [](RichDocument& doc, RichDocument::Growth growth, bool changeStart) {
+        const RichDocument::Batch batch(doc, growth, 600);
+        sample::build(doc);
+        Builder b(doc);
+        for (int block = 0; block < 30; ++block) {
+            Table t(3, 3);
+            t.setColumnWidthMm(0, 30);
+            t.pageBreakBefore = block == 17;
+            t.borderWidth = block % 2;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    t.cell(r, c).content.addText(
+                        QStringLiteral("Cell %1.%2.%3 with words enough to wrap in the narrow column").arg(block).arg(r).arg(c),
+                        3, 0);
+            b.appendTable(t);
+            if (block % 4 == 0)
+                b.addText(QStringLiteral("Paragraph after block %1").arg(block), 1 + block % 3, block % 8 == 0 ? 1 : 0);
+            else if (block % 4 == 1)
+                b.addText(QStringLiteral(" "), 0, 0);
+        }
+        if (changeStart)
+            QTextCursor(doc.body()).insertText(QStringLiteral("A line put first at the end\n"));
+    };
+    for (const bool changeStart : {false, true}) {
+        SCOPED_TRACE(changeStart);
+        RichDocument whole, inPieces, early;
+        compose(whole, RichDocument::Growth::Any, changeStart);
+        compose(inPieces, RichDocument::Growth::Any, changeStart);
+        compose(early, RichDocument::Growth::AppendOnly, changeStart);
+        whole.body();   // whoever reads the body gets it laid out whole
+        const Paginator one(whole);
+        const Paginator many(inPieces, 600);
+        const Paginator manyEarly(early, 1 << 30);   // pieces only from the batch
+        EXPECT_EQ(one.pieceCount(), 1);
+        EXPECT_GT(many.pieceCount(), 2);
+        // A change before a seam makes the batch's pieces useless: laid out afresh.
+        if (changeStart)
+            EXPECT_EQ(manyEarly.pieceCount(), 1);
+        else
+            EXPECT_GT(manyEarly.pieceCount(), 2);
+        ASSERT_GT(one.pageCount(), 6);
+        for (const Paginator* pages : {&many, &manyEarly}) {
+            ASSERT_EQ(pages->pageCount(), one.pageCount());
+            for (int i = 0; i < one.pageCount(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_NEAR(pages->slice(i).top, one.slice(i).top, 0.01);
+                EXPECT_NEAR(pages->slice(i).bottom, one.slice(i).bottom, 0.01);
+                EXPECT_TRUE(pages->renderPage(i, 1) == one.renderPage(i, 1));
+            }
+        }
+        // The body read after paginating in pieces is laid out and whole.
+        EXPECT_EQ(plainText(inPieces.body()), plainText(whole.body()));
+        EXPECT_DOUBLE_EQ(inPieces.body()->size().height(), whole.body()->size().height());
+    }
+}
+
 // The pages are cut from one column: every page shows what lies between two
 // cuts, no more than a page's height, and no cut goes through a line of text
 // or a picture, whether the line is in a paragraph, a table cell, beside a
