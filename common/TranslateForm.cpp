@@ -138,14 +138,19 @@ void TranslateReport(QObject* report)
     }
 }
 
-void PrzyciskiOkAnuluj(QWidget* parent, QPushButton*& ok, QPushButton*& anuluj)
+void PrzyciskiOkAnuluj(QWidget* parent, QPushButton*& ok, QPushButton*& anuluj, PrzyciskOk domyslny,
+                       const char* okName, const char* anulujName)
 {
     ok = new QPushButton(QStringLiteral("OK"), parent);
-    ok->setObjectName(QStringLiteral("OK_Btn"));
+    ok->setObjectName(QString::fromLatin1(okName));
     setTextId(ok, 12);
     anuluj = new QPushButton(QStringLiteral("Anuluj"), parent);
-    anuluj->setObjectName(QStringLiteral("Anuluj_Btn"));
+    anuluj->setObjectName(QString::fromLatin1(anulujName));
     setTextId(anuluj, 13);
-    ok->setAutoDefault(false);
-    anuluj->setAutoDefault(false);
+    if (domyslny == PrzyciskOk::Domyslny) {
+        ok->setDefault(true);
+    } else {
+        ok->setAutoDefault(false);
+        anuluj->setAutoDefault(false);
+    }
 }

@@ -20,6 +20,10 @@ void TranslateReport(QObject* report);
 // "align" = alTop) gets the colour $F2B171 with a horizontal gradient of -50.
 void StyleComponents(QWidget* form);
 
-// A dialog's "OK" (text 12) and "Anuluj" (13) buttons, named OK_Btn and
-// Anuluj_Btn, neither taking Enter by default; the caller connects them.
-void PrzyciskiOkAnuluj(QWidget* parent, QPushButton*& ok, QPushButton*& anuluj);
+// A dialog's "OK" (text 12) and "Anuluj" (13) buttons, named `okName` and
+// `anulujName`; the caller connects them. With Domyslny, OK is the dialog's
+// default button; with BezDomyslnego, neither takes Enter by default.
+enum class PrzyciskOk { BezDomyslnego, Domyslny };
+void PrzyciskiOkAnuluj(QWidget* parent, QPushButton*& ok, QPushButton*& anuluj,
+                       PrzyciskOk domyslny = PrzyciskOk::BezDomyslnego, const char* okName = "OK_Btn",
+                       const char* anulujName = "Anuluj_Btn");

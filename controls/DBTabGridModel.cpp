@@ -8,17 +8,6 @@
 #include <cmath>
 #include <set>
 
-namespace {
-
-// Keeps the dataset's controls disabled for a scope.
-struct ControlsOff {
-    explicit ControlsOff(zdb::Dataset* d) : ds(d) { ds->disableControls(); }
-    ~ControlsOff() { ds->enableControls(); }
-    zdb::Dataset* ds;
-};
-
-}  // namespace
-
 QString TDBTabModel::priceText(double v)
 {
     QString s = QString::number(v, 'f', 2);
@@ -90,7 +79,7 @@ bool TDBTabModel::fill()
         m_texts[{col, row}] = priceText(e.cena);
     }
     if (onLoad) {
-        ControlsOff off(m_ds);
+        zdb::ControlsDisabled off{m_ds};
         const int keep = m_ds->recNo();
         for (const auto& [pos, c] : m_cells) {
             if (locateCell(pos.first, pos.second)) onLoad(pos.first, pos.second);
@@ -211,70 +200,68 @@ void TDBTabModel::insertRow(int szer, int wys, double cena)
     m_ds->post();
 }
 
-bool TDBTabModel::insCol(int selCol, QString* error)
+bool TDBTabModel::applyChange(const std::function<bool()>& change, QString* error)
 {
     if (!m_ds || !m_ds->isOpen()) return false;
+    bool done = false;
     try {
-        ControlsOff off(m_ds);
-        if (m_heights.empty()) {
-            insertRow(100, 100, 0);
-        } else {
-            const auto w = newWidth(selCol, error);
-            if (!w) return false;
-            for (int h : m_heights) insertRow(*w, h, 0);
-        }
+        zdb::ControlsDisabled off{m_ds};
+        done = change();
     } catch (const std::exception& e) {
         try { if (m_ds->isEditing()) m_ds->cancel(); } catch (const std::exception&) {}
         if (error) *error = QString::fromUtf8(e.what());
-        fill();
-        return false;
     }
     fill();
-    return true;
+    return done;
+}
+
+bool TDBTabModel::insCol(int selCol, QString* error)
+{
+    return applyChange([&] {
+        if (m_heights.empty()) {
+            insertRow(100, 100, 0);
+            return true;
+        }
+        const auto w = newWidth(selCol, error);
+        if (!w) return false;
+        for (int h : m_heights) insertRow(*w, h, 0);
+        return true;
+    }, error);
 }
 
 bool TDBTabModel::insRow(int selRow, QString* error)
 {
-    if (!m_ds || !m_ds->isOpen()) return false;
-    try {
-        ControlsOff off(m_ds);
+    return applyChange([&] {
         if (m_widths.empty()) {
             insertRow(100, 100, 0);
-        } else {
-            const auto h = newHeight(selRow, error);
-            if (!h) return false;
-            for (int w : m_widths) insertRow(w, *h, 0);
+            return true;
         }
-    } catch (const std::exception& e) {
-        try { if (m_ds->isEditing()) m_ds->cancel(); } catch (const std::exception&) {}
-        if (error) *error = QString::fromUtf8(e.what());
-        fill();
-        return false;
+        const auto h = newHeight(selRow, error);
+        if (!h) return false;
+        for (int w : m_widths) insertRow(w, *h, 0);
+        return true;
+    }, error);
+}
+
+void TDBTabModel::deleteLine(const QString& field)
+{
+    if (!m_ds || !m_ds->isOpen() || m_ds->isEmpty()) return;
+    {
+        zdb::ControlsDisabled off{m_ds};
+        const int v = m_ds->field(field).asInteger();
+        while (m_ds->locate(field, v)) m_ds->deleteRecord();
     }
     fill();
-    return true;
 }
 
 void TDBTabModel::delCol()
 {
-    if (!m_ds || !m_ds->isOpen() || m_ds->isEmpty()) return;
-    {
-        ControlsOff off(m_ds);
-        const int w = m_ds->field(QStringLiteral("SZER")).asInteger();
-        while (m_ds->locate(QStringLiteral("SZER"), w)) m_ds->deleteRecord();
-    }
-    fill();
+    deleteLine(QStringLiteral("SZER"));
 }
 
 void TDBTabModel::delRow()
 {
-    if (!m_ds || !m_ds->isOpen() || m_ds->isEmpty()) return;
-    {
-        ControlsOff off(m_ds);
-        const int h = m_ds->field(QStringLiteral("WYS")).asInteger();
-        while (m_ds->locate(QStringLiteral("WYS"), h)) m_ds->deleteRecord();
-    }
-    fill();
+    deleteLine(QStringLiteral("WYS"));
 }
 
 bool TDBTabModel::changeWidth(int oldWidth, int newWidth, QString* error)
@@ -292,21 +279,14 @@ bool TDBTabModel::changeSize(const QString& field, int oldSize, int newSize, con
 {
     if (oldSize == newSize) return true;
     if (!checkNewSize(newSize, existing, error)) return false;
-    try {
-        ControlsOff off(m_ds);
+    return applyChange([&] {
         while (m_ds->locate(field, oldSize)) {
             m_ds->edit();
             m_ds->field(field).setInteger(newSize);
             m_ds->post();
         }
-    } catch (const std::exception& e) {
-        try { if (m_ds->isEditing()) m_ds->cancel(); } catch (const std::exception&) {}
-        if (error) *error = QString::fromUtf8(e.what());
-        fill();
-        return false;
-    }
-    fill();
-    return true;
+        return true;
+    }, error);
 }
 
 bool TDBTabModel::setPrice(int col, int row, double price, QString* error)
@@ -378,7 +358,7 @@ bool TDBTabModel::paste(const QString& text, QString* error)
         hs.push_back(*v);
     }
     try {
-        ControlsOff off(m_ds);
+        zdb::ControlsDisabled off{m_ds};
         m_ds->first();
         while (!m_ds->isEmpty()) m_ds->deleteRecord();
         for (size_t r = 1; r < rows.size(); ++r)

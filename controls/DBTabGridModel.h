@@ -104,6 +104,12 @@ private:
     bool checkNewSize(int v, const std::vector<int>& existing, QString* error) const;
     // Gives every cell of the width or height `oldSize` (field SZER or WYS) the size `newSize`.
     bool changeSize(const QString& field, int oldSize, int newSize, const std::vector<int>& existing, QString* error);
+    // Runs `change` on the rows with their views still; an error cancels a
+    // pending row and is given back. The grid is read again either way.
+    // False when the change refused or failed.
+    bool applyChange(const std::function<bool()>& change, QString* error);
+    // Deletes every cell of the current cell's width (SZER) or height (WYS).
+    void deleteLine(const QString& field);
 
     zdb::Dataset* m_ds = nullptr;
     std::vector<int> m_widths, m_heights;

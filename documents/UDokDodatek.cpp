@@ -174,13 +174,7 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
 
     auto* dol = new QHBoxLayout;
     dol->addStretch(1);
-    ok_btn = new QPushButton(QStringLiteral("OK"), this);
-    ok_btn->setObjectName(QStringLiteral("ok_btn"));
-    ok_btn->setDefault(true);
-    setTextId(ok_btn, 12);
-    Anuluj_btn = new QPushButton(QStringLiteral("Anuluj"), this);
-    Anuluj_btn->setObjectName(QStringLiteral("Anuluj_btn"));
-    setTextId(Anuluj_btn, 13);
+    PrzyciskiOkAnuluj(this, ok_btn, Anuluj_btn, PrzyciskOk::Domyslny, "ok_btn", "Anuluj_btn");
     dol->addWidget(ok_btn);
     dol->addWidget(Anuluj_btn);
     glowny->addLayout(dol);

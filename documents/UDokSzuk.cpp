@@ -25,13 +25,7 @@ TFDokSzuk::TFDokSzuk(QWidget* owner) : QDialog(owner)
     v->addWidget(nr_edit);
     auto* h = new QHBoxLayout;
     h->addStretch();
-    OK_btn = new QPushButton(QStringLiteral("OK"), this);
-    OK_btn->setObjectName(QStringLiteral("OK_btn"));
-    OK_btn->setDefault(true);
-    setTextId(OK_btn, 12);
-    Anuluj_btn = new QPushButton(QStringLiteral("Anuluj"), this);
-    Anuluj_btn->setObjectName(QStringLiteral("Anuluj_btn"));
-    setTextId(Anuluj_btn, 13);
+    PrzyciskiOkAnuluj(this, OK_btn, Anuluj_btn, PrzyciskOk::Domyslny, "OK_btn", "Anuluj_btn");
     h->addWidget(OK_btn);
     h->addWidget(Anuluj_btn);
     v->addLayout(h);

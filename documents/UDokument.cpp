@@ -304,6 +304,16 @@ void TFDokument::wykonaj(const QString& nazwa)
 
 void TFDokument::budujUklad()
 {
+    // A list of positions: read-only rows, marked one or many, in the list's own order.
+    auto listaPozycji = [](const char* name) {
+        auto* g = new platform::DataGrid;
+        g->setObjectName(QString::fromLatin1(name));
+        g->setReadOnly(true);
+        g->setRowSelect(true);
+        g->setMultiSelect(true);
+        g->setTitleSort(false);
+        return g;
+    };
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
@@ -377,12 +387,7 @@ void TFDokument::budujUklad()
         auto* h = new QHBoxLayout(okna_Tab);
         h->setContentsMargins(0, 0, 0, 0);
         Splitter = new QSplitter(Qt::Horizontal, okna_Tab);
-        Okno_DBG = new platform::DataGrid;
-        Okno_DBG->setObjectName(QStringLiteral("Okno_DBG"));
-        Okno_DBG->setReadOnly(true);
-        Okno_DBG->setRowSelect(true);
-        Okno_DBG->setMultiSelect(true);
-        Okno_DBG->setTitleSort(false);
+        Okno_DBG = listaPozycji("Okno_DBG");
         Splitter->addWidget(Okno_DBG);
         Right_Panel = new QWidget;
         Right_Panel->setObjectName(QStringLiteral("Right_Panel"));
@@ -428,12 +433,7 @@ void TFDokument::budujUklad()
     {
         auto* h = new QHBoxLayout(Dodatki_Tab);
         h->setContentsMargins(0, 0, 0, 0);
-        Dodatek_DBG = new platform::DataGrid;
-        Dodatek_DBG->setObjectName(QStringLiteral("Dodatek_DBG"));
-        Dodatek_DBG->setReadOnly(true);
-        Dodatek_DBG->setRowSelect(true);
-        Dodatek_DBG->setMultiSelect(true);
-        Dodatek_DBG->setTitleSort(false);
+        Dodatek_DBG = listaPozycji("Dodatek_DBG");
         h->addWidget(Dodatek_DBG, 1);
         auto* v = new QVBoxLayout;
         Dodatek_image = new QLabel;
@@ -467,12 +467,7 @@ void TFDokument::budujUklad()
     {
         auto* h = new QHBoxLayout(Uslugi_Tab);
         h->setContentsMargins(0, 0, 0, 0);
-        Usluga_DBG = new platform::DataGrid;
-        Usluga_DBG->setObjectName(QStringLiteral("Usluga_DBG"));
-        Usluga_DBG->setReadOnly(true);
-        Usluga_DBG->setRowSelect(true);
-        Usluga_DBG->setMultiSelect(true);
-        Usluga_DBG->setTitleSort(false);
+        Usluga_DBG = listaPozycji("Usluga_DBG");
         h->addWidget(Usluga_DBG);
     }
     PageControl1->addTab(Uslugi_Tab, QStringLiteral("&Usługi"));

@@ -232,13 +232,7 @@ TFOfertaEdit::TFOfertaEdit(TFDokumentDM& dm, QWidget* owner)
     auto* panel = new TKXPanel(this);
     auto* buttons = new QHBoxLayout(panel);
     buttons->addStretch();
-    OK_btn = new QPushButton(QStringLiteral("OK"), panel);
-    OK_btn->setObjectName(QStringLiteral("OK_btn"));
-    OK_btn->setDefault(true);
-    setTextId(OK_btn, 12);
-    Anuluj_btn = new QPushButton(QStringLiteral("Anuluj"), panel);
-    Anuluj_btn->setObjectName(QStringLiteral("Anuluj_btn"));
-    setTextId(Anuluj_btn, 13);
+    PrzyciskiOkAnuluj(panel, OK_btn, Anuluj_btn, PrzyciskOk::Domyslny, "OK_btn", "Anuluj_btn");
     buttons->addWidget(OK_btn);
     buttons->addWidget(Anuluj_btn);
     top->addWidget(panel);

@@ -97,13 +97,7 @@ TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
 
     auto* dol = new QHBoxLayout;
     dol->addStretch(1);
-    OK_Btn = new QPushButton(QStringLiteral("OK"), this);
-    OK_Btn->setObjectName(QStringLiteral("OK_Btn"));
-    OK_Btn->setDefault(true);
-    setTextId(OK_Btn, 12);
-    Anuluj_Btn = new QPushButton(QStringLiteral("Anuluj"), this);
-    Anuluj_Btn->setObjectName(QStringLiteral("Anuluj_Btn"));
-    setTextId(Anuluj_Btn, 13);
+    PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn, PrzyciskOk::Domyslny, "OK_Btn", "Anuluj_Btn");
     dol->addWidget(OK_Btn);
     dol->addWidget(Anuluj_Btn);
     glowny->addLayout(dol);

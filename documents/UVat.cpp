@@ -24,12 +24,7 @@ TFVat::TFVat(zdb::Database& db, zdb::Transaction& tr, QWidget* owner) : QDialog(
     VAT_CB->setMinimumWidth(90);
     etykieta->setBuddy(VAT_CB);
     auto* procent = new QLabel(QStringLiteral("%"), this);
-    OK_Btn = new QPushButton(QStringLiteral("OK"), this);
-    OK_Btn->setObjectName(QStringLiteral("OK_Btn"));
-    OK_Btn->setDefault(true);
-    Anuluj_Btn = new QPushButton(QStringLiteral("Anuluj"), this);
-    Anuluj_Btn->setObjectName(QStringLiteral("Anuluj_Btn"));
-    setTextId(Anuluj_Btn, 13);
+    PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn, PrzyciskOk::Domyslny);
     connect(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
     connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -102,14 +102,8 @@ TFZmiana1::TFZmiana1(QWidget* owner, TFDokumentDM& dm) : QDialog(owner), cecha_c
     zakres[zWszystko]->setChecked(true);
     connect(zakres_grupa, &QButtonGroup::idClicked, this, [this] { zakres_RGClick(); });
 
-    OK_Btn = new QPushButton(QStringLiteral("OK"), this);
-    OK_Btn->setObjectName(QStringLiteral("OK_Btn"));
-    OK_Btn->setDefault(true);
-    setTextId(OK_Btn, 12);
+    PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn, PrzyciskOk::Domyslny);
     OK_Btn->setEnabled(false);
-    Anuluj_Btn = new QPushButton(QStringLiteral("Anuluj"), this);
-    Anuluj_Btn->setObjectName(QStringLiteral("Anuluj_Btn"));
-    setTextId(Anuluj_Btn, 13);
     connect(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
     connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -42,6 +42,29 @@ QString valueText(const QVariant& v)
     return v.toString();
 }
 
+// An editor that holds typed input until it writes it: a new row shows the
+// field afresh, leaving edit state drops pending input, and the dataset's
+// call to write pending input writes it.
+void followPendingInput(QObject* editor, DataLink& link, const bool& dirty, const std::function<void()>& load,
+                        const std::function<void()>& commit)
+{
+    QObject::connect(&link, &DataLink::rowChanged, editor, load);
+    QObject::connect(&link, &DataLink::stateChanged, editor, [&link, &dirty, load] {
+        if (link.dataset() && !link.dataset()->isEditing() && dirty) load();
+    });
+    QObject::connect(&link, &DataLink::updateRecord, editor, commit);
+}
+
+// The editor's first change of input puts the row into edit and makes the
+// input pending; false when the row refuses the edit.
+bool beginInput(DataLink& link, bool& dirty)
+{
+    if (dirty || !link.active()) return true;
+    if (!link.edit()) return false;
+    dirty = true;
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- DataLink
@@ -190,22 +213,12 @@ void DataLink::rowDataChanged(int row)
 
 DBLineEdit::DBLineEdit(QWidget* parent) : QLineEdit(parent)
 {
-    connect(&m_link, &DataLink::rowChanged, this, &DBLineEdit::load);
+    followPendingInput(this, m_link, m_dirty, [this] { load(); }, [this] { commit(); });
     connect(&m_link, &DataLink::fieldChanged, this, [this](const QString& f) {
         if (f.compare(m_link.fieldName(), Qt::CaseInsensitive) == 0 && !m_dirty) load();
     });
-    connect(&m_link, &DataLink::stateChanged, this, [this] {
-        if (m_link.dataset() && !m_link.dataset()->isEditing() && m_dirty) load();
-    });
-    connect(&m_link, &DataLink::updateRecord, this, [this] { commit(); });
     connect(this, &QLineEdit::textEdited, this, [this] {
-        if (!m_dirty && m_link.active()) {
-            if (!m_link.edit()) {
-                load();
-                return;
-            }
-            m_dirty = true;
-        }
+        if (!beginInput(m_link, m_dirty)) load();
     });
     connect(this, &QLineEdit::returnPressed, this, [this] { commit(); });
 }
@@ -242,10 +255,7 @@ void DBLineEdit::keyPressEvent(QKeyEvent* e)
         if (m_upper) c = c.toUpper();
         if (keyFilter && !keyFilter(c)) return;
         if (c != t[0]) {
-            if (!m_dirty && m_link.active()) {
-                if (!m_link.edit()) return;
-                m_dirty = true;
-            }
+            if (!beginInput(m_link, m_dirty)) return;
             insert(QString(c));
             return;
         }
@@ -275,10 +285,7 @@ void DBLineEdit::insertFromClipboard()
             }
         }
     }
-    if (!m_dirty && m_link.active()) {
-        if (!m_link.edit()) return;
-        m_dirty = true;
-    }
+    if (!beginInput(m_link, m_dirty)) return;
     insert(clip);
 }
 
@@ -304,20 +311,10 @@ DBDateEdit::DBDateEdit(QWidget* parent) : QWidget(parent)
     lay->addWidget(m_edit, 1);
     lay->addWidget(m_button);
     setFocusProxy(m_edit);
-    connect(&m_link, &DataLink::rowChanged, this, &DBDateEdit::load);
+    followPendingInput(this, m_link, m_dirty, [this] { load(); }, [this] { commit(); });
     connect(&m_link, &DataLink::fieldChanged, this, [this] { if (!m_dirty) load(); });
-    connect(&m_link, &DataLink::stateChanged, this, [this] {
-        if (m_link.dataset() && !m_link.dataset()->isEditing() && m_dirty) load();
-    });
-    connect(&m_link, &DataLink::updateRecord, this, [this] { commit(); });
     connect(m_edit, &QLineEdit::textEdited, this, [this] {
-        if (!m_dirty && m_link.active()) {
-            if (!m_link.edit()) {
-                load();
-                return;
-            }
-            m_dirty = true;
-        }
+        if (!beginInput(m_link, m_dirty)) load();
     });
     connect(m_edit, &QLineEdit::editingFinished, this, [this] { commit(); });
     connect(m_button, &QToolButton::clicked, this, &DBDateEdit::popup);
@@ -492,20 +489,12 @@ DBLookupEdit::DBLookupEdit(QWidget* parent) : QLineEdit(parent)
     view->header()->hide();
     m_completer->setPopup(view);
     setCompleter(m_completer);
-    connect(&m_link, &DataLink::rowChanged, this, &DBLookupEdit::load);
+    followPendingInput(this, m_link, m_dirty, [this] { load(); }, [this] { commit(); });
     connect(&m_link, &DataLink::fieldChanged, this, [this] { if (!m_dirty) load(); });
-    connect(&m_link, &DataLink::stateChanged, this, [this] {
-        if (m_link.dataset() && !m_link.dataset()->isEditing() && m_dirty) load();
-    });
-    connect(&m_link, &DataLink::updateRecord, this, [this] { commit(); });
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (!m_dirty && hasFocus() && m_link.active() && text() != valueText(m_link.value())) {
-            if (!m_link.edit()) {
-                load();
-                return;
-            }
-            m_dirty = true;
-        }
+        if (!m_dirty && hasFocus() && m_link.active() && text() != valueText(m_link.value()) &&
+            !beginInput(m_link, m_dirty))
+            load();
     });
     connect(this, &QLineEdit::returnPressed, this, [this] { commit(); });
 }
@@ -648,19 +637,10 @@ void DBRadioGroup::load()
 
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
-    connect(&m_link, &DataLink::rowChanged, this, &DBMemo::load);
+    followPendingInput(this, m_link, m_dirty, [this] { load(); }, [this] { commit(); });
     connect(&m_link, &DataLink::fieldChanged, this, [this] { if (!m_dirty) load(); });
-    connect(&m_link, &DataLink::stateChanged, this, [this] {
-        if (m_link.dataset() && !m_link.dataset()->isEditing() && m_dirty) load();
-    });
-    connect(&m_link, &DataLink::updateRecord, this, [this] { commit(); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_loading || m_dirty || !m_link.active()) return;
-        if (!m_link.edit()) {
-            load();
-            return;
-        }
-        m_dirty = true;
+        if (!m_loading && !beginInput(m_link, m_dirty)) load();
     });
 }
 
