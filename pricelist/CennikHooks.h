@@ -70,8 +70,16 @@ struct CennikDialogs {
         int zakres = 0;
     };
     std::function<std::optional<Przecena>(QWidget* owner, const QString& caption)> przecena;
-    // Dealer discount; grRabat 0 systems, 1 groups. True on OK.
-    std::function<bool(QWidget* owner, int grRabat)> rabatDealerski;
+    // The keys of one of the window's lists: every row (as listed), the marked
+    // rows in mark order, and the current row.
+    struct Klucze {
+        QStringList wszystkie;
+        QStringList zaznaczone;
+        QString biezacy;
+    };
+    // Dealer discount; grRabat 0: the window's systems (keys SYS_SYMBOL),
+    // otherwise its sub-groups (keys GRUPA_SYMBOL). True on OK.
+    std::function<bool(QWidget* owner, int grRabat, const Klucze& klucze)> rabatDealerski;
     // Copying features (kCechy) or limits (kOgraniczenia) from a system.
     std::function<void(QWidget* owner, bool ograniczenia, const QString& sysSymbol)> kopiujCechy;
     // "Import csv [;]" into a sub-group; Import of a package or names file;
