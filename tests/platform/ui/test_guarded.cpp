@@ -7,16 +7,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 TEST(Guarded, AHandlerThatThrowsShowsItsTextAndTheProgramGoesOn)
 {
     platform::RecordingMessageService msgs;
     QPushButton button;
-    int failures = 0;
-    auto prevHook = platform::setGuardedFailureHook([&](QObject* ctx) {
-        EXPECT_EQ(ctx, &button);
-        ++failures;
-    });
+    std::vector<QObject*> failedIn;
+    auto prevHook = platform::setGuardedFailureHook([&](QObject* ctx) { failedIn.push_back(ctx); });
     int calls = 0;
     platform::connectGuarded(&button, &QPushButton::clicked, &button, [&] {
         ++calls;
@@ -29,7 +27,8 @@ TEST(Guarded, AHandlerThatThrowsShowsItsTextAndTheProgramGoesOn)
     ASSERT_EQ(msgs.messages.size(), 2u);  // the abort is silent
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("boom"));
     EXPECT_TRUE(msgs.messages[1].text.contains(QStringLiteral("X_FK")));
-    EXPECT_EQ(failures, 3);
+    // The abort ends the handler without the failure hook.
+    EXPECT_EQ(failedIn, (std::vector<QObject*>{&button, &button}));
 
     // An installed translator decides the text; one that fails leaves the error's own.
     auto prev = platform::setErrorTextTranslator([](const std::exception& e) -> QString {
