@@ -1,6 +1,8 @@
 #include "platform/ui/DataControls.h"
 #include "platform/db/DbError.h"
 
+#include "platform/ui/Guarded.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UiText.h"
 
@@ -69,7 +71,10 @@ bool beginInput(DataLink& link, bool& dirty)
 
 // ---------------------------------------------------------------- DataLink
 
-DataLink::DataLink(QObject* parent) : QObject(parent) {}
+DataLink::DataLink(QObject* parent) : QObject(parent)
+{
+    installWindowEditCanceller();
+}
 
 void DataLink::bind(zdb::Dataset* ds, const QString& field)
 {
@@ -155,7 +160,7 @@ bool DataLink::edit()
     } catch (const zdb::AbortOperation&) {
         return false;
     } catch (const std::exception& e) {
-        showDataError(QString::fromUtf8(e.what()));
+        showDataError(errorText(e));
         return false;
     }
 }
@@ -170,7 +175,7 @@ bool DataLink::write(const QVariant& v)
     } catch (const zdb::AbortOperation&) {
         ok = false;
     } catch (const std::exception& e) {
-        showDataError(QString::fromUtf8(e.what()));
+        showDataError(errorText(e));
         ok = false;
     }
     m_writing = false;
@@ -236,7 +241,7 @@ bool DBLineEdit::commit()
 {
     if (!m_dirty) return true;
     m_dirty = false;
-    if (!m_link.write(text())) {
+    if ((check && !check(text())) || !m_link.write(text())) {
         load();
         return false;
     }
@@ -472,7 +477,7 @@ void DBLookupCombo::chosen(int index)
     try {
         if (m_list) m_list->locate(m_keyField, m_keys[index]);
     } catch (const std::exception& e) {
-        showDataError(QString::fromUtf8(e.what()));
+        showDataError(errorText(e));
     }
 }
 

@@ -107,6 +107,9 @@ public:
     void setUpperCase(bool on) { m_upper = on; }
     // A typed character: false drops it; it may be replaced.
     std::function<bool(QChar& c)> keyFilter;
+    // Asked before pending input is written: false keeps the field's value and
+    // brings it back into the editor (the check has said why).
+    std::function<bool(const QString& text)> check;
     // Writes pending input; false when refused.
     bool commit();
 

@@ -2,6 +2,8 @@
 
 #include "platform/ini/IniFile.h"
 #include "platform/ui/GridLayout.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UiText.h"
 
@@ -17,6 +19,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -275,12 +278,8 @@ bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int
         refreshRows(index.row(), index.row());
         return true;
     }
-    // A refused value: say why and leave the row as it was.
+    // A refused value: say why; the field and the rest of the row keep what they hold.
     const QString message = m_source->lastError();
-    try {
-        if (m_ds->isEditing()) m_ds->cancel();
-    } catch (const std::exception&) {
-    }
     if (!message.isEmpty()) m_grid->reportError(message);
     return false;
 }
@@ -520,6 +519,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     m_footer = new Footer(this);
     m_footer->hide();
     liveGrids().insert(this);
+    installWindowEditCanceller();
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::sortByTitle);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int li, int, int w) {
         if (m_model && li < m_model->columnCountEffective() && w > 0) m_model->gridColumn(li).width = w;
@@ -563,6 +563,8 @@ void DataGrid::setDataset(zdb::Dataset* ds)
     delete old;
     attachFrozen();
     connect(ds, &zdb::Dataset::currentChanged, this, &DataGrid::datasetMoved);
+    // A post takes what is still typed in the cell editor.
+    connect(ds, &zdb::Dataset::aboutToPost, this, [this] { commitEditor(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::datasetReset);
     applyColumns();
     datasetReset();
@@ -1071,7 +1073,7 @@ void DataGrid::saveLayout()
     try {
         writeGridLayout(*ini, layoutSection(), st);
     } catch (const std::exception& e) {
-        reportError(QString::fromUtf8(e.what()));
+        reportError(errorText(e));
     }
 }
 
@@ -1125,7 +1127,7 @@ void DataGrid::applyOrder(const QString& order)
         m_ds->open();
         if (!values.isEmpty()) m_ds->locate(keys.join(QLatin1Char(';')), values);
     } catch (const std::exception& e) {
-        reportError(QString::fromUtf8(e.what()));
+        reportError(errorText(e));
         try {
             m_ds->setSql(oldSql);
             m_ds->open();
@@ -1182,6 +1184,42 @@ void DataGrid::toggleCheck(const QModelIndex& index)
     m_model->setData(index, checked ? v[1] : v[0], Qt::EditRole);
 }
 
+bool DataGrid::commitEditor()
+{
+    QWidget* ed = cellEditor();
+    if (!ed) return true;
+    commitData(ed);
+    closeEditor(ed, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void DataGrid::commitEditorsOf(zdb::Dataset* ds)
+{
+    if (!ds) return;
+    for (DataGrid* g : liveGrids().values())
+        if (liveGrids().contains(g) && g->dataset() == ds) g->commitEditor();
+}
+
+void DataGrid::focusNewRowOf(zdb::Dataset* ds)
+{
+    if (!ds || !ds->isOpen() || ds->recNo() < 0) return;
+    for (DataGrid* g : liveGrids().values()) {
+        if (g->dataset() != ds || !g->isVisible() || !g->m_model) continue;
+        QHeaderView* h = g->horizontalHeader();
+        for (int v = 0; v < h->count(); ++v) {
+            const int li = h->logicalIndex(v);
+            if (g->isColumnHidden(li)) continue;
+            const QModelIndex i = g->m_model->index(ds->recNo(), li);
+            if (!(g->m_model->flags(i) & Qt::ItemIsEditable) || !g->m_model->gridColumn(li).checkValues.isEmpty())
+                continue;
+            g->setFocus(Qt::OtherFocusReason);
+            g->setCurrentIndex(i);
+            g->scrollTo(i);
+            return;
+        }
+    }
+}
+
 void DataGrid::reportError(const QString& text)
 {
     messageService().show(MessageIcon::Error, QString(), text);
@@ -1197,12 +1235,16 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
         m_following = true;
         try {
             m_ds->setRecNo(current.row());
+        } catch (const zdb::AbortOperation&) {
         } catch (const std::exception& e) {
-            try {
-                if (m_ds->isEditing()) m_ds->cancel();
-            } catch (const std::exception&) {
-            }
-            reportError(QString::fromUtf8(e.what()));
+            // A refused post: the row and what was typed stay; so does the cursor.
+            reportError(errorText(e));
+        }
+        if (m_ds->isOpen() && m_ds->recNo() >= 0 && m_ds->recNo() != current.row()) {
+            const QModelIndex back = m_model->index(m_ds->recNo(), current.column());
+            QTimer::singleShot(0, this, [this, back = QPersistentModelIndex(back)] {
+                if (back.isValid()) setCurrentIndex(back);
+            });
         }
         m_following = false;
     }

@@ -24,7 +24,8 @@
 //   enter/leave, scrolling, ellipsis buttons, and marked rows dropped on a row
 //   of another grid.
 // - Errors of edits the dataset refuses are shown through the message service
-//   and the row edit is cancelled; nothing is thrown out of an event handler.
+//   (in the error-to-text table's words); a refused post keeps the row, what
+//   was typed and the cursor on it. Nothing is thrown out of an event handler.
 
 #include <QColor>
 #include <QHeaderView>
@@ -227,6 +228,14 @@ public:
     bool openEditor(const QString& field, const QString& typed = QString());
     // The open cell editor (a QLineEdit or, for a pick list, a QComboBox); null when none.
     QWidget* cellEditor() const;
+    // Writes what the open cell editor holds into the row and closes it (also
+    // done when the dataset posts). A value the field refuses is reported.
+    bool commitEditor();
+    // commitEditor of every grid over `ds` (navigator buttons call it first).
+    static void commitEditorsOf(zdb::Dataset* ds);
+    // Puts the focus into the first editable cell of the current row in the
+    // visible grids over `ds` (after a navigator's insert).
+    static void focusNewRowOf(zdb::Dataset* ds);
 
     // Cell rectangles in the grid's own coordinates (empty when not visible).
     QRect cellRect(int row, const QString& field) const;

@@ -1,6 +1,9 @@
 #include "platform/ui/DbNavigator.h"
 #include "platform/db/DbError.h"
 
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UiText.h"
@@ -28,6 +31,7 @@ const ButtonDef kDefs[DbNavigator::kButtonCount] = {
 
 DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent)
 {
+    installWindowEditCanceller();
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -103,13 +107,19 @@ void DbNavigator::updateButtons()
 void DbNavigator::click(Button b)
 {
     if (!m_ds) return;
-    if (beforeAction && !beforeAction(b)) return;
-    act(b);
+    // What is still typed into a cell belongs to the row the button acts on.
+    DataGrid::commitEditorsOf(m_ds);
+    bool allowed = false;
+    if (!runGuarded(this, [&] { allowed = !beforeAction || beforeAction(b); }) || !allowed) return;
+    if (!m_ds) return;
+    const bool done = act(b);
+    if (done && (b == Insert) && m_ds && m_ds->state() == zdb::Dataset::State::Insert)
+        DataGrid::focusNewRowOf(m_ds);
     emit clicked(b);
     updateButtons();
 }
 
-void DbNavigator::act(Button b)
+bool DbNavigator::act(Button b)
 {
     zdb::Dataset& ds = *m_ds;
     try {
@@ -133,19 +143,25 @@ void DbNavigator::act(Button b)
             if (!m_deleteQuestion.isEmpty() &&
                 messageService().ask(MessageIcon::Question, QString(), m_deleteQuestion, MessageButtons::OkCancel,
                                      MessageAnswer::Ok) != MessageAnswer::Ok)
-                return;
+                return false;
             ds.deleteRecord();
             break;
         }
+        return true;
     } catch (const zdb::AbortOperation&) {
         // Refused by the form's own rule, which has said why if it had to.
     } catch (const std::exception& e) {
-        try {
-            if (ds.isEditing()) ds.cancel();
-        } catch (const std::exception&) {
+        // A refused post (or a move that posts) keeps the row and what was
+        // typed; an insert or edit that failed half-way is undone.
+        if (b == Insert || b == Edit) {
+            try {
+                if (ds.isEditing()) ds.cancel();
+            } catch (const std::exception&) {
+            }
         }
-        messageService().show(MessageIcon::Error, QString(), QString::fromUtf8(e.what()));
+        messageService().show(MessageIcon::Error, QString(), errorText(e));
     }
+    return false;
 }
 
 }  // namespace platform

@@ -4,8 +4,11 @@
 // The form chooses the buttons shown. Before a button acts, the before-action
 // hook is asked: returning false vetoes the action (the hook may have done
 // something else instead). Delete asks no question unless confirmDelete is set.
-// Buttons are enabled by the dataset's state. Errors of the dataset are shown
-// through the message service and the row edit is cancelled.
+// Buttons are enabled by the dataset's state. Every button first writes what
+// is still typed into a cell of a grid over the dataset; after Insert the
+// focus is in the new row's first editable cell. Errors of the dataset are
+// shown through the message service in the error-to-text table's words; a
+// refused post keeps the row and what was typed.
 
 #include <QToolButton>
 #include <QWidget>
@@ -50,7 +53,7 @@ signals:
     void clicked(int button);
 
 private:
-    void act(Button b);
+    bool act(Button b);
     QPointer<zdb::Dataset> m_ds;
     QToolButton* m_buttons[kButtonCount] = {};
     QString m_hints[kButtonCount];

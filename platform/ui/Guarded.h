@@ -9,13 +9,20 @@
 // zdb::AbortOperation ends a handler silently. Other errors are turned into the
 // user's text by the installed error translator (the program installs one that
 // maps constraint and permission errors to translated texts); without one the
-// error's own text is shown.
+// error's own text is shown. Before the message, the edit left open by the
+// failed handler is cancelled: every dataset in edit or insert state that a
+// grid or navigator of the context's window is bound to (cancelOpenEdits),
+// then the installed failure hook runs.
+//
+// The programs' last resort is GuardedApplication (GuardedApplication.h),
+// whose notify does the same for an error that escapes any other handler.
 
 #include <QObject>
 #include <QString>
 #include <concepts>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -27,10 +34,28 @@ ErrorTextFn setErrorTextTranslator(ErrorTextFn fn);
 // The text shown for `e`: the translator's, else e.what().
 QString errorText(const std::exception& e);
 
+// The error-to-text table's text for `e` (platform/db/ErrorTable.h) in the
+// interface language; empty when the table has no row for it.
+QString dbErrorText(const std::exception& e);
+// Installs dbErrorText as the translator; both programs do at start.
+void installDbErrorTexts();
+
 // Called after a handler failed, with the handler's context object, before the
 // message is shown (forms use it to cancel their open edit). Returns the previous hook.
 using GuardedFailureFn = std::function<void(QObject* context)>;
 GuardedFailureFn setGuardedFailureHook(GuardedFailureFn fn);
+
+// Cancels the open edits of the window that holds `context` (a widget or an
+// object owned by one): datasets in edit or insert state bound to its grids
+// and navigators. Nothing when the context has no window or no grid is
+// linked into the program.
+void cancelOpenEdits(QObject* context);
+// Set once by the widget side of platform/ui (the first grid or editor made).
+void setOpenEditCanceller(void (*fn)(QObject* context));
+
+// What runGuarded does after an error left a handler: cancels the open edits,
+// runs the failure hook and shows `text` (never raises).
+void reportGuardedFailure(QObject* context, const QString& text);
 
 // Runs `f`. Returns true when it ended normally; false when it threw (the error
 // has then been shown, or silently swallowed for zdb::AbortOperation).
@@ -47,6 +72,21 @@ QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, QObj
         [context, f = std::move(f)](auto&&... args) mutable
             requires std::invocable<F&, decltype(args)...>
         { runGuarded(context, [&] { f(std::forward<decltype(args)>(args)...); }); },
+        type);
+}
+
+// The same for a member function of `receiver` (which is also the context),
+// called with the signal's arguments or a leading part of them.
+template <typename Sender, typename Signal, typename Receiver, typename R, typename Class, typename... Args>
+    requires std::is_base_of_v<Class, Receiver>
+QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Receiver* receiver,
+                                       R (Class::*slot)(Args...), Qt::ConnectionType type = Qt::AutoConnection)
+{
+    return QObject::connect(
+        sender, signal, receiver,
+        [receiver, slot](auto&&... args)
+            requires std::invocable<decltype(slot), Receiver*, decltype(args)...>
+        { runGuarded(receiver, [&] { std::invoke(slot, receiver, std::forward<decltype(args)>(args)...); }); },
         type);
 }
 

@@ -7,12 +7,17 @@
 #include <QPointer>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace platform {
 
 namespace {
 
 std::atomic<bool> g_closing{false};
+std::atomic<int> g_signals{0};
+std::atomic<int> g_graceMs{1800};
 
 void closeNow()
 {
@@ -34,9 +39,27 @@ void closeNow()
 void closeApplicationOnSignal()
 {
     zdb::setShutdownSignalHandler([] {
+        // Runs on the signal thread, never inside a signal handler.
+        if (g_signals.fetch_add(1) > 0) {
+            // A second signal: the user means it, at once. Nothing was saved
+            // since the first, and the server drops what was not committed.
+            std::_Exit(1);
+        }
+        g_closing = true;
+        // A close that cannot finish (a handler stuck in a wait) still ends
+        // the program within its grace.
+        std::thread([ms = g_graceMs.load()] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            std::_Exit(1);
+        }).detach();
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, &closeNow, Qt::QueuedConnection);
     });
+}
+
+void setSignalCloseGrace(int ms)
+{
+    g_graceMs = ms;
 }
 
 bool closingOnSignal()

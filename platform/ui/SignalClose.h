@@ -8,8 +8,16 @@ namespace platform {
 
 // Takes over both signals from the database client library for the
 // application. Call once, after the QApplication exists.
+//
+// On the first signal nothing is asked: windows with unsaved edits roll them
+// back (close handlers look at closingOnSignal), and should the close not be
+// done within the grace (1.8 s) the program ends anyway. A second signal ends
+// the program at once. Either way what was not committed is not saved.
 void closeApplicationOnSignal();
-// True once a signal asked the program to end: close handlers skip questions.
+// True once a signal asked the program to end: close handlers skip questions
+// and roll unsaved edits back.
 bool closingOnSignal();
+// The grace of the first signal, in milliseconds (for tests).
+void setSignalCloseGrace(int ms);
 
 }  // namespace platform

@@ -21,6 +21,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/GridLayout.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UiText.h"
@@ -352,7 +353,8 @@ TEST_F(GridFixture, EditorsCheckBoxPickListAndEllipsisReachTheDatabase)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(kind.right() - 3, kind.center().y()));
     ASSERT_EQ(ellipsis.count(), 1);
     EXPECT_EQ(ellipsis[0][0].toString(), "KIND");
-    // A value the dataset refuses is reported and the row edit cancelled.
+    // A value the dataset refuses is reported; the field keeps what it held.
+    const QVariant price = ds->field("PRICE").value();
     ASSERT_TRUE(g->openEditor("PRICE", "abc"));
     auto* priceEditor = qobject_cast<QLineEdit*>(g->cellEditor());
     ASSERT_NE(priceEditor, nullptr);
@@ -360,7 +362,8 @@ TEST_F(GridFixture, EditorsCheckBoxPickListAndEllipsisReachTheDatabase)
     QTest::keyClick(priceEditor, Qt::Key_Return);
     QApplication::processEvents();   // the delegate commits queued
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_FALSE(ds->isEditing());
+    EXPECT_EQ(ds->field("PRICE").value(), price);
+    ds->cancel();
     // Read-only at run time: no editor.
     g->setReadOnly(true);
     EXPECT_FALSE(g->openEditor("NAME", "Q"));
@@ -439,14 +442,24 @@ TEST_F(GridFixture, NavigatorInsertsPostsCancelsAndDeletes)
     EXPECT_EQ(messages.questions.size(), 1u);
     EXPECT_EQ(dbValue("select count(*) from TT_ROW").toInt(), 40);
 
-    // A refused post is shown and the insert cancelled.
+    // A refused post is shown in the table's words; the new row keeps what
+    // was typed, so the user can put it right (or cancel it).
+    setErrorTextTranslator(&dbErrorText);
     nav.click(DbNavigator::Insert);
     ds->field("ID").setInteger(1);   // duplicate key
     ds->field("FLAG").setInteger(0);
+    ds->field("NAME").setString("Typed");
+    nav.click(DbNavigator::Post);
+    setErrorTextTranslator({});
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, QString::fromUtf8("Taki rekord już istnieje: ta wartość nie może się powtarzać."));
+    EXPECT_EQ(ds->state(), zdb::Dataset::State::Insert);
+    EXPECT_EQ(ds->field("NAME").asString(), "Typed");
+    ds->field("ID").setInteger(51);
     nav.click(DbNavigator::Post);
     EXPECT_EQ(messages.messages.size(), 1u);
-    EXPECT_FALSE(ds->isEditing());
-    EXPECT_EQ(ds->recordCount(), 40);
+    EXPECT_EQ(dbValue("select NAME from TT_ROW where ID = 51").toString(), "Typed");
+    EXPECT_EQ(ds->recordCount(), 41);
 
     nav.setHintsEnabled(false);
     EXPECT_TRUE(nav.button(DbNavigator::Next)->toolTip().isEmpty());

@@ -1,20 +1,27 @@
 // The guarded path: nothing a handler throws leaves it.
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ErrorTable.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/ui/MessageService.h"
 
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
-#include <vector>
 
 TEST(Guarded, AHandlerThatThrowsShowsItsTextAndTheProgramGoesOn)
 {
     platform::RecordingMessageService msgs;
     QPushButton button;
-    std::vector<QObject*> failedIn;
-    auto prevHook = platform::setGuardedFailureHook([&](QObject* ctx) { failedIn.push_back(ctx); });
+    int failures = 0;
+    auto prevHook = platform::setGuardedFailureHook([&](QObject* ctx) {
+        EXPECT_EQ(ctx, &button);
+        ++failures;
+    });
     int calls = 0;
     platform::connectGuarded(&button, &QPushButton::clicked, &button, [&] {
         ++calls;
@@ -27,8 +34,8 @@ TEST(Guarded, AHandlerThatThrowsShowsItsTextAndTheProgramGoesOn)
     ASSERT_EQ(msgs.messages.size(), 2u);  // the abort is silent
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("boom"));
     EXPECT_TRUE(msgs.messages[1].text.contains(QStringLiteral("X_FK")));
-    // The abort ends the handler without the failure hook.
-    EXPECT_EQ(failedIn, (std::vector<QObject*>{&button, &button}));
+    EXPECT_EQ(failures, 2);   // the abort is no failure
+    platform::setGuardedFailureHook(prevHook);
 
     // An installed translator decides the text; one that fails leaves the error's own.
     auto prev = platform::setErrorTextTranslator([](const std::exception& e) -> QString {
@@ -42,5 +49,108 @@ TEST(Guarded, AHandlerThatThrowsShowsItsTextAndTheProgramGoesOn)
     EXPECT_EQ(msgs.messages[2].text, QStringLiteral("Rekord jest używany."));
     EXPECT_EQ(msgs.messages[3].text, QStringLiteral("plain"));
     platform::setErrorTextTranslator(prev);
-    platform::setGuardedFailureHook(prevHook);
+}
+
+// The error-to-text table: the server's wording of each refusal and the text shown for it.
+TEST(Guarded, ErrorTableGivesEachRefusalItsText)
+{
+    struct Case {
+        const char* server;
+        zdb::ErrorKind kind;
+        const char* shown;   // the Polish text (no language file is loaded here)
+    };
+    const Case cases[] = {
+        {"violation of FOREIGN KEY constraint \"FAKTURA_KLIENT_FK\" on table \"FAKTURA\"\n"
+         "-Foreign key references are present for the record\n-Problematic key value is (\"KLIENT_ID\" = 7)",
+         zdb::ErrorKind::ForeignKeyInUse, "Nie można usunąć rekordu, ponieważ jest używany."},
+        {"violation of FOREIGN KEY constraint \"OKNO_DOK_FK\" on table \"OKNO\"\n"
+         "-Foreign key reference target does not exist",
+         zdb::ErrorKind::ForeignKeyMissing, "Wskazany rekord nie istnieje (mógł go usunąć inny użytkownik)."},
+        {"violation of PRIMARY or UNIQUE KEY constraint \"VAT_PK\" on table \"VAT\"\n"
+         "-Problematic key value is (\"VAT\" = 23.00)",
+         zdb::ErrorKind::Duplicate, "Taki rekord już istnieje: ta wartość nie może się powtarzać."},
+        {"Dokument_IBQ attempt to store duplicate value (visible to active transactions) in unique index "
+         "\"UNIQUE_DOKUMENT_NR\"",
+         zdb::ErrorKind::Duplicate, "Taki rekord już istnieje: ta wartość nie może się powtarzać."},
+        {"Field 'VAT' must have a value", zdb::ErrorKind::Required, "Pole VAT musi mieć wartość."},
+        {"validation error for column \"RYSUNEK\".\"JEZYK\", value \"*** null ***\"", zdb::ErrorKind::Required,
+         "Pole JEZYK musi mieć wartość."},
+        {"exception 3\n-E_NOPERMISSION\n-Brak uprawnień", zdb::ErrorKind::NoPermission,
+         "Nie masz uprawnień do usunięcia."},
+        {"no permission for DELETE access to TABLE KLIENT", zdb::ErrorKind::AccessDenied,
+         "Nie masz uprawnień do tej operacji."},
+        {"Okno_IBQ deadlock\n-update conflicts with concurrent update\n-concurrent transaction number is 919",
+         zdb::ErrorKind::LockConflict,
+         "Ten sam rekord zmienia teraz inny użytkownik. Poczekaj, aż zapisze on swoje zmiany, odśwież dane i "
+         "spróbuj ponownie."},
+        {"lock conflict on no wait transaction\n-deadlock", zdb::ErrorKind::LockConflict, nullptr},
+        {"arithmetic exception, numeric overflow, or string truncation", zdb::ErrorKind::None, nullptr},
+    };
+    platform::RecordingMessageService msgs;
+    auto prev = platform::setErrorTextTranslator({});
+    platform::installDbErrorTexts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        const QString server = QString::fromUtf8(c.server);
+        EXPECT_EQ(zdb::classifyError(server), c.kind);
+        const zdb::DbError e(server, -530);
+        if (c.kind == zdb::ErrorKind::None) {
+            EXPECT_EQ(platform::errorText(e), server);   // not in the table: the server's own text
+        } else if (c.shown) {
+            EXPECT_EQ(platform::errorText(e), QString::fromUtf8(c.shown));
+        }
+    }
+    // Not a database error: its own text.
+    EXPECT_EQ(platform::errorText(std::runtime_error("FOREIGN KEY")), QStringLiteral("FOREIGN KEY"));
+    // The guarded path shows the table's text.
+    EXPECT_FALSE(platform::runGuarded(nullptr, [] {
+        throw zdb::DbError(QStringLiteral("violation of FOREIGN KEY constraint \"FAKTURA_KLIENT_FK\""), -530);
+    }));
+    ASSERT_EQ(msgs.messages.size(), 1u);
+    EXPECT_EQ(msgs.messages[0].text, QStringLiteral("Nie można usunąć rekordu, ponieważ jest używany."));
+    platform::setErrorTextTranslator(prev);
+}
+
+// A member function connected through the guarded path, and the last resort
+// of the application: an error escaping an event is shown and the edit of the
+// receiver's window cancelled.
+class Thrower : public QWidget {
+public:
+    int calls = 0;
+    void boom(bool) { ++calls; throw std::runtime_error("member"); }
+    void plain() { ++calls; }
+};
+
+TEST(Guarded, MemberSlotsAndTheApplicationsLastResort)
+{
+    platform::RecordingMessageService msgs;
+    Thrower w;
+    auto* b = new QPushButton(&w);
+    platform::connectGuarded(b, &QPushButton::clicked, &w, &Thrower::boom);
+    platform::connectGuarded(b, &QPushButton::clicked, &w, &Thrower::plain);
+    b->click();
+    EXPECT_EQ(w.calls, 2);
+    ASSERT_EQ(msgs.messages.size(), 1u);
+    EXPECT_EQ(msgs.messages[0].text, QStringLiteral("member"));
+
+    zdb::Database db;   // never connected: the dataset lives in memory
+    zdb::Dataset ds(db);
+    zdb::FieldDef nazwa;
+    nazwa.name = QStringLiteral("NAZWA");
+    nazwa.type = zdb::FieldType::String;
+    nazwa.size = 20;
+    ds.setMemoryFields({nazwa});
+    ds.open();
+    auto* grid = new platform::DataGrid(&w);
+    grid->setDataset(&ds);
+    auto* edit = new QPushButton(&w);   // the receiver: any widget of the window
+    ds.insert();
+    ds.field(QStringLiteral("NAZWA")).setString(QStringLiteral("typed"));
+    EXPECT_FALSE(platform::deliverGuarded(edit, [] () -> bool { throw zdb::DbError(QStringLiteral("lost")); }));
+    EXPECT_FALSE(ds.isEditing());
+    EXPECT_TRUE(ds.isEmpty());
+    ASSERT_EQ(msgs.messages.size(), 2u);
+    EXPECT_EQ(msgs.messages[1].text, QStringLiteral("lost"));
+    EXPECT_TRUE(platform::deliverGuarded(edit, [] { return true; }));
+    EXPECT_EQ(msgs.messages.size(), 2u);
 }

@@ -1,0 +1,31 @@
+#pragma once
+// The application object of both programs. Its notify is the last resort of
+// the guarded path: an error that escapes an event handler not connected
+// through connectGuarded is shown as runGuarded shows it (the open edit of the
+// receiver's window cancelled first) and the program keeps running.
+
+#include <QApplication>
+#include <functional>
+
+namespace platform {
+
+class GuardedApplication : public QApplication {
+    Q_OBJECT
+public:
+    GuardedApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// What GuardedApplication::notify does around `deliver` (which delivers the
+// event as QApplication does): its result, or false after an error was shown.
+bool deliverGuarded(QObject* receiver, const std::function<bool()>& deliver);
+
+// The open-edit canceller of the guarded path, for windows of widgets:
+// datasets in edit or insert state bound to a DataGrid or DbNavigator of the
+// window that holds `context` are cancelled (a record edited only through
+// data-aware editors is left to the dialog's OK and Anuluj).
+void cancelWindowEdits(QObject* context);
+// Installs cancelWindowEdits as the guarded path's canceller (idempotent).
+void installWindowEditCanceller();
+
+}  // namespace platform
