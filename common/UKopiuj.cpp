@@ -466,6 +466,33 @@ TransferContent ReadTransferFile(const QByteArray& data, const TransferSchema& s
     return c;
 }
 
+void checkOneDocument(const std::vector<TransferRow>& rows)
+{
+    // A document file holds one document: at most one customer before it, the
+    // document row, at most one production order after it (".zlc"), then its
+    // positions. Anything else (no document, two documents, a customer with
+    // rows of no document) is refused before anything is stored.
+    int customers = 0, documents = 0, orders = 0;
+    bool rowsBeforeDocument = false;
+    for (const TransferRow& r : rows) {
+        if (r.table == QLatin1String("KLIENT")) {
+            ++customers;
+        } else if (r.table == QLatin1String("DOKUMENT")) {
+            if (r.get(QStringLiteral("TYP")).toInt() == 3) {
+                if (documents == 0) rowsBeforeDocument = true;
+                ++orders;
+            } else {
+                ++documents;
+            }
+        } else if (r.table != QLatin1String("KLIENT_ADRES") && documents == 0) {
+            rowsBeforeDocument = true;
+        }
+    }
+    if (documents != 1 || customers > 1 || orders > 1 || rowsBeforeDocument)
+        throw TransferError(Translate(QStringLiteral("Plik nie zawiera dokumentu albo zawiera więcej niż jeden dokument."),
+                                      kTxtTransferNotOneDocument));
+}
+
 // ---- Export / import ------------------------------------------------------------------------
 
 TImportExport::TImportExport(zdb::Database& db) : m_db(db) {}
@@ -778,6 +805,7 @@ void TKopiuj::import(const QStringList& allowed, bool fromFile)
     TransferContent content = ReadTransferFile(dane.stream(), schema, allowed);
     fieldsList = content.fields;
     TablesList = content.tables;
+    if (containsName(allowed, QStringLiteral("DOKUMENT"))) checkOneDocument(content.rows);
 
     zdb::Transaction& tr = m_db.defaultTransaction();
     tr.ensureStarted();

@@ -38,6 +38,7 @@ enum : int {
     kTxtTransferIndex = 9705,        // "Plik odwołuje się do nieistniejącej pozycji słownika."
     kTxtTransferAborted = 9706,      // "Operacja przerwana"
     kTxtTransferNoFile = 9707,       // "Plik nie zawiera danych."
+    kTxtTransferNotOneDocument = 9708,   // "Plik nie zawiera dokumentu albo zawiera więcej niż jeden dokument."
 };
 
 // ---- Schema description ------------------------------------------------------
@@ -110,6 +111,9 @@ public:
 // tables `schema` does not describe, unknown columns, indexes outside their
 // dictionary and unfit values raise TransferError; nothing is returned then.
 TransferContent ReadTransferFile(const QByteArray& data, const TransferSchema& schema, const QStringList& allowed);
+// A document file (".dok", ".zlc") holds exactly one document with its
+// customer and positions; anything else raises TransferError.
+void checkOneDocument(const std::vector<TransferRow>& rows);
 
 // ---- Transfer ------------------------------------------------------------------------
 

@@ -54,7 +54,18 @@ TWersjaCennikData::OpenResult TWersjaCennikData::open(const zdb::ConnectParams& 
         IBTransaction1.start();
         Ustawienia_IBQ.open();
     } catch (const std::exception& e) {
-        if (error) *error = QString::fromUtf8(e.what());
+        const QString text = QString::fromUtf8(e.what());
+        if (error) {
+            // An engine that opened the file for its process alone (a program
+            // of an older installation, or one started with other engine
+            // settings) keeps every other program out until it closes.
+            if (text.contains(QLatin1String("incompatible with current")))
+                *error = QStringLiteral("Baza danych %1 jest otwarta przez ZORVA500 (lub inny program) na wyłączność. "
+                                        "Zamknij ZORVA500 i uruchom Tabrevo ponownie.")
+                             .arg(p.database) + QLatin1Char('\n') + text;
+            else
+                *error = text;
+        }
         return OpenResult::Failed;
     }
     return OpenResult::Opened;

@@ -1,5 +1,6 @@
 #!/bin/bash
-# Starts a Firebird server on loopback for the tests (as root), with the SYSDBA
+# Starts a Firebird server for the tests (as root), listening on loopback only
+# (127.0.0.1), with the SYSDBA
 # password the tests use, and a data folder the server can write.
 # Prints the environment the tests read (ZORVA_TEST_SERVER...), and
 # ZORVA_TEST_SERVER_PID: the server's process id when this run started it,
@@ -26,7 +27,24 @@ if ! server_up; then
   printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$PASS" |
     FIREBIRD_LOCK=/tmp/zorva-fbsec-lock isql-fb -q -user SYSDBA "$SEC" >/dev/null
   chown firebird:firebird "$SEC"
-  STARTED_PID="$(su -s /bin/sh firebird -c "FIREBIRD_LOCK=$LOCK setsid /usr/sbin/firebird -p $PORT >/tmp/zorva-fbserver.log 2>&1 < /dev/null & echo \$!")"
+  # The server reads its settings from an engine folder of its own: the
+  # installed one linked, its firebird.conf included, then loopback only and
+  # the port (given on the command line, the port would listen on every
+  # address whatever the settings say).
+  ROOT=/tmp/zorva-fbserver-engine
+  SYSROOT=""
+  for d in /usr/lib/*/firebird/3.0 /usr/lib/firebird/3.0 /opt/firebird; do
+    if [ -f "$d/firebird.conf" ] && [ -d "$d/plugins" ]; then SYSROOT="$d"; break; fi
+  done
+  if [ -z "$SYSROOT" ]; then echo "Firebird's folder (with firebird.conf) not found" >&2; exit 1; fi
+  rm -rf "$ROOT"
+  mkdir "$ROOT"
+  for f in "$SYSROOT"/*; do
+    [ "$(basename "$f")" = firebird.conf ] || ln -s "$f" "$ROOT/$(basename "$f")"
+  done
+  printf 'include %s/firebird.conf\nRemoteBindAddress = 127.0.0.1\nRemoteServicePort = %s\n' "$SYSROOT" "$PORT" >"$ROOT/firebird.conf"
+  chmod 0755 "$ROOT"
+  STARTED_PID="$(su -s /bin/sh firebird -c "FIREBIRD=$ROOT FIREBIRD_LOCK=$LOCK setsid /usr/sbin/firebird >/tmp/zorva-fbserver.log 2>&1 < /dev/null & echo \$!")"
   for _ in $(seq 1 100); do
     server_up && break
     sleep 0.1
@@ -37,5 +55,10 @@ if ! server_up; then
   cat /tmp/zorva-fbserver.log >&2 || true
   [ -n "${STARTED_PID:-}" ] && kill "$STARTED_PID" 2>/dev/null || true
   exit 1
+fi
+# A server started otherwise may listen beyond loopback: say so.
+if [ -z "${STARTED_PID:-}" ] && command -v ss >/dev/null &&
+   ss -Hltn "sport = :$PORT" | awk '{print $4}' | grep -qvE '^(127\.[0-9.]+|\[::1\]):'; then
+  echo "warning: the server already listening on port $PORT is reachable beyond loopback; stop it and run this script again" >&2
 fi
 echo "export ZORVA_TEST_SERVER=localhost/$PORT ZORVA_TEST_SERVER_PASSWORD=$PASS ZORVA_TEST_SERVER_DATA=$DATA ZORVA_TEST_SERVER_PID=${STARTED_PID:-}"

@@ -15,6 +15,7 @@
 #include <pthread.h>
 #include <unistd.h>
 #include <sys/stat.h>
+#include <cerrno>
 
 using namespace Firebird;
 
@@ -172,6 +173,55 @@ QStringList ownLockDirCandidates()
     return candidates;
 }
 
+QString systemEngineRoot()
+{
+    QStringList candidates;
+    const QStringList arches = QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& a : arches) candidates << QStringLiteral("/usr/lib/") + a + QStringLiteral("/firebird/3.0");
+    candidates << QStringLiteral("/usr/lib/firebird/3.0") << QStringLiteral("/opt/firebird");
+    for (const QString& c : candidates)
+        if (QFileInfo(c + QStringLiteral("/firebird.conf")).isFile() && QFileInfo(c + QStringLiteral("/plugins")).isDir())
+            return c;
+    return QString();
+}
+
+bool makeSharedModeRoot(const QString& systemRoot, const QString& own)
+{
+    if (systemRoot.isEmpty() || !ownLockDir(own)) return false;
+    // Everything of the engine's own folder is linked, but its settings: they
+    // are read whole and the server mode is set after them.
+    const QFileInfoList entries = QDir(systemRoot).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    for (const QFileInfo& e : entries) {
+        if (e.fileName() == QLatin1String("firebird.conf")) continue;
+        const QString link = own + QLatin1Char('/') + e.fileName();
+        const QString target = systemRoot + QLatin1Char('/') + e.fileName();
+        if (QFileInfo(link).symLinkTarget() == QFileInfo(target).absoluteFilePath() && QFileInfo(link).isSymLink()) continue;
+        QFile::remove(link);
+        if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) != 0 && errno != EEXIST)
+            return false;
+    }
+    const QByteArray conf = "# Written by ZORVA500: the engine's own settings, then the mode in which\n"
+                            "# several programs may open one database file at once.\n"
+                            "include " + QFile::encodeName(systemRoot) + "/firebird.conf\n"
+                            "ServerMode = SuperClassic\n";
+    const QString confPath = own + QStringLiteral("/firebird.conf");
+    QFile current(confPath);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == conf) return true;
+    current.close();
+    const QString temp = confPath + QStringLiteral(".%1").arg(::getpid());
+    QFile out(temp);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(conf) != conf.size()) {
+        QFile::remove(temp);
+        return false;
+    }
+    out.close();
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(confPath).constData()) != 0) {
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
 void prepareEmbeddedEnvironment()
 {
     static std::once_flag once;
@@ -180,9 +230,27 @@ void prepareEmbeddedEnvironment()
         // /tmp/firebird. That folder belongs to whoever's engine made it first
         // and is closed to other accounts; an account that cannot use it gets a
         // lock folder of its own. A folder set explicitly is left alone.
-        if (const char* set = std::getenv("FIREBIRD_LOCK"); set && *set) return;
-        const QString own = chooseLockDir(sharedLockDir(), ownLockDirCandidates());
-        if (!own.isEmpty()) setenv("FIREBIRD_LOCK", QFile::encodeName(own).constData(), 1);
+        if (const char* set = std::getenv("FIREBIRD_LOCK"); !set || !*set) {
+            const QString own = chooseLockDir(sharedLockDir(), ownLockDirCandidates());
+            if (!own.isEmpty()) setenv("FIREBIRD_LOCK", QFile::encodeName(own).constData(), 1);
+        }
+        // The embedded engine opens a database file for its process alone unless
+        // it runs in its shared mode: then ZORVA500, Tabrevo and a second
+        // ZORVA500 work on one file at once, as on a server. The mode is a
+        // setting of the engine's folder, so the engine is pointed at a folder
+        // of this account that links the installed one and sets the mode. An
+        // engine folder set explicitly (FIREBIRD) is left alone.
+        if (const char* set = std::getenv("FIREBIRD"); set && *set) return;
+        const QString system = systemEngineRoot();
+        QStringList candidates;
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        if (!cache.isEmpty()) candidates << cache + QStringLiteral("/zorva500/firebird-root");
+        candidates << QStringLiteral("/tmp/zorva500-firebird-root-%1").arg(::geteuid());
+        for (const QString& c : candidates) {
+            if (!makeSharedModeRoot(system, c)) continue;
+            setenv("FIREBIRD", QFile::encodeName(c).constData(), 1);
+            return;
+        }
     });
 }
 

@@ -58,5 +58,10 @@ void prepareEmbeddedEnvironment();
 QString sharedLockDir();
 QStringList ownLockDirCandidates();
 QString chooseLockDir(const QString& shared, const QStringList& ownCandidates);
+// The installed engine's folder (empty when none is found), and the making of
+// an engine folder `own` of this account that links it and sets the shared
+// mode; false when `own` cannot be made or is not this account's alone.
+QString systemEngineRoot();
+bool makeSharedModeRoot(const QString& systemRoot, const QString& own);
 
 }  // namespace zdb::fb

@@ -388,6 +388,74 @@ TEST_F(Transfer, RefusesBadFilesAndLeavesEverythingAsItWas)
     EXPECT_EQ(counts(*db)["OKNO"], before["OKNO"] + 2);
 }
 
+// A document file holds exactly one document; a file of a customer and its
+// addresses, two documents, or windows without a document are refused and
+// store nothing.
+TEST_F(Transfer, DocumentFileMustHoldExactlyOneDocument)
+{
+    const QStringList tables = {"KLIENT", "KLIENT_ADRES", "DOKUMENT", "OKNO"};
+    const QStringList fields = {"KLIENT_ID", "NAZWA", "ADRES", "MIASTO", "TYP", "KLIENTADRES_ID", "DOKUMENT_ID",
+                                "NR1", "WALUTA", "OKNO_ID", "LP", "VAT", "OPIS", "ILOSC"};
+    auto customer = [](FileBuilder& f, int addresses) {
+        f.row("KLIENT");
+        f.f.WriteInteger(f.tag("KLIENT_ID"), 1);
+        f.f.WriteWideString(f.tag("NAZWA"), "Klient z pliku");
+        f.f.WriteWideString(f.tag("ADRES"), "ul. Plikowa 1");
+        f.f.WriteWideString(f.tag("MIASTO"), "Opole");
+        f.f.WriteInteger(f.tag("TYP"), 0);
+        for (int i = 0; i < addresses; ++i) {
+            f.row("KLIENT_ADRES");
+            f.f.WriteInteger(f.tag("KLIENTADRES_ID"), i + 1);
+            f.f.WriteInteger(f.tag("KLIENT_ID"), 1);
+            f.f.WriteWideString(f.tag("ADRES"), QString("ul. Adresowa %1").arg(i));
+        }
+    };
+    auto document = [](FileBuilder& f, int typ) {
+        f.row("DOKUMENT");
+        f.f.WriteInteger(f.tag("DOKUMENT_ID"), 1);
+        f.f.WriteInteger(f.tag("TYP"), typ);
+        f.f.WriteInteger(f.tag("NR1"), 1);
+        f.f.WriteInteger(f.tag("KLIENT_ID"), 1);
+        f.f.WriteWideString(f.tag("WALUTA"), "PLN");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(FileBuilder&)> write;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"a customer and many addresses", [&](FileBuilder& f) { customer(f, 2000); }, false},
+        {"two documents", [&](FileBuilder& f) { customer(f, 1); document(f, 0); f.oldWindow("A"); document(f, 1); }, false},
+        {"windows before the document", [&](FileBuilder& f) { f.oldWindow("A"); document(f, 0); }, false},
+        {"two customers", [&](FileBuilder& f) { customer(f, 0); customer(f, 0); document(f, 0); }, false},
+        {"nothing but the dictionaries", [](FileBuilder&) {}, false},
+        {"one document", [&](FileBuilder& f) { customer(f, 1); document(f, 0); f.oldWindow("A"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = counts(*db);
+        FileBuilder fb(tables, fields);
+        c.write(fb);
+        const QString fn = dir.filePath("plik.dok");
+        fb.f.FileName = fn;
+        fb.f.Save();
+        TKopiuj k(*db);
+        if (c.accepted) {
+            ASSERT_NO_THROW(k.otworz(fn, DocumentTransferTables()));
+            EXPECT_EQ(counts(*db)["DOKUMENT"], before["DOKUMENT"] + 1);
+            EXPECT_EQ(count(*db, "select count(*) from okno where dokument_id = :D", {{"D", k.DOKUMENT_ID}}), 1);
+            continue;
+        }
+        try {
+            k.otworz(fn, DocumentTransferTables());
+            ADD_FAILURE() << "accepted";
+        } catch (const TransferError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("Plik nie zawiera dokumentu albo zawiera więcej niż jeden dokument."));
+        }
+        EXPECT_EQ(counts(*db), before);
+    }
+}
+
 TEST(TransferSchemaTest, BuiltInDocumentSchemaMatchesTheDatabase)
 {
     TestDatabase a;

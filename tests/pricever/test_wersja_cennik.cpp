@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/db/FbApi.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
 #include "pricever/UwersjaCennik.h"
@@ -193,4 +195,42 @@ TEST(Tabrevo, FormEditsTheRowAndTheVersionEditSwallowsOtherKeys)
         EXPECT_EQ(messages.messages[0].caption, "Error...");
     }
     QDir::setCurrent(old);
+}
+
+// Tabrevo opens the embedded database that another program holds open: in the
+// engine's shared mode at once; held by an engine that keeps it for its
+// process alone, with a message in Polish that names ZORVA500.
+TEST(Tabrevo, OpensTheDatabaseThatAnotherProgramHolds)
+{
+    TestDatabase db;
+    for (const bool exclusive : {false, true}) {
+        SCOPED_TRACE(exclusive ? "held exclusively" : "held in the shared mode");
+        QProcess holder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (exclusive) env.insert("FIREBIRD", zdb::fb::systemEngineRoot());
+        holder.setProcessEnvironment(env);
+        holder.setProcessChannelMode(QProcess::MergedChannels);
+        holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), db.path()});
+        ASSERT_TRUE(holder.waitForStarted()) << "isql-fb (package firebird3.0-utils) is needed";
+        holder.write("select 'held' from rdb$database;\n");
+        QByteArray seen;
+        while (!seen.contains("held") && holder.waitForReadyRead(30000)) seen += holder.readAll();
+        ASSERT_TRUE(seen.contains("held")) << seen.toStdString();
+
+        TWersjaCennikData data;
+        QString error;
+        const auto r = data.open(embeddedParams(db), &error);
+        if (exclusive) {
+            EXPECT_EQ(r, TWersjaCennikData::OpenResult::Failed);
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Baza danych %1 jest otwarta przez ZORVA500").arg(db.path())))
+                << error.toStdString();
+        } else {
+            EXPECT_EQ(r, TWersjaCennikData::OpenResult::Opened) << error.toStdString();
+            EXPECT_TRUE(data.hasRow());
+        }
+        data.finish(false);
+        holder.write("exit;\n");
+        holder.closeWriteChannel();
+        holder.waitForFinished(30000);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QUuid>
 
@@ -63,4 +64,39 @@ TEST(ServerSchema, CreatedOnLoopbackServerWithTablesConstraintsExceptionsAndVers
         EXPECT_TRUE(error.contains(QLatin1String(name))) << name << ": " << error.toStdString();
         db.defaultTransaction().rollback();
     }
+}
+
+// The test server listens on loopback only: every listening socket of its port
+// (IPv4 and IPv6) has a loopback address.
+TEST(ServerSchema, TestServerListensOnLoopbackOnly)
+{
+    testing_support::ServerInfo srv;
+    if (!testing_support::testServer(srv)) {
+        if (testing_support::runningInCI()) FAIL() << "ZORVA_TEST_SERVER is not set in CI";
+        GTEST_SKIP() << "no loopback server configured (ZORVA_TEST_SERVER)";
+    }
+    const int slash = static_cast<int>(srv.host.indexOf(QLatin1Char('/')));
+    const unsigned port = slash < 0 ? 3050u : srv.host.mid(slash + 1).toUInt();
+    ASSERT_GT(port, 0u);
+    int listening = 0;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile f(QString::fromLatin1(table));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        for (int i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> cols = lines[i].simplified().split(' ');
+            if (cols.size() < 4 || cols[3] != "0A") continue;   // LISTEN
+            const QList<QByteArray> local = cols[1].split(':');
+            if (local.size() != 2 || local[1].toUInt(nullptr, 16) != port) continue;
+            ++listening;
+            const QByteArray addr = local[0];
+            // IPv4 in network order as host-order hex (127.x.x.x ends in 7F);
+            // IPv6 ::1, or ::ffff:127.x.x.x.
+            const bool loopback = addr.size() == 8 ? addr.endsWith("7F")
+                                  : addr == "00000000000000000000000001000000" ||
+                                        (addr.startsWith("0000000000000000FFFF0000") && addr.endsWith("7F"));
+            EXPECT_TRUE(loopback) << table << " listens on " << addr.constData() << " port " << port;
+        }
+    }
+    EXPECT_GT(listening, 0) << "nothing listens on port " << port;
 }
