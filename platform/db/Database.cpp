@@ -75,6 +75,7 @@ void Database::attach(bool create, int pageSize, const QString& charset)
 
 void Database::connect()
 {
+    m_ownTransactions.clear();
     attach(false, 0, QString());
 }
 
@@ -229,9 +230,25 @@ void Transaction::start()
     });
 }
 
+qint64 Transaction::id() const
+{
+    if (!m_tra) return 0;
+    const unsigned char items[] = {isc_info_tra_id, isc_info_end};
+    unsigned char buf[32] = {};
+    fb::call([&](ThrowStatusWrapper* st) { m_tra->getInfo(st, sizeof items, items, sizeof buf, buf); return 0; });
+    if (buf[0] != isc_info_tra_id) return 0;
+    // Tag, two bytes of length, then the number; all little-endian.
+    const int len = buf[1] | (buf[2] << 8);
+    if (len <= 0 || len > 8) return 0;
+    quint64 v = 0;
+    for (int i = len - 1; i >= 0; --i) v = (v << 8) | buf[3 + i];
+    return static_cast<qint64>(v);
+}
+
 void Transaction::commit()
 {
     if (!m_tra) return;
+    m_db.noteOwnTransaction(id());
     fb::call([&](ThrowStatusWrapper* st) { m_tra->commit(st); return 0; });
     m_tra = nullptr;
 }
@@ -246,6 +263,7 @@ void Transaction::rollback()
 void Transaction::commitRetaining()
 {
     if (!m_tra) return;
+    m_db.noteOwnTransaction(id());
     fb::call([&](ThrowStatusWrapper* st) { m_tra->commitRetaining(st); return 0; });
 }
 

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/db/DbError.h"
@@ -81,6 +82,12 @@ public:
     // The server part of "host:path" (empty for embedded paths).
     static QString serverName(const QString& database);
 
+    // Transactions of this connection that committed work: a row whose
+    // current version one of them (or the running one) wrote was last
+    // changed here, not by another user.
+    void noteOwnTransaction(qint64 id) { if (id > 0) m_ownTransactions.insert(id); }
+    bool isOwnTransaction(qint64 id) const { return m_ownTransactions.count(id) > 0; }
+
     Firebird::IAttachment* attachment() const { return m_att; }
     void registerTransaction(Transaction* t);
     void unregisterTransaction(Transaction* t);
@@ -94,6 +101,7 @@ private:
     Firebird::IAttachment* m_att = nullptr;
     std::vector<Transaction*> m_transactions;
     std::vector<Dataset*> m_datasets;
+    std::unordered_set<qint64> m_ownTransactions;
     std::unique_ptr<Transaction> m_default;   // after the lists it registers in
 };
 
@@ -125,6 +133,9 @@ public:
     void setSavepoint(const QString& name);
     void rollbackToSavepoint(const QString& name);
     void releaseSavepoint(const QString& name);
+
+    // The server's number of the running transaction (0 when none).
+    qint64 id() const;
 
     Firebird::ITransaction* handle() const { return m_tra; }
     // Called by the database before the connection closes.

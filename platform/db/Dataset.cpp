@@ -1,6 +1,7 @@
 #include "platform/db/Dataset.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -46,10 +47,125 @@ bool sameValues(const std::vector<QVariant>& a, const std::vector<QVariant>& b)
     return true;
 }
 
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isValid() != b.isValid()) return false;
+    return !a.isValid() || (a.typeId() == b.typeId() && a == b);
+}
+
+ConflictHandler& conflictHandler()
+{
+    static ConflictHandler h;
+    return h;
+}
+
+// Statement text split at its top level (outside quotes, comments and
+// parentheses): the positions of whole words, and items between commas.
+struct SqlScanner {
+    explicit SqlScanner(const QString& t) : text(t)
+    {
+        depth.resize(static_cast<size_t>(text.size()) + 1, -1);
+        int d = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == '\'' || c == '"') {
+                const qsizetype end = text.indexOf(c, i + 1);
+                const qsizetype stop = end < 0 ? text.size() - 1 : end;
+                i = stop;
+                continue;
+            }
+            if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+                const qsizetype end = text.indexOf('\n', i);
+                i = end < 0 ? text.size() - 1 : end;
+                continue;
+            }
+            if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+                const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
+                i = end < 0 ? text.size() - 1 : end + 1;
+                continue;
+            }
+            if (c == '(') ++d;
+            depth[static_cast<size_t>(i)] = d;
+            if (c == ')') --d;
+        }
+    }
+    static bool wordChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
+    // The first top-level occurrence of `word` at or after `from`; -1 when none.
+    qsizetype word(const QString& w, qsizetype from = 0) const
+    {
+        for (qsizetype i = text.indexOf(w, from, Qt::CaseInsensitive); i >= 0;
+             i = text.indexOf(w, i + 1, Qt::CaseInsensitive)) {
+            if (depth[static_cast<size_t>(i)] != 0) continue;
+            if (i > 0 && wordChar(text[i - 1])) continue;
+            const qsizetype e = i + w.size();
+            if (e < text.size() && wordChar(text[e])) continue;
+            return i;
+        }
+        return -1;
+    }
+    // Items of [from, to) split at top-level commas.
+    QStringList items(qsizetype from, qsizetype to) const
+    {
+        QStringList out;
+        qsizetype start = from;
+        for (qsizetype i = from; i < to; ++i)
+            if (text[i] == ',' && depth[static_cast<size_t>(i)] == 0) {
+                out << text.mid(start, i - start).trimmed();
+                start = i + 1;
+            }
+        out << text.mid(start, to - start).trimmed();
+        return out;
+    }
+    const QString& text;
+    std::vector<int> depth;   // per character: parenthesis depth, -1 inside quotes and comments
+};
+
+bool startsWithWord(const QString& sql, const char* word)
+{
+    const QString t = sql.trimmed();
+    const QString w = QString::fromLatin1(word);
+    return t.startsWith(w, Qt::CaseInsensitive) && (t.size() == w.size() || !SqlScanner::wordChar(t[w.size()]));
+}
+
+const QString kVersionParam = QStringLiteral("ZDB_RECORD_VERSION");
+
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Field
+ConflictHandler setConflictHandler(ConflictHandler handler)
+{
+    ConflictHandler previous = std::move(conflictHandler());
+    conflictHandler() = std::move(handler);
+    return previous;
+}
+
+// A modify statement "update TABLE set COLUMN = value, ... where condition"
+// taken apart: the items of its set list, and the condition, which also
+// finds the row for the check. `usable` is false for any other form; such
+// statements run unchecked.
+struct Dataset::ModifyPlan {
+    struct Item {
+        QString text;      // "COLUMN = value" as written
+        QString column;    // upper case
+        int field = -1;    // the data field the value names (":FIELD"), -1 for other values
+        bool compared = false;   // the field was read from this column of the table
+    };
+    bool usable = false;
+    bool guarded = false;      // the condition ends the statement, so the version can join it
+    QString table;             // upper case
+    QString where;             // the condition, as written
+    std::vector<Item> items;
+    QString checkSql;          // version, own transaction and the compared columns
+    std::vector<int> checkItems;   // item index per compared column of checkSql, in order
+
+    QString statement(const std::vector<int>& only, bool guard) const
+    {
+        QStringList sets;
+        for (int i : only) sets << items[static_cast<size_t>(i)].text;
+        QString sql = QStringLiteral("update %1 set %2 where ").arg(table, sets.join(QStringLiteral(", ")));
+        return guard ? sql + QStringLiteral("(%1) and RDB$RECORD_VERSION = :%2").arg(where, kVersionParam)
+                     : sql + where;
+    }
+};
 
 const FieldDef& Field::def() const { return m_ds->m_fields.at(static_cast<size_t>(m_index)); }
 const QString& Field::name() const { return def().name; }
@@ -195,8 +311,9 @@ Dataset::~Dataset()
 void Dataset::setTransaction(Transaction* tr)
 {
     m_tr = tr ? tr : &m_db.defaultTransaction();
-    for (auto* s : {&m_select, &m_insert, &m_modify, &m_delete, &m_refresh})
+    for (auto* s : {&m_select, &m_insert, &m_modify, &m_delete, &m_refresh, &m_check, &m_modifyGuarded})
         if (*s) (*s)->setTransaction(m_tr);
+    for (auto& [key, st] : m_modifyChanged) st->setTransaction(m_tr);
 }
 
 void Dataset::releaseStatements()
@@ -214,6 +331,9 @@ void Dataset::releaseStatements()
     m_modify.reset();
     m_delete.reset();
     m_refresh.reset();
+    m_check.reset();
+    m_modifyGuarded.reset();
+    m_modifyChanged.clear();
 }
 
 void Dataset::setSql(const QString& sql)
@@ -222,6 +342,10 @@ void Dataset::setSql(const QString& sql)
     m_sql = sql;
     m_select.reset();
     m_fields.clear();
+    m_plan.reset();
+    m_check.reset();
+    m_modifyGuarded.reset();
+    m_modifyChanged.clear();
 }
 
 void Dataset::setUpdateSql(const UpdateSql& u)
@@ -231,6 +355,10 @@ void Dataset::setUpdateSql(const UpdateSql& u)
     m_modify.reset();
     m_delete.reset();
     m_refresh.reset();
+    m_plan.reset();
+    m_check.reset();
+    m_modifyGuarded.reset();
+    m_modifyChanged.clear();
 }
 
 bool Dataset::canModify() const
@@ -956,6 +1084,13 @@ void Dataset::executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt
                             const std::vector<QVariant>* old)
 {
     prepareUpdate(sql, stmt);
+    bindUpdate(*stmt, row, old);
+    stmt->execute();
+    stmt->closeCursor();
+}
+
+void Dataset::bindUpdate(Statement& stmt, const Row& row, const std::vector<QVariant>* old)
+{
     auto valueFor = [&](int fi, const std::vector<QVariant>& values) -> QVariant {
         const FieldDef& def = m_fields[static_cast<size_t>(fi)];
         const QVariant& raw = values[static_cast<size_t>(fi)];
@@ -966,7 +1101,7 @@ void Dataset::executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt
         }
         return raw;
     };
-    for (const QString& p : stmt->paramNames()) {
+    for (const QString& p : stmt.paramNames()) {
         QVariant v;
         if (p.startsWith(QLatin1String("OLD_"))) {
             const int fi = fieldIndex(p.mid(4));
@@ -976,10 +1111,171 @@ void Dataset::executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt
             const int fi = fieldIndex(p);
             if (fi >= 0 && fi < m_dataFieldCount) v = valueFor(fi, row.values);
         }
-        stmt->setParam(p, v);
+        stmt.setParam(p, v);
     }
-    stmt->execute();
-    stmt->closeCursor();
+}
+
+const Dataset::ModifyPlan& Dataset::modifyPlan()
+{
+    if (m_plan) return *m_plan;
+    m_plan = std::make_unique<ModifyPlan>();
+    ModifyPlan& plan = *m_plan;
+    const QString& sql = m_update.modifySql;
+    const SqlScanner scan(sql);
+    const qsizetype upd = scan.word(QStringLiteral("update"));
+    const qsizetype set = scan.word(QStringLiteral("set"));
+    const qsizetype where = scan.word(QStringLiteral("where"));
+    if (upd < 0 || !sql.left(upd).trimmed().isEmpty() || set < 0 || where < set) return plan;
+    const QString table = sql.mid(upd + 6, set - upd - 6).trimmed();
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!plainName.match(table).hasMatch()) return plan;   // quoted names and aliases stay unchecked
+    plan.table = table.toUpper();
+    plan.where = sql.mid(where + 5).trimmed();
+    if (plan.where.isEmpty()) return plan;
+    static const QRegularExpression item(QStringLiteral("^([A-Za-z][A-Za-z0-9_$]*)\\s*=\\s*(.+)$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression param(QStringLiteral("^:([A-Za-z0-9_$]+)$"));
+    QStringList checked;
+    for (const QString& text : scan.items(set + 3, where)) {
+        const auto m = item.match(text);
+        if (!m.hasMatch()) return plan;
+        ModifyPlan::Item it;
+        it.text = text;
+        it.column = m.captured(1).toUpper();
+        if (const auto pm = param.match(m.captured(2).trimmed()); pm.hasMatch()) {
+            const int fi = fieldIndex(pm.captured(1));
+            if (fi >= 0 && fi < m_dataFieldCount) {
+                it.field = fi;
+                const FieldDef& def = m_fields[static_cast<size_t>(fi)];
+                it.compared = def.relation.compare(plan.table, Qt::CaseInsensitive) == 0 &&
+                              def.column.compare(it.column, Qt::CaseInsensitive) == 0;
+            }
+        }
+        if (it.compared) {
+            plan.checkItems.push_back(static_cast<int>(plan.items.size()));
+            checked << it.column;
+        }
+        plan.items.push_back(it);
+    }
+    // Anything after the condition (returning, plan, rows) keeps the statement as written.
+    plan.guarded = true;
+    for (const char* w : {"returning", "plan", "order", "rows"})
+        if (scan.word(QString::fromLatin1(w), where) >= 0) plan.guarded = false;
+    plan.checkSql = QStringLiteral("select RDB$RECORD_VERSION, CURRENT_TRANSACTION%1 from %2 where %3")
+                        .arg(checked.isEmpty() ? QString() : QStringLiteral(", ") + checked.join(QStringLiteral(", ")),
+                             plan.table, plan.where);
+    plan.usable = true;
+    return plan;
+}
+
+// Writes an edited row. Before the statement runs, the row is read again in
+// the posting transaction: gone means another user deleted it; a version
+// written by another connection whose columns (those the statement writes)
+// differ from the values this dataset read means another user changed it,
+// and nothing is written. The statement then writes the row only while it
+// still has the version the check read, so a change committed in between is
+// caught the same way.
+void Dataset::postModify(const Row& row)
+{
+    const ModifyPlan& plan = modifyPlan();
+    const bool update = startsWithWord(m_update.modifySql, "update");
+    auto notFound = [&] {
+        return RecordDeletedError(QStringLiteral("%1: the record was deleted by another user").arg(m_name));
+    };
+    if (plan.usable && !m_check) {
+        // A table the server cannot check this way (a view) is written as before.
+        try {
+            prepareUpdate(plan.checkSql, m_check);
+        } catch (const DbError&) {
+            m_check.reset();
+            m_plan->usable = false;
+        }
+    }
+    if (!plan.usable) {
+        executeUpdate(m_update.modifySql, m_modify, row, &m_editBackup);
+        if (update && m_modify->rowsAffected() == 0) throw notFound();
+        return;
+    }
+    // The set items the statement writes: all, or those of changed fields.
+    std::vector<int> written;
+    for (int i = 0; i < static_cast<int>(plan.items.size()); ++i) {
+        const ModifyPlan::Item& it = plan.items[static_cast<size_t>(i)];
+        if (m_writeChanged && it.field >= 0 &&
+            sameValue(row.values[static_cast<size_t>(it.field)], m_editBackup[static_cast<size_t>(it.field)]))
+            continue;
+        written.push_back(i);
+    }
+    if (written.empty()) return;   // only fields the statement does not write changed
+    std::vector<char> writes(plan.items.size(), 0);
+    for (int i : written) writes[static_cast<size_t>(i)] = 1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bindUpdate(*m_check, row, &m_editBackup);
+        m_check->execute();
+        std::vector<QVariant> found, more;
+        const bool any = m_check->fetch(found);
+        const bool several = any && m_check->fetch(more);
+        m_check->closeCursor();
+        if (!any) throw notFound();
+        std::unique_ptr<Statement>* stmt = &m_modify;
+        QString sql = m_update.modifySql;
+        bool guard = false;
+        if (!several) {
+            const qint64 version = found[0].toLongLong();
+            const bool own = version == found[1].toLongLong() || m_db.isOwnTransaction(version);
+            if (!own) {
+                for (size_t k = 0; k < plan.checkItems.size(); ++k) {
+                    const int i = plan.checkItems[k];
+                    if (!writes[static_cast<size_t>(i)]) continue;
+                    const int fi = plan.items[static_cast<size_t>(i)].field;
+                    if (!sameValue(found[k + 2], m_editBackup[static_cast<size_t>(fi)]))
+                        throw RecordChangedError(QStringLiteral("%1: the record was changed by another user").arg(m_name));
+                }
+            }
+            guard = plan.guarded;
+            if (m_writeChanged) {
+                QString key;
+                for (int i : written) key += QString::number(i) + ',';
+                stmt = &m_modifyChanged[key];
+                sql = plan.statement(written, guard);
+            } else if (guard) {
+                stmt = &m_modifyGuarded;
+                std::vector<int> all(plan.items.size());
+                for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+                sql = plan.statement(all, true);
+            }
+            prepareUpdate(sql, *stmt);
+            bindUpdate(**stmt, row, &m_editBackup);
+            if (guard) (*stmt)->setParam(kVersionParam, QVariant(static_cast<qlonglong>(version)));
+        } else {
+            prepareUpdate(sql, *stmt);
+            bindUpdate(**stmt, row, &m_editBackup);
+        }
+        (*stmt)->execute();
+        (*stmt)->closeCursor();
+        if ((*stmt)->rowsAffected() > 0) return;
+        if (!guard) throw notFound();
+        // Another connection committed a change between the check and the write: check again.
+    }
+    throw RecordChangedError(QStringLiteral("%1: the record was changed by another user").arg(m_name));
+}
+
+void Dataset::resolveConflict(Conflict kind)
+{
+    const ConflictHandler handler = conflictHandler();
+    if (!handler) return;
+    const bool reload = handler(*this, kind);
+    if (kind == Conflict::Deleted || reload) {
+        const bool refresh = kind == Conflict::Changed && !m_update.refreshSql.isEmpty();
+        const int pos = m_cur;
+        cancel();
+        if (refresh) {
+            refreshRecord();
+        } else {
+            reopen();
+            if (!isEmpty()) setRecNo(std::min(std::max(pos, 0), recordCount() - 1));
+        }
+    }
+    throw AbortOperation();
 }
 
 void Dataset::post()
@@ -1001,9 +1297,14 @@ void Dataset::post()
                 throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(m_name));
             checkRequired(m_update.modifySql, m_modify, *r);
             // A row whose values equal those it was read with has nothing to write.
-            if (!sameValues(r->values, m_editBackup))
-                executeUpdate(m_update.modifySql, m_modify, *r, &m_editBackup);
+            if (!sameValues(r->values, m_editBackup)) postModify(*r);
         }
+    } catch (RecordChangedError&) {
+        resolveConflict(Conflict::Changed);
+        throw;
+    } catch (RecordDeletedError&) {
+        resolveConflict(Conflict::Deleted);
+        throw;
     } catch (DbError& e) {
         if (onPostError && onPostError(*this, e) == ErrorAction::Abort) throw AbortOperation();
         throw;
@@ -1069,6 +1370,11 @@ void Dataset::deleteRecord()
         if (m_update.deleteSql.isEmpty())
             throw DbError(QStringLiteral("%1: Cannot delete from a read-only dataset").arg(m_name));
         executeUpdate(m_update.deleteSql, m_delete, *r, nullptr);
+        if (startsWithWord(m_update.deleteSql, "delete") && m_delete->rowsAffected() == 0)
+            throw RecordDeletedError(QStringLiteral("%1: the record was deleted by another user").arg(m_name));
+    } catch (RecordDeletedError&) {
+        resolveConflict(Conflict::Deleted);
+        throw;
     } catch (DbError& e) {
         if (onDeleteError && onDeleteError(*this, e) == ErrorAction::Abort) throw AbortOperation();
         throw;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <unordered_map>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 #include "platform/db/Currency.h"
@@ -81,6 +82,16 @@ struct UpdateSql {
     QString refreshSql;
 };
 
+// What a post or delete met that another connection did to its row.
+enum class Conflict { Changed, Deleted };
+// Asked when a post or delete meets such a row (the user interface installs
+// one that tells the user); true reads the row (or, for a deleted row, the
+// list) again. The dataset then refuses the post silently (AbortOperation);
+// without a handler it raises RecordChangedError or RecordDeletedError.
+using ConflictHandler = std::function<bool(Dataset&, Conflict)>;
+// Installs the handler and returns the previous one.
+ConflictHandler setConflictHandler(ConflictHandler handler);
+
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -110,6 +121,11 @@ public:
     void setUpdateSql(const UpdateSql& u);
     const UpdateSql& updateSql() const { return m_update; }
     bool canModify() const;
+    // The modify statement writes only the columns the edit changed: its
+    // "COLUMN = :FIELD" items of unchanged fields are left out, so a column
+    // that another user changed meanwhile keeps that user's value.
+    void setWriteChangedColumns(bool on) { m_writeChanged = on; }
+    bool writeChangedColumns() const { return m_writeChanged; }
     // A new row takes generator.next(step) into `field` (before OnNewRecord runs).
     void setGeneratorField(const QString& field, const QString& generator = QStringLiteral("ID_GEN"), int step = 1);
 
@@ -293,6 +309,11 @@ private:
     void prepareUpdate(const QString& sql, std::unique_ptr<Statement>& stmt);
     void checkRequired(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row);
     void executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row, const std::vector<QVariant>* old);
+    void bindUpdate(Statement& stmt, const Row& row, const std::vector<QVariant>* old);
+    struct ModifyPlan;
+    const ModifyPlan& modifyPlan();
+    void postModify(const Row& row);
+    void resolveConflict(Conflict kind);
     void notifyReset();
     void notifyCurrent();
     void setState(State s);
@@ -306,6 +327,13 @@ private:
     QString m_genField, m_genName;
     int m_genStep = 1;
     std::unique_ptr<Statement> m_select, m_insert, m_modify, m_delete, m_refresh;
+    // The optimistic check of modify statements: the parsed statement, the
+    // select that reads the row's version and written columns, the statement
+    // guarded by the version, and the statements of changed columns only.
+    std::unique_ptr<ModifyPlan> m_plan;
+    std::unique_ptr<Statement> m_check, m_modifyGuarded;
+    std::map<QString, std::unique_ptr<Statement>> m_modifyChanged;
+    bool m_writeChanged = false;
     QVariantMap m_params;          // upper-case names
     Dataset* m_master = nullptr;
     std::vector<Dataset*> m_details;

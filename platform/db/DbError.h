@@ -32,6 +32,19 @@ private:
     std::string m_what;
 };
 
+// A post found that another connection changed the row since this one read
+// it, in a column the post would write; nothing was written.
+class RecordChangedError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// A post or delete found no row: another connection deleted it.
+class RecordDeletedError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // Raised by an event handler to stop an operation silently (nothing is shown).
 class AbortOperation : public std::exception {
 public:

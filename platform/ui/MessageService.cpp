@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+
+#include "platform/ui/ConflictPrompt.h"
 
 namespace platform {
 
@@ -47,6 +50,9 @@ MessageService& messageService()
 
 MessageService* setMessageService(MessageService* service)
 {
+    // Saves that meet another user's change ask through the service too.
+    static std::once_flag conflictPrompt;
+    std::call_once(conflictPrompt, installConflictPrompt);
     return g_service.exchange(service);
 }
 
