@@ -375,7 +375,7 @@ void TFCennik::setupUi()
     gp->setContentsMargins(0, 0, 0, 0);
     CennikGr_DBG = siatka(QStringLiteral("CennikGr_DBG"), CennikGr_IBQ,
                           {kolumnaLp(), kolumna(QStringLiteral("GRUPA_SYMBOL"), QStringLiteral("Symbol"), 389, 80),
-                           kolumnaNazwy(QStringLiteral("NAZWA"), QStringLiteral("Podgrupa"), 9866, 140)},
+                           kolumnaNazwy(QStringLiteral("NAZWA"), QStringLiteral("Podgrupa"), 109, 140)},
                           true);
     gp->addWidget(CennikGr_DBG);
     Cennik_DBG = siatka(QStringLiteral("Cennik_DBG"), Cennik_IBQ,
