@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/CennikStart.h"
 #include "app/DokumentyProgramu.h"
 #include "app/FakturyProgramu.h"
 #include "app/MainDM.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
         InstallDokIstniejeDialog();
         InstalujFaktury(*mainWindow, dm.uslugiDokumentu());
         PodlaczRysunki(mainWindow.get());
+        InstallCennik(*mainWindow);
         mainWindow->onKlienci = [&dm](QWidget* owner) { PokazKlientow(owner, dm.IBDatabase1, false, false); };
         mainWindow->onUstawienia = [&dm](QWidget* owner) {
             return PokazUstawienia(owner, [&dm](TFUstawienia& f) {

@@ -242,12 +242,17 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const
         }
         return QVariant::fromValue(c.alignment);
     case Qt::FontRole:
-        if (c.bold || (m_grid->cellBold && m_grid->cellBold(r, c.field))) {
+    {
+        const bool bold = c.bold || (m_grid->cellBold && m_grid->cellBold(r, c.field));
+        const bool italic = m_grid->cellItalic && m_grid->cellItalic(r, c.field);
+        if (bold || italic) {
             QFont f = m_grid->font();
-            f.setBold(true);
+            f.setBold(bold);
+            f.setItalic(italic);
             return f;
         }
         return QVariant();
+    }
     case Qt::BackgroundRole:
         if (m_grid->cellColor) {
             const QColor cc = m_grid->cellColor(r, c.field);
@@ -1392,7 +1397,7 @@ void DataGrid::mousePressEvent(QMouseEvent* e)
 
 void DataGrid::mouseMoveEvent(QMouseEvent* e)
 {
-    if (m_dragRows && (e->buttons() & Qt::LeftButton) && markCount() > 0 &&
+    if (m_dragRows && (e->buttons() & Qt::LeftButton) && (markCount() > 0 || currentRow() >= 0) &&
         (e->pos() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
         auto* mime = new QMimeData;
         mime->setData(QLatin1String(kRowsMime), QByteArray::number(reinterpret_cast<quintptr>(this)));
@@ -1434,7 +1439,10 @@ void DataGrid::dropEvent(QDropEvent* e)
         return;
     }
     e->acceptProposedAction();
-    emit rowsDropped(source, source->markedRows(), row);
+    // Without marks the drag carried the source's current row.
+    QList<int> rows = source->markedRows();
+    if (rows.isEmpty() && source->currentRow() >= 0) rows << source->currentRow();
+    emit rowsDropped(source, rows, row);
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* e)

@@ -270,6 +270,8 @@ public:
     CellColorHook cellColor;
     // Cells drawn in bold besides the bold columns (true: bold).
     std::function<bool(int row, const QString& field)> cellBold;
+    // Cells drawn in italics (true: italic).
+    std::function<bool(int row, const QString& field)> cellItalic;
     // Key remapping: a key pressed in the grid (not in an open editor) acts as another.
     void remapKey(int from, int to) { m_remap[from] = to; }
     void clearKeyRemap() { m_remap.clear(); }
@@ -277,7 +279,7 @@ public:
     // Paints a cell as the grid does (for hooks that paint over it).
     void drawDefaultCell(QPainter& p, const QStyleOptionViewItem& opt, const QModelIndex& index) const;
 
-    // Drag marked rows onto other grids.
+    // Drag marked rows (the current row when none is marked) onto other grids.
     void setDragRows(bool on) { m_dragRows = on; }
     void setAcceptRowDrops(bool on);
 
@@ -296,7 +298,8 @@ signals:
     void marksChanged();
     void titleClicked(const QString& field);
     void currentRowChanged(int row);
-    // Marked rows of `source` (in mark order) dropped on `row` of this grid.
+    // Marked rows of `source` (in mark order; its current row when none is
+    // marked) dropped on `row` of this grid.
     void rowsDropped(DataGrid* source, const QList<int>& rows, int row);
     void editFailed(const QString& message);
 

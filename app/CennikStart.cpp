@@ -1,0 +1,27 @@
+#include "app/CennikStart.h"
+
+#include "app/MainDM.h"
+#include "app/UMainZorva500.h"
+#include "pricelist/CennikUslugi.h"
+#include "pricelist/UCennik.h"
+
+void InstallCennik(TFMainZorva500& launcher)
+{
+    cennik::TCennikUslugi& u = cennik::uslugiCennika();
+    u = cennik::TCennikUslugi();
+    if (FMainDM) {
+        TFMainDM* dm = FMainDM;
+        u.db = &dm->IBDatabase1;
+        u.CennikWersja = [dm] { return dm->CennikWersja(); };
+        u.EdycjaCennikaDozwolona = [dm] { return dm->EdycjaCennikaDozwolona(); };
+        u.ZamienPozycje = [dm](zdb::Dataset& ds, int key) { dm->ZamienPozycje(ds, key); };
+        u.ponumerujLP = [dm](zdb::Dataset& ds, const QString& k) { dm->ponumerujLP(ds, k); };
+        u.DBRefresh = [dm](zdb::Dataset& ds, const QString& k) { dm->DBRefresh(ds, k); };
+        u.GetGen = [dm](const QString& n, int step) { return dm->GetGen(n, step); };
+        u.UstawJezyk = [dm](const QString& j) {
+            if (dm->Jezyk_IBQ.isOpen()) dm->Jezyk_IBQ.locate(QStringLiteral("JEZYK"), j, zdb::Dataset::CaseInsensitive);
+        };
+    }
+    launcher.onCennik = [](QWidget* owner) { PokazCennik(owner); };
+    launcher.enableActions();
+}

@@ -1,0 +1,392 @@
+// The price-list window opened by F6 from the launcher on a demo copy and
+// driven through its widgets, with fake catalogue editors and dialogs. A
+// second connection checks that each change is committed when its action ends.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/CennikStart.h"
+#include "app/MainDM.h"
+#include "app/UMainZorva500.h"
+#include "common/Common.h"
+#include "drawing/DrawingServices.h"
+#include "drawing/Uokno.h"
+#include "platform/db/Dataset.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/DataGrid.h"
+#include "pricelist/CennikHooks.h"
+#include "pricelist/CennikUslugi.h"
+#include "pricelist/UCennik.h"
+#include "SignedInTest.h"
+
+namespace {
+
+// A drawing editor that saves a two-sash window, or closes without saving.
+class EdytorTestowy : public TEdytorRysunku {
+public:
+    bool zapisz = true;
+    int wywolania = 0;
+    void InicjujOkno(TOkno&) override {}
+    bool Edytuj(TOkno& okno, const QString&) override
+    {
+        ++wywolania;
+        if (zapisz) ZrobOknoDwuskrzydlowe(okno);
+        return zapisz;
+    }
+};
+
+class CennikTest : public testing_support::SignedInTest {
+protected:
+    void SetUp() override
+    {
+        SignedInTest::SetUp();
+        UserIni->writeString("opcje", "SelLng", "PL");
+        win = std::make_unique<TFMainZorva500>();
+        InstallCennik(*win);
+        // Every editor and dialog only records that it was opened.
+        auto& ed = cennik::catalogueEditors();
+        ed.editSystem = [this](QWidget*, TDBAkcja, const QString&, const QString&, int) { return otwarte("system"); };
+        ed.editTypes = [this](QWidget*, TDBAkcja, const QList<cennik::TTypPK>&, const QString&, const QString&,
+                              const QString&, int) { return otwarte("typy"); };
+        ed.editGroup = [this](QWidget*, TDBAkcja, const QString&, const QString&, int) { return otwarte("grupa"); };
+        ed.editItems = [this](QWidget*, TDBAkcja, const QStringList&, const QString&, const QString&, const QString&,
+                              const QString&, int) { return otwarte("pozycje"); };
+        ed.editFeature = [this](QWidget*, TDBAkcja, const QString&, int) { return otwarte("cecha"); };
+        ed.chooseFeatureValues = [this](QWidget*, const QString&, const QString&, const QString&, bool) {
+            otwarte("wartosci");
+            return std::optional<QStringList>();
+        };
+        auto& d = cennik::cennikDialogs();
+        d.tabelaTyp = [this](QWidget*, const QString&, const QString&, const QString&) { otwarte("tabela"); };
+        d.tabelaCennik = [this](QWidget*, const QString&, const QString&) { otwarte("tabela"); };
+        d.przecena = [this](QWidget*, const QString&) {
+            otwarte("przecena");
+            return std::optional<cennik::CennikDialogs::Przecena>();
+        };
+        d.rabatDealerski = [this](QWidget*, int gr, const cennik::CennikDialogs::Klucze& k) {
+            otwarte(QString("rabat %1 %2").arg(gr).arg(k.biezacy));
+            return false;
+        };
+        d.kopiujCechy = [this](QWidget*, bool ograniczenia, const QString& sys) {
+            otwarte(QString(ograniczenia ? "ograniczenia " : "cechy ") + sys);
+        };
+        poprzedniEdytor = UstawEdytorRysunku(&edytor);
+    }
+    void TearDown() override
+    {
+        UstawEdytorRysunku(poprzedniEdytor);
+        TFCennikHook = nullptr;
+        cennik::catalogueEditors() = {};
+        cennik::cennikDialogs() = {};
+        cennik::uslugiCennika() = {};
+        SignedInTest::TearDown();
+    }
+    bool otwarte(const QString& co)
+    {
+        otwarteOkna << co;
+        return false;
+    }
+    // The window through the launcher's "Cennik" action.
+    void cennik(const std::function<void(TFCennik&)>& f, bool klawiszem = false)
+    {
+        bool byl = false;
+        TFCennikHook = [&](TFCennik& c) {
+            byl = true;
+            QTimer::singleShot(0, &c, [&c, &f] {
+                c.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&c));
+                f(c);
+                if (c.isVisible()) c.reject();
+            });
+        };
+        ASSERT_TRUE(win->cennik_action->isEnabled());
+        if (klawiszem) {
+            win->show();
+            win->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+            QTest::keyClick(win.get(), Qt::Key_F6);
+        } else {
+            win->cennik_action->trigger();
+        }
+        EXPECT_TRUE(byl);
+    }
+    // What another connection sees (committed rows only).
+    QString zBazy(const QString& sql)
+    {
+        auto db = copy.connect();
+        zdb::Dataset q(*db);
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList w;
+            for (int i = 0; i < q.fieldCount(); ++i) w << q.field(i).asString();
+            out << w.join(':');
+        }
+        return out.join(',');
+    }
+    static QStringList kolumna(zdb::Dataset& ds, const QString& pole)
+    {
+        QStringList out;
+        const int f = ds.fieldIndex(pole);
+        for (int r = 0; r < ds.recordCount(); ++r) out << ds.valueAt(r, f).toString();
+        return out;
+    }
+    static QStringList pokazane(platform::DataGrid* g, const QString& pole)
+    {
+        QStringList out;
+        const int c = g->gridModel()->columnOf(pole);
+        for (int r = 0; r < g->gridModel()->rowCount(); ++r) out << g->gridModel()->displayText(r, c);
+        return out;
+    }
+    static void naWiersz(platform::DataGrid* g, const QString& pole, const QString& wartosc)
+    {
+        g->setFocus();
+        ASSERT_TRUE(g->dataset()->locate(pole, wartosc));
+        QApplication::processEvents();
+    }
+    static void upusc(platform::DataGrid* cel, platform::DataGrid* zrodlo, QWidget* naCo, const QPoint& at)
+    {
+        QMimeData mime;
+        mime.setData("application/x-zorva-grid-rows", QByteArray::number(reinterpret_cast<quintptr>(zrodlo)));
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(naCo, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(naCo, &move);
+        QDropEvent e(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(naCo, &e);
+        Q_UNUSED(cel);
+    }
+
+    QStringList otwarteOkna;
+    EdytorTestowy edytor;
+    TEdytorRysunku* poprzedniEdytor = nullptr;
+};
+
+TEST_F(CennikTest, F6OpensItAndTheListsFollowLanguageFilterAndScrolling)
+{
+    // A wood system named in Polish only.
+    dm->IBDatabase1.executeSql("insert into system (sys_symbol, lp, typ, ukryj) values ('DR68', 4, 2, 1)");
+    dm->IBDatabase1.executeSql("insert into system_nazwa (sys_symbol, jezyk, nazwa) values ('DR68', 'PL', 'Drewno 68')");
+    dm->IBDatabase1.executeSql("insert into typ (sys_symbol, typ_symbol, lp) values ('DR68', 'DR_O1', 1)");
+    TOkno o;
+    ZrobOknoDwuskrzydlowe(o);
+    QByteArray blob;
+    o.SaveToStream(blob);
+    dm->IBDatabase1.executeSql("update rys set rys = :RYS where rys_symbol = 'PCV_O1'", {{"RYS", blob}});
+    dm->IBDatabase1.defaultTransaction().commitRetaining();
+
+    cennik([&](TFCennik& c) {
+        EXPECT_TRUE(c.title_Label->text().startsWith("Cennik"));
+        EXPECT_EQ(c.jezyk_cb->currentText(), "PL");
+        EXPECT_EQ(c.aktywnaLista(), cennik::Lista::Systemy);
+        EXPECT_EQ(kolumna(c.System_IBQ, "SYS_SYMBOL"), QStringList({"PCV70", "ALU60", "ROLETY", "DR68"}));
+        // The first system's first type has a drawing; the preview is not blank.
+        const QImage z = c.Image1->pixmap().toImage();
+        // Down through the systems: types and preview follow.
+        c.System_DBG->setFocus();
+        QTest::keyClick(c.System_DBG, Qt::Key_Down);
+        EXPECT_EQ(c.System_IBQ.field("SYS_SYMBOL").asString(), "ALU60");
+        EXPECT_EQ(kolumna(c.Typ_IBQ, "TYP_SYMBOL"), QStringList({"ALU_O1", "ALU_DW"}));
+        EXPECT_NE(c.Image1->pixmap().toImage(), z);
+
+        // EN: the Polish-only system shows "?"; the choice is kept and becomes the document language.
+        c.jezyk_cb->setFocus();
+        const int en = c.jezyk_cb->findText("EN");
+        ASSERT_GE(en, 0);
+        while (c.jezyk_cb->currentIndex() != en)
+            QTest::keyClick(c.jezyk_cb, en > c.jezyk_cb->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(pokazane(c.System_DBG, "NAZWA").last(), "?");
+        EXPECT_EQ(c.System_IBQ.field("SYS_SYMBOL").asString(), "ALU60");
+        EXPECT_EQ(UserIni->readString("opcje", "SelLng", ""), "EN");
+        EXPECT_EQ(dm->WybranyJezyk(), "EN");
+        const int pl = c.jezyk_cb->findText("PL");
+        while (c.jezyk_cb->currentIndex() != pl)
+            QTest::keyClick(c.jezyk_cb, pl > c.jezyk_cb->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(pokazane(c.System_DBG, "NAZWA").last(), "Drewno 68");
+        EXPECT_EQ(UserIni->readString("opcje", "SelLng", ""), "PL");
+
+        // The material filter "Drewno".
+        c.Typ_s_CB->setFocus();
+        QTest::keyClick(c.Typ_s_CB, Qt::Key_Down);
+        QTest::keyClick(c.Typ_s_CB, Qt::Key_Down);
+        QTest::keyClick(c.Typ_s_CB, Qt::Key_Down);
+        EXPECT_EQ(c.Typ_s_CB->currentText(), "Drewno");
+        EXPECT_EQ(kolumna(c.System_IBQ, "SYS_SYMBOL"), QStringList({"DR68"}));
+        EXPECT_EQ(kolumna(c.Typ_IBQ, "TYP_SYMBOL"), QStringList({"DR_O1"}));
+        for (int i = 0; i < 3; ++i) QTest::keyClick(c.Typ_s_CB, Qt::Key_Up);
+        EXPECT_EQ(c.System_IBQ.recordCount(), 4);
+
+        // Cechy lists the features and the values of the current one.
+        c.PageControl->setCurrentWidget(c.cechy_tab);
+        EXPECT_EQ(c.aktywnaLista(), cennik::Lista::Cechy);
+        EXPECT_EQ(c.Cecha_IBQ.field("CECHA_SYMBOL").asString(), "PROFIL");
+        EXPECT_EQ(kolumna(c.CechaWartosc_IBQ, "CENNIK_SYMBOL"), QStringList({"OP_5KOM", "OP_7KOM", "OP_ALU"}));
+        QTest::keyClick(c.Cecha_DBG, Qt::Key_Down);
+        EXPECT_EQ(kolumna(c.CechaWartosc_IBQ, "CENNIK_SYMBOL"), QStringList({"SZ_4164", "SZ_3SZ", "SZ_P2"}));
+        EXPECT_FALSE(c.Rys_Action->isVisible());
+        EXPECT_FALSE(c.Przecen_Action->isVisible());
+    }, true);
+    EXPECT_TRUE(otwarteOkna.isEmpty());
+}
+
+TEST_F(CennikTest, DeleteAsksKeepsUsedItemsAndBuiltInGroups)
+{
+    dm->IBDatabase1.executeSql("update cennik set lp = 3 where cennik_symbol = 'PAR_WEW'");
+    dm->IBDatabase1.executeSql("insert into cennik (cennik_symbol, grupa_symbol, lp, cena) values ('PAR_X', 'G_PARAP', 2, 5)");
+    dm->IBDatabase1.defaultTransaction().commitRetaining();
+    const QString przed = zBazy("select cennik_symbol, lp from cennik order by cennik_symbol");
+    cennik([&](TFCennik& c) {
+        c.PageControl->setCurrentWidget(c.Dodatki_Tab);
+        naWiersz(c.Gr_DBG, "GRUPA_SYMBOL", "OPISY");
+        naWiersz(c.Cennik_DBG, "CENNIK_SYMBOL", "OP_5KOM");
+        EXPECT_EQ(c.aktywnaLista(), cennik::Lista::Pozycje);
+        messages.answers = {platform::MessageAnswer::No};
+        QTest::keyClick(c.Cennik_DBG, Qt::Key_Delete, Qt::ControlModifier);
+        ASSERT_EQ(messages.questions.size(), 1u);
+        EXPECT_EQ(messages.questions[0].text, "Usunąć wybraną pozycję?");
+        EXPECT_EQ(zBazy("select cennik_symbol, lp from cennik order by cennik_symbol"), przed);
+
+        // An item that is a feature's value stays, with text 558 and the server's message.
+        messages.answers = {platform::MessageAnswer::Yes};
+        QTest::keyClick(c.Cennik_DBG, Qt::Key_Delete, Qt::ControlModifier);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_TRUE(messages.messages[0].text.startsWith("Nie można usunąć"));
+        EXPECT_TRUE(messages.messages[0].text.contains("CECHA_WARTOSC_CENNIK_FK"));
+        EXPECT_EQ(zBazy("select cennik_symbol, lp from cennik order by cennik_symbol"), przed);
+        EXPECT_TRUE(kolumna(c.Cennik_IBQ, "CENNIK_SYMBOL").contains("OP_5KOM"));
+
+        // "RABATY" is built in: nothing is asked, nothing deleted.
+        naWiersz(c.Gr_DBG, "GRUPA_SYMBOL", "RABATY");
+        EXPECT_FALSE(c.Cennik_DBG->columnIndex("VAT") >= 0 && !c.Cennik_DBG->isColumnHidden(c.Cennik_DBG->columnIndex("VAT")));
+        QTest::keyClick(c.Gr_DBG, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(messages.questions.size(), 2u);
+        EXPECT_EQ(zBazy("select count(*) from cennikgr where grupa_symbol = 'RABATY'"), "1");
+
+        // A plain item goes, and the rest is renumbered at once.
+        naWiersz(c.Gr_DBG, "GRUPA_SYMBOL", "DODATKI");
+        naWiersz(c.CennikGr_DBG, "GRUPA_SYMBOL", "G_PARAP");
+        naWiersz(c.Cennik_DBG, "CENNIK_SYMBOL", "PAR_X");
+        messages.answers = {platform::MessageAnswer::Yes};
+        QTest::keyClick(c.Cennik_DBG, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(zBazy("select cennik_symbol, lp from cennik where grupa_symbol = 'G_PARAP' order by lp"),
+                  "PAR_ZEW:1,PAR_WEW:2");
+    });
+}
+
+TEST_F(CennikTest, MovesDragAndDropAndCopy)
+{
+    cennik([&](TFCennik& c) {
+        c.PageControl->setCurrentWidget(c.Dodatki_Tab);
+        naWiersz(c.Gr_DBG, "GRUPA_SYMBOL", "WYPOS");
+        naWiersz(c.CennikGr_DBG, "GRUPA_SYMBOL", "G_SZYBY");
+        naWiersz(c.Cennik_DBG, "CENNIK_SYMBOL", "SZ_3SZ");
+        QTest::keyClick(c.Cennik_DBG, Qt::Key_Up, Qt::AltModifier);
+        EXPECT_EQ(zBazy("select cennik_symbol from cennik where grupa_symbol = 'G_SZYBY' order by lp"),
+                  "SZ_3SZ,SZ_4164,SZ_P2");
+        EXPECT_EQ(c.Cennik_IBQ.field("CENNIK_SYMBOL").asString(), "SZ_3SZ");
+
+        // Two marked items dragged onto "Kolory" become its last two.
+        const QString kolory = zBazy("select cennik_symbol from cennik where grupa_symbol = 'G_KOLORY' order by lp");
+        const int wiersz = static_cast<int>(kolumna(c.CennikGr_IBQ, "GRUPA_SYMBOL").indexOf("G_KOLORY"));
+        ASSERT_GE(wiersz, 0);
+        c.Cennik_DBG->setMarked(0, true);
+        c.Cennik_DBG->setMarked(2, true);
+        // A drop on the title row does nothing.
+        upusc(c.CennikGr_DBG, c.Cennik_DBG, c.CennikGr_DBG->horizontalHeader()->viewport(), QPoint(20, 5));
+        EXPECT_EQ(zBazy("select cennik_symbol from cennik where grupa_symbol = 'G_KOLORY' order by lp"), kolory);
+        upusc(c.CennikGr_DBG, c.Cennik_DBG, c.CennikGr_DBG->viewport(),
+              c.CennikGr_DBG->visualRect(c.CennikGr_DBG->gridModel()->index(wiersz, 1)).center());
+        EXPECT_EQ(zBazy("select cennik_symbol || ':' || lp from cennik where grupa_symbol = 'G_KOLORY' and lp <= 4 "
+                        "order by lp"), "KOL_BIALY:1,KOL_DAB:2,KOL_ANTR:3,KOL_RAL:4");
+        EXPECT_EQ(zBazy("select lp from cennik where cennik_symbol in ('SZ_3SZ', 'SZ_P2') and grupa_symbol = 'G_KOLORY' "
+                        "order by lp"), "5,6");
+        EXPECT_EQ(zBazy("select cennik_symbol from cennik where grupa_symbol = 'G_SZYBY'"), "SZ_4164");
+        EXPECT_EQ(c.CennikGr_IBQ.field("GRUPA_SYMBOL").asString(), "G_KOLORY");
+        EXPECT_EQ(c.aktywnaLista(), cennik::Lista::Pozycje);
+        EXPECT_EQ(c.Cennik_DBG->markCount(), 0);
+
+        // Kopiuj of a type adds the copy last.
+        c.PageControl->setCurrentWidget(c.Okna_Tab);
+        naWiersz(c.Typ_DBG, "TYP_SYMBOL", "PCV_O2");
+        QTest::keyClick(c.Typ_DBG, Qt::Key_K, Qt::ControlModifier);
+        EXPECT_FALSE(c.kopiowanieTrwa());
+        EXPECT_EQ(zBazy("select count(*) from typ where sys_symbol = 'PCV70'"), "4");
+        EXPECT_EQ(zBazy("select lp from typ where sys_symbol = 'PCV70' and typ_symbol not in "
+                        "('PCV_O1', 'PCV_O2', 'PCV_DB')"), "4");
+        EXPECT_EQ(c.Typ_IBQ.recNo(), 3);
+        EXPECT_TRUE(messages.messages.empty());
+    });
+}
+
+TEST_F(CennikTest, DrawingIsSavedWithItsNamesOrDiscarded)
+{
+    dm->IBDatabase1.executeSql("insert into typ (sys_symbol, typ_symbol, lp) values ('PCV70', 'PCV_NEW', 4)");
+    dm->IBDatabase1.executeSql("insert into typ_nazwa (sys_symbol, typ_symbol, jezyk, nazwa) values ('PCV70', 'PCV_NEW', 'PL', 'Nowe')");
+    dm->IBDatabase1.executeSql("insert into typ_nazwa (sys_symbol, typ_symbol, jezyk, nazwa) values ('PCV70', 'PCV_NEW', 'EN', 'New')");
+    dm->IBDatabase1.defaultTransaction().commitRetaining();
+    cennik([&](TFCennik& c) {
+        naWiersz(c.Typ_DBG, "TYP_SYMBOL", "PCV_NEW");
+        edytor.zapisz = false;
+        c.Rys_Action->trigger();
+        EXPECT_EQ(edytor.wywolania, 1);
+        EXPECT_EQ(zBazy("select count(*) from rys where rys_symbol = 'PCV_NEW'"), "0");
+        // A double click on the preview runs Rysunek.
+        edytor.zapisz = true;
+        QTest::mouseDClick(c.Image1, Qt::LeftButton);
+        EXPECT_EQ(edytor.wywolania, 2);
+        EXPECT_EQ(zBazy("select count(*) from rys where rys_symbol = 'PCV_NEW' and rys is not null"), "1");
+        EXPECT_EQ(zBazy("select jezyk, nazwa from rys_nazwa where rys_symbol = 'PCV_NEW' order by jezyk"),
+                  "EN:New,PL:Nowe");
+        EXPECT_EQ(c.Typ_IBQ.field("TYP_SYMBOL").asString(), "PCV_NEW");
+    });
+}
+
+TEST_F(CennikTest, ADealerInstallationOpensNoEditor)
+{
+    dm->IBDatabase1.executeSql("update ustawienia set dealer = 1");
+    dm->IBDatabase1.defaultTransaction().commitRetaining();
+    const QString przed = zBazy("select sys_symbol, lp from system order by sys_symbol");
+    cennik([&](TFCennik& c) {
+        for (platform::DataGrid* g : {c.System_DBG, c.Typ_DBG}) {
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Insert);
+            QTest::keyClick(g, Qt::Key_F2);
+            QTest::keyClick(g, Qt::Key_Return);
+            QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+            QTest::keyClick(g, Qt::Key_K, Qt::ControlModifier);
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->gridModel()->index(0, 1)).center());
+        }
+        QTest::mouseDClick(c.Image1, Qt::LeftButton);
+        for (QAction* a : c.PopupMenu1->actions())
+            if (a == c.Nowy_Action || a == c.edycja_Action || a == c.Usun_Action) EXPECT_FALSE(a->isEnabled());
+        EXPECT_TRUE(otwarteOkna.isEmpty()) << otwarteOkna.join(',').toStdString();
+        EXPECT_TRUE(messages.questions.empty());
+        EXPECT_EQ(edytor.wywolania, 0);
+        EXPECT_EQ(zBazy("select sys_symbol, lp from system order by sys_symbol"), przed);
+
+        // The dealer's discount, the moves and the copy sub-items still work.
+        naWiersz(c.System_DBG, "SYS_SYMBOL", "PCV70");
+        c.rabatDealerski_Action->trigger();
+        QTest::keyClick(c.System_DBG, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(zBazy("select sys_symbol from system order by lp"), "ALU60,PCV70,ROLETY");
+        EXPECT_TRUE(c.Kopiuj_TB->isEnabled());
+        EXPECT_FALSE(c.Kopiuj_Action->isEnabled());
+        c.kopiujCechy_action->trigger();
+        c.kopiujOgraniczenia_Action->trigger();
+        EXPECT_EQ(otwarteOkna, QStringList({"rabat 0 PCV70", "cechy PCV70", "ograniczenia PCV70"}));
+    });
+}
+
+}  // namespace
