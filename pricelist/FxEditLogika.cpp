@@ -168,6 +168,15 @@ std::optional<BladFormuly> SprawdzFormule(const QString& tekst, TTypFx typ, cons
     }
 }
 
+QChar KlawiszNazwySkryptu(QChar c)
+{
+    if (c == u' ') return u'_';
+    const char16_t u = c.unicode();
+    if (u == u'\b' || u == u'_' || (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+        return c;
+    return QChar();
+}
+
 SzukajSkryptu SkryptyBazy(zdb::Database& db, zdb::Transaction& tr)
 {
     return [&db, &tr](const QString& nazwa) -> std::optional<QString> {

@@ -63,6 +63,10 @@ struct BladFormuly {
 using SzukajSkryptu = std::function<std::optional<QString>(const QString& nazwa)>;
 // Checks a formula: empty texts and scripts (fxScript) are not checked.
 std::optional<BladFormuly> SprawdzFormule(const QString& tekst, TTypFx typ, const SzukajSkryptu& szukaj);
+// A key typed into a script's name: a blank becomes "_"; Backspace, digits,
+// ASCII letters and "_" are kept; any other key is dropped (a null QChar).
+QChar KlawiszNazwySkryptu(QChar c);
+
 // The scripts of table SCRIPT through `tr`.
 SzukajSkryptu SkryptyBazy(zdb::Database& db, zdb::Transaction& tr);
 
