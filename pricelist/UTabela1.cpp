@@ -95,6 +95,7 @@ TFTabela1::TFTabela1(zdb::Database& db, zdb::Transaction& tr, QWidget* owner)
     zastosuj_SB->setToolButtonStyle(Qt::ToolButtonTextOnly);
     Zastosuj_Action->setVisible(false);
     Zastosuj_Action->setEnabled(false);
+    zastosuj_SB->setVisible(false);
     ColorBox1 = new TKXColorBox(Cecha_panel);
     ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
     ColorBox1->setDefaultColors(true);
@@ -234,6 +235,7 @@ void TFTabela1::wybranaKomorka(int col, int row)
             StatusPanel1->clear();
             Zastosuj_Action->setVisible(false);
             Zastosuj_Action->setEnabled(false);
+            zastosuj_SB->setVisible(false);
         } else {
             pokazZbior();
             StatusPanel1->setText(Translate(QStringLiteral("Zaznaczone: "), cennik::kTxtTabZaznaczone) + QString::number(n));
@@ -241,6 +243,7 @@ void TFTabela1::wybranaKomorka(int col, int row)
                                      QString::number(n) + QLatin1Char(')'));
             Zastosuj_Action->setVisible(true);
             Zastosuj_Action->setEnabled(true);
+            zastosuj_SB->setVisible(true);
         }
     }
     StatusPanel0->setText(tabGrid->tabModel().text(col, 0) + QStringLiteral("x") + tabGrid->tabModel().text(0, row));

@@ -76,12 +76,12 @@ TEST(FxEditLogika, ErrorsArePlacedInTheTextOrNamedInTheirScript)
     EXPECT_TRUE(b->skrypt.isEmpty());
 
     // Inside a script: the script is named, the caret on its call.
-    b = SprawdzFormule("Result := 0;\nskrypt('zly');", fxCechy, skrypty);
+    b = SprawdzFormule("begin\n  Result := 0;\n  skrypt('zly');\nend", fxCechy, skrypty);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->skrypt, "zly");
-    EXPECT_EQ(b->linia, 2);
-    EXPECT_EQ(b->kolumna, 1);
-    EXPECT_EQ(b->pozycja, 13);
+    EXPECT_EQ(b->linia, 3);
+    EXPECT_EQ(b->kolumna, 3);
+    EXPECT_EQ(b->pozycja, 23);
     EXPECT_TRUE(b->komunikat.contains("zly"));
     EXPECT_TRUE(b->komunikat.contains("3")) << b->komunikat.toStdString();   // its third line
 
