@@ -16,22 +16,22 @@ QList<WstawPozycja> MenuWstawCechy()
     };
     return {
         p("m21", QStringLiteral("m2"), 0, QStringLiteral("m2")),
-        p("m2skrzydla1", QStringLiteral("m2 skrzydła"), 0, QStringLiteral("m2('') ")),
+        p("m2skrzydla1", QStringLiteral("m2 skrzydła"), 9920, QStringLiteral("m2('') ")),
         p("Szerokosc1", QStringLiteral("Szerokość"), 267, QStringLiteral("Szer ")),
         p("Wysokosc1", QStringLiteral("Wysokość"), 268, QStringLiteral("Wys ")),
         p("SzerokoscSkrzydla1", QStringLiteral("Szerokość skrzydła"), 611, QStringLiteral("Szer('') ")),
         p("WysokoscSkrzydla1", QStringLiteral("Wysokość skrzydła "), 612, QStringLiteral("Wys('') "), 3),
-        p("IloscSkrzydel1", QStringLiteral("Ilość skrzydeł"), 0, QStringLiteral("IloscSk('') ")),
-        p("IloscSkrzydelOtw1", QStringLiteral("Ilość skrzydeł otwieranych"), 0, QStringLiteral("IloscSkOtw")),
-        p("Zaluzja1", QStringLiteral("Żaluzja"), 0, QStringLiteral("zaluzja('', ) ")),
-        p("Moskitiera1", QStringLiteral("Moskitiera"), 0, QStringLiteral("moskitiera('', ) ")),
-        p("UstawFunkcjeSkrzydla1", QStringLiteral("Ustaw funkcje skrzydła"), 0, QStringLiteral("skrzydlo('','') ")),
-        p("FunkcjaSkrzydla1", QStringLiteral("Funkcja skrzydła"), 0, QStringLiteral("skrzydlo('') ")),
-        p("Cecha1", QStringLiteral("Cecha"), 0, QStringLiteral("cecha('') ")),
-        p("UstawWartoscCechy1", QStringLiteral("Ustaw wartość cechy"), 0, QStringLiteral("CechaWartosc('','') ")),
-        p("DrukowanieCechy1", QStringLiteral("Drukowanie cechy"), 0, QStringLiteral("cechaDrukuj('', ) ")),
+        p("IloscSkrzydel1", QStringLiteral("Ilość skrzydeł"), 9921, QStringLiteral("IloscSk('') ")),
+        p("IloscSkrzydelOtw1", QStringLiteral("Ilość skrzydeł otwieranych"), 9922, QStringLiteral("IloscSkOtw")),
+        p("Zaluzja1", QStringLiteral("Żaluzja"), 9923, QStringLiteral("zaluzja('', ) ")),
+        p("Moskitiera1", QStringLiteral("Moskitiera"), 9924, QStringLiteral("moskitiera('', ) ")),
+        p("UstawFunkcjeSkrzydla1", QStringLiteral("Ustaw funkcje skrzydła"), 9925, QStringLiteral("skrzydlo('','') ")),
+        p("FunkcjaSkrzydla1", QStringLiteral("Funkcja skrzydła"), 9926, QStringLiteral("skrzydlo('') ")),
+        p("Cecha1", QStringLiteral("Cecha"), 606, QStringLiteral("cecha('') ")),
+        p("UstawWartoscCechy1", QStringLiteral("Ustaw wartość cechy"), 9927, QStringLiteral("CechaWartosc('','') ")),
+        p("DrukowanieCechy1", QStringLiteral("Drukowanie cechy"), 9928, QStringLiteral("cechaDrukuj('', ) ")),
         p("tab1", QStringLiteral("tab"), 0, QStringLiteral("tab ")),
-        p("SzerRys1", QStringLiteral("Szerokość z rys."), 0, QStringLiteral("SzerRys "), 0, true),
+        p("SzerRys1", QStringLiteral("Szerokość z rys."), 9929, QStringLiteral("SzerRys "), 0, true),
         p("WysRys1", QStringLiteral("Wysokość z rys."), 614, QStringLiteral("WysRys "), 0, true),
         p("Uw1", QStringLiteral("Uw"), 0,
           QStringLiteral("Uw(Szer, Wys, Szer ramy, Szer slupka, U ramy, U słupka, U szyby, U ramki, ilość słupków, "
@@ -41,14 +41,14 @@ QList<WstawPozycja> MenuWstawCechy()
 
 QList<WstawPozycja> MenuWstawDodatku()
 {
-    auto p = [](const char* nazwa, const QString& caption, const QString& tekst) {
-        return WstawPozycja{QString::fromLatin1(nazwa), caption, 0, tekst, 0, false};
+    auto p = [](const char* nazwa, const QString& caption, int id, const QString& tekst) {
+        return WstawPozycja{QString::fromLatin1(nazwa), caption, id, tekst, 0, false};
     };
     return {
-        p("Powierzchnia1", QStringLiteral("Powieżchnia okien"), QStringLiteral("m2")),
-        p("Obwod1", QStringLiteral("Metry bieżące obwodu okien "), QStringLiteral("mbo ")),
-        p("mbSzer1", QStringLiteral("Metry bieżące szerokości okien"), QStringLiteral("mbSzer ")),
-        p("mbWys1", QStringLiteral("Metry bieżące wysokości okien "), QStringLiteral("mbWys ")),
+        p("Powierzchnia1", QStringLiteral("Powieżchnia okien"), 9930, QStringLiteral("m2")),
+        p("Obwod1", QStringLiteral("Metry bieżące obwodu okien "), 9931, QStringLiteral("mbo ")),
+        p("mbSzer1", QStringLiteral("Metry bieżące szerokości okien"), 9932, QStringLiteral("mbSzer ")),
+        p("mbWys1", QStringLiteral("Metry bieżące wysokości okien "), 9933, QStringLiteral("mbWys ")),
     };
 }
 

@@ -20,7 +20,6 @@ enum : int {
     kTxtKopiujZrodlo = 9908,      // "System źródłowy"
     kTxtKopiujCel = 9909,         // "System docelowy"
     kTxtKopiujOgraniczenia = 9910,   // "Kopiuj ograniczenia systemu"
-    kTxtKopiujKopiuj = 9911,      // "Kopiuj"
 };
 
 // "Kopiuj" is allowed when both systems are chosen and differ.

@@ -33,7 +33,7 @@ void ZapiszRabatDealerski(zdb::Database& db, zdb::Transaction& tr, bool grupy, c
                           const RabatDealerski& r)
 {
     if (!MarzaZnoszaca(RabatLaczny(r.rabat1, r.rabat2)))
-        throw AppError(Translate(QStringLiteral("Łączny rabat -100 % nie jest dozwolony."), kTxtRabatMinus100));
+        throw AppError(Translate(QStringLiteral("Rabat łączny -100 % nie jest dozwolony."), kTxtRabatMinus100));
     if (klucze.isEmpty()) return;
     QVariantMap p;
     // The values as they were written with four decimals.

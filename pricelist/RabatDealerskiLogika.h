@@ -17,7 +17,7 @@ namespace cennik {
 
 // Text ids of this unit's messages.
 enum : int {
-    kTxtRabatMinus100 = 9904,   // "Łączny rabat -100 % nie jest dozwolony."
+    kTxtRabatMinus100 = 9904,   // "Rabat łączny -100 % nie jest dozwolony."
 };
 
 // ((1 + r1/100) x (1 + r2/100) - 1) x 100: -10 and -5 give -14.5.

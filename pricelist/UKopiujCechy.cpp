@@ -72,6 +72,7 @@ TFKopiujCechy::TFKopiujCechy(zdb::Database& db, zdb::Transaction& tr, const QStr
     uklad->addStretch(1);
     uklad->addWidget(panel);
     TranslateForm(this);
+    adjustSize();
     setTryb(cennik::kCechy);
     RestoreFormPlacement(this);
 }

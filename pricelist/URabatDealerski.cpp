@@ -111,7 +111,7 @@ void TFRabatDealerski::policz()
     const auto marza = cennik::MarzaZnoszaca(cennik::RabatLaczny(Rabat1_Edit->value(), Rabat2_Edit->value()));
     if (!marza) {
         platform::messageService().show(platform::MessageIcon::Error, windowTitle(),
-                                        Translate(QStringLiteral("Łączny rabat -100 % nie jest dozwolony."),
+                                        Translate(QStringLiteral("Rabat łączny -100 % nie jest dozwolony."),
                                                   cennik::kTxtRabatMinus100));
         return;
     }
@@ -126,7 +126,7 @@ void TFRabatDealerski::zapisz()
                                    rabatSystemu_cb->isChecked()};
     if (!cennik::MarzaZnoszaca(cennik::RabatLaczny(r.rabat1, r.rabat2))) {
         platform::messageService().show(platform::MessageIcon::Error, windowTitle(),
-                                        Translate(QStringLiteral("Łączny rabat -100 % nie jest dozwolony."),
+                                        Translate(QStringLiteral("Rabat łączny -100 % nie jest dozwolony."),
                                                   cennik::kTxtRabatMinus100));
         return;   // stays open
     }

@@ -34,7 +34,7 @@ TFTabela1::TFTabela1(zdb::Database& db, zdb::Transaction& tr, QWidget* owner)
     setObjectName(QStringLiteral("FTabela1"));
     setWindowTitle(QStringLiteral("Tabela cen"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(900, 520);
+    resize(1000, 560);
     SelCechy_cds.setName(QStringLiteral("SelCechy_cds"));
     SelCechy_cds.setMemoryFields({tekst("CECHA_SYMBOL"), tekst("CENNIK_SYMBOL"), tekst("CECHA_NAZWA"), tekst("CENNIK_NAZWA")});
 
@@ -112,8 +112,8 @@ TFTabela1::TFTabela1(zdb::Database& db, zdb::Transaction& tr, QWidget* owner)
         c.width = szer;
         return c;
     };
-    Cecha_DBG->setColumns({kolumna("CECHA_NAZWA", QStringLiteral("Cecha"), 606, 110),
-                           kolumna("CENNIK_SYMBOL", QStringLiteral("Symbol"), 389, 80),
+    Cecha_DBG->setColumns({kolumna("CECHA_NAZWA", QStringLiteral("Cecha"), 606, 90),
+                           kolumna("CENNIK_SYMBOL", QStringLiteral("Symbol"), 389, 75),
                            kolumna("CENNIK_NAZWA", QStringLiteral("Nazwa"), 115, 150)});
     Cecha_DBG->setContextMenuPolicy(Qt::CustomContextMenu);
     CechaPopup = new QMenu(this);
@@ -137,8 +137,9 @@ TFTabela1::TFTabela1(zdb::Database& db, zdb::Transaction& tr, QWidget* owner)
     panelUklad->addLayout(gora);
     panelUklad->addWidget(ColorBox1);
     panelUklad->addWidget(Cecha_DBG, 1);
-    Splitter1->setStretchFactor(0, 3);
-    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setSizes({620, 360});
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));

@@ -62,6 +62,7 @@ TFZaznacz::TFZaznacz(QWidget* owner) : QDialog(owner)
     uklad->addLayout(dol);
     ustawDostepnosc();
     TranslateForm(this);
+    adjustSize();
     RestoreFormPlacement(this);
 }
 
