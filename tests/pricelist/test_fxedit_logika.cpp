@@ -106,3 +106,15 @@ TEST(FxEditLogika, SystemParametersOnTheDemo)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FxEditLogika, KeysOfAScriptName)
+{
+    struct P { QChar in, out; };
+    for (const P& p : {P{u' ', u'_'}, P{u'a', u'a'}, P{u'Z', u'Z'}, P{u'7', u'7'}, P{u'_', u'_'}, P{u'\b', u'\b'},
+                       P{u'ł', QChar()}, P{u'-', QChar()}, P{u'.', QChar()}})
+        EXPECT_EQ(KlawiszNazwySkryptu(p.in), p.out) << int(p.in.unicode());
+}
+
+}  // namespace
