@@ -143,6 +143,7 @@ void TDBTabGrid::cellSelected(int row, int col)
         if (TCell* c = m_model.cell(col, row)) c->Selected = !c->Selected;
     }
     viewport()->update();
+    if (OnSelectCell) OnSelectCell(this, col, row);
 }
 
 void TDBTabGrid::showError(const QString& text)

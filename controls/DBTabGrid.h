@@ -31,6 +31,8 @@ public:
     QColor ActiveColor;
     std::function<void(TDBTabGrid* sender, int aCol, int aRow)> OnLoad;
     std::function<void(TDBTabGrid* sender, bool& canUnselect)> OnBeforeUnselectAll;
+    // Raised when a cell becomes the current one, after its dataset row was made current.
+    std::function<void(TDBTabGrid* sender, int aCol, int aRow)> OnSelectCell;
 
     TKXNumEdit* EditValue;
     TDBTabModel& tabModel() { return m_model; }
@@ -53,6 +55,8 @@ public:
     void wpiszCene(int aCol, int aRow, double cena);
     TCell* cellAt(int aCol, int aRow) { return m_model.cell(aCol, aRow); }
     bool selecting() const { return m_selecting; }
+    // Marks set from outside (a condition, select-all) keep the grid in marking mode.
+    void setSelecting(bool on) { m_selecting = on; }
     // Opens the in-cell editor on the current cell with `typed` in it.
     void openEditor(const QString& typed = QString());
 

@@ -42,7 +42,8 @@ public:
             name = name.size() > 2 ? name.mid(1, name.size() - 2).trimmed() : QString();
 
             const QString replacement = scriptText(text, start, name);
-            text.replace(call, replacement, Qt::CaseInsensitive);
+            if (m_origin && m_chain.isEmpty()) replaceTracked(text, call, replacement, name);
+            else text.replace(call, replacement, Qt::CaseInsensitive);
             if (text.size() > m_maxLength)
                 throw ScriptError(ScriptError::Kind::Limit,
                                   QStringLiteral("Scripts expand to more than %1 characters").arg(m_maxLength));
@@ -51,7 +52,43 @@ public:
         }
     }
 
+    // Tracks where each character of the top-level text comes from: its index
+    // in the given text, or -(n + 1) for the n-th replaced call.
+    void track(std::vector<qsizetype>* origin, std::vector<ExpandedSpan>* calls)
+    {
+        m_origin = origin;
+        m_calls = calls;
+    }
+
 private:
+    void replaceTracked(QString& text, const QString& call, const QString& replacement, const QString& name)
+    {
+        QString out;
+        std::vector<qsizetype> origin;
+        qsizetype from = 0;
+        for (qsizetype at = text.indexOf(call, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(call, from, Qt::CaseInsensitive)) {
+            out += text.mid(from, at - from);
+            origin.insert(origin.end(), m_origin->begin() + from, m_origin->begin() + at);
+            ExpandedSpan span;
+            span.name = name;
+            const qsizetype first = (*m_origin)[static_cast<size_t>(at)];
+            const qsizetype last = (*m_origin)[static_cast<size_t>(at + call.size() - 1)];
+            span.sourceStart = first >= 0 ? first : (*m_calls)[static_cast<size_t>(-first - 1)].sourceStart;
+            span.sourceLength = last >= 0 ? last - span.sourceStart + 1 : call.size();
+            m_calls->push_back(span);
+            out += replacement;
+            origin.insert(origin.end(), static_cast<size_t>(replacement.size()), -static_cast<qsizetype>(m_calls->size()));
+            from = at + call.size();
+        }
+        out += text.mid(from);
+        origin.insert(origin.end(), m_origin->begin() + from, m_origin->end());
+        text = out;
+        *m_origin = std::move(origin);
+    }
+
+    std::vector<qsizetype>* m_origin = nullptr;
+    std::vector<ExpandedSpan>* m_calls = nullptr;
     const ScriptLookup& m_lookup;
     int m_maxLength;
     int m_replacements = 0;
@@ -100,6 +137,32 @@ QString expandScripts(const QString& text, const ScriptLookup& lookup, int maxLe
 {
     Expander expander(lookup, maxLength);
     return expander.expand(text);
+}
+
+QString expandScripts(const QString& text, const ScriptLookup& lookup, std::vector<ExpandedSpan>& spans, int maxLength)
+{
+    spans.clear();
+    std::vector<qsizetype> origin(static_cast<size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) origin[static_cast<size_t>(i)] = i;
+    std::vector<ExpandedSpan> calls;
+    Expander expander(lookup, maxLength);
+    expander.track(&origin, &calls);
+    const QString result = expander.expand(text);
+    // One span per run of characters of the same call.
+    for (size_t i = 0; i < origin.size();) {
+        if (origin[i] >= 0) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < origin.size() && origin[end] == origin[i]) ++end;
+        ExpandedSpan span = calls[static_cast<size_t>(-origin[i] - 1)];
+        span.start = static_cast<qsizetype>(i);
+        span.length = static_cast<qsizetype>(end - i);
+        spans.push_back(span);
+        i = end;
+    }
+    return result;
 }
 
 } // namespace script

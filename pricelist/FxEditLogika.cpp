@@ -1,0 +1,192 @@
+#include "pricelist/FxEditLogika.h"
+
+#include "common/Translate.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/script/Interpreter.h"
+#include "platform/script/ScriptError.h"
+#include "platform/script/ScriptExpansion.h"
+
+namespace cennik {
+
+QList<WstawPozycja> MenuWstawCechy()
+{
+    auto p = [](const char* nazwa, const QString& caption, int id, const QString& tekst, int back = 0, bool ukryta = false) {
+        return WstawPozycja{QString::fromLatin1(nazwa), caption, id, tekst, back, ukryta};
+    };
+    return {
+        p("m21", QStringLiteral("m2"), 0, QStringLiteral("m2")),
+        p("m2skrzydla1", QStringLiteral("m2 skrzydła"), 9920, QStringLiteral("m2('') ")),
+        p("Szerokosc1", QStringLiteral("Szerokość"), 267, QStringLiteral("Szer ")),
+        p("Wysokosc1", QStringLiteral("Wysokość"), 268, QStringLiteral("Wys ")),
+        p("SzerokoscSkrzydla1", QStringLiteral("Szerokość skrzydła"), 611, QStringLiteral("Szer('') ")),
+        p("WysokoscSkrzydla1", QStringLiteral("Wysokość skrzydła "), 612, QStringLiteral("Wys('') "), 3),
+        p("IloscSkrzydel1", QStringLiteral("Ilość skrzydeł"), 9921, QStringLiteral("IloscSk('') ")),
+        p("IloscSkrzydelOtw1", QStringLiteral("Ilość skrzydeł otwieranych"), 9922, QStringLiteral("IloscSkOtw")),
+        p("Zaluzja1", QStringLiteral("Żaluzja"), 9923, QStringLiteral("zaluzja('', ) ")),
+        p("Moskitiera1", QStringLiteral("Moskitiera"), 9924, QStringLiteral("moskitiera('', ) ")),
+        p("UstawFunkcjeSkrzydla1", QStringLiteral("Ustaw funkcje skrzydła"), 9925, QStringLiteral("skrzydlo('','') ")),
+        p("FunkcjaSkrzydla1", QStringLiteral("Funkcja skrzydła"), 9926, QStringLiteral("skrzydlo('') ")),
+        p("Cecha1", QStringLiteral("Cecha"), 606, QStringLiteral("cecha('') ")),
+        p("UstawWartoscCechy1", QStringLiteral("Ustaw wartość cechy"), 9927, QStringLiteral("CechaWartosc('','') ")),
+        p("DrukowanieCechy1", QStringLiteral("Drukowanie cechy"), 9928, QStringLiteral("cechaDrukuj('', ) ")),
+        p("tab1", QStringLiteral("tab"), 0, QStringLiteral("tab ")),
+        p("SzerRys1", QStringLiteral("Szerokość z rys."), 9929, QStringLiteral("SzerRys "), 0, true),
+        p("WysRys1", QStringLiteral("Wysokość z rys."), 614, QStringLiteral("WysRys "), 0, true),
+        p("Uw1", QStringLiteral("Uw"), 0,
+          QStringLiteral("Uw(Szer, Wys, Szer ramy, Szer slupka, U ramy, U słupka, U szyby, U ramki, ilość słupków, "
+                         "ilość poprzeczek)  ")),
+    };
+}
+
+QList<WstawPozycja> MenuWstawDodatku()
+{
+    auto p = [](const char* nazwa, const QString& caption, int id, const QString& tekst) {
+        return WstawPozycja{QString::fromLatin1(nazwa), caption, id, tekst, 0, false};
+    };
+    return {
+        p("Powierzchnia1", QStringLiteral("Powieżchnia okien"), 9930, QStringLiteral("m2")),
+        p("Obwod1", QStringLiteral("Metry bieżące obwodu okien "), 9931, QStringLiteral("mbo ")),
+        p("mbSzer1", QStringLiteral("Metry bieżące szerokości okien"), 9932, QStringLiteral("mbSzer ")),
+        p("mbWys1", QStringLiteral("Metry bieżące wysokości okien "), 9933, QStringLiteral("mbWys ")),
+    };
+}
+
+StanMenuFx StanMenu(TTypFx typ, const StanMenuFx& poprzedni)
+{
+    StanMenuFx s = poprzedni;
+    switch (typ) {
+    case fxCechy:
+    case fxTyp:
+        s.wstawDodatku = false;
+        s.wstawCechy = true;
+        break;
+    case fxDodatek:
+        s.wstawCechy = true;
+        s.wstawDodatku = true;
+        break;
+    case fxScript:
+        s.skrypt = false;
+        s.wstawDodatku = false;
+        break;
+    case fxOknododatek:
+        break;
+    }
+    return s;
+}
+
+QList<WstawPozycja> ParametrySystemu(zdb::Database& db, zdb::Transaction& tr, const QString& sysSymbol)
+{
+    QList<WstawPozycja> out;
+    if (sysSymbol.isEmpty()) return out;
+    zdb::Dataset q(db, &tr);
+    q.setSql(QStringLiteral("select nazwa, opis from system_param where sys_symbol = :SYS_SYMBOL order by nazwa"));
+    q.setParam(QStringLiteral("SYS_SYMBOL"), sysSymbol);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const QString nazwa = q.field(QStringLiteral("NAZWA")).asString().trimmed();
+        const QString opis = q.field(QStringLiteral("OPIS")).asString().trimmed();
+        out.append({QStringLiteral("param_") + nazwa, nazwa + QStringLiteral(" - ") + opis, 0, nazwa + QStringLiteral(" "), 0,
+                    false});
+    }
+    return out;
+}
+
+namespace {
+
+// 0-based offset of a 1-based line and column; clamped to the text.
+qsizetype offsetOf(const QString& text, int line, int column)
+{
+    qsizetype at = 0;
+    for (int l = 1; l < line && at < text.size(); ++l) {
+        const qsizetype nl = text.indexOf(u'\n', at);
+        if (nl < 0) return text.size();
+        at = nl + 1;
+    }
+    return std::min<qsizetype>(text.size(), at + std::max(0, column - 1));
+}
+
+void lineColumn(const QString& text, qsizetype offset, int& line, int& column)
+{
+    line = 1;
+    column = 1;
+    for (qsizetype i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == u'\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<BladFormuly> SprawdzFormule(const QString& tekst, TTypFx typ, const SzukajSkryptu& szukaj)
+{
+    if (typ == fxScript || tekst.trimmed().isEmpty()) return std::nullopt;
+    std::vector<script::ExpandedSpan> spans;
+    QString rozwiniety;
+    try {
+        rozwiniety = script::expandScripts(tekst, szukaj, spans);
+    } catch (const script::ScriptError& e) {
+        BladFormuly b;
+        b.linia = std::max(1, e.line());
+        b.kolumna = std::max(1, e.column());
+        b.pozycja = static_cast<int>(offsetOf(tekst, b.linia, b.kolumna));
+        b.komunikat = Translate(QStringLiteral("Błąd w wierszu %1, kolumna %2: %3"), kTxtFxBladSkladni)
+                          .arg(b.linia).arg(b.kolumna).arg(e.message());
+        return b;
+    }
+    try {
+        script::parseFormula(rozwiniety);
+        return std::nullopt;
+    } catch (const script::ScriptError& e) {
+        const qsizetype at = e.hasPosition() ? offsetOf(rozwiniety, e.line(), e.column()) : 0;
+        // Back from the expanded text to the checked one.
+        qsizetype przesuniecie = 0;
+        for (const script::ExpandedSpan& s : spans) {
+            if (at >= s.start && at < s.start + s.length) {
+                BladFormuly b;
+                b.skrypt = s.name;
+                int l, k;
+                lineColumn(rozwiniety.mid(s.start, s.length), at - s.start, l, k);
+                b.pozycja = static_cast<int>(s.sourceStart);
+                lineColumn(tekst, s.sourceStart, b.linia, b.kolumna);
+                b.komunikat = Translate(QStringLiteral("Błąd w skrypcie \"%1\" (wiersz %2, kolumna %3): %4"), kTxtFxBladSkryptu)
+                                  .arg(s.name).arg(l).arg(k).arg(e.message());
+                return b;
+            }
+            if (s.start + s.length <= at) przesuniecie += s.sourceLength - s.length;
+        }
+        BladFormuly b;
+        b.pozycja = static_cast<int>(std::clamp<qsizetype>(at + przesuniecie, 0, tekst.size()));
+        lineColumn(tekst, b.pozycja, b.linia, b.kolumna);
+        b.komunikat = Translate(QStringLiteral("Błąd w wierszu %1, kolumna %2: %3"), kTxtFxBladSkladni)
+                          .arg(b.linia).arg(b.kolumna).arg(e.message());
+        return b;
+    }
+}
+
+QChar KlawiszNazwySkryptu(QChar c)
+{
+    if (c == u' ') return u'_';
+    const char16_t u = c.unicode();
+    if (u == u'\b' || u == u'_' || (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+        return c;
+    return QChar();
+}
+
+SzukajSkryptu SkryptyBazy(zdb::Database& db, zdb::Transaction& tr)
+{
+    return [&db, &tr](const QString& nazwa) -> std::optional<QString> {
+        zdb::Dataset q(db, &tr);
+        q.setSql(QStringLiteral("select script from script where nazwa = :NAZWA"));
+        q.setParam(QStringLiteral("NAZWA"), nazwa);
+        q.open();
+        if (q.isEmpty()) return std::nullopt;
+        return q.field(QStringLiteral("SCRIPT")).asString();
+    };
+}
+
+}  // namespace cennik

@@ -1,0 +1,120 @@
+// The formula editor's menus and its syntax check: where the caret goes
+// after each insert, which menus each context offers, and where an error is
+// placed (in the text, on a later line, inside an included script).
+
+#include <gtest/gtest.h>
+
+#include "platform/db/Database.h"
+#include "pricelist/FxEditLogika.h"
+#include "support/TestDatabase.h"
+
+using namespace cennik;
+
+namespace {
+
+TEST(FxEditLogika, InsertsAndTheirCaret)
+{
+    const QList<WstawPozycja> cechy = MenuWstawCechy();
+    auto znajdz = [&](const QString& caption) {
+        for (const WstawPozycja& p : cechy)
+            if (p.caption == caption) return p;
+        ADD_FAILURE() << caption.toStdString();
+        return WstawPozycja{};
+    };
+    const WstawPozycja wys = znajdz("Wysokość skrzydła ");
+    EXPECT_EQ(wys.tekst, "Wys('') ");
+    EXPECT_EQ(wys.tekst.left(wys.tekst.size() - wys.caretBack), "Wys('");
+    EXPECT_EQ(znajdz("Szerokość skrzydła").caretBack, 0);
+    EXPECT_TRUE(znajdz("Wysokość z rys.").ukryta);
+    EXPECT_TRUE(znajdz("Uw").tekst.endsWith("poprzeczek)  "));
+    EXPECT_EQ(MenuWstawDodatku().size(), 4);
+    EXPECT_EQ(MenuWstawDodatku()[1].tekst, "mbo ");
+}
+
+TEST(FxEditLogika, MenusOfEachContext)
+{
+    struct P { TTypFx typ; bool cechy, dodatku, skrypt; };
+    for (const P& p : {P{fxCechy, true, false, true}, P{fxTyp, true, false, true}, P{fxDodatek, true, true, true},
+                       P{fxScript, true, false, false}}) {
+        const StanMenuFx s = StanMenu(p.typ);
+        EXPECT_EQ(s.wstawCechy, p.cechy) << p.typ;
+        EXPECT_EQ(s.wstawDodatku, p.dodatku) << p.typ;
+        EXPECT_EQ(s.skrypt, p.skrypt) << p.typ;
+    }
+    StanMenuFx poprzedni;
+    poprzedni.wstawDodatku = false;
+    poprzedni.skrypt = false;
+    const StanMenuFx s = StanMenu(fxOknododatek, poprzedni);
+    EXPECT_FALSE(s.wstawDodatku);
+    EXPECT_FALSE(s.skrypt);
+}
+
+TEST(FxEditLogika, ErrorsArePlacedInTheTextOrNamedInTheirScript)
+{
+    const SzukajSkryptu skrypty = [](const QString& n) -> std::optional<QString> {
+        if (n == "zly") return QString("begin\n  Result := 1;\n  Result := Wys *;\nend");
+        if (n == "dobry") return QString("Result := Szer * 2;");
+        return std::nullopt;
+    };
+    EXPECT_FALSE(SprawdzFormule("", fxTyp, skrypty));
+    EXPECT_FALSE(SprawdzFormule("Szer * (Wys", fxScript, skrypty));
+    EXPECT_FALSE(SprawdzFormule("skrypt('dobry');\nResult := Result + 1;", fxTyp, skrypty));
+
+    auto b = SprawdzFormule("Szer * (Wys", fxTyp, skrypty);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->linia, 1);
+    EXPECT_EQ(b->kolumna, 12);
+    EXPECT_EQ(b->pozycja, 11);
+    EXPECT_TRUE(b->skrypt.isEmpty());
+    EXPECT_TRUE(b->komunikat.contains("1")) << b->komunikat.toStdString();
+
+    // A block: the error on its second line, after a script that grew the text.
+    b = SprawdzFormule("begin\n  skrypt('dobry'); Result := Wys *;\nend", fxTyp, skrypty);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->linia, 2);
+    EXPECT_EQ(b->kolumna, 35);
+    EXPECT_TRUE(b->skrypt.isEmpty());
+
+    // Inside a script: the script is named, the caret on its call.
+    b = SprawdzFormule("begin\n  Result := 0;\n  skrypt('zly');\nend", fxCechy, skrypty);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->skrypt, "zly");
+    EXPECT_EQ(b->linia, 3);
+    EXPECT_EQ(b->kolumna, 3);
+    EXPECT_EQ(b->pozycja, 23);
+    EXPECT_TRUE(b->komunikat.contains("zly"));
+    EXPECT_TRUE(b->komunikat.contains("3")) << b->komunikat.toStdString();   // its third line
+
+    // A call without its ";" is an error of the text.
+    b = SprawdzFormule("Result := 1;\nskrypt('dobry')", fxTyp, skrypty);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->linia, 2);
+}
+
+TEST(FxEditLogika, SystemParametersOnTheDemo)
+{
+    testing_support::TestDatabase copy;
+    auto db = copy.connect();
+    const QList<WstawPozycja> p = ParametrySystemu(*db, db->defaultTransaction(), "PCV70");
+    ASSERT_GE(p.size(), 3);
+    EXPECT_EQ(p[0].caption, "CenaM2 - cena za m² okna");
+    EXPECT_EQ(p[0].tekst, "CenaM2 ");
+    EXPECT_TRUE(ParametrySystemu(*db, db->defaultTransaction(), "BRAK").isEmpty());
+    EXPECT_TRUE(ParametrySystemu(*db, db->defaultTransaction(), "").isEmpty());
+    // The demo's scripts are found as pricing finds them.
+    EXPECT_FALSE(SprawdzFormule("skrypt('cena_balkon');", fxTyp, SkryptyBazy(*db, db->defaultTransaction())));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FxEditLogika, KeysOfAScriptName)
+{
+    struct P { QChar in, out; };
+    for (const P& p : {P{u' ', u'_'}, P{u'a', u'a'}, P{u'Z', u'Z'}, P{u'7', u'7'}, P{u'_', u'_'}, P{u'\b', u'\b'},
+                       P{u'ł', QChar()}, P{u'-', QChar()}, P{u'.', QChar()}})
+        EXPECT_EQ(KlawiszNazwySkryptu(p.in), p.out) << int(p.in.unicode());
+}
+
+}  // namespace
