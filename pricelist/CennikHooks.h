@@ -91,6 +91,19 @@ struct CennikDialogs {
     // 2 type, 3 window add-on, 4 script), sysSymbol the system whose
     // parameters its menu offers (empty: none). Edits `text` in place; true on OK.
     std::function<bool(QWidget* owner, int typ, const QString& sysSymbol, QString& text)> fxEdit;
+    // The feature chooser limited to the features of one type (the price
+    // table's forced features): positioned on `cecha` and its item `cennik`
+    // when given; the chosen feature and item with their names, nullopt when
+    // cancelled.
+    struct CechaTypu {
+        QString cecha;
+        QString cennik;
+        QString cechaNazwa;
+        QString cennikNazwa;
+    };
+    std::function<std::optional<CechaTypu>(QWidget* owner, const QString& sysSymbol, const QString& typSymbol,
+                                            const QString& cecha, const QString& cennik)>
+        wybierzCecheTypu;
 };
 
 CatalogueEditors& catalogueEditors();
