@@ -460,8 +460,10 @@ void Dataset::open()
         r.values = values;
         r.calc.resize(m_calcDefs.size());
         r.id = m_nextId++;
+        r.loaded = r.values;
         m_rows.push_back(std::move(r));
     }
+    m_deletedRows.clear();
     if (!m_fetchOrder.isEmpty()) {
         const int fi = fieldIndex(m_fetchOrder);
         if (fi >= 0 && fi < m_dataFieldCount) {
@@ -498,6 +500,7 @@ void Dataset::close()
     m_visible.clear();
     m_keyIndex.clear();
     m_deletedChanges = 0;
+    m_deletedRows.clear();
     m_cur = -1;
     m_bof = m_eof = true;
     m_state = State::Inactive;
@@ -1286,6 +1289,7 @@ void Dataset::post()
     if (!isEditing()) return;
     fire(beforePost);
     Row* r = activeRow();
+    checkUnique(*r);
     if (!m_memoryOnly) try {
         if (m_state == State::Insert) {
             if (m_update.insertSql.isEmpty())
@@ -1380,7 +1384,10 @@ void Dataset::deleteRecord()
         throw;
     }
     const int rowsPos = m_visible[static_cast<size_t>(m_cur)];
-    if (m_rows[static_cast<size_t>(rowsPos)].status != UpdateStatus::Inserted) ++m_deletedChanges;
+    if (m_rows[static_cast<size_t>(rowsPos)].status != UpdateStatus::Inserted) {
+        ++m_deletedChanges;
+        m_deletedRows.push_back(m_rows[static_cast<size_t>(rowsPos)].loaded);
+    }
     indexRemove(rowsPos);
     m_rows.erase(m_rows.begin() + rowsPos);
     indexShift(rowsPos + 1, -1);
@@ -1581,9 +1588,65 @@ void Dataset::mergeChangeLog()
 {
     if (!isOpen()) return;
     checkBrowseMode();
-    for (Row& r : m_rows) r.status = UpdateStatus::Unmodified;
+    for (Row& r : m_rows) {
+        r.status = UpdateStatus::Unmodified;
+        r.loaded = r.values;
+    }
     m_deletedChanges = 0;
+    m_deletedRows.clear();
     notifyReset();
+}
+
+const std::vector<QVariant>& Dataset::loadedValues(int row) const
+{
+    static const std::vector<QVariant> none;
+    if (row < 0 || row >= static_cast<int>(m_visible.size())) return none;
+    return m_rows[static_cast<size_t>(m_visible[static_cast<size_t>(row)])].loaded;
+}
+
+void Dataset::checkUnique(const Row& r) const
+{
+    if (m_uniqueField.isEmpty()) return;
+    const int fi = fieldIndex(m_uniqueField);
+    if (fi < 0 || fi >= m_dataFieldCount) return;
+    const auto k = static_cast<size_t>(fi);
+    const QVariant& v = r.values[k];
+    if (!v.isValid() || v.isNull()) return;
+    for (const Row& other : m_rows) {
+        if (&other == &r) continue;
+        const QVariant& o = other.values[k];
+        if (o.isValid() && !o.isNull() && o == v)
+            throw DbError(QStringLiteral("%1: Key violation (unique key %2 = %3)")
+                              .arg(m_name, m_uniqueField, v.toString()));
+    }
+}
+
+void Dataset::setFetchOrderActive(bool on)
+{
+    if (m_fetchOrderActive == on) return;
+    m_fetchOrderActive = on;
+    if (!on || !isOpen() || m_fetchOrder.isEmpty()) return;
+    checkBrowseMode();
+    const int fi = fieldIndex(m_fetchOrder);
+    if (fi < 0 || fi >= m_dataFieldCount) return;
+    const auto k = static_cast<size_t>(fi);
+    const quint64 id = (m_cur >= 0) ? m_rows[static_cast<size_t>(m_visible[static_cast<size_t>(m_cur)])].id : 0;
+    std::stable_sort(m_rows.begin(), m_rows.end(), [k](const Row& a, const Row& b) {
+        const QVariant& x = a.values[k];
+        const QVariant& y = b.values[k];
+        if (!y.isValid()) return false;
+        if (!x.isValid()) return true;
+        return x.toLongLong() < y.toLongLong();
+    });
+    indexBuild();
+    rebuildVisible();
+    m_cur = m_visible.empty() ? -1 : 0;
+    for (size_t v = 0; v < m_visible.size(); ++v)
+        if (m_rows[static_cast<size_t>(m_visible[v])].id == id) { m_cur = static_cast<int>(v); break; }
+    m_bof = m_cur <= 0;
+    m_eof = m_visible.empty();
+    notifyReset();
+    notifyCurrent();
 }
 
 void Dataset::setMemoryFields(const std::vector<FieldDef>& defs)
@@ -1596,7 +1659,7 @@ void Dataset::setMemoryFields(const std::vector<FieldDef>& defs)
 
 void Dataset::placeByFetchOrder()
 {
-    if (m_fetchOrder.isEmpty() || m_cur < 0) return;
+    if (m_fetchOrder.isEmpty() || m_cur < 0 || !m_fetchOrderActive) return;
     const int fi = fieldIndex(m_fetchOrder);
     if (fi < 0 || fi >= m_dataFieldCount) return;
     const auto k = static_cast<size_t>(fi);

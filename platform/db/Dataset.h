@@ -162,6 +162,21 @@ public:
     int changeCount() const;                       // changed and inserted rows plus deleted rows
     // Posts a pending edit and makes every row unchanged.
     void mergeChangeLog();
+    // The values a visible row held when it was loaded (at open or at the
+    // last merge); empty for a row inserted since.
+    const std::vector<QVariant>& loadedValues(int row) const;
+    // The loaded values of the rows deleted since then, in deletion order
+    // (rows inserted and deleted again are not among them).
+    const std::vector<std::vector<QVariant>>& deletedRows() const { return m_deletedRows; }
+
+    // A unique key: posting a row whose value of `field` another row holds
+    // raises DbError (the row stays in its edit). Empty: no key. NULL values
+    // never collide.
+    void setUniqueField(const QString& field) { m_uniqueField = field.trimmed().toUpper(); }
+    // Switches the fetch order off (posted rows stay where they are) and on
+    // again (the rows are put in that order at once, the current row kept).
+    void setFetchOrderActive(bool on);
+    bool fetchOrderActive() const { return m_fetchOrderActive; }
 
     // Sum of a field over the visible rows (calculated fields included);
     // invalid when no row has a value. NUMERIC and currency sums come back
@@ -283,6 +298,7 @@ private:
         quint64 id = 0;
         bool calcValid = false;
         UpdateStatus status = UpdateStatus::Unmodified;
+        std::vector<QVariant> loaded;   // as loaded (open or last merge); empty when inserted since
     };
 
     Row* activeRow();
@@ -363,7 +379,11 @@ private:
     bool m_memoryOnly = false;
     std::vector<FieldDef> m_memoryDefs;
     int m_deletedChanges = 0;      // rows of the change log deleted since the last merge
+    std::vector<std::vector<QVariant>> m_deletedRows;   // their loaded values
+    QString m_uniqueField;         // upper case; empty: no unique key
+    bool m_fetchOrderActive = true;
     void placeByFetchOrder();
+    void checkUnique(const Row& r) const;
 };
 
 // While it lives, views of the datasets are not told of their moves; they

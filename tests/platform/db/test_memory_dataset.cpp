@@ -200,3 +200,80 @@ TEST(MemoryDataset, ChangeLogCountsWhatWasDoneAfterTheMerge)
     EXPECT_EQ(m.ds.changeCount(), 0);
     EXPECT_EQ(m.ds.updateStatus(), S::Unmodified);
 }
+
+TEST(MemoryDataset, UniqueFieldRefusesADuplicatePostAndKeepsTheEdit)
+{
+    MemoryFixture m;
+    m.ds.setUniqueField("name");
+    m.add(1, "a", "1", 1);
+    m.add(2, "b", "1", 1);
+    m.ds.append();
+    m.ds.field("lp").setInteger(3);
+    m.ds.field("name").setString("a");
+    EXPECT_THROW(m.ds.post(), DbError);
+    EXPECT_EQ(m.ds.state(), Dataset::State::Insert);   // the caller decides: cancel or correct
+    m.ds.cancel();
+    // Changing a row to another row's key is refused too; keeping its own is not.
+    ASSERT_TRUE(m.ds.locate("name", "b"));
+    m.ds.edit();
+    m.ds.field("name").setString("a");
+    EXPECT_THROW(m.ds.post(), DbError);
+    m.ds.field("name").setString("b");
+    m.ds.field("lp").setInteger(5);
+    EXPECT_NO_THROW(m.ds.post());
+    // NULL never collides.
+    for (int i = 0; i < 2; ++i) {
+        m.ds.append();
+        m.ds.field("lp").setInteger(10 + i);
+        EXPECT_NO_THROW(m.ds.post());
+    }
+    EXPECT_EQ(m.ds.recordCount(), 4);
+}
+
+TEST(MemoryDataset, FetchOrderSwitchedOffLeavesRowsWhereTheyAreAndSortsWhenSwitchedOn)
+{
+    MemoryFixture m;
+    m.add(1, "a", "1", 1);
+    m.add(2, "b", "1", 1);
+    m.add(3, "c", "1", 1);
+    m.ds.setFetchOrderActive(false);
+    // Renumbering in the rows' own order: each post stays in place while the order is off.
+    const int lps[] = {30, 20, 10};
+    int i = 0;
+    for (m.ds.first(); !m.ds.eof(); m.ds.next()) {
+        m.ds.edit();
+        m.ds.field("lp").setInteger(lps[i++]);
+        m.ds.post();
+    }
+    EXPECT_EQ(m.names(), (QStringList{"a", "b", "c"}));
+    ASSERT_TRUE(m.ds.locate("name", "b"));
+    m.ds.setFetchOrderActive(true);
+    EXPECT_EQ(m.names(), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(m.ds.field("name").asString(), "b");   // the current row is kept
+}
+
+TEST(MemoryDataset, LoadedValuesAndDeletedRowsAreThoseOfTheLastMerge)
+{
+    MemoryFixture m;
+    m.add(1, "a", "1", 1);
+    m.add(2, "b", "1", 1);
+    m.add(3, "c", "1", 1);
+    m.ds.mergeChangeLog();
+    const int fName = m.ds.fieldIndex("name");
+    ASSERT_TRUE(m.ds.locate("name", "a"));
+    m.ds.edit();
+    m.ds.field("name").setString("x");
+    m.ds.post();
+    EXPECT_EQ(m.ds.loadedValues(m.ds.recNo()).at(static_cast<size_t>(fName)).toString(), "a");
+    // Deleting the changed row gives its loaded values, not the edited ones.
+    m.ds.deleteRecord();
+    m.add(4, "n", "1", 1);
+    EXPECT_TRUE(m.ds.loadedValues(m.ds.recNo()).empty());   // inserted since the merge
+    m.ds.deleteRecord();                                      // inserted and deleted: not listed
+    ASSERT_EQ(m.ds.deletedRows().size(), 1u);
+    EXPECT_EQ(m.ds.deletedRows()[0].at(static_cast<size_t>(fName)).toString(), "a");
+    m.ds.mergeChangeLog();
+    EXPECT_TRUE(m.ds.deletedRows().empty());
+    ASSERT_TRUE(m.ds.locate("name", "b"));
+    EXPECT_EQ(m.ds.loadedValues(m.ds.recNo()).at(static_cast<size_t>(fName)).toString(), "b");
+}
