@@ -294,6 +294,14 @@ std::map<int, std::map<QString, QString>> TTabelaDane::cechyWszystkie()
     return out;
 }
 
+std::set<int> TTabelaDane::wierszeZCechami()
+{
+    std::set<int> out;
+    for (const auto& [id, cechy] : cechyWszystkie())
+        if (!cechy.empty()) out.insert(id);
+    return out;
+}
+
 void TTabelaDane::przyjmijStan()
 {
     m_wczytane = biezace();

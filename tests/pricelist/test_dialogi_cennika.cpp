@@ -140,6 +140,8 @@ TEST_F(DialogiCennika, TypeTableMarkedByAreaMarkedDownAndGivenAColourAndAFeature
         EXPECT_EQ(f.windowTitle(), "PCV 70 - Okno 1");
         EXPECT_TRUE(f.Cecha_panel->isVisible());
         EXPECT_FALSE(f.zastosuj_SB->isVisible());
+        EXPECT_TRUE(f.tabGrid->cellAt(5, 5)->cechy);   // 1800 x 1800 has two features
+        EXPECT_FALSE(f.tabGrid->cellAt(4, 5)->cechy);
         // A feature of its own for 900 x 900, through the feature grid's menu.
         ustawKomorke(f, 900, 900);
         f.Nowy1->trigger();
