@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -199,6 +200,8 @@ TEST_F(DialogiCennika, NoChangesNothingAndAnUnchangedTableAsksNothing)
         f.tabGrid->setFocus();
         QTest::keyClick(f.tabGrid, Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(f.tabGrid->SelCount(), 25);
+        QTest::keyClick(f.tabGrid, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(QApplication::clipboard()->text().startsWith("\t600\t900\t1200")) << QApplication::clipboard()->text().toStdString();
         przecen(f, "10", false);
         messages.answers = {platform::MessageAnswer::No};
         f.reject();
