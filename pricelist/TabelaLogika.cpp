@@ -140,7 +140,12 @@ TTabelaDane::TTabelaDane(zdb::Database& db, zdb::Transaction& tr)
     };
 }
 
-TTabelaDane::~TTabelaDane() = default;
+TTabelaDane::~TTabelaDane()
+{
+    tabela_cds.afterScroll = nullptr;
+    tabela_cds.onNewRecord = nullptr;
+    cecha_cds.onNewRecord = nullptr;
+}
 
 void TTabelaDane::otworzPamiec()
 {

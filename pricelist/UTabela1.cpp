@@ -193,8 +193,12 @@ TFTabela1::TFTabela1(zdb::Database& db, zdb::Transaction& tr, QWidget* owner)
 
 TFTabela1::~TFTabela1()
 {
+    // The grids let go of the datasets, which go before the widgets do.
     tabGrid->OnLoad = nullptr;
     tabGrid->OnSelectCell = nullptr;
+    tabGrid->setDataSource(nullptr);
+    Cecha_DBG->setDataset(nullptr);
+    Cecha_DBN->setDataset(nullptr);
 }
 
 void TFTabela1::TabelaTyp(const QString& sysSymbol, const QString& typSymbol, const QString& jezyk)
