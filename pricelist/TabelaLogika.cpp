@@ -140,7 +140,12 @@ TTabelaDane::TTabelaDane(zdb::Database& db, zdb::Transaction& tr)
     };
 }
 
-TTabelaDane::~TTabelaDane() = default;
+TTabelaDane::~TTabelaDane()
+{
+    tabela_cds.afterScroll = nullptr;
+    tabela_cds.onNewRecord = nullptr;
+    cecha_cds.onNewRecord = nullptr;
+}
 
 void TTabelaDane::otworzPamiec()
 {
@@ -291,6 +296,14 @@ std::map<int, std::map<QString, QString>> TTabelaDane::cechyWszystkie()
     for (int r = 0; r < cecha_cds.recordCount(); ++r)
         out[cecha_cds.valueAt(r, id).toInt()][cecha_cds.valueAt(r, ce).toString()] = cecha_cds.valueAt(r, cn).toString();
     cecha_cds.setFiltered(true);
+    return out;
+}
+
+std::set<int> TTabelaDane::wierszeZCechami()
+{
+    std::set<int> out;
+    for (const auto& [id, cechy] : cechyWszystkie())
+        if (!cechy.empty()) out.insert(id);
     return out;
 }
 

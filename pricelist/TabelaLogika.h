@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "platform/db/Dataset.h"
 
@@ -98,6 +99,8 @@ public:
     // The features of the current table row.
     QList<CechaKomorki> cechyBiezacej();
     bool maCechy() { return !cecha_cds.isEmpty(); }
+    // The ROW_ID of every table row that has feature rows.
+    std::set<int> wierszeZCechami();
     // Sets a feature of the current cell: a new row, or the current feature
     // row replaced. False (nothing changed) when the cell already has that
     // feature in another row.

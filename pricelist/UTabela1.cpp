@@ -161,7 +161,8 @@ TFTabela1::TFTabela1(zdb::Database& db, zdb::Transaction& tr, QWidget* owner)
 
     tabGrid->OnLoad = [this](TDBTabGrid* g, int c, int r) {
         if (dane.TypTab() != cennik::tTyp) return;
-        if (TCell* k = g->cellAt(c, r)) k->cechy = !dane.cechyBiezacej().isEmpty();
+        if (TCell* k = g->cellAt(c, r))
+            k->cechy = m_zCechami.count(dane.tabela_cds.field(QStringLiteral("ROW_ID")).asInteger()) > 0;
     };
     tabGrid->OnSelectCell = [this](TDBTabGrid*, int c, int r) { platform::runGuarded(this, [&] { wybranaKomorka(c, r); }); };
     platform::connectGuarded(WstawWiersz_Action, &QAction::triggered, this, [this] { tabGrid->InsRow(); });
@@ -192,8 +193,12 @@ TFTabela1::TFTabela1(zdb::Database& db, zdb::Transaction& tr, QWidget* owner)
 
 TFTabela1::~TFTabela1()
 {
+    // The grids let go of the datasets, which go before the widgets do.
     tabGrid->OnLoad = nullptr;
     tabGrid->OnSelectCell = nullptr;
+    tabGrid->setDataSource(nullptr);
+    Cecha_DBG->setDataset(nullptr);
+    Cecha_DBN->setDataset(nullptr);
 }
 
 void TFTabela1::TabelaTyp(const QString& sysSymbol, const QString& typSymbol, const QString& jezyk)
@@ -203,8 +208,14 @@ void TFTabela1::TabelaTyp(const QString& sysSymbol, const QString& typSymbol, co
     zbior.zamknij();
     Cecha_DBG->setDataset(&dane.cecha_cds);
     Cecha_DBN->setDataset(&dane.cecha_cds);
+    odswiezCechy();
     tabGrid->setDataSource(&dane.tabela_cds);
     tabGrid->Open();
+}
+
+void TFTabela1::odswiezCechy()
+{
+    m_zCechami = dane.wierszeZCechami();
 }
 
 void TFTabela1::TabelaCennik(const QString& cennikSymbol)
@@ -298,6 +309,7 @@ void TFTabela1::Zastosuj()
 {
     if (dane.TypTab() != cennik::tTyp || tabGrid->SelCount() == 0) return;
     dane.Zastosuj(tabGrid->tabModel(), ColorBox1->selectedColor(), zbior.cechy());
+    odswiezCechy();
     tabGrid->setSelecting(false);
     tabGrid->RefreshTab();
     wybranaKomorka(tabGrid->currentColumn(), tabGrid->currentRow());
@@ -315,6 +327,7 @@ void TFTabela1::WybierzCeche(bool nowa)
     if (!w) return;
     // The same feature twice in one cell is dropped without a word.
     dane.ustawCeche({w->cecha, w->cennik, w->cechaNazwa, w->cennikNazwa}, !edycja);
+    odswiezCechy();
     if (TCell* c = tabGrid->cellAt(tabGrid->currentColumn(), tabGrid->currentRow())) c->cechy = dane.maCechy();
     tabGrid->viewport()->update();
 }
@@ -323,6 +336,7 @@ void TFTabela1::UsunCeche()
 {
     if (dane.TypTab() != cennik::tTyp || !komorkaCeny() || dane.cecha_cds.isEmpty()) return;
     dane.usunCeche();
+    odswiezCechy();
     if (TCell* c = tabGrid->cellAt(tabGrid->currentColumn(), tabGrid->currentRow())) c->cechy = dane.maCechy();
     tabGrid->viewport()->update();
 }

@@ -73,6 +73,9 @@ private:
     void wybranaKomorka(int col, int row);
     void pokazZbior();
     bool komorkaCeny() const;
+    void odswiezCechy();
+
+    std::set<int> m_zCechami;   // table rows with features, for the grid's cells
 
     zdb::Database& m_db;
     zdb::Transaction& m_tr;

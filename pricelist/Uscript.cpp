@@ -85,7 +85,12 @@ TFscript::TFscript(zdb::Database& db, QWidget* owner)
     TranslateForm(this);
 }
 
-TFscript::~TFscript() = default;
+TFscript::~TFscript()
+{
+    // The grid lets go of the dataset, which goes before the widgets do.
+    script_DBG->setDataset(nullptr);
+    script_DBN->setDataset(nullptr);
+}
 
 void TFscript::Edycja()
 {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -140,6 +141,8 @@ TEST_F(DialogiCennika, TypeTableMarkedByAreaMarkedDownAndGivenAColourAndAFeature
         EXPECT_EQ(f.windowTitle(), "PCV 70 - Okno 1");
         EXPECT_TRUE(f.Cecha_panel->isVisible());
         EXPECT_FALSE(f.zastosuj_SB->isVisible());
+        EXPECT_TRUE(f.tabGrid->cellAt(5, 5)->cechy);   // 1800 x 1800 has two features
+        EXPECT_FALSE(f.tabGrid->cellAt(4, 5)->cechy);
         // A feature of its own for 900 x 900, through the feature grid's menu.
         ustawKomorke(f, 900, 900);
         f.Nowy1->trigger();
@@ -197,6 +200,8 @@ TEST_F(DialogiCennika, NoChangesNothingAndAnUnchangedTableAsksNothing)
         f.tabGrid->setFocus();
         QTest::keyClick(f.tabGrid, Qt::Key_A, Qt::ControlModifier);
         EXPECT_EQ(f.tabGrid->SelCount(), 25);
+        QTest::keyClick(f.tabGrid, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(QApplication::clipboard()->text().startsWith("\t600\t900\t1200")) << QApplication::clipboard()->text().toStdString();
         przecen(f, "10", false);
         messages.answers = {platform::MessageAnswer::No};
         f.reject();
