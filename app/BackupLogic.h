@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 // Text ids of the backup messages.
@@ -15,6 +16,11 @@ enum : int {
     kTxtRestoreLost = 9734,       // "Wczytanie kopii nie powiodło się i nie udało się przywrócić bazy; kopia bazy sprzed próby: %1"
     kTxtBackupFailed = 9735,      // "Kopia zapasowa nie powiodła się:"
     kTxtRestoreFailed = 9736,     // "Wczytanie kopii nie powiodło się:"
+    kTxtRestoreInUse = 9737,      // "Wczytanie kopii jest niemożliwe: z bazą połączonych jest jeszcze %1 ..."
+    kTxtRestoreUnchanged = 9738,  // "Baza danych nie została zmieniona."
+    kTxtRestoreNotOurs = 9739,    // "Kopia nie jest bazą danych programu ZORVA500 (brak tabeli USTAWIENIA)."
+    kTxtRestoreVersion = 9740,    // "Wersja bazy w kopii nie pasuje do wersji programu."
+    kTxtRestoreCancelled = 9742,  // "Wczytywanie kopii przerwane."
 };
 
 // "ZORVA500_" + version + "_yyyyMMdd_hhmm.fbk".
@@ -44,9 +50,30 @@ using LineSink = std::function<void(const QString&)>;
 BackupOutcome RunBackup(const QString& databaseName, const QString& password, const QString& file, const LineSink& onLine);
 
 // Restores `fbk` over `databaseName` without ever leaving no database:
-// embedded, the backup is restored into a new file beside the database, and
-// only after it completes the old file is kept under a dated name and the new
-// one moved in; on a server, the live database is first backed up beside
-// itself, then replaced, and on failure that copy is restored.
+// embedded, the backup is restored into a new file beside the database (by
+// gbak in a process of its own, with no terminal to ask on, so that a cut
+// backup fails instead of waiting and `cancel` can stop it), and only after
+// it completes and proves to be a database of this program (USTAWIENIA, and
+// BAZA_V of `programVersion`'s major and minor number) the old file is kept
+// under a dated name and the new one moved in; a partial new file is removed
+// on failure and on cancel, and those of an earlier, killed run at the start.
+// On a server, the backup is first restored beside the database and checked
+// the same way, then the live database is backed up beside itself, replaced,
+// and on failure that copy is restored. A failure that left the database as it
+// was says so in `note`.
 BackupOutcome RunSafeRestore(const QString& databaseName, const QString& password, const QString& fbk,
-                             const QDateTime& now, const LineSink& onLine);
+                             const QDateTime& now, const LineSink& onLine, const QString& programVersion,
+                             const std::atomic<bool>* cancel = nullptr);
+
+// The attachments to `databaseName` other than the caller's own (user ones,
+// not the engine's), counted as SYSDBA with `password`. Raises DbError when
+// the database cannot be reached.
+int OtherAttachments(const QString& databaseName, const QString& password);
+
+// Empty when the database `connectName` is one of this program at
+// `programVersion`; otherwise why not.
+QString CheckRestoredDatabase(const QString& connectName, const QString& password, const QString& programVersion);
+
+// Removes the partial files `<base>_restore_<yyyyMMdd_hhmmss><ext>` that a
+// killed restore left beside `path`; answers the names removed.
+QStringList RemoveRestoreLeftovers(const QString& path);

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/MainDM.h"
+#include "platform/ui/Guarded.h"
 #include "common/Common.h"
 #include "common/Options.h"
 #include "common/Translate.h"
@@ -71,9 +72,14 @@ TFBackup::TFBackup(zdb::Database& db, QWidget* parent) : QDialog(parent), m_db(d
     Restore_btn = new QPushButton(QStringLiteral("Wczytaj kopię"), Kopia_Page);
     Restore_btn->setObjectName(QStringLiteral("Restore_btn"));
     setTextId(Restore_btn, 410);
+    Anuluj_btn = new QPushButton(QStringLiteral("Anuluj"), Kopia_Page);
+    Anuluj_btn->setObjectName(QStringLiteral("Anuluj_btn"));
+    setTextId(Anuluj_btn, 13);
+    Anuluj_btn->hide();
     buttons->addWidget(Backup_btn);
     buttons->addWidget(Restore_btn);
     buttons->addStretch();
+    buttons->addWidget(Anuluj_btn);
     kl->addLayout(buttons);
     Memo1 = new QPlainTextEdit(Kopia_Page);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -137,6 +143,7 @@ TFBackup::TFBackup(zdb::Database& db, QWidget* parent) : QDialog(parent), m_db(d
 
     connect(Backup_btn, &QPushButton::clicked, this, &TFBackup::Backup_btnClick);
     connect(Restore_btn, &QPushButton::clicked, this, &TFBackup::Restore_btnClick);
+    platform::connectGuarded(Anuluj_btn, &QPushButton::clicked, this, [this] { cancelRestore(); });
     connect(pytaj_cb, &QCheckBox::clicked, this, [this](bool on) {
         iniFile->writeBool(S, QStringLiteral("AskForBackup"), on);
         autoKopia_cb->setEnabled(on);
@@ -232,6 +239,9 @@ void TFBackup::runWorker(const std::function<void(const LineSink&)>& work)
             if (self && !lines.isEmpty()) self->appendLine(lines.join(QLatin1Char('\n')));
         }, Qt::QueuedConnection);
     };
+    m_cancel = false;
+    Anuluj_btn->setVisible(m_restoring);
+    Anuluj_btn->setEnabled(true);
     m_worker = QThread::create([work, sink] { work(sink); });
     m_worker->setObjectName(QStringLiteral("ZORVA500_backup"));
     QEventLoop loop;
@@ -243,6 +253,7 @@ void TFBackup::runWorker(const std::function<void(const LineSink&)>& work)
     m_worker = nullptr;
     QCoreApplication::sendPostedEvents(this);   // the last lines before the verdict
     QApplication::restoreOverrideCursor();
+    Anuluj_btn->hide();
     Backup_btn->setEnabled(true);
     Restore_btn->setEnabled(restoreWas);
 }
@@ -280,10 +291,35 @@ bool TFBackup::RestoreRun()
         platform::MessageButtons::YesNo, platform::MessageAnswer::No);
     if (answer != platform::MessageAnswer::Yes) return false;
     m_db.disconnect();
+    // Nobody else may work on the database while it is replaced: they would
+    // lose what they save, and a server refuses to drop it anyway.
+    int others = 0;
+    try {
+        others = OtherAttachments(dbName, password);
+    } catch (const std::exception& e) {
+        ShowError(Translate(QStringLiteral("Wczytanie kopii nie powiodło się:"), kTxtRestoreFailed) + QLatin1Char('\r') +
+                  QString::fromUtf8(e.what()) + QStringLiteral("\r\r") +
+                  Translate(QStringLiteral("Baza danych nie została zmieniona."), kTxtRestoreUnchanged));
+        return false;
+    }
+    if (others > 0) {
+        ShowError(Translate(QStringLiteral("Wczytanie kopii jest niemożliwe: z bazą połączonych jest jeszcze %1 innych "
+                                           "użytkowników lub programów. Poproś o zamknięcie programu ZORVA500 na pozostałych "
+                                           "stanowiskach i spróbuj ponownie."),
+                            kTxtRestoreInUse).arg(others) +
+                  QStringLiteral("\r\r") + Translate(QStringLiteral("Baza danych nie została zmieniona."), kTxtRestoreUnchanged));
+        return false;
+    }
     Memo1->clear();
     BackupOutcome out;
     const QDateTime when = now();
-    runWorker([&out, dbName, password, fbk, when](const LineSink& sink) { out = RunSafeRestore(dbName, password, fbk, when, sink); });
+    const QString version = VersionText();
+    std::atomic<bool>* cancel = &m_cancel;
+    m_restoring = true;
+    runWorker([&out, dbName, password, fbk, when, version, cancel](const LineSink& sink) {
+        out = RunSafeRestore(dbName, password, fbk, when, sink, version, cancel);
+    });
+    m_restoring = false;
     if (!out.ok) {
         QString text = Translate(QStringLiteral("Wczytanie kopii nie powiodło się:"), kTxtRestoreFailed) + QLatin1Char('\r') + out.error;
         if (!out.note.isEmpty()) text += QStringLiteral("\r\r") + out.note;
@@ -322,13 +358,28 @@ void TFBackup::closeEvent(QCloseEvent* e)
     PageControl1->setFocus();
     if (Path_edit->isModified()) savePath();
     if (pass_edit->isModified()) iniFile->writeString(S, QStringLiteral("AdminPassword"), pass_edit->text());
-    if (m_worker) m_worker->wait();
+    if (m_worker) {
+        // The run ends first; a restore is asked to stop.
+        cancelRestore();
+        e->ignore();
+        return;
+    }
     QDialog::closeEvent(e);
+}
+
+void TFBackup::cancelRestore()
+{
+    if (!m_worker || !m_restoring) return;
+    m_cancel = true;
+    Anuluj_btn->setEnabled(false);
 }
 
 void TFBackup::reject()
 {
-    if (m_worker) return;   // the run ends first
+    if (m_worker) {   // the run ends first
+        cancelRestore();
+        return;
+    }
     PageControl1->setFocus();
     if (Path_edit->isModified()) savePath();
     if (pass_edit->isModified()) iniFile->writeString(S, QStringLiteral("AdminPassword"), pass_edit->text());

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,8 @@ public:
     QWidget* Opcje_Page;
     QPushButton* Backup_btn;
     QPushButton* Restore_btn;
+    // Shown while a restore runs: stops it (as the close box and Esc do).
+    QPushButton* Anuluj_btn;
     QPlainTextEdit* Memo1;
     QCheckBox* pytaj_cb;
     QCheckBox* autoKopia_cb;
@@ -63,6 +66,9 @@ public:
     // buttons hidden and the options page removed.
     void setExitMode(bool automatic);
     bool running() const { return m_worker != nullptr; }
+    // Asks the running restore to stop; its partial file is removed and the
+    // database stays as it was.
+    void cancelRestore();
 
     // The setup INI [backup] keys.
     static constexpr const char* kSection = "backup";
@@ -81,6 +87,8 @@ private:
     zdb::Database& m_db;
     std::shared_ptr<platform::IniFile> iniFile;
     QThread* m_worker = nullptr;
+    std::atomic<bool> m_cancel{false};
+    bool m_restoring = false;
 };
 
 // The backup offered by the launcher at closing (connection already closed):

@@ -6,10 +6,13 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <cstdlib>
 
 #include "app/BackupLogic.h"
 #include "app/MainWindowLogic.h"
@@ -222,6 +225,175 @@ TEST_F(BackupForm, FailedRunsShowTheErrorAndChangeNothing)
         EXPECT_EQ(QDir(home.path()).entryList({"*.fdb"}).size(), 0);
     }
     EXPECT_EQ(QDir(QFileInfo(copy.path()).absolutePath()).entryList({"*.fdb"}), QStringList{"test.fdb"});
+}
+
+// Only a database of this program at the program's version replaces the
+// database; anything else is refused with the reason, and the old file stays.
+TEST_F(BackupForm, RestoreRefusesABackupOfAnotherDatabaseOrVersion)
+{
+    const auto demo = tableCounts(copy.path());
+    db->disconnect();
+    // A database of another program, and one of this program at another version.
+    const QString otherDb = home.filePath("inna.fdb");
+    {
+        zdb::Database o;
+        o.setParams({otherDb, "SYSDBA", "masterkey", QString()});
+        o.createDatabase();
+        o.executeImmediate("create table jezyki_obce (id integer)");
+        o.defaultTransaction().commit();
+        o.disconnect();
+    }
+    ASSERT_TRUE(RunBackup(otherDb, "masterkey", home.filePath("inna.fbk"), {}).ok);
+    testing_support::TestDatabase older;
+    {
+        auto o = older.connect();
+        o->executeSql("update ustawienia set baza_v = '1.0'");
+        o->defaultTransaction().commit();
+    }
+    ASSERT_TRUE(RunBackup(older.path(), "masterkey", home.filePath("stara.fbk"), {}).ok);
+
+    LngIni = platform::IniFile::open(QStringLiteral(ZORVA_SOURCE_DIR) + "/resources/ZORVA500.LNG");
+    struct Case { const char* file; const char* reason; };
+    const Case cases[] = {
+        {"inna.fbk", "brak tabeli USTAWIENIA"},
+        {"stara.fbk", "Wersja bazy w kopii nie pasuje do wersji programu."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        db->connect();
+        messages.messages.clear();
+        auto f = form();
+        f->openFileHook = [&](const QString&) { return home.filePath(c.file); };
+        messages.answers.push_back(platform::MessageAnswer::Yes);
+        f->Restore_btn->click();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_TRUE(messages.messages[0].text.contains(c.reason)) << messages.messages[0].text.toStdString();
+        EXPECT_TRUE(messages.messages[0].text.contains("Baza danych nie została zmieniona.")) << messages.messages[0].text.toStdString();
+        EXPECT_FALSE(f->Memo1->toPlainText().contains("--- OK ---"));
+        EXPECT_EQ(tableCounts(copy.path()), demo);
+        EXPECT_EQ(QDir(QFileInfo(copy.path()).absolutePath()).entryList({"*.fdb"}), QStringList{"test.fdb"});
+    }
+}
+
+// With another attachment to the database the restore is refused before it
+// starts, naming how many are connected.
+TEST_F(BackupForm, RestoreWithOthersConnectedIsRefused)
+{
+    const auto demo = tableCounts(copy.path());
+    ASSERT_TRUE(RunBackup(copy.path(), "masterkey", home.filePath("dobra.fbk"), {}).ok);
+    db->connect();
+    auto other = copy.connect();   // another workstation
+    auto f = form();
+    f->openFileHook = [&](const QString&) { return home.filePath("dobra.fbk"); };
+    messages.answers.push_back(platform::MessageAnswer::Yes);
+    f->Restore_btn->click();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains("połączonych jest jeszcze 1 innych")) << messages.messages[0].text.toStdString();
+    EXPECT_TRUE(messages.messages[0].text.contains("Baza danych nie została zmieniona."));
+    EXPECT_TRUE(f->Memo1->toPlainText().isEmpty());   // nothing ran
+    other.reset();
+    EXPECT_EQ(tableCounts(copy.path()), demo);
+    EXPECT_EQ(QDir(QFileInfo(copy.path()).absolutePath()).entryList({"*.fdb"}), QStringList{"test.fdb"});
+}
+
+// A restore can be cancelled: the partial file goes, the database stays; a
+// partial file of an earlier, killed run is removed by the next restore.
+TEST_F(BackupForm, RestoreCanBeCancelledAndLeavesNoPartialFile)
+{
+    const auto demo = tableCounts(copy.path());
+    db->disconnect();
+    const QString fbk = home.filePath("dobra.fbk");
+    ASSERT_TRUE(RunBackup(copy.path(), "masterkey", fbk, {}).ok);
+    const QString folder = QFileInfo(copy.path()).absolutePath();
+    const QString leftover = folder + "/test_restore_20200101_000000.fdb";
+    {
+        QFile f(leftover);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("po przerwanym wczytywaniu");
+    }
+    std::atomic<bool> cancel{false};
+    int lines = 0;
+    const BackupOutcome out = RunSafeRestore(copy.path(), "masterkey", fbk, QDateTime(QDate(2019, 12, 31), QTime(9, 5)),
+                                             [&](const QString&) {
+                                                 if (++lines == 20) cancel = true;
+                                             },
+                                             VersionText(), &cancel);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.error, "Wczytywanie kopii przerwane.");
+    EXPECT_EQ(out.note, "Baza danych nie została zmieniona.");
+    EXPECT_EQ(QDir(folder).entryList({"*.fdb"}), QStringList{"test.fdb"});
+    EXPECT_EQ(tableCounts(copy.path()), demo);
+
+    // Through the form: Anuluj while the restore runs.
+    db->connect();
+    auto f = form();
+    f->openFileHook = [&](const QString&) { return fbk; };
+    messages.answers.push_back(platform::MessageAnswer::Yes);
+    bool shown = false;
+    QMetaObject::Connection c = QObject::connect(f->Memo1, &QPlainTextEdit::textChanged, f.get(), [&] {
+        if (f->Anuluj_btn->isVisible() && f->Anuluj_btn->isEnabled()) {
+            shown = true;
+            f->Anuluj_btn->click();
+        }
+    });
+    f->show();
+    f->Restore_btn->click();
+    QObject::disconnect(c);
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.contains("Wczytywanie kopii przerwane.")) << messages.messages[0].text.toStdString();
+    EXPECT_FALSE(f->Anuluj_btn->isVisible());
+    EXPECT_EQ(QDir(folder).entryList({"*.fdb"}), QStringList{"test.fdb"});
+    EXPECT_EQ(tableCounts(copy.path()), demo);
+}
+
+// Started from a terminal (a session whose controlling terminal waits for
+// input), a restore of a cut backup ends with an error instead of asking on
+// the terminal for the next volume. The restore runs in a child of this test
+// binary under `script`, which gives it a terminal that never answers.
+TEST(BackupTerminal, CutBackupFromATerminalFailsInsteadOfAsking)
+{
+    if (const char* probe = std::getenv("ZORVA_RESTORE_PROBE")) {
+        const QStringList a = QString::fromLocal8Bit(probe).split('|');
+        ASSERT_EQ(a.size(), 2);
+        const BackupOutcome out = RunSafeRestore(a[0], "masterkey", a[1], QDateTime::currentDateTime(), {}, VersionText());
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.note, "Baza danych nie została zmieniona.");
+        EXPECT_EQ(QDir(QFileInfo(a[0]).absolutePath()).entryList({"*.fdb"}), QStringList{QFileInfo(a[0]).fileName()});
+        return;
+    }
+    testing_support::TestDatabase copy;
+    QTemporaryDir home;
+    const QString fbk = home.filePath("dobra.fbk");
+    ASSERT_TRUE(RunBackup(copy.path(), "masterkey", fbk, {}).ok);
+    QFile good(fbk);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QString cut = home.filePath("polowa.fbk");
+    {
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(good.readAll().left(good.size() / 2));
+    }
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZORVA_RESTORE_PROBE", copy.path() + "|" + cut);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // The child's standard input stays open and silent: a question would wait.
+    child.start("script", {"-qec", self + " --gtest_color=no --gtest_filter=BackupTerminal.CutBackupFromATerminalFailsInsteadOfAsking", "/dev/null"});
+    ASSERT_TRUE(child.waitForStarted()) << "script (package bsdutils) is needed";
+    const bool ended = child.waitForFinished(120000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!ended) {
+        // Ended in order: an engine killed outright may leave shared locks taken.
+        child.terminate();
+        if (!child.waitForFinished(30000)) child.kill();
+        child.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "the restore waits on the terminal:\n" << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_EQ(tableCounts(copy.path())["USTAWIENIA"], 1);
 }
 
 TEST_F(BackupForm, ExitModeWithAutoBackupBacksUpIntoTheFolder)
