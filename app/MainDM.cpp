@@ -48,6 +48,9 @@ TFMainDM::TFMainDM(QObject* parent)
     Ustawienia_IBQ.setName(QStringLiteral("Ustawienia_IBQ"));
     Ustawienia_IBQ.setSql(QStringLiteral("select * from USTAWIENIA"));
     Ustawienia_IBQ.setGeneratorField(QStringLiteral("ID"), QStringLiteral("ID_GEN"));
+    // Other workstations and the price-list version tool write the same row:
+    // a save writes the columns it changed, and leaves theirs alone.
+    Ustawienia_IBQ.setWriteChangedColumns(true);
     KursWal_IBQ.setName(QStringLiteral("KursWal_IBQ"));
     IBQuery1.setName(QStringLiteral("IBQuery1"));
     IBQuery2.setName(QStringLiteral("IBQuery2"));
@@ -195,7 +198,13 @@ int TFMainDM::GetGen(const QString& aName, int step)
 
 void TFMainDM::SetGen(const QString& aName, int value)
 {
-    IBDatabase1.setGenerator(aName, value, &IBTransaction1);
+    // Its own short transaction: the server applies a counter's new value when
+    // the transaction that set it commits, and every workstation numbers from
+    // it from then on; the default transaction would hold it until its next save.
+    zdb::Transaction t(IBDatabase1);
+    t.start();
+    IBDatabase1.setGenerator(aName, value, &t);
+    t.commit();
 }
 
 void TFMainDM::SetSavePoint(const QString& nazwa)

@@ -274,6 +274,9 @@ void TFUstawienia::zbuduj()
         if (s.nrEtykieta) {
             auto* row = new QHBoxLayout;
             QLineEdit* nr = licznik(w, s.licznik);
+            liczniki[static_cast<size_t>(s.licznik)].nazwa =
+                Translate(QString::fromUtf8(s.tytul), s.tytulId) + QStringLiteral(": ") +
+                Translate(QString::fromUtf8(s.nrEtykieta), s.nrId);
             row->addWidget(nr);
             platform::DBLineEdit* nr2 = lineEdit(w, s.nr2, true);
             row->addWidget(nr2);
@@ -733,7 +736,8 @@ void TFUstawienia::otworz()
     Platnosc_IBQ.open();
     PlatnoscNazwa_IBQ.open();
     for (Licznik& l : liczniki) {
-        l.edit->setText(QString::number(FMainDM->GetGen(QString::fromLatin1(l.generator), 0)));
+        l.odczytany = FMainDM->GetGen(QString::fromLatin1(l.generator), 0);
+        l.edit->setText(QString::number(l.odczytany));
         l.zmieniony = false;
     }
     for (zdb::Dataset* ds : {&FMainDM->Ustawienia_IBQ, &FMainDM->Jezyk_IBQ, &Waluta_IBQ, &Jm_IBQ, &JmNazwa_IBQ,
@@ -761,8 +765,23 @@ bool TFUstawienia::Zapisz()
         FMainDM->IBTransaction1.commitRetaining();
         for (Licznik& l : liczniki) {
             if (!l.zmieniony) continue;
-            FMainDM->SetGen(QString::fromLatin1(l.generator),
-                            static_cast<int>(std::lround(l.edit->text().trimmed().toDouble())));
+            const QString gen = QString::fromLatin1(l.generator);
+            const qint64 wpisany = std::llround(l.edit->text().trimmed().toDouble());
+            const qint64 obecny = FMainDM->GetGen(gen, 0);
+            bool ustaw = false;
+            switch (DecyzjaLicznika(l.odczytany, wpisany, obecny)) {
+            case LicznikZapis::Pomin: break;
+            case LicznikZapis::Ustaw: ustaw = true; break;
+            case LicznikZapis::Zapytaj:
+                ustaw = platform::messageService().ask(
+                            platform::MessageIcon::Warning, windowTitle(),
+                            PytanieLicznika(l.nazwa, obecny, wpisany), platform::MessageButtons::YesNo,
+                            platform::MessageAnswer::No) == platform::MessageAnswer::Yes;
+                break;
+            }
+            if (ustaw) FMainDM->SetGen(gen, static_cast<int>(wpisany));
+            l.odczytany = ustaw ? wpisany : obecny;
+            l.edit->setText(QString::number(l.odczytany));
             l.zmieniony = false;
         }
     } catch (const zdb::AbortOperation&) {

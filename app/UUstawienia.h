@@ -53,6 +53,8 @@ public:
         const char* generator;
         QLineEdit* edit = nullptr;
         bool zmieniony = false;
+        qint64 odczytany = 0;   // the value the window read
+        QString nazwa;          // page and label, for the question
     };
     std::array<Licznik, 6> liczniki{{{"oferta_nr1"}, {"zam_nr1"}, {"zamUslug_nr1"},
                                      {"zlecenie_nr1"}, {"faktura_nr1"}, {"wz_nr1"}}};

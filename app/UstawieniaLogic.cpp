@@ -72,3 +72,17 @@ QString RozmiarLogo(qint64 bytes)
 {
     return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 2) + QStringLiteral(" Kb");
 }
+
+LicznikZapis DecyzjaLicznika(qint64 odczytany, qint64 wpisany, qint64 obecny)
+{
+    if (wpisany == odczytany || wpisany == obecny) return LicznikZapis::Pomin;
+    return obecny == odczytany ? LicznikZapis::Ustaw : LicznikZapis::Zapytaj;
+}
+
+QString PytanieLicznika(const QString& nazwa, qint64 obecny, qint64 wpisany)
+{
+    return nazwa + QStringLiteral("\r\r") +
+           Translate(QStringLiteral("Inny użytkownik zmienił ten licznik po otwarciu okna; ostatni numer to teraz %1."), 9945)
+               .arg(obecny) +
+           QStringLiteral("\r") + Translate(QStringLiteral("Czy mimo to ustawić go na %1?"), 9946).arg(wpisany);
+}

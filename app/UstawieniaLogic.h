@@ -29,5 +29,14 @@ QString BladZapisuWaluty(const QString& serverText);
 // Delete errors of currencies, units, payment kinds and VAT rates.
 QString BladUsuwania(const QString& serverText);
 
+// What saving does with a number counter the user edited: `odczytany` is the
+// value the window read, `wpisany` the typed one, `obecny` the counter now.
+// An unchanged value sets nothing; a counter another workstation moved since
+// it was read is not set back without the user's yes.
+enum class LicznikZapis { Pomin, Ustaw, Zapytaj };
+LicznikZapis DecyzjaLicznika(qint64 odczytany, qint64 wpisany, qint64 obecny);
+// The question asked for a moved counter.
+QString PytanieLicznika(const QString& nazwa, qint64 obecny, qint64 wpisany);
+
 // The size label of the logo: "12.34 Kb".
 QString RozmiarLogo(qint64 bytes);

@@ -13,8 +13,10 @@
 //   sash, feature, window add-on, window total, add-on and service), again
 //   and again in one transaction.
 //   BM_WycenWszystkoFirst: the first reprice of the offer as stored (prices
-//   cleared, every sash marked changed), in a module opened for it, with its
-//   commit; "writes" counts the write calls the process issued meanwhile
+//   cleared, every sash marked changed, by another connection, as another
+//   workstation would leave it: every row the run posts is checked against
+//   what the module read), in a module opened for it, with its commit;
+//   "writes" counts the write calls the process issued meanwhile
 //   (/proc/self/io).
 //   BM_WycenWszystkoOkno: "Wycen wszystko" from the document window (offscreen)
 //   on the same offer; "podglady" counts the side-panel redraws of one run.
@@ -57,6 +59,8 @@ struct Fixture : zbench::DemoDatabase {
                            {QStringLiteral("LP"), d.lp}, {QStringLiteral("SZ"), d.szer}, {QStringLiteral("W"), d.wys}});
         zbench::drawWindows(db, kDokumentId);
         db.defaultTransaction().commit();
+        inny.setParams(db.params());
+        inny.connect();
     }
 
     // The prices as a run leaves them: sums of the stored prices, quantities
@@ -82,19 +86,20 @@ struct Fixture : zbench::DemoDatabase {
         return out.join(QLatin1Char(' '));
     }
 
-    // The offer as stored before anything priced it.
+    // The offer as stored before anything priced it, written by another connection.
     void wyczysc()
     {
-        zdb::runSqlScript(db, QStringLiteral(
+        zdb::runSqlScript(inny, QStringLiteral(
             "update skrzydlo set okno_cena_tab = null, okno_cena = null, okno_marza = null, zmiana = 1 where dokument_id = %1;"
             "update skrzydlocecha set cena = null, cena_cen = null, ilosc = null, marza = null where dokument_id = %1;"
             "update oknododatek set cena = null, cena_cen = null, ilosc = null, marza = null where dokument_id = %1;"
             "update dodatek set cena = null, cena_cen = null, ilosc = null, marza = null where dokument_id = %1;"
             "update okno set cena = null, cena_cen = null, marza = null where dokument_id = %1;").arg(kDokumentId));
-        db.defaultTransaction().commit();
+        inny.defaultTransaction().commit();
     }
 
     int windows;
+    zdb::Database inny;   // a second attachment to the same database
     QString wzorzec;   // the sums of the first complete run
 };
 

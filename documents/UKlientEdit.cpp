@@ -222,6 +222,12 @@ bool TFKlientEdit::postKlienta()
     try {
         Klient_DS.post();
         return true;
+    } catch (const zdb::ConflictAbort& a) {
+        // The user was told; a customer another user deleted leaves nothing to edit.
+        if (a.deleted()) reject();
+        return false;
+    } catch (const zdb::AbortOperation&) {
+        return false;
     } catch (const std::exception& e) {
         ShowError(klient::bladZapisu(QString::fromUtf8(e.what())));
         return false;

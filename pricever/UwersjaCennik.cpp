@@ -99,6 +99,11 @@ void TFwersjaCennik::done(int r)
 {
     try {
         data.finish(r == QDialog::Accepted);
+    } catch (const zdb::AbortOperation&) {
+        // Another user changed or deleted the row meanwhile; the user was told.
+        // The window stays open on the row as it is now (or as typed, when kept).
+        showRow();
+        return;
     } catch (const std::exception& e) {
         // The window closes; the error is shown and the changes are not kept.
         ShowError(QString::fromUtf8(e.what()));

@@ -34,6 +34,8 @@ TWersjaCennikData::TWersjaCennikData()
                        "CENNIK_V = :CENNIK_V, ID = :ID where ID = :OLD_ID"),
         QStringLiteral("delete from USTAWIENIA where ID = :OLD_ID"),
         QStringLiteral("Select ID, CENNIK_OPIS, CENNIK_V, CENNIK_URL from USTAWIENIA where ID = :ID")});
+    // The main program edits the same row: only the columns typed here are written.
+    Ustawienia_IBQ.setWriteChangedColumns(true);
 }
 
 TWersjaCennikData::~TWersjaCennikData() = default;

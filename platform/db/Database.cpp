@@ -245,10 +245,19 @@ qint64 Transaction::id() const
     return static_cast<qint64>(v);
 }
 
+void Transaction::noteOwn()
+{
+    // Best effort: a transaction whose number cannot be read commits as it would.
+    try {
+        m_db.noteOwnTransaction(id());
+    } catch (const DbError&) {
+    }
+}
+
 void Transaction::commit()
 {
     if (!m_tra) return;
-    m_db.noteOwnTransaction(id());
+    noteOwn();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->commit(st); return 0; });
     m_tra = nullptr;
 }
@@ -263,7 +272,7 @@ void Transaction::rollback()
 void Transaction::commitRetaining()
 {
     if (!m_tra) return;
-    m_db.noteOwnTransaction(id());
+    noteOwn();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->commitRetaining(st); return 0; });
 }
 

@@ -142,6 +142,8 @@ public:
     void detach();
 
 private:
+    void noteOwn();
+
     Database& m_db;
     int m_options;
     Firebird::ITransaction* m_tra = nullptr;

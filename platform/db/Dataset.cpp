@@ -1278,7 +1278,7 @@ void Dataset::resolveConflict(Conflict kind)
             if (!isEmpty()) setRecNo(std::min(std::max(pos, 0), recordCount() - 1));
         }
     }
-    throw AbortOperation();
+    throw ConflictAbort(kind == Conflict::Deleted);
 }
 
 void Dataset::post()

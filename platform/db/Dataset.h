@@ -86,7 +86,7 @@ struct UpdateSql {
 enum class Conflict { Changed, Deleted };
 // Asked when a post or delete meets such a row (the user interface installs
 // one that tells the user); true reads the row (or, for a deleted row, the
-// list) again. The dataset then refuses the post silently (AbortOperation);
+// list) again. The dataset then refuses the post silently (ConflictAbort);
 // without a handler it raises RecordChangedError or RecordDeletedError.
 using ConflictHandler = std::function<bool(Dataset&, Conflict)>;
 // Installs the handler and returns the previous one.

@@ -51,4 +51,17 @@ public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };
 
+// Raised by a dataset once the user was told that another user changed or
+// deleted the row being posted (and the row or the list was read again as
+// the user chose). A deleted row is gone from the dataset: an editor on it
+// has nothing left to edit.
+class ConflictAbort : public AbortOperation {
+public:
+    explicit ConflictAbort(bool deleted) : m_deleted(deleted) {}
+    bool deleted() const { return m_deleted; }
+
+private:
+    bool m_deleted;
+};
+
 }  // namespace zdb

@@ -476,3 +476,96 @@ TEST_F(UstawieniaTest, ChosenLogoIsStoredAndItsSizeShown)
     EXPECT_TRUE(filtry.value(0).contains("*.jpg"));
     EXPECT_EQ(committed("select FIRMALOGO from USTAWIENIA").toByteArray(), bajty);
 }
+
+TEST(UstawieniaLogic, CounterDecisions)
+{
+    struct Case { qint64 odczytany, wpisany, obecny; LicznikZapis expected; };
+    const Case cases[] = {
+        {21, 21, 21, LicznikZapis::Pomin},     // typed and typed back
+        {21, 21, 25, LicznikZapis::Pomin},     // not changed here: the other's value stays
+        {21, 500, 21, LicznikZapis::Ustaw},
+        {21, 500, 22, LicznikZapis::Zapytaj},  // moved by another workstation meanwhile
+        {21, 22, 22, LicznikZapis::Pomin},     // already what was typed
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecyzjaLicznika(c.odczytany, c.wpisany, c.obecny), c.expected) << c.odczytany << " " << c.wpisany << " " << c.obecny;
+    const QString q = PytanieLicznika("Oferta: Nr ostatniej oferty", 22, 500);
+    EXPECT_TRUE(q.startsWith("Oferta: Nr ostatniej oferty\r\r")) << qPrintable(q);
+    EXPECT_TRUE(q.contains("teraz 22.")) << qPrintable(q);
+    EXPECT_TRUE(q.endsWith("ustawić go na 500?")) << qPrintable(q);
+}
+
+// Another workstation (or the price-list version tool) on the same database.
+TEST_F(UstawieniaTest, SettingsSavedOnTwoWorkstationsKeepEachOthersColumns)
+{
+    auto other = copy.connect();
+    // The version tool sets the price-list version after this program read the row.
+    other->executeSql("update USTAWIENIA set CENNIK_OPIS = 'Demo 2027', CENNIK_V = '2'");
+    other->defaultTransaction().commit();
+    ASSERT_TRUE(runF7([](TFUstawienia& f) {
+        f.PageControl1->setCurrentIndex(0);
+        f.OfertaTermin_Edit->setFocus();
+        f.OfertaTermin_Edit->selectAll();
+        QTest::keyClicks(f.OfertaTermin_Edit, "45");
+    }, platform::MessageAnswer::Yes));
+    EXPECT_EQ(committed("select CENNIK_OPIS || '/' || CENNIK_V || '/' || OFERTA_TERMIN from USTAWIENIA").toString(),
+              "Demo 2027/2/45");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(UstawieniaTest, TheSameSettingChangedMeanwhileIsRefusedAndReadAgain)
+{
+    auto other = copy.connect();
+    bool stayedOpen = false;
+    EXPECT_FALSE(runF7([&](TFUstawienia& f) {
+        other->executeSql("update USTAWIENIA set OFERTA_TERMIN = 60");
+        other->defaultTransaction().commit();
+        f.PageControl1->setCurrentIndex(0);
+        f.OfertaTermin_Edit->setFocus();
+        f.OfertaTermin_Edit->selectAll();
+        QTest::keyClicks(f.OfertaTermin_Edit, "45");
+        // Save: refused; the row is read again (Yes), and the window stays open.
+        messages.answers = {platform::MessageAnswer::Yes, platform::MessageAnswer::Yes};
+        f.close();
+        stayedOpen = f.isVisible();
+        EXPECT_EQ(f.OfertaTermin_Edit->text(), "60");
+    }, platform::MessageAnswer::No));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_GE(messages.questions.size(), 2u);
+    EXPECT_TRUE(messages.questions[1].text.startsWith("Rekord został zmieniony przez innego użytkownika."));
+    EXPECT_EQ(committed("select OFERTA_TERMIN from USTAWIENIA").toInt(), 60);
+}
+
+TEST_F(UstawieniaTest, ACounterTakesEffectAtOnceAndIsNotMovedBackWithoutAQuestion)
+{
+    auto other = copy.connect();
+    auto counter = [&] { return other->queryValue("select gen_id(oferta_nr1, 0) from rdb$database").toInt(); };
+    // Set at once: the other workstation numbers from it before this one saves anything else.
+    ASSERT_TRUE(runF7([](TFUstawienia& f) {
+        f.OfertaNr1_Edit->setFocus();
+        f.OfertaNr1_Edit->selectAll();
+        QTest::keyClicks(f.OfertaNr1_Edit, "500");
+    }, platform::MessageAnswer::Yes));
+    EXPECT_EQ(counter(), 500);
+    // Moved by the other workstation while the window was open: asked; No keeps the other's number.
+    for (platform::MessageAnswer answer : {platform::MessageAnswer::No, platform::MessageAnswer::Yes}) {
+        messages.questions.clear();
+        runF7([&](TFUstawienia& f) {
+            other->queryValue("select gen_id(oferta_nr1, 1) from rdb$database");
+            other->defaultTransaction().commit();
+            f.OfertaNr1_Edit->setFocus();
+            f.OfertaNr1_Edit->selectAll();
+            QTest::keyClicks(f.OfertaNr1_Edit, "400");
+            messages.answers = {platform::MessageAnswer::Yes, answer};
+            f.close();
+        }, platform::MessageAnswer::Yes);
+        ASSERT_EQ(messages.questions.size(), 2u);
+        EXPECT_TRUE(messages.questions[1].text.contains("teraz 501.")) << qPrintable(messages.questions[1].text);
+        EXPECT_EQ(counter(), answer == platform::MessageAnswer::Yes ? 400 : 501);
+        if (answer == platform::MessageAnswer::No) {
+            // The counter the other moved, not edited here, is left alone.
+            other->executeSql("set generator oferta_nr1 to 500");
+            other->defaultTransaction().commit();
+        }
+    }
+}

@@ -528,3 +528,54 @@ TEST_F(DokumentDMTest, RefreshReadsTheRowAgainWithNamesInTheDocumentLanguage)
 }
 
 }  // namespace
+
+// Two workstations on offer 1/OF: neither saves over what the other saved.
+TEST(DokumentDMTwoWorkstations, ASaveOverTheOthersSaveIsRefusedAndTheRowReadAgain)
+{
+    UiLanguageCode = QStringLiteral("PL");
+    TestDatabase copy;
+    OpenDoc a(copy), b(copy);
+    platform::RecordingMessageService messages;
+    for (OpenDoc* d : {&a, &b}) {
+        d->dm.OpenTables(200, QStringLiteral("PL"));
+        ASSERT_TRUE(d->dm.Okno_IBQ.locate("LP", 1));
+    }
+    auto save = [](OpenDoc& d, const char* field, const QVariant& v) {
+        auto& okno = d.dm.Okno_IBQ;
+        if (!okno.isEditing()) okno.edit();
+        okno.field(QString::fromLatin1(field)).setValue(v);
+        okno.post();
+        d.db->defaultTransaction().commitRetaining();
+    };
+    const QString changed = QStringLiteral("Rekord został zmieniony przez innego użytkownika. Twoje zmiany nie zostały zapisane.");
+    save(a, "ILOSC", 5);
+    // B read window 1 before A saved: its 7 is refused; B reads the row again and sees A's 5.
+    messages.answers = {platform::MessageAnswer::Yes};
+    EXPECT_THROW(save(b, "ILOSC", 7), zdb::AbortOperation);
+    ASSERT_EQ(messages.questions.size(), 1u);
+    EXPECT_TRUE(messages.questions[0].text.startsWith(changed)) << qPrintable(messages.questions[0].text);
+    EXPECT_FALSE(b.dm.Okno_IBQ.isEditing());
+    EXPECT_EQ(b.dm.Okno_IBQ.field("ILOSC").asInteger(), 5);
+    save(b, "ILOSC", 7);
+    // A renames the window from its row of 5: refused. Kept in the edit on No, and OK again does not win.
+    messages.answers = {platform::MessageAnswer::No, platform::MessageAnswer::Yes};
+    EXPECT_THROW(save(a, "NAZWA", "Okno salon"), zdb::AbortOperation);
+    EXPECT_EQ(a.dm.Okno_IBQ.field("NAZWA").asString(), "Okno salon");
+    EXPECT_THROW(a.dm.Okno_IBQ.post(), zdb::AbortOperation);
+    EXPECT_EQ(messages.questions.size(), 3u);
+    EXPECT_EQ(a.dm.Okno_IBQ.field("ILOSC").asInteger(), 7);
+    save(a, "NAZWA", "Okno salon");
+    auto check = copy.connect();
+    EXPECT_EQ(check->queryValue("select NAZWA || '/' || cast(ILOSC as integer) from OKNO where DOKUMENT_ID = 200 and LP = 1")
+                  .toString(), "Okno salon/7");
+    // The window B deleted meanwhile: A's save says so and reads the list again.
+    const int windows = a.dm.Okno_IBQ.recordCount();
+    b.dm.Okno_IBQ.locate("LP", 2);
+    b.dm.Okno_IBQ.deleteRecord();
+    b.db->defaultTransaction().commitRetaining();
+    ASSERT_TRUE(a.dm.Okno_IBQ.locate("LP", 2));
+    EXPECT_THROW(save(a, "NAZWA", "Okno kuchnia"), zdb::ConflictAbort);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].text.startsWith("Rekord został usunięty przez innego użytkownika."));
+    EXPECT_EQ(a.dm.Okno_IBQ.recordCount(), windows - 1);
+}

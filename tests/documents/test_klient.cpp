@@ -305,6 +305,35 @@ TEST_F(KlientForm, EditorStoresCustomerAndAddressOnOkAndNothingOnCancelOrDuplica
                                 "DOKUMENT_ID is not null or DODATEK_ID is not null)", {{"I", id}}).toInt(), 0);
 }
 
+TEST_F(KlientForm, EditingACustomerAnotherUserDeletedSaysSoAndReadsTheListAgain)
+{
+    db->executeSql("insert into KLIENT (KLIENT_ID, TYP, NAZWA, ADRES, MIASTO) values (990001, 0, 'Do usuniecia', 'ul. Boczna 1', 'Kalisz')");
+    db->defaultTransaction().commit();
+    show(false, false, [&](TFKlient& f) {
+        const int r = row(f, 990001);
+        ASSERT_GE(r, 0);
+        f.Klient_IBQ.setRecNo(r);
+        // Another workstation deletes the customer while this one has the list open.
+        auto other = copy.connect();
+        other->executeSql("delete from KLIENT where KLIENT_ID = 990001");
+        other->defaultTransaction().commit();
+        bool closed = false;
+        gdyEdytor([&](TFKlientEdit& e) {
+            QTest::keyClicks(e.Nazwa_DBEdit, " 2");
+            e.OK_Btn->click();
+            closed = !e.isVisible();
+        });
+        QTest::keyClick(f.Klient_DBG, Qt::Key_F2);
+        EXPECT_TRUE(closed);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text,
+                  "Rekord został usunięty przez innego użytkownika.\rLista zostanie wczytana ponownie.");
+        EXPECT_EQ(row(f, 990001), -1);
+        EXPECT_FALSE(f.Klient_IBQ.isEditing());
+    });
+    EXPECT_EQ(db->queryValue("select count(*) from KLIENT where KLIENT_ID = 990001").toInt(), 0);
+}
+
 TEST_F(KlientForm, InsertAndF2OpenTheEditor)
 {
     int called = 0;

@@ -232,5 +232,53 @@ TEST(Tabrevo, OpensTheDatabaseThatAnotherProgramHolds)
         holder.write("exit;\n");
         holder.closeWriteChannel();
         holder.waitForFinished(30000);
+    }}
+
+TEST(Tabrevo, WritesWhatWasTypedAndStaysOpenWhenTheOtherChangedTheSameColumn)
+{
+    TestDatabase db;
+    exec(db, "update ustawienia set cennik_opis = 'Demo 2026', cennik_v = '1', oferta_termin = 14");
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    auto ini = platform::IniFile::open(dir.filePath("ZORVA500.INI"));
+    ini->writeString("Database", "Path", db.path());
+    ini->writeString("Database", "username", "SYSDBA");
+    ini->writeString("Database", "password", "masterkey");
+    platform::RecordingMessageService messages;
+    auto typeVersion = [](TFwersjaCennik& form, const char* v) {
+        form.wersja_edit->setFocus();
+        form.wersja_edit->selectAll();
+        QTest::keyClicks(form.wersja_edit, v);
+    };
+    const char* row = "select cennik_opis || '/' || cennik_v || '/' || oferta_termin || '/' || "
+                      "coalesce(cennik_url, '-') from ustawienia";
+    {
+        TFwersjaCennik form;
+        form.data.loginPrompt = [](zdb::ConnectParams&) { return true; };
+        ASSERT_TRUE(form.FormCreate());
+        // The main program saves its settings window meanwhile.
+        exec(db, "update ustawienia set oferta_termin = 30, cennik_url = 'http://inny/c.ver'");
+        typeVersion(form, "2");
+        form.BitBtn1->click();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
     }
+    EXPECT_EQ(db.connect()->queryValue(row).toString(), "Demo 2026/2/30/http://inny/c.ver");
+    EXPECT_TRUE(messages.questions.empty());
+    {
+        TFwersjaCennik form;
+        form.data.loginPrompt = [](zdb::ConnectParams&) { return true; };
+        ASSERT_TRUE(form.FormCreate());
+        exec(db, "update ustawienia set cennik_v = '5'");
+        typeVersion(form, "3");
+        messages.answers = {platform::MessageAnswer::Yes};
+        form.BitBtn1->click();
+        EXPECT_NE(form.result(), QDialog::Accepted);
+        ASSERT_EQ(messages.questions.size(), 1u);
+        EXPECT_TRUE(messages.questions[0].text.startsWith("Rekord został zmieniony przez innego użytkownika."));
+        EXPECT_EQ(form.wersja_edit->text(), "5");   // read again
+        EXPECT_TRUE(messages.messages.empty());
+    }
+    EXPECT_EQ(db.connect()->queryValue(row).toString(), "Demo 2026/5/30/http://inny/c.ver");
+    QDir::setCurrent(old);
 }
