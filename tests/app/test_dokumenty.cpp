@@ -489,6 +489,70 @@ TEST_F(DokumentyTest, SearchRefreshDeleteAndToggles)
     EXPECT_EQ(b.Zamowienie_IBQ.recordCount(), 1);
 }
 
+// Enter edits in every grid, even on the flag's cell where the orders list
+// opens; only a double click on that cell flips the flag and commits it.
+TEST_F(DokumentyTest, EnterEditsAndOnlyADoubleClickOnTheFlagFlipsIt)
+{
+    QList<int> faktury;
+    DokumentHooks().faktura = [&faktury](QWidget*, TFakturaTyp, int, int fakturaId, bool nowa) {
+        EXPECT_FALSE(nowa);
+        faktury << fakturaId;
+    };
+    const QString zrealizowane = "select zrealizowane from dokument where dokument_id = 201";
+    const QString zaplacone = "select zaplacone from faktura where faktura_id = 702";
+    const int stan = committed(zrealizowane).toInt();
+    ASSERT_EQ(committed(zaplacone).toInt(), 0);
+    TFBazDok b(uslugi());
+    b.setTYPDOK(tdZamowienie);
+    b.OpenTables();
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    auto dwuklik = [&b](platform::DataGrid* g, zdb::Dataset& q, const char* klucz, int id, const char* pole) {
+        ASSERT_TRUE(q.locate(klucz, id));
+        const QRect r = g->visualRect(g->model()->index(q.recNo(), g->columnIndex(pole)));
+        ASSERT_FALSE(r.isEmpty()) << pole;
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    };
+
+    ASSERT_TRUE(b.Zamowienie_IBQ.locate("DOKUMENT_ID", 201));
+    EXPECT_EQ(b.Zam_DBG->currentField(), "ZREALIZOWANE");
+    {
+        ModalSteps steps;
+        steps.then<TFDokument>([](TFDokument* d) {
+            EXPECT_EQ(d->DOKUMENT_ID, 201);
+            esc(d);
+        });
+        b.Zam_DBG->setFocus();
+        enter(b.Zam_DBG);
+        EXPECT_TRUE(steps.done());
+    }
+    EXPECT_EQ(committed(zrealizowane).toInt(), stan);
+    dwuklik(b.Zam_DBG, b.Zamowienie_IBQ, "DOKUMENT_ID", 201, "ZREALIZOWANE");
+    EXPECT_EQ(committed(zrealizowane).toInt(), stan ? 0 : 1);
+    {
+        ModalSteps steps;
+        steps.then<TFDokument>([](TFDokument* d) { esc(d); });
+        dwuklik(b.Zam_DBG, b.Zamowienie_IBQ, "DOKUMENT_ID", 201, "OPIS");
+        EXPECT_TRUE(steps.done());
+    }
+    EXPECT_EQ(committed(zrealizowane).toInt(), stan ? 0 : 1);
+
+    b.PageControl1->setCurrentWidget(b.Faktura_tab);
+    ASSERT_TRUE(b.Faktura_IBQ.locate("FAKTURA_ID", 702));
+    b.faktura_DBG->setCurrentField("ZAPLACONE");
+    b.faktura_DBG->setFocus();
+    enter(b.faktura_DBG);
+    EXPECT_EQ(faktury, QList<int>({702}));
+    EXPECT_EQ(committed(zaplacone).toInt(), 0);
+    dwuklik(b.faktura_DBG, b.Faktura_IBQ, "FAKTURA_ID", 702, "ZAPLACONE");
+    EXPECT_EQ(committed(zaplacone).toInt(), 1);
+    EXPECT_EQ(faktury, QList<int>({702}));
+    dwuklik(b.faktura_DBG, b.Faktura_IBQ, "FAKTURA_ID", 702, "UWAGI");
+    EXPECT_EQ(faktury, QList<int>({702, 702}));
+    EXPECT_EQ(committed(zaplacone).toInt(), 1);
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+}
+
 TEST_F(DokumentyTest, ASalespersonCannotDeleteAnotherUsersDocument)
 {
     {
