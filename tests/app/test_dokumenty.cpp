@@ -21,6 +21,7 @@
 #include "documents/UDokSzuk.h"
 #include "documents/UDokument.h"
 #include "documents/UDokumentSuma.h"
+#include "documents/UKlient.h"
 #include "documents/UOfertaEdit.h"
 #include "printing/UDokPrint.h"
 
@@ -551,6 +552,55 @@ TEST_F(DokumentyTest, EnterEditsAndOnlyADoubleClickOnTheFlagFlipsIt)
     EXPECT_EQ(faktury, QList<int>({702, 702}));
     EXPECT_EQ(committed(zaplacone).toInt(), 1);
     EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+}
+
+// The customer register of the launcher: Dokumenty, Enter and a double click
+// open the browser on the offers of the current customer.
+TEST_F(DokumentyTest, TheCustomersDocumentsOpenOnItsOffers)
+{
+    exec("insert into dokument (dokument_id, typ, nr1, nr2, klient_id, waluta, data) "
+         "values (9300, 0, 77, '/OF', 100, 'PLN', current_date)");
+    makeWindow();
+    ASSERT_TRUE(win->Klient_action->isEnabled());
+    int otwarte = 0;
+    auto oferty = [this, &otwarte](TFBazDok* b) {
+        ++otwarte;
+        EXPECT_EQ(b->zakladka(), bzOferty);
+        EXPECT_EQ(b->KLIENT_ID, 101);
+        QList<int> ids;
+        for (b->Oferta_IBQ.first(); !b->Oferta_IBQ.eof(); b->Oferta_IBQ.next())
+            ids << b->Oferta_IBQ.field("DOKUMENT_ID").asInteger();
+        EXPECT_EQ(ids, QList<int>({200}));
+        esc(b);
+    };
+    auto naKliencie = [](TFKlient* f) {
+        EXPECT_TRUE(f->Klient_IBQ.locate("KLIENT_ID", 101));
+        f->Klient_DBG->setFocus();
+    };
+    ModalSteps steps;
+    steps.then<TFKlient>([&](TFKlient* f) {
+             naKliencie(f);
+             enter(f->Klient_DBG);
+         })
+        .then<TFBazDok>(oferty)
+        .then<TFKlient>([&](TFKlient* f) {
+            naKliencie(f);
+            ASSERT_TRUE(f->Dok_Action->isEnabled());
+            f->Dok_Action->trigger();
+        })
+        .then<TFBazDok>(oferty)
+        .then<TFKlient>([&](TFKlient* f) {
+            naKliencie(f);
+            auto* g = f->Klient_DBG;
+            const QRect r = g->visualRect(g->model()->index(f->Klient_IBQ.recNo(), g->columnIndex("NAZWA")));
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        })
+        .then<TFBazDok>(oferty)
+        .then<TFKlient>([](TFKlient* f) { f->reject(); });
+    win->Klient_action->trigger();
+    EXPECT_TRUE(steps.done()) << steps.seen.join(',').toStdString();
+    EXPECT_EQ(otwarte, 3);
+    EXPECT_TRUE(steps.unexpected.isEmpty());
 }
 
 TEST_F(DokumentyTest, ASalespersonCannotDeleteAnotherUsersDocument)
