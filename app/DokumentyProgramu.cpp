@@ -79,6 +79,14 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
     TDokumentMainServices* u = &uslugi;
     okno.onOferty = [u](QWidget* owner) { PokazBazeDokumentow(*u, owner, tdOferta); };
     okno.onZamowienia = [u](QWidget* owner) { PokazBazeDokumentow(*u, owner, tdZamowienie); };
+    // The customer register; its Dokumenty opens the browser on the customer's offers.
+    okno.onKlienci = [u](QWidget* owner) {
+        PokazKlientow(owner, u->IBDatabase1(), false, false, 0, nullptr, [u](TFKlient& lista) {
+            lista.dokumentyKlienta = [u](TFKlient& l, qint64 klientId) {
+                PokazBazeDokumentow(*u, &l, tdOferta, static_cast<int>(klientId));
+            };
+        });
+    };
 
     TDokumentHooks& h = DokumentHooks();
     h.drukuj = [](QWidget* owner, TTypDok typ, TDokWydruk wydruk, QString& plik) {

@@ -1,6 +1,8 @@
 #pragma once
 // Installs the document subsystem into the program: the launcher's "Oferty"
-// and "Zamówienia" open the document browser, and the document window's
+// and "Zamówienia" open the document browser, its "Klienci" the customer
+// register whose Dokumenty opens the browser on the customer's offers, and
+// the document window's
 // printing actions reach the print engine and the desktop mail client.
 // Hooks for forms not built yet stay empty, so their actions stay disabled.
 

@@ -341,6 +341,30 @@ bool TOknoEdycja::ZrobRysunek()
     return zrobiony;
 }
 
+void TOknoEdycja::PrzedEdycjaRysunku()
+{
+    zdb::Dataset& okno = m_dm.Okno_IBQ;
+    if (!maWiersz(okno)) return;
+    auto pusty = [&okno] {
+        return okno.field(QStringLiteral("RYS")).isNull() || okno.field(QStringLiteral("RYS")).asBytes().isEmpty();
+    };
+    if (!pusty()) return;
+    if (DajPierwszeSkrzydlo() != 0 && ZrobRysunek()) return;
+    const int szer = okno.field(QStringLiteral("SZER")).asInteger();
+    const int wys = okno.field(QStringLiteral("WYS")).asInteger();
+    TEdytorRysunku* edytor = UstawEdytorRysunku(nullptr);
+    UstawEdytorRysunku(edytor);
+    if (!edytor || szer <= 0 || wys <= 0 || !pusty()) return;
+    TOkno model;
+    edytor->InicjujOkno(model);
+    model.ustawWymiary(szer, wys);
+    model.OdswiezOkno();
+    QByteArray strumien;
+    model.SaveToStream(strumien);
+    doEdycji(okno);
+    okno.field(QStringLiteral("RYS")).setBytes(strumien);
+}
+
 void TOknoEdycja::PoEdycjiRysunku(bool zmieniony)
 {
     if (!recznaZmianaRys) recznaZmianaRys = zmieniony;

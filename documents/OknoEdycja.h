@@ -89,6 +89,11 @@ public:
     // Makes the drawing from the first sash type's library drawing; false
     // (with the error shown, the position's drawing kept) when there is none.
     bool ZrobRysunek();
+    // Before the drawing editor opens: a position without a drawing gets one
+    // made as ZrobRysunek makes it, so the editor opens at the position's
+    // size; a type without a library drawing gives the editor's own first
+    // drawing at that size. The position's size stays as typed.
+    void PrzedEdycjaRysunku();
     // After the drawing editor: `zmieniony` is its result.
     void PoEdycjiRysunku(bool zmieniony);
     // The preview of the position's drawing.

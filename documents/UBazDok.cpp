@@ -31,6 +31,7 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -223,16 +224,13 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
         *grids[i] = g;
         v->addWidget(g, 1);
         PageControl1->addTab(t, Translate(QString::fromUtf8(tytuly[i]), ids[i]));
-        auto enterLubDwuklik = [this, i](const QString& pole) {
-            if ((i == bzZamowienia && pole == QLatin1String("ZREALIZOWANE"))
-                || (i == bzFaktury && pole == QLatin1String("ZAPLACONE")))
-                Przelacz();
-            else
-                wykonaj(QStringLiteral("Edit_Action"));
-        };
-        connect(g, &platform::DataGrid::enterPressed, this, enterLubDwuklik);
-        connect(g, &platform::DataGrid::cellDoubleClicked, this,
-                [enterLubDwuklik](int, const QString& pole) { enterLubDwuklik(pole); });
+        // Enter always edits; only a double click on the flag's cell flips it.
+        platform::connectGuarded(g, &platform::DataGrid::enterPressed, this,
+                                 [this] { wykonaj(QStringLiteral("Edit_Action")); });
+        platform::connectGuarded(g, &platform::DataGrid::cellDoubleClicked, this, [this, i](int, const QString& pole) {
+            if (DwuklikPrzelacza(TBazDokZakladka(i), pole)) Przelacz();
+            else wykonaj(QStringLiteral("Edit_Action"));
+        });
     }
     // The designed order; a title click reopens the list through the tab's select.
     Oferta_DBG->setOrderFields(QStringLiteral("DATA DESC"));

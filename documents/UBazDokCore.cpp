@@ -172,3 +172,9 @@ TUpuszczone SprawdzUpuszczone(const QStringList& pliki, const QString& rozszerze
         return {QString(), Translate(QStringLiteral("Niewłaściwy format pliku"), kTxtZlyFormatPliku)};
     return {pliki.first(), QString()};
 }
+
+bool DwuklikPrzelacza(TBazDokZakladka zakladka, const QString& pole)
+{
+    return (zakladka == bzZamowienia && pole.compare(QLatin1String("ZREALIZOWANE"), Qt::CaseInsensitive) == 0)
+        || (zakladka == bzFaktury && pole.compare(QLatin1String("ZAPLACONE"), Qt::CaseInsensitive) == 0);
+}

@@ -65,6 +65,11 @@ TTerminStan KlasyfikujTermin(bool zalatwione, const QDate& termin, const QDate& 
 QString StatusZamowienia(TTerminStan s);
 QString StatusFaktury(TTerminStan s);
 
+// Whether a double click on the cell of `pole` flips the tab's flag (the
+// realised flag of an order, the paid flag of an invoice); any other double
+// click, and Enter in any grid, runs Edycja.
+bool DwuklikPrzelacza(TBazDokZakladka zakladka, const QString& pole);
+
 // Dropped files: the file to open, or the translated reason to refuse them.
 struct TUpuszczone {
     QString plik;

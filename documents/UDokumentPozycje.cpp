@@ -184,13 +184,17 @@ void wycenWszystko(TFDokument& o)
 void zmianaOkien(TFDokument& o)
 {
     o.setSkrolowanie(true);
-    bool ok = false;
+    bool przeczytane = false;
     try {
-        ok = ZmienOkna(&o, o.dm(), o.Okno_DBG);
-        if (ok) {
-            o.setBylaZmiana(true);
+        bool wycofano = false;
+        const bool ok = ZmienOkna(&o, o.dm(), o.Okno_DBG, &wycofano);
+        // A failed run was rolled back: the lists are read again (they may
+        // hold what it posted), and the document is not marked changed.
+        if (ok) o.setBylaZmiana(true);
+        if (ok || wycofano) {
             o.setSkrolowanie(false);
             o.OpenTables();
+            przeczytane = true;
         }
     } catch (...) {
         o.setSkrolowanie(false);
@@ -198,7 +202,7 @@ void zmianaOkien(TFDokument& o)
         throw;
     }
     o.setSkrolowanie(false);
-    if (!ok) o.OdswiezPodglad();
+    if (!przeczytane) o.OdswiezPodglad();
     o.UstawAkcje();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbNavigator.h"
+#include "platform/ui/Guarded.h"
 
 #include <QAction>
 #include <QApplication>
@@ -472,7 +473,11 @@ void TFFaktura::OpenTables()
     XDBNavigator1->setDataset(&m_core->FakturaEl_IBQ);
     XDBNavigator1->beforeAction = [this](platform::DbNavigator::Button b) {
         if (b == platform::DbNavigator::Insert) {
-            wybierz_pm->popup(QCursor::pos());
+            // A new line with its defaults; the menu offers to fill it from
+            // the price list, or the user types it.
+            platform::runGuarded(this, [this] {
+                if (m_core->NowaPozycja()) wybierz_pm->popup(QCursor::pos());
+            });
             return false;
         }
         if (b == platform::DbNavigator::Delete) {

@@ -314,8 +314,10 @@ void TFKlient::NowyEdycja(bool nowy)
 
 void TFKlient::UsunZaznaczonych()
 {
+    // Without marks the current row goes; otherwise the marked rows, however
+    // few, and never the current row unless it is marked.
     const QList<int> rows = Klient_DBG->markedRows();
-    if (Klient_DBG->markCount() <= 1 && rows.size() <= 1) {
+    if (rows.isEmpty()) {
         Klient_IBQ.deleteRecord();
         return;
     }

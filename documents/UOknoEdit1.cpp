@@ -866,6 +866,7 @@ void TFOknoEdit1::SpeedButton7Click()
 void TFOknoEdit1::rys_btnClick()
 {
     bezpiecznie([this] {
+        m_ed.PrzedEdycjaRysunku();
         const bool zmieniony = EditDrawing(m_dm.Okno_IBQ);
         pokazRysunek();
         m_ed.PoEdycjiRysunku(zmieniony);

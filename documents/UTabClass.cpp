@@ -180,13 +180,14 @@ void TTabClass::wycen()
         std::int64_t hn = H, hd = std::int64_t(chosen.wys) + h.steps * h.step;
         if (wn <= 0 || wd <= 0) wn = wd = 1;
         if (hn <= 0 || hd <= 0) hn = hd = 1;
-        // Below the table a size never costs more than the smallest cell:
-        // a step rounded down past the request must not raise the price.
-        if (W < min_szer() && wn > wd) wn = wd;
-        if (H < min_wys() && hn > hd) hn = hd;
         const __int128 limit = std::numeric_limits<std::int64_t>::max();
         if (price > limit || price < -limit) throw std::overflow_error("Table price out of range");
+        const __int128 cellPrice = price;
         price = divideHalfEven128(price * wn * hn, __int128(wd) * hd);
+        // Below the table a size never costs more than the smallest cell: a
+        // step rounded past the request may make the cell smaller than the
+        // request, so the scaled price is capped at the cell's own price.
+        if ((W < min_szer() || H < min_wys()) && price > cellPrice) price = cellPrice;
     }
     if (price > std::numeric_limits<std::int64_t>::max()) throw std::overflow_error("Table price out of range");
     cena = Currency::fromRaw(std::int64_t(price));

@@ -220,14 +220,22 @@ void TFZmiana1::WybierzWartoscCechy()
 
 void TFZmiana1::done(int r)
 {
-    if (r == QDialog::Accepted) bezpiecznie([this] { m_z.Zastosuj(); });
+    // Only a run that was applied closes as OK: a failed run has shown its
+    // error and been rolled back, so the document is left as it was.
+    if (r == QDialog::Accepted) {
+        bool zastosowano = false;
+        bezpiecznie([&] { zastosowano = m_z.Zastosuj(); });
+        if (!zastosowano) r = QDialog::Rejected;
+    }
     QDialog::done(r);
 }
 
-bool ZmienOkna(QWidget* okno, TFDokumentDM& dm, platform::DataGrid* oknoDbg)
+bool ZmienOkna(QWidget* okno, TFDokumentDM& dm, platform::DataGrid* oknoDbg, bool* wycofano)
 {
     TFZmiana1 f(okno, dm);
     f.Okno_DBG = oknoDbg;
     f.Run();
-    return f.exec() == QDialog::Accepted;
+    const bool ok = f.exec() == QDialog::Accepted;
+    if (wycofano) *wycofano = f.zmiana().Wycofano;
+    return ok;
 }

@@ -55,7 +55,8 @@ public:
     TZakres Zakres() const;
 
 protected:
-    // OK applies the changes before the dialog closes.
+    // OK applies the changes before the dialog closes; a run that failed (or
+    // had nothing to apply) closes it as cancelled.
     void done(int r) override;
 
 private:
@@ -64,5 +65,6 @@ private:
 };
 
 // Creates the dialog on `okno` (the window grid `oknoDbg`), loads it, shows
-// it modally and frees it. True when it closed with OK.
-bool ZmienOkna(QWidget* okno, TFDokumentDM& dm, platform::DataGrid* oknoDbg);
+// it modally and frees it. True when it closed with OK; `*wycofano` tells
+// whether a run failed and was rolled back (the caller reads its lists again).
+bool ZmienOkna(QWidget* okno, TFDokumentDM& dm, platform::DataGrid* oknoDbg, bool* wycofano = nullptr);

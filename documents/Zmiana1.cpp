@@ -193,6 +193,7 @@ bool TZmiana1::Zastosuj()
     if (LiczbaZmian() == 0) return false;
     TDokumentMainServices& m = m_dm.mainDM();
     m.SetSavePoint(kSp1);
+    Wycofano = false;
     QString blad;
     try {
         Wykonaj();
@@ -207,6 +208,7 @@ bool TZmiana1::Zastosuj()
     }
     for (zdb::Dataset* ds : {&m_dm.SkrzydloCecha_IBQ, &m_dm.Skrzydlo_IBQ, &m_dm.Okno_IBQ})
         if (ds->isOpen() && ds->isEditing()) ds->cancel();
+    Wycofano = true;
     try {
         m.RollbackSavePoint(kSp1);
     } catch (const std::exception& e) {

@@ -43,6 +43,9 @@ public:
     bool CzyWycenicSkrzydlo = false;
     // A new system was chosen.
     bool zmienionoSystem = false;
+    // The last run failed and was rolled back to "sp1"; the document's
+    // datasets may still hold what it posted before the failure.
+    bool Wycofano = false;
 
     // Loads cecha_cds for the range; the loaded lines count as unchanged.
     // The window that was current stays current.

@@ -106,7 +106,9 @@ QString GroupInWords(const QString& threeChars)
     const int t = digitOf(g[1]);
     const int u = digitOf(g[2]);
     QString text = word(kHundreds[h]);
-    if (t == 1 && u != 0)
+    // A middle "1" reads with its last character as a teen unless that is "0";
+    // a blank, separator or sign there gives no word at all.
+    if (g[1] == QLatin1Char('1') && g[2] != QLatin1Char('0'))
         text += word(kTeens[u]);
     else
         text += word(kTens[t]) + word(kUnits[u]);

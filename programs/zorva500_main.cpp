@@ -59,7 +59,6 @@ int main(int argc, char** argv)
         InstalujFaktury(*mainWindow, dm.uslugiDokumentu());
         PodlaczRysunki(mainWindow.get());
         InstallCennik(*mainWindow);
-        mainWindow->onKlienci = [&dm](QWidget* owner) { PokazKlientow(owner, dm.IBDatabase1, false, false); };
         mainWindow->onUstawienia = [&dm](QWidget* owner) {
             return PokazUstawienia(owner, [&dm](TFUstawienia& f) {
                 f.onProducent = [&dm](QWidget* o) { PokazKlientow(o, dm.IBDatabase1, false, true); };

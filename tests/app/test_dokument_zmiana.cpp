@@ -175,4 +175,38 @@ TEST_F(ZmianaOkienTest, CancelChangesNothingAndTheMarkedWindowsAreTheRange)
     EXPECT_EQ(szyby(), "400=SZ_4164 401=SZ_P2");
 }
 
+// A run that fails half way (window 300 changed and totalled, then window
+// 301 refused by the database) is rolled back whole: its error is shown, the
+// dialog closes as cancelled, the lists show the stored rows and the document
+// is not marked changed.
+TEST_F(ZmianaOkienTest, AFailedRunShowsItsErrorAndLeavesTheDocumentUnchanged)
+{
+    exec("alter table skrzydlocecha add constraint zmiana_test check (not (skrzydlo_id = 401 and "
+         "cennik_symbol = 'SZ_P2'))");
+    TFDokument okno(uslugi());
+    pokaz(okno);
+    const QString szybyPrzed = szyby(), cenyPrzed = ceny();
+    ASSERT_FALSE(okno.BylaZmiana());
+    int wynik = -1;
+    ModalSteps steps;
+    steps.then<TFZmiana1>([&](TFZmiana1* f) {
+        QObject::connect(f, &QDialog::finished, [&wynik](int r) { wynik = r; });
+        wybierzSzybe(*f, "SZ_P2");
+        f->OK_Btn->click();
+    });
+    f7(okno);
+    EXPECT_TRUE(steps.done());
+    EXPECT_EQ(wynik, QDialog::Rejected);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Error);
+    EXPECT_FALSE(messages.messages[0].text.isEmpty());
+    EXPECT_EQ(szyby(), szybyPrzed);
+    EXPECT_EQ(ceny(), cenyPrzed);
+    EXPECT_FALSE(okno.BylaZmiana());
+    // The window list shows the stored price of the window the run had totalled.
+    zdb::Dataset& ok = okno.dm().Okno_IBQ;
+    ASSERT_TRUE(ok.locate("OKNO_ID", 300));
+    EXPECT_EQ(ok.field("CENA").asString(), value("select cast(cena as varchar(30)) from okno where okno_id = 300").toString());
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "documents/UDokSzuk.h"
 #include "documents/UDokument.h"
 #include "documents/UDokumentSuma.h"
+#include "documents/UKlient.h"
 #include "documents/UOfertaEdit.h"
 #include "printing/UDokPrint.h"
 
@@ -487,6 +488,119 @@ TEST_F(DokumentyTest, SearchRefreshDeleteAndToggles)
     EXPECT_EQ(committed("select count(*) from okno where dokument_id between 9100 and 9102").toInt(), 0);
     EXPECT_EQ(committed("select count(*) from dokument where dokument_id = 201").toInt(), 1);
     EXPECT_EQ(b.Zamowienie_IBQ.recordCount(), 1);
+}
+
+// Enter edits in every grid, even on the flag's cell where the orders list
+// opens; only a double click on that cell flips the flag and commits it.
+TEST_F(DokumentyTest, EnterEditsAndOnlyADoubleClickOnTheFlagFlipsIt)
+{
+    QList<int> faktury;
+    DokumentHooks().faktura = [&faktury](QWidget*, TFakturaTyp, int, int fakturaId, bool nowa) {
+        EXPECT_FALSE(nowa);
+        faktury << fakturaId;
+    };
+    const QString zrealizowane = "select zrealizowane from dokument where dokument_id = 201";
+    const QString zaplacone = "select zaplacone from faktura where faktura_id = 702";
+    const int stan = committed(zrealizowane).toInt();
+    ASSERT_EQ(committed(zaplacone).toInt(), 0);
+    TFBazDok b(uslugi());
+    b.setTYPDOK(tdZamowienie);
+    b.OpenTables();
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    auto dwuklik = [&b](platform::DataGrid* g, zdb::Dataset& q, const char* klucz, int id, const char* pole) {
+        ASSERT_TRUE(q.locate(klucz, id));
+        const QRect r = g->visualRect(g->model()->index(q.recNo(), g->columnIndex(pole)));
+        ASSERT_FALSE(r.isEmpty()) << pole;
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    };
+
+    ASSERT_TRUE(b.Zamowienie_IBQ.locate("DOKUMENT_ID", 201));
+    EXPECT_EQ(b.Zam_DBG->currentField(), "ZREALIZOWANE");
+    {
+        ModalSteps steps;
+        steps.then<TFDokument>([](TFDokument* d) {
+            EXPECT_EQ(d->DOKUMENT_ID, 201);
+            esc(d);
+        });
+        b.Zam_DBG->setFocus();
+        enter(b.Zam_DBG);
+        EXPECT_TRUE(steps.done());
+    }
+    EXPECT_EQ(committed(zrealizowane).toInt(), stan);
+    dwuklik(b.Zam_DBG, b.Zamowienie_IBQ, "DOKUMENT_ID", 201, "ZREALIZOWANE");
+    EXPECT_EQ(committed(zrealizowane).toInt(), stan ? 0 : 1);
+    {
+        ModalSteps steps;
+        steps.then<TFDokument>([](TFDokument* d) { esc(d); });
+        dwuklik(b.Zam_DBG, b.Zamowienie_IBQ, "DOKUMENT_ID", 201, "OPIS");
+        EXPECT_TRUE(steps.done());
+    }
+    EXPECT_EQ(committed(zrealizowane).toInt(), stan ? 0 : 1);
+
+    b.PageControl1->setCurrentWidget(b.Faktura_tab);
+    ASSERT_TRUE(b.Faktura_IBQ.locate("FAKTURA_ID", 702));
+    b.faktura_DBG->setCurrentField("ZAPLACONE");
+    b.faktura_DBG->setFocus();
+    enter(b.faktura_DBG);
+    EXPECT_EQ(faktury, QList<int>({702}));
+    EXPECT_EQ(committed(zaplacone).toInt(), 0);
+    dwuklik(b.faktura_DBG, b.Faktura_IBQ, "FAKTURA_ID", 702, "ZAPLACONE");
+    EXPECT_EQ(committed(zaplacone).toInt(), 1);
+    EXPECT_EQ(faktury, QList<int>({702}));
+    dwuklik(b.faktura_DBG, b.Faktura_IBQ, "FAKTURA_ID", 702, "UWAGI");
+    EXPECT_EQ(faktury, QList<int>({702, 702}));
+    EXPECT_EQ(committed(zaplacone).toInt(), 1);
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+}
+
+// The customer register of the launcher: Dokumenty, Enter and a double click
+// open the browser on the offers of the current customer.
+TEST_F(DokumentyTest, TheCustomersDocumentsOpenOnItsOffers)
+{
+    exec("insert into dokument (dokument_id, typ, nr1, nr2, klient_id, waluta, data) "
+         "values (9300, 0, 77, '/OF', 100, 'PLN', current_date)");
+    makeWindow();
+    ASSERT_TRUE(win->Klient_action->isEnabled());
+    int otwarte = 0;
+    auto oferty = [this, &otwarte](TFBazDok* b) {
+        ++otwarte;
+        EXPECT_EQ(b->zakladka(), bzOferty);
+        EXPECT_EQ(b->KLIENT_ID, 101);
+        QList<int> ids;
+        for (b->Oferta_IBQ.first(); !b->Oferta_IBQ.eof(); b->Oferta_IBQ.next())
+            ids << b->Oferta_IBQ.field("DOKUMENT_ID").asInteger();
+        EXPECT_EQ(ids, QList<int>({200}));
+        esc(b);
+    };
+    auto naKliencie = [](TFKlient* f) {
+        EXPECT_TRUE(f->Klient_IBQ.locate("KLIENT_ID", 101));
+        f->Klient_DBG->setFocus();
+    };
+    ModalSteps steps;
+    steps.then<TFKlient>([&](TFKlient* f) {
+             naKliencie(f);
+             enter(f->Klient_DBG);
+         })
+        .then<TFBazDok>(oferty)
+        .then<TFKlient>([&](TFKlient* f) {
+            naKliencie(f);
+            ASSERT_TRUE(f->Dok_Action->isEnabled());
+            f->Dok_Action->trigger();
+        })
+        .then<TFBazDok>(oferty)
+        .then<TFKlient>([&](TFKlient* f) {
+            naKliencie(f);
+            auto* g = f->Klient_DBG;
+            const QRect r = g->visualRect(g->model()->index(f->Klient_IBQ.recNo(), g->columnIndex("NAZWA")));
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        })
+        .then<TFBazDok>(oferty)
+        .then<TFKlient>([](TFKlient* f) { f->reject(); });
+    win->Klient_action->trigger();
+    EXPECT_TRUE(steps.done()) << steps.seen.join(',').toStdString();
+    EXPECT_EQ(otwarte, 3);
+    EXPECT_TRUE(steps.unexpected.isEmpty());
 }
 
 TEST_F(DokumentyTest, ASalespersonCannotDeleteAnotherUsersDocument)

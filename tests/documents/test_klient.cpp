@@ -106,6 +106,35 @@ TEST_F(KlientForm, MarkedCustomersGoWithTheirDocumentsOnYes)
     EXPECT_EQ(db->queryValue("select count(*) from DOKUMENT where KLIENT_ID = 101").toInt(), 0);
 }
 
+TEST_F(KlientForm, OneMarkDeletesTheMarkedRowNotTheCurrentOne)
+{
+    db->executeSql("insert into KLIENT (KLIENT_ID, NAZWA, ADRES, MIASTO, TYP) values (150, 'Zeta A', 'ul. Polna 1', 'Opole', 0)");
+    db->executeSql("insert into KLIENT (KLIENT_ID, NAZWA, ADRES, MIASTO, TYP) values (151, 'Zeta B', 'ul. Polna 2', 'Opole', 0)");
+    db->defaultTransaction().commitRetaining();
+    show(false, false, [&](TFKlient& f) {
+        auto* g = f.Klient_DBG;
+        auto click = [&](qint64 id, Qt::KeyboardModifiers mods) {
+            const QRect r = g->visualRect(g->model()->index(row(f, id), 0));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, mods, r.center());
+        };
+        // A is the current row, B the one marked row.
+        click(150, Qt::NoModifier);
+        click(151, Qt::ControlModifier);
+        QTest::keyClick(g, row(f, 150) < row(f, 151) ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(f.Klient_IBQ.field("KLIENT_ID").asInt64(), 150);
+        ASSERT_EQ(g->markCount(), 1);
+        messages.answers = {platform::MessageAnswer::Yes};
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+        ASSERT_EQ(messages.questions.size(), 1u);
+        EXPECT_FALSE(messages.questions[0].text.contains("Zaznaczone"));
+        EXPECT_TRUE(ids(f).contains(150));
+        EXPECT_FALSE(ids(f).contains(151));
+        EXPECT_EQ(g->markCount(), 0);
+    });
+    EXPECT_EQ(db->queryValue("select count(*) from KLIENT where KLIENT_ID = 150").toInt(), 1);
+    EXPECT_EQ(db->queryValue("select count(*) from KLIENT where KLIENT_ID = 151").toInt(), 0);
+}
+
 TEST_F(KlientForm, SearchConditionsStayUntilRefreshAndTypingSearchesTheColumn)
 {
     db->executeSql("update KLIENT set MIASTO = 'Warszawa' where KLIENT_ID = 101");

@@ -230,6 +230,69 @@ TEST_F(OknoEdit1FormTest, DrawingButtonWaitsForAnEditorAndMarksTheDrawingEdited)
     EXPECT_FALSE(db->queryValue("select rys from okno where okno_id = 300").toByteArray().isEmpty());
 }
 
+// A drawing editor that starts from its two-sash window and records the size
+// of the drawing it is opened on; it saves unchanged.
+struct OpeningSizeEditor : TEdytorRysunku {
+    QList<QSize> otwarte;
+    void InicjujOkno(TOkno& o) override { ZrobOknoDwuskrzydlowe(o); }
+    bool Edytuj(TOkno& o, const QString&) override
+    {
+        otwarte << QSize(o.szerokosc, o.wysokosc);
+        return true;
+    }
+};
+
+// "Rysunek okna" on a position without a drawing: the drawing is made first
+// (from the type's library drawing, or without one the editor's own first
+// drawing) at the size typed for the position, which the position keeps.
+TEST_F(OknoEdit1FormTest, DrawingOfAPositionWithoutOneIsMadeAtTheTypedSize)
+{
+    OpeningSizeEditor edytor;
+    TEdytorRysunku* poprzedni = UstawEdytorRysunku(&edytor);
+    UserIni->writeBool("opcje", "wycena_bez_pytania", true);
+    for (bool biblioteka : {true, false}) {
+        SCOPED_TRACE(biblioteka);
+        edytor.otwarte.clear();
+        messages.messages.clear();
+        if (!biblioteka) db->executeSql("delete from rys where rys_symbol = 'PCV_O1'");
+        db->executeSql("update okno set rys = null where okno_id = 300");
+        dm->OpenTables(200, "PL");
+        ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+        ASSERT_TRUE(dm->Okno_IBQ.field("RYS").isNull());
+        QSize wpisany;
+        const bool ok = EdytujOkno(nullptr, *dm, false, 0, [&](TFOknoEdit1& f) {
+            QTimer::singleShot(0, &f, [&] {
+                QApplication::setActiveWindow(&f);
+                f.resize(1700, 700);
+                for (auto [lp, tekst] : {std::pair{3, "1400"}, std::pair{4, "1300"}}) {
+                    naLinie(f, lp);
+                    QTest::keyClick(f.Cecha_DBG, Qt::Key_1);
+                    QWidget* e = f.Cecha_DBG->cellEditor();
+                    ASSERT_NE(e, nullptr);
+                    QTest::keyClicks(e, QString::fromLatin1(tekst + 1));
+                    QTest::keyClick(e, Qt::Key_Return);
+                    QApplication::processEvents();
+                    f.Cecha_DBG->nextRow();
+                }
+                wpisany = QSize(dm->Skrzydlo_IBQ.field("SZER").asInteger(), dm->Skrzydlo_IBQ.field("WYS").asInteger());
+                EXPECT_EQ(wpisany, QSize(1400, 1300));
+                f.PageControl1->setCurrentWidget(f.Rys_Tab);
+                QTest::mouseClick(f.rys_btn, Qt::LeftButton);
+                f.OK_Btn->click();
+            });
+        });
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(edytor.otwarte, QList<QSize>({wpisany}));
+        EXPECT_EQ(db->queryValue("select szer from okno where okno_id = 300").toInt(), wpisany.width());
+        EXPECT_EQ(db->queryValue("select wys from okno where okno_id = 300").toInt(), wpisany.height());
+        EXPECT_FALSE(db->queryValue("select rys from okno where okno_id = 300").toByteArray().isEmpty());
+        bool brak = false;
+        for (const auto& m : messages.messages) brak |= m.text == "Brak rysunku > PCV_O1";
+        EXPECT_EQ(brak, !biblioteka);
+    }
+    UstawEdytorRysunku(poprzedni);
+}
+
 TEST_F(OknoEdit1FormTest, TypingANameEditsTheStoredNameFromTheShownOne)
 {
     ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));

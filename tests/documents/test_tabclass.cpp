@@ -43,6 +43,8 @@ const std::map<std::string, std::vector<PriceTableRow>> Tables = {
     {"fallingfar", grid({1000, 2000}, {1000}, {"500", "400"})},
     {"minusonebeforelast", grid({1000, 1500, 2000}, {1000}, {"500", "-1", "600"})},
     {"smallcell", grid({600, 900}, {900, 1200}, {"350", "400", "450", "500"})},
+    {"threebythree", grid({600, 900, 1200}, {900, 1200, 1500},
+                          {"350", "400", "450", "420", "480", "540", "490", "560", "630"})},
     {"unordered", {Basic[5], Basic[2], Basic[0], Basic[4], Basic[1], Basic[3]}},
     {"empty", {}},
 };
@@ -116,10 +118,18 @@ INSTANTIATE_TEST_SUITE_P(Below, TablePrices, ::testing::Values(
     PriceCase{"basic", 2, 900, 1000, "90", 1000, 1000},    // half a step below: 0 steps, 900/1000
     PriceCase{"basic", 2, 800, 1000, "100", 1000, 1000},   // one step below: cell 800 wide
     PriceCase{"basic", 2, 1, 1, "100", 1000, 1000},       // extrapolated cell of size 0: not scaled
-    // A step rounded down past the request never raises the price above the
-    // smallest cell: 350 x 860/900, the width not scaled up.
-    PriceCase{"smallcell", 2, 420, 860, "334.4444", 600, 900},
-    PriceCase{"smallcell", 2, 500, 900, "291.6667", 600, 900}));
+    // A step rounded past the request never raises the price above the
+    // smallest cell: 350 x (420 x 860) / (300 x 900) would be 468.22.
+    PriceCase{"smallcell", 2, 420, 860, "350", 600, 900},
+    PriceCase{"smallcell", 2, 500, 900, "291.6667", 600, 900},
+    // The area of the extrapolated cell as a whole, not capped per axis:
+    // 350 x (450 x 700) / (600 x 600), width steps 0 and height steps -1.
+    PriceCase{"threebythree", 2, 450, 700, "306.25", 600, 900},
+    PriceCase{"threebythree", 2, 580, 880, "330.8148", 600, 900},   // less than half a step below: plain area
+    // Narrower than the table but above it in height: the cap is the
+    // extrapolated cell (150 + one step of 50), not the corner cell.
+    PriceCase{"basic", 2, 850, 1400, "200", 1000, 1200},
+    PriceCase{"basic", 2, 700, 1400, "175", 1000, 1200}));
 
 INSTANTIATE_TEST_SUITE_P(Marks, TablePrices, ::testing::Values(
     PriceCase{"noguarantee", 0, 1200, 1000, "250", 1200, 1000, NoGuarantee},

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QMenu>
+#include <QAction>
 
 #include "common/Common.h"
 #include "common/Money.h"
@@ -113,6 +116,65 @@ TEST_F(UFakturaTest, NewInvoiceWithAPriceListLineAndATypedPriceIsSaved)
     f.reject();
     EXPECT_TRUE(messages.questions.empty());
     EXPECT_EQ(ProgramMoneyFormat().currencyString, QStringLiteral("PLN"));
+}
+
+// The navigator's Insert adds a line with its defaults and offers the menu
+// to fill it; dismissed, the line takes a typed name; chosen, the menu fills
+// the new line rather than adding another.
+TEST_F(UFakturaTest, NavigatorInsertAddsALineWithItsDefaultsAndOffersTheMenu)
+{
+    TFFaktura f(nullptr, main);
+    f.KLIENT_ID = 100;
+    f.SetFakturaTyp(ftFaktura);
+    f.OpenTables();
+    f.NowaFaktura();
+    show(f);
+    zdb::Dataset& el = f.core().FakturaEl_IBQ;
+    QToolButton* insert = f.XDBNavigator1->button(platform::DbNavigator::Insert);
+    ASSERT_TRUE(insert->isEnabled());
+
+    QTest::mouseClick(insert, Qt::LeftButton);
+    ASSERT_EQ(el.recordCount(), 1);
+    ASSERT_TRUE(el.isEditing());
+    EXPECT_EQ(el.field("CENA").asCurrency(), Currency());
+    EXPECT_DOUBLE_EQ(el.field("ILOSC").asDouble(), 1.0);
+    EXPECT_EQ(el.field("JM").asString(), QStringLiteral("SZT"));
+    EXPECT_DOUBLE_EQ(el.field("VAT").asDouble(), main.VatDef());
+    EXPECT_EQ(el.field("LP").asInteger(), 1);
+    ASSERT_TRUE(f.wybierz_pm->isVisible());
+    QTest::keyClick(f.wybierz_pm, Qt::Key_Escape);
+    EXPECT_FALSE(f.wybierz_pm->isVisible());
+    f.El_DBG->setFocus();
+    f.El_DBG->setCurrentField(QStringLiteral("NAZWA"));
+    QTest::keyClick(f.El_DBG, 'P');
+    QWidget* editor = f.El_DBG->cellEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("arapet"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QTest::mouseClick(f.XDBNavigator1->button(platform::DbNavigator::Post), Qt::LeftButton);
+    ASSERT_FALSE(el.isEditing());
+
+    QTest::mouseClick(insert, Qt::LeftButton);
+    ASSERT_EQ(el.recordCount(), 2);
+    ASSERT_TRUE(f.wybierz_pm->isVisible());
+    f.dodatki_Action->trigger();
+    f.wybierz_pm->close();
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(el.recordCount(), 2);
+
+    f.zapisz_btn->click();
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+    const int id = f.FAKTURA_ID;
+    EXPECT_EQ(committed(QStringLiteral("select list(lp || ':' || nazwa || ':' || cast(cena * 100 as integer) || ':' "
+                                       "|| cast(ilosc as integer) || ':' || jm, ' ') from "
+                                       "(select * from faktura_el where faktura_id = %1 order by lp)").arg(id))
+                  .toString(),
+              QStringLiteral("1:Parapet:0:1:SZT 2:Klamka okienna:3000:1:SZT"));
+    EXPECT_DOUBLE_EQ(committed(QStringLiteral("select cast(vat as double precision) from faktura_el where faktura_id = %1 "
+                                              "and lp = 1").arg(id)).toDouble(),
+                     main.VatDef());
+    f.reject();
 }
 
 TEST_F(UFakturaTest, DeliveryNoteShowsQuantitiesAndTakesItsOwnNumber)

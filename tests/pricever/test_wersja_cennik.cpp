@@ -232,7 +232,8 @@ TEST(Tabrevo, OpensTheDatabaseThatAnotherProgramHolds)
         holder.write("exit;\n");
         holder.closeWriteChannel();
         holder.waitForFinished(30000);
-    }}
+    }
+}
 
 TEST(Tabrevo, WritesWhatWasTypedAndStaysOpenWhenTheOtherChangedTheSameColumn)
 {

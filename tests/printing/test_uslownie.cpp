@@ -86,11 +86,27 @@ TEST(AmountInWords, TableOfAmounts)
 
 TEST(AmountInWords, GroupsAndTheirNonDigits)
 {
-    EXPECT_EQ(GroupInWords(QStringLiteral("   ")), QString());
-    EXPECT_EQ(GroupInWords(QStringLiteral("010")), QStringLiteral("dziesięć "));
-    EXPECT_EQ(GroupInWords(QStringLiteral("115")), QStringLiteral("sto piętnaście "));
-    EXPECT_EQ(GroupInWords(QStringLiteral(",07")), QStringLiteral("siedem "));
-    EXPECT_EQ(GroupInWords(QStringLiteral(" -5")), QStringLiteral("pięć "));
+    const struct {
+        const char* group;
+        const char* words;
+    } cases[] = {
+        {"   ", ""},
+        {"010", "dziesięć "},
+        {" 10", "dziesięć "},
+        {"115", "sto piętnaście "},
+        {"111", "sto jedenaście "},
+        {",07", "siedem "},
+        {" -5", "pięć "},
+        // A middle "1" before a blank, a separator or a sign is no "dziesięć".
+        {" 1 ", ""},
+        {"11,", "sto "},
+        {"21 ", "dwieście "},
+        {"31-", "trzysta "},
+        {" 1,", ""},
+        {"-1 ", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GroupInWords(QString::fromUtf8(c.group)), QString::fromUtf8(c.words)) << c.group;
     EXPECT_EQ(AmountWords(grosze(-1)), QString());
     EXPECT_EQ(AmountWords(grosze(100000000000LL)), QString());
 }
