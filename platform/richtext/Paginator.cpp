@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <QPointer>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace richtext {
@@ -165,24 +166,6 @@ void linesInBand(const QTextDocument* doc, QTextFrame* frame, double lo, double 
     }
 }
 
-// The lowest place in lo..hi where the column may be cut: the top of a line
-// that no other line (in a cell beside it, in a nested table) reaches across.
-// Answers -1 when there is none.
-double lowestCut(const QTextDocument* doc, QTextFrame* frame, double lo, double hi)
-{
-    QVector<std::pair<double, double>> lines;
-    linesInBand(doc, frame, lo, hi, lines);
-    std::sort(lines.begin(), lines.end());
-    double best = -1;
-    double reach = -1e300;
-    for (const auto& [top, bottom] : lines) {
-        if (top > lo && top <= hi && top >= reach - 0.01)
-            best = top;
-        reach = std::max(reach, bottom);
-    }
-    return best;
-}
-
 // The units of a piece placed at `offset` that lie from `from` to `to`.
 void topLevelUnits(const QTextDocument* doc, double offset, double from, double to, QVector<Unit>& units)
 {
@@ -218,6 +201,66 @@ void topLevelUnits(const QTextDocument* doc, double offset, double from, double 
         units.push_back(u);
     }
 }
+
+// The lines of a paragraph or a frame that reach past a page, found once and
+// sorted, so that each page's cut looks only at the lines near that page's end
+// (a long table is not walked again for every page it spans).
+class UnitLines {
+public:
+    explicit UnitLines(const Unit& u)
+    {
+        if (u.frame) {
+            QVector<std::pair<double, double>> lines;
+            linesInBand(u.doc, u.frame, -std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::infinity(), lines);
+            std::sort(lines.begin(), lines.end());
+            m_lines.assign(lines.cbegin(), lines.cend());
+            // reach[i]: the lowest bottom of the lines before line i.
+            m_reach.resize(m_lines.size());
+            double reach = -1e300;
+            for (size_t i = 0; i < m_lines.size(); ++i) {
+                m_reach[i] = reach;
+                reach = std::max(reach, m_lines[i].second);
+            }
+        } else if (const QTextLayout* l = u.block.layout()) {
+            for (int i = 0; i < l->lineCount(); ++i) {
+                const double y = u.top + l->lineAt(i).y();
+                m_lines.push_back({y, y});
+            }
+        }
+    }
+
+    // The lowest place in lo..hi where the frame may be cut (in the coordinates
+    // of its piece): the top of a line that no other line (in a cell beside it,
+    // in a nested table) reaches across. Answers -1 when there is none. Lines
+    // that end above lo take no part: a line starting in the band starts below
+    // them anyway.
+    double lowestCut(double lo, double hi) const
+    {
+        double best = -1;
+        auto it = std::upper_bound(m_lines.cbegin(), m_lines.cend(), lo,
+                                   [](double v, const std::pair<double, double>& l) { return v < l.first; });
+        for (size_t i = size_t(it - m_lines.cbegin()); i < m_lines.size() && m_lines[i].first < hi; ++i)
+            if (m_lines[i].first >= m_reach[i] - 0.01)
+                best = m_lines[i].first;
+        return best;
+    }
+
+    // The top of the lowest line of a paragraph that starts in lo..hi (above lo
+    // excluded), in the column; -1 when none does.
+    double lowestLineTop(double lo, double hi) const
+    {
+        auto it = std::upper_bound(m_lines.cbegin(), m_lines.cend(), hi,
+                                   [](double v, const std::pair<double, double>& l) { return v < l.first; });
+        if (it == m_lines.cbegin() || (it - 1)->first <= lo)
+            return -1;
+        return (it - 1)->first;
+    }
+
+private:
+    std::vector<std::pair<double, double>> m_lines;   // top and bottom, sorted
+    std::vector<double> m_reach;
+};
 
 // The threads pieces of a body are laid out on. They live as long as the
 // process: a piece's layout keeps the font engines it was laid out with, which
@@ -472,21 +515,18 @@ void Paginator::cutPages()
         // The unit reaches past the page: the page ends above the first of its
         // lines that does not fit, or above the whole unit. The cut is looked
         // for near the page's end first.
+        const UnitLines lines(u);
         while (u.bottom > top + height + eps) {
             const double hi = top + height + eps;
             double at = -1;
             for (double band : {height / 4, height}) {
                 const double lo = std::max(top + eps, hi - band);
                 if (u.frame) {
-                    at = lowestCut(u.doc, u.frame, lo - u.offset, hi - u.offset);
+                    at = lines.lowestCut(lo - u.offset, hi - u.offset);
                     if (at >= 0)
                         at += u.offset;
-                } else if (const QTextLayout* l = u.block.layout()) {
-                    for (int i = 0; i < l->lineCount(); ++i) {
-                        const double y = u.top + l->lineAt(i).y();
-                        if (y > lo && y <= hi)
-                            at = y;
-                    }
+                } else {
+                    at = lines.lowestLineTop(lo, hi);
                 }
                 if (at < 0 && u.top > lo && u.top <= hi)
                     at = u.top;
