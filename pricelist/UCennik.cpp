@@ -42,6 +42,9 @@ namespace {
 constexpr int kVkUp = 38;
 constexpr int kVkDown = 40;
 constexpr int kPodglad = 250;
+// The designed widths of the system list's panel and the sub-group panel.
+constexpr int kSystemPanel = 330;
+constexpr int kGrupaPanel = 300;
 
 zdb::Database& baza()
 {
@@ -127,8 +130,8 @@ TFCennik::TFCennik(QWidget* owner)
     if (UserIni) {
         auto* split = qobject_cast<QSplitter*>(System_Panel->parentWidget());
         auto* splitGr = qobject_cast<QSplitter*>(grupa_panel->parentWidget());
-        const int ws = UserIni->readInteger(QStringLiteral("FCennik"), QStringLiteral("System_Panel"), System_Panel->width());
-        const int wg = UserIni->readInteger(QStringLiteral("FCennik"), QStringLiteral("grupa_panel"), grupa_panel->width());
+        const int ws = UserIni->readInteger(QStringLiteral("FCennik"), QStringLiteral("System_Panel"), kSystemPanel);
+        const int wg = UserIni->readInteger(QStringLiteral("FCennik"), QStringLiteral("grupa_panel"), kGrupaPanel);
         if (split) {
             QList<int> s = split->sizes();
             if (s.size() >= 2 && ws > 0) { s[1] += s[0] - ws; s[0] = ws; split->setSizes(s); }
@@ -260,7 +263,7 @@ void TFCennik::setupUi()
     akcja(edycja_Action, "edycja_Action", QStringLiteral("Edycja"), 81, platform::imgEdit, QKeySequence(Qt::Key_F2));
     akcja(Usun_Action, "Usun_Action", QStringLiteral("Usuń"), 80, platform::imgDelete, QKeySequence(Qt::CTRL | Qt::Key_Delete));
     akcja(Odswiez_Action, "Odswiez_Action", QStringLiteral("Odśwież"), 82, platform::imgRefresh, QKeySequence(Qt::Key_F5));
-    akcja(Kopiuj_Action, "Kopiuj_Action", QStringLiteral("Kopiuj"), 84, platform::imgChoose, QKeySequence(Qt::CTRL | Qt::Key_K));
+    akcja(Kopiuj_Action, "Kopiuj_Action", QStringLiteral("Kopiuj"), 84, platform::imgCopy, QKeySequence(Qt::CTRL | Qt::Key_K));
     akcja(Przecen_Action, "Przecen_Action", QStringLiteral("Przeceń"), 83, platform::imgChanged);
     akcja(Tab_Action, "Tab_Action", QStringLiteral("Tabela"), 88, platform::imgPriceTable);
     akcja(Rys_Action, "Rys_Action", QStringLiteral("Rysunek"), 87, platform::imgDrawings);
@@ -360,7 +363,7 @@ void TFCennik::setupUi()
     pl->addStretch(1);
     splitOkna->addWidget(prawy);
     splitOkna->setStretchFactor(1, 1);
-    splitOkna->setSizes({320, 400, kPodglad + 8});
+    splitOkna->setSizes({kSystemPanel, 400, kPodglad + 8});
     lOkna->addWidget(splitOkna, 1);
 
     // Groups tab.
@@ -391,7 +394,7 @@ void TFCennik::setupUi()
     splitGr->addWidget(grupa_panel);
     splitGr->addWidget(Cennik_DBG);
     splitGr->setStretchFactor(2, 1);
-    splitGr->setSizes({250, 250, 500});
+    splitGr->setSizes({260, kGrupaPanel, 500});
     lDodatki->addWidget(splitGr, 1);
     Cennik_DBG->setDragRows(true);
     CennikGr_DBG->setDragRows(true);
@@ -483,10 +486,9 @@ void TFCennik::setupUi()
         connect(ds, &zdb::Dataset::rowRemoved, this, [this] { uaktualnijAkcje(); });
         connect(ds, &zdb::Dataset::rowInserted, this, [this] { uaktualnijAkcje(); });
     }
-    for (zdb::Dataset* ds : {&System_IBQ, &Typ_IBQ, &Rys_IBQ}) {
-        connect(ds, &zdb::Dataset::currentChanged, this, [this] { podglad(); });
-        connect(ds, &zdb::Dataset::dataReset, this, [this] { podglad(); });
-    }
+    // The drawing list follows the types, which follow the systems: its
+    // reopening is the one moment the preview changes.
+    connect(&Rys_IBQ, &zdb::Dataset::dataReset, this, [this] { podglad(); });
 }
 
 // ---- State ---------------------------------------------------------------------
@@ -1015,6 +1017,15 @@ void TFCennik::Kopiuj()
     if (!ds || !ds->isOpen() || ds->isEmpty()) return;
     if (zakladka() == Zakladka::Dodatki && m_aktywna == Lista::Grupy) return;
     FKopiowanie = true;
+    // The wait window took the activation; the list gets it back on every path.
+    struct Powrot {
+        TFCennik* f;
+        ~Powrot()
+        {
+            f->activateWindow();
+            if (platform::DataGrid* g = f->aktywnaSiatka()) g->setFocus();
+        }
+    } powrot{this};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Whatever happens, the copy is committed or rolled back, the flag is
     // cleared and the cursor restored, so Kopiuj stays usable.
