@@ -11,9 +11,12 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "common/Common.h"
 #include "common/FormPlacement.h"
@@ -44,7 +47,7 @@ constexpr int kVkDown = 40;
 constexpr int kPodglad = 250;
 // The designed widths of the system list's panel and the sub-group panel.
 constexpr int kSystemPanel = 330;
-constexpr int kGrupaPanel = 300;
+constexpr int kGrupaPanel = 270;
 
 zdb::Database& baza()
 {
@@ -125,22 +128,8 @@ TFCennik::TFCennik(QWidget* owner)
     Typ_s_CB->addItems(cennik::pozycjeFiltru());
     PageControl->setCurrentIndex(0);
     Typ_s_CB->setCurrentIndex(0);
-    resize(1000, 620);
+    resize(1160, 640);
     RestoreFormPlacement(this);
-    if (UserIni) {
-        auto* split = qobject_cast<QSplitter*>(System_Panel->parentWidget());
-        auto* splitGr = qobject_cast<QSplitter*>(grupa_panel->parentWidget());
-        const int ws = UserIni->readInteger(QStringLiteral("FCennik"), QStringLiteral("System_Panel"), kSystemPanel);
-        const int wg = UserIni->readInteger(QStringLiteral("FCennik"), QStringLiteral("grupa_panel"), kGrupaPanel);
-        if (split) {
-            QList<int> s = split->sizes();
-            if (s.size() >= 2 && ws > 0) { s[1] += s[0] - ws; s[0] = ws; split->setSizes(s); }
-        }
-        if (splitGr) {
-            QList<int> s = splitGr->sizes();
-            if (s.size() >= 3 && wg > 0) { s[2] += s[1] - wg; s[1] = wg; splitGr->setSizes(s); }
-        }
-    }
     const QString wersja = cennik::uslugiCennika().CennikWersja ? cennik::uslugiCennika().CennikWersja() : QString();
     title_Label->setText(title_Label->text() + QLatin1Char(' ') + wersja);
     zmianaZakladki();
@@ -292,9 +281,10 @@ void TFCennik::setupUi()
     kopiujMenu->addAction(kopiujCechy_action);
     kopiujMenu->addAction(kopiujOgraniczenia_Action);
     Kopiuj_TB->setMenu(kopiujMenu);
+    m_menuKopiuj = kopiujMenu;
     connect(Kopiuj_TB, &QToolButton::clicked, this, [this] { uruchomJesliWlaczona(Kopiuj_Action); });
     ActionToolBar1->addWidget(Kopiuj_TB);
-    ActionToolBar1->addSeparator();
+    m_separator = ActionToolBar1->addSeparator();
     for (QAction* a : {rabatDealerski_Action, Przecen_Action, Tab_Action, Rys_Action}) ActionToolBar1->addAction(a);
 
     PopupMenu1 = new QMenu(this);
@@ -384,7 +374,7 @@ void TFCennik::setupUi()
     Cennik_DBG = siatka(QStringLiteral("Cennik_DBG"), Cennik_IBQ,
                         {kolumnaLp(), kolumna(QStringLiteral("CENNIK_SYMBOL"), QStringLiteral("Symbol"), 389, 90),
                          kolumnaNazwy(QStringLiteral("CENNIK_NAZWA"), QStringLiteral("Nazwa"), 115, 220, true),
-                         kolumnaCeny(), kolumna(QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 111, 55),
+                         kolumnaCeny(), kolumna(QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 111, 70),
                          kolumna(QStringLiteral("JMN"), QStringLiteral("j.m."), 112, 50),
                          kolumna(QStringLiteral("VAT"), QStringLiteral("VAT"), 113, 50)},
                         true);
@@ -394,7 +384,7 @@ void TFCennik::setupUi()
     splitGr->addWidget(grupa_panel);
     splitGr->addWidget(Cennik_DBG);
     splitGr->setStretchFactor(2, 1);
-    splitGr->setSizes({260, kGrupaPanel, 500});
+    splitGr->setSizes({270, kGrupaPanel, 600});
     lDodatki->addWidget(splitGr, 1);
     Cennik_DBG->setDragRows(true);
     CennikGr_DBG->setDragRows(true);
@@ -415,7 +405,7 @@ void TFCennik::setupUi()
     CechaWartosc_DBG = siatka(QStringLiteral("CechaWartosc_DBG"), CechaWartosc_IBQ,
                               {kolumnaLp(), kolumna(QStringLiteral("CENNIK_SYMBOL"), QStringLiteral("Symbol"), 389, 90),
                                kolumnaNazwy(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 115, 220), kolumnaCeny(),
-                               kolumna(QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 111, 55),
+                               kolumna(QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 111, 70),
                                kolumna(QStringLiteral("JMN"), QStringLiteral("j.m."), 112, 50)},
                               false);
     Cecha_DBG->setParent(splitCechy);
@@ -600,6 +590,12 @@ void TFCennik::uaktualnijAkcje()
     ustaw(LP_Action, a.lp);
     ustaw(wczytaj_Action, a.wczytaj);
     Kopiuj_TB->setEnabled(a.kopiujPrzycisk);
+    // The arrow of the sub-items only where they are offered.
+    Kopiuj_TB->setPopupMode(a.kopiujCechy.visible || a.kopiujOgraniczenia.visible ? QToolButton::MenuButtonPopup
+                                                                                : QToolButton::DelayedPopup);
+    if (!a.kopiujCechy.visible && !a.kopiujOgraniczenia.visible) Kopiuj_TB->setMenu(nullptr);
+    else if (!Kopiuj_TB->menu()) Kopiuj_TB->setMenu(m_menuKopiuj);
+    m_separator->setVisible(a.rabatDealerski.visible || a.przecen.visible || a.tabela.visible || a.rysunek.visible);
     Kopiuj_TB->setText(Kopiuj_Action->text());
     import_sb->setVisible(a.import_.visible);
     import_sb->setEnabled(a.import_.enabled);
@@ -633,7 +629,10 @@ void TFCennik::zmianaZakladki()
     for (int c = 0; c < Cennik_DBG->columnCount(); ++c) Cennik_DBG->setColumnVisible(Cennik_DBG->column(c).field, true);
     platform::DataGrid* g = zakladka() == Zakladka::Okna ? System_DBG : zakladka() == Zakladka::Dodatki ? Gr_DBG : Cecha_DBG;
     m_aktywna = listaSiatki(g);
-    if (isVisible()) g->setFocus();
+    if (isVisible()) {
+        g->setFocus();
+        QTimer::singleShot(0, this, [this] { zastosujSzerokosci(); });
+    }
     uaktualnijAkcje();
 }
 
@@ -647,6 +646,42 @@ bool TFCennik::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     return QDialog::eventFilter(o, e);
+}
+
+void TFCennik::szerokoscPanelu(QWidget* panel, int szer)
+{
+    // The panel is the first (systems) or middle (sub-groups) part of its splitter.
+    auto* split = qobject_cast<QSplitter*>(panel->parentWidget());
+    if (!split || szer <= 0) return;
+    const bool systemy = panel == System_Panel;
+    const int reszta = systemy ? kPodglad + 8 : 270;
+    const int srodek = std::max(150, split->width() - szer - reszta);
+    split->setSizes(systemy ? QList<int>{szer, srodek, reszta} : QList<int>{reszta, szer, srodek});
+}
+
+void TFCennik::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (m_szerokosci) return;
+    m_szerokosci = true;
+    // The panels' widths from the user INI, applied once their splitters are laid out.
+    m_szerSystemow = UserIni ? UserIni->readInteger(QStringLiteral("FCennik"), QStringLiteral("System_Panel"), kSystemPanel)
+                             : kSystemPanel;
+    m_szerGrupy = UserIni ? UserIni->readInteger(QStringLiteral("FCennik"), QStringLiteral("grupa_panel"), kGrupaPanel)
+                          : kGrupaPanel;
+    QTimer::singleShot(0, this, [this] { zastosujSzerokosci(); });
+}
+
+void TFCennik::zastosujSzerokosci()
+{
+    if (m_szerSystemow > 0 && Okna_Tab->isVisible()) {
+        szerokoscPanelu(System_Panel, m_szerSystemow);
+        m_szerSystemow = 0;
+    }
+    if (m_szerGrupy > 0 && Dodatki_Tab->isVisible()) {
+        szerokoscPanelu(grupa_panel, m_szerGrupy);
+        m_szerGrupy = 0;
+    }
 }
 
 void TFCennik::changeEvent(QEvent* e)
@@ -663,8 +698,11 @@ void TFCennik::done(int result)
     platform::runGuarded(this, [this] {
         SaveFormPlacement(this);
         if (UserIni) {
-            UserIni->writeInteger(QStringLiteral("FCennik"), QStringLiteral("System_Panel"), System_Panel->width());
-            UserIni->writeInteger(QStringLiteral("FCennik"), QStringLiteral("grupa_panel"), grupa_panel->width());
+            // A panel never shown keeps the width it had.
+            if (m_szerSystemow == 0)
+                UserIni->writeInteger(QStringLiteral("FCennik"), QStringLiteral("System_Panel"), System_Panel->width());
+            if (m_szerGrupy == 0)
+                UserIni->writeInteger(QStringLiteral("FCennik"), QStringLiteral("grupa_panel"), grupa_panel->width());
         }
     });
     QDialog::done(result);
