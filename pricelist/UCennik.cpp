@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 #include "common/Common.h"
 #include "common/FormPlacement.h"
@@ -179,10 +180,15 @@ platform::DataGrid* TFCennik::siatka(const QString& name, zdb::Dataset& ds, cons
     g->setDataset(&ds);
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     g->installEventFilter(this);
-    // Rows hidden from the choosers are drawn grey and in italics.
-    auto ukryty = [g](int row, const QString&) {
+    // Rows hidden from the choosers are drawn grey and in italics. The field's
+    // index is looked up once per opening of the list (cells are drawn often).
+    auto indeks = std::make_shared<int>(-2);
+    connect(&ds, &zdb::Dataset::dataReset, g, [indeks] { *indeks = -2; });
+    auto ukryty = [g, indeks](int row, const QString&) {
         zdb::Dataset* d = g->dataset();
-        return d && wartosc(*d, row, QStringLiteral("UKRYJ")).toInt() == 1;
+        if (!d) return false;
+        if (*indeks == -2) *indeks = d->fieldIndex(QStringLiteral("UKRYJ"));
+        return *indeks >= 0 && d->valueAt(row, *indeks).toInt() == 1;
     };
     g->cellFontColor = [ukryty](int row, const QString& f) { return ukryty(row, f) ? QColor(0xC0, 0xC0, 0xC0) : QColor(); };
     g->cellItalic = ukryty;
@@ -591,17 +597,21 @@ void TFCennik::uaktualnijAkcje()
     ustaw(wczytaj_Action, a.wczytaj);
     Kopiuj_TB->setEnabled(a.kopiujPrzycisk);
     // The arrow of the sub-items only where they are offered.
-    Kopiuj_TB->setPopupMode(a.kopiujCechy.visible || a.kopiujOgraniczenia.visible ? QToolButton::MenuButtonPopup
-                                                                                : QToolButton::DelayedPopup);
-    if (!a.kopiujCechy.visible && !a.kopiujOgraniczenia.visible) Kopiuj_TB->setMenu(nullptr);
-    else if (!Kopiuj_TB->menu()) Kopiuj_TB->setMenu(m_menuKopiuj);
-    m_separator->setVisible(a.rabatDealerski.visible || a.przecen.visible || a.tabela.visible || a.rysunek.visible);
-    Kopiuj_TB->setText(Kopiuj_Action->text());
+    // (Changed only when they change: each change lays the tool bar out again.)
+    QMenu* menu = a.kopiujCechy.visible || a.kopiujOgraniczenia.visible ? m_menuKopiuj : nullptr;
+    if (Kopiuj_TB->menu() != menu) {
+        Kopiuj_TB->setMenu(menu);
+        Kopiuj_TB->setPopupMode(menu ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    }
+    const bool separator = a.rabatDealerski.visible || a.przecen.visible || a.tabela.visible || a.rysunek.visible;
+    if (m_separator->isVisible() != separator) m_separator->setVisible(separator);
+    if (Kopiuj_TB->text() != Kopiuj_Action->text()) Kopiuj_TB->setText(Kopiuj_Action->text());
     import_sb->setVisible(a.import_.visible);
     import_sb->setEnabled(a.import_.enabled);
     export_SB->setVisible(a.eksport.visible);
     export_SB->setEnabled(a.eksport.enabled);
-    if (Cennik_DBG->columnIndex(QStringLiteral("VAT")) >= 0 || !a.kolumnyVatWaluta) {
+    if (m_vatWidoczne != a.kolumnyVatWaluta) {
+        m_vatWidoczne = a.kolumnyVatWaluta;
         Cennik_DBG->setColumnVisible(QStringLiteral("VAT"), a.kolumnyVatWaluta);
         Cennik_DBG->setColumnVisible(QStringLiteral("WALUTA"), a.kolumnyVatWaluta);
     }
@@ -627,6 +637,7 @@ void TFCennik::zmianaZakladki()
         ActionToolBar1->show();
     }
     for (int c = 0; c < Cennik_DBG->columnCount(); ++c) Cennik_DBG->setColumnVisible(Cennik_DBG->column(c).field, true);
+    m_vatWidoczne = true;
     platform::DataGrid* g = zakladka() == Zakladka::Okna ? System_DBG : zakladka() == Zakladka::Dodatki ? Gr_DBG : Cecha_DBG;
     m_aktywna = listaSiatki(g);
     if (isVisible()) {

@@ -164,6 +164,7 @@ private:
     bool m_szerokosci = false;
     QAction* m_separator = nullptr;
     QMenu* m_menuKopiuj = nullptr;
+    bool m_vatWidoczne = true;   // the item grid's VAT and WALUTA columns
     int m_szerSystemow = -1;   // widths still to apply (0: applied)
     int m_szerGrupy = -1;
 };
