@@ -35,7 +35,7 @@ struct Fixture {
                 while (t < 40) do begin
                   insert into TYP (SYS_SYMBOL, TYP_SYMBOL, LP, UKRYJ) values ('B' || (100 + :s), 'T' || (1000 * :s + :t), :t + 1, 0);
                   insert into TYP_NAZWA (SYS_SYMBOL, TYP_SYMBOL, JEZYK, NAZWA)
-                    values ('B' || (100 + :s), 'T' || (1000 * :s + :t), 'PL', 'Typ ' || :t);
+                    values ('B' || (100 + :s), 'T' || (1000 * :s + :t), 'PL', 'Typ ' || :s || '-' || :t);
                   t = t + 1;
                 end
                 s = s + 1;
@@ -46,9 +46,9 @@ struct Fixture {
                 c = 0;
                 while (c < 1000) do begin
                   insert into CENNIK (CENNIK_SYMBOL, GRUPA_SYMBOL, LP, CENA, TAB, JM, WALUTA, VAT, UKRYJ)
-                    values ('C' || (10000 * :g + :c), 'BG' || (10 + :g), :c + 1, 10 + :c, mod(:c, 7) / 6, 'szt', 'PLN', 23, 0);
+                    values ('C' || (10000 * :g + :c), 'BG' || (10 + :g), :c + 1, 10 + :c, mod(:c, 7) / 6, 'SZT', 'PLN', 23, 0);
                   insert into CENNIK_NAZWA (CENNIK_SYMBOL, JEZYK, NAZWA)
-                    values ('C' || (10000 * :g + :c), 'PL', 'Pozycja ' || :c);
+                    values ('C' || (10000 * :g + :c), 'PL', 'Pozycja ' || :g || '-' || :c);
                   c = c + 1;
                 end
                 g = g + 1;

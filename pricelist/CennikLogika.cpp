@@ -249,7 +249,7 @@ QStringList pozycjeFiltru()
     if (UiLanguageCode == QLatin1String("PL"))
         return {QStringLiteral("<wszystko>"), QStringLiteral("PCW"), QStringLiteral("Aluminium"),
                 QStringLiteral("Drewno"), QStringLiteral("Rolety")};
-    return {QLatin1Char('<') + Translate(QStringLiteral("Wszystko"), 122) + QLatin1Char('>'),
+    return {QLatin1Char('<') + Translate(QStringLiteral("Wszystko"), 122).trimmed() + QLatin1Char('>'),
             Translate(QStringLiteral("PCW"), 446), Translate(QStringLiteral("Aluminium"), 448),
             Translate(QStringLiteral("Drewno"), 447), Translate(QStringLiteral("Rolety"), 449)};
 }

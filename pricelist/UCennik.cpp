@@ -11,9 +11,13 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 #include "common/Common.h"
 #include "common/FormPlacement.h"
@@ -42,6 +46,9 @@ namespace {
 constexpr int kVkUp = 38;
 constexpr int kVkDown = 40;
 constexpr int kPodglad = 250;
+// The designed widths of the system list's panel and the sub-group panel.
+constexpr int kSystemPanel = 330;
+constexpr int kGrupaPanel = 270;
 
 zdb::Database& baza()
 {
@@ -122,22 +129,8 @@ TFCennik::TFCennik(QWidget* owner)
     Typ_s_CB->addItems(cennik::pozycjeFiltru());
     PageControl->setCurrentIndex(0);
     Typ_s_CB->setCurrentIndex(0);
-    resize(1000, 620);
+    resize(1160, 640);
     RestoreFormPlacement(this);
-    if (UserIni) {
-        auto* split = qobject_cast<QSplitter*>(System_Panel->parentWidget());
-        auto* splitGr = qobject_cast<QSplitter*>(grupa_panel->parentWidget());
-        const int ws = UserIni->readInteger(QStringLiteral("FCennik"), QStringLiteral("System_Panel"), System_Panel->width());
-        const int wg = UserIni->readInteger(QStringLiteral("FCennik"), QStringLiteral("grupa_panel"), grupa_panel->width());
-        if (split) {
-            QList<int> s = split->sizes();
-            if (s.size() >= 2 && ws > 0) { s[1] += s[0] - ws; s[0] = ws; split->setSizes(s); }
-        }
-        if (splitGr) {
-            QList<int> s = splitGr->sizes();
-            if (s.size() >= 3 && wg > 0) { s[2] += s[1] - wg; s[1] = wg; splitGr->setSizes(s); }
-        }
-    }
     const QString wersja = cennik::uslugiCennika().CennikWersja ? cennik::uslugiCennika().CennikWersja() : QString();
     title_Label->setText(title_Label->text() + QLatin1Char(' ') + wersja);
     zmianaZakladki();
@@ -187,10 +180,15 @@ platform::DataGrid* TFCennik::siatka(const QString& name, zdb::Dataset& ds, cons
     g->setDataset(&ds);
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     g->installEventFilter(this);
-    // Rows hidden from the choosers are drawn grey and in italics.
-    auto ukryty = [g](int row, const QString&) {
+    // Rows hidden from the choosers are drawn grey and in italics. The field's
+    // index is looked up once per opening of the list (cells are drawn often).
+    auto indeks = std::make_shared<int>(-2);
+    connect(&ds, &zdb::Dataset::dataReset, g, [indeks] { *indeks = -2; });
+    auto ukryty = [g, indeks](int row, const QString&) {
         zdb::Dataset* d = g->dataset();
-        return d && wartosc(*d, row, QStringLiteral("UKRYJ")).toInt() == 1;
+        if (!d) return false;
+        if (*indeks == -2) *indeks = d->fieldIndex(QStringLiteral("UKRYJ"));
+        return *indeks >= 0 && d->valueAt(row, *indeks).toInt() == 1;
     };
     g->cellFontColor = [ukryty](int row, const QString& f) { return ukryty(row, f) ? QColor(0xC0, 0xC0, 0xC0) : QColor(); };
     g->cellItalic = ukryty;
@@ -260,7 +258,7 @@ void TFCennik::setupUi()
     akcja(edycja_Action, "edycja_Action", QStringLiteral("Edycja"), 81, platform::imgEdit, QKeySequence(Qt::Key_F2));
     akcja(Usun_Action, "Usun_Action", QStringLiteral("Usuń"), 80, platform::imgDelete, QKeySequence(Qt::CTRL | Qt::Key_Delete));
     akcja(Odswiez_Action, "Odswiez_Action", QStringLiteral("Odśwież"), 82, platform::imgRefresh, QKeySequence(Qt::Key_F5));
-    akcja(Kopiuj_Action, "Kopiuj_Action", QStringLiteral("Kopiuj"), 84, platform::imgChoose, QKeySequence(Qt::CTRL | Qt::Key_K));
+    akcja(Kopiuj_Action, "Kopiuj_Action", QStringLiteral("Kopiuj"), 84, platform::imgCopy, QKeySequence(Qt::CTRL | Qt::Key_K));
     akcja(Przecen_Action, "Przecen_Action", QStringLiteral("Przeceń"), 83, platform::imgChanged);
     akcja(Tab_Action, "Tab_Action", QStringLiteral("Tabela"), 88, platform::imgPriceTable);
     akcja(Rys_Action, "Rys_Action", QStringLiteral("Rysunek"), 87, platform::imgDrawings);
@@ -289,9 +287,10 @@ void TFCennik::setupUi()
     kopiujMenu->addAction(kopiujCechy_action);
     kopiujMenu->addAction(kopiujOgraniczenia_Action);
     Kopiuj_TB->setMenu(kopiujMenu);
+    m_menuKopiuj = kopiujMenu;
     connect(Kopiuj_TB, &QToolButton::clicked, this, [this] { uruchomJesliWlaczona(Kopiuj_Action); });
     ActionToolBar1->addWidget(Kopiuj_TB);
-    ActionToolBar1->addSeparator();
+    m_separator = ActionToolBar1->addSeparator();
     for (QAction* a : {rabatDealerski_Action, Przecen_Action, Tab_Action, Rys_Action}) ActionToolBar1->addAction(a);
 
     PopupMenu1 = new QMenu(this);
@@ -360,7 +359,7 @@ void TFCennik::setupUi()
     pl->addStretch(1);
     splitOkna->addWidget(prawy);
     splitOkna->setStretchFactor(1, 1);
-    splitOkna->setSizes({320, 400, kPodglad + 8});
+    splitOkna->setSizes({kSystemPanel, 400, kPodglad + 8});
     lOkna->addWidget(splitOkna, 1);
 
     // Groups tab.
@@ -381,7 +380,7 @@ void TFCennik::setupUi()
     Cennik_DBG = siatka(QStringLiteral("Cennik_DBG"), Cennik_IBQ,
                         {kolumnaLp(), kolumna(QStringLiteral("CENNIK_SYMBOL"), QStringLiteral("Symbol"), 389, 90),
                          kolumnaNazwy(QStringLiteral("CENNIK_NAZWA"), QStringLiteral("Nazwa"), 115, 220, true),
-                         kolumnaCeny(), kolumna(QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 111, 55),
+                         kolumnaCeny(), kolumna(QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 111, 70),
                          kolumna(QStringLiteral("JMN"), QStringLiteral("j.m."), 112, 50),
                          kolumna(QStringLiteral("VAT"), QStringLiteral("VAT"), 113, 50)},
                         true);
@@ -391,7 +390,7 @@ void TFCennik::setupUi()
     splitGr->addWidget(grupa_panel);
     splitGr->addWidget(Cennik_DBG);
     splitGr->setStretchFactor(2, 1);
-    splitGr->setSizes({250, 250, 500});
+    splitGr->setSizes({270, kGrupaPanel, 600});
     lDodatki->addWidget(splitGr, 1);
     Cennik_DBG->setDragRows(true);
     CennikGr_DBG->setDragRows(true);
@@ -412,7 +411,7 @@ void TFCennik::setupUi()
     CechaWartosc_DBG = siatka(QStringLiteral("CechaWartosc_DBG"), CechaWartosc_IBQ,
                               {kolumnaLp(), kolumna(QStringLiteral("CENNIK_SYMBOL"), QStringLiteral("Symbol"), 389, 90),
                                kolumnaNazwy(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 115, 220), kolumnaCeny(),
-                               kolumna(QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 111, 55),
+                               kolumna(QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 111, 70),
                                kolumna(QStringLiteral("JMN"), QStringLiteral("j.m."), 112, 50)},
                               false);
     Cecha_DBG->setParent(splitCechy);
@@ -483,10 +482,9 @@ void TFCennik::setupUi()
         connect(ds, &zdb::Dataset::rowRemoved, this, [this] { uaktualnijAkcje(); });
         connect(ds, &zdb::Dataset::rowInserted, this, [this] { uaktualnijAkcje(); });
     }
-    for (zdb::Dataset* ds : {&System_IBQ, &Typ_IBQ, &Rys_IBQ}) {
-        connect(ds, &zdb::Dataset::currentChanged, this, [this] { podglad(); });
-        connect(ds, &zdb::Dataset::dataReset, this, [this] { podglad(); });
-    }
+    // The drawing list follows the types, which follow the systems: its
+    // reopening is the one moment the preview changes.
+    connect(&Rys_IBQ, &zdb::Dataset::dataReset, this, [this] { podglad(); });
 }
 
 // ---- State ---------------------------------------------------------------------
@@ -598,12 +596,22 @@ void TFCennik::uaktualnijAkcje()
     ustaw(LP_Action, a.lp);
     ustaw(wczytaj_Action, a.wczytaj);
     Kopiuj_TB->setEnabled(a.kopiujPrzycisk);
-    Kopiuj_TB->setText(Kopiuj_Action->text());
+    // The arrow of the sub-items only where they are offered.
+    // (Changed only when they change: each change lays the tool bar out again.)
+    QMenu* menu = a.kopiujCechy.visible || a.kopiujOgraniczenia.visible ? m_menuKopiuj : nullptr;
+    if (Kopiuj_TB->menu() != menu) {
+        Kopiuj_TB->setMenu(menu);
+        Kopiuj_TB->setPopupMode(menu ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    }
+    const bool separator = a.rabatDealerski.visible || a.przecen.visible || a.tabela.visible || a.rysunek.visible;
+    if (m_separator->isVisible() != separator) m_separator->setVisible(separator);
+    if (Kopiuj_TB->text() != Kopiuj_Action->text()) Kopiuj_TB->setText(Kopiuj_Action->text());
     import_sb->setVisible(a.import_.visible);
     import_sb->setEnabled(a.import_.enabled);
     export_SB->setVisible(a.eksport.visible);
     export_SB->setEnabled(a.eksport.enabled);
-    if (Cennik_DBG->columnIndex(QStringLiteral("VAT")) >= 0 || !a.kolumnyVatWaluta) {
+    if (m_vatWidoczne != a.kolumnyVatWaluta) {
+        m_vatWidoczne = a.kolumnyVatWaluta;
         Cennik_DBG->setColumnVisible(QStringLiteral("VAT"), a.kolumnyVatWaluta);
         Cennik_DBG->setColumnVisible(QStringLiteral("WALUTA"), a.kolumnyVatWaluta);
     }
@@ -629,9 +637,13 @@ void TFCennik::zmianaZakladki()
         ActionToolBar1->show();
     }
     for (int c = 0; c < Cennik_DBG->columnCount(); ++c) Cennik_DBG->setColumnVisible(Cennik_DBG->column(c).field, true);
+    m_vatWidoczne = true;
     platform::DataGrid* g = zakladka() == Zakladka::Okna ? System_DBG : zakladka() == Zakladka::Dodatki ? Gr_DBG : Cecha_DBG;
     m_aktywna = listaSiatki(g);
-    if (isVisible()) g->setFocus();
+    if (isVisible()) {
+        g->setFocus();
+        QTimer::singleShot(0, this, [this] { zastosujSzerokosci(); });
+    }
     uaktualnijAkcje();
 }
 
@@ -645,6 +657,42 @@ bool TFCennik::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     return QDialog::eventFilter(o, e);
+}
+
+void TFCennik::szerokoscPanelu(QWidget* panel, int szer)
+{
+    // The panel is the first (systems) or middle (sub-groups) part of its splitter.
+    auto* split = qobject_cast<QSplitter*>(panel->parentWidget());
+    if (!split || szer <= 0) return;
+    const bool systemy = panel == System_Panel;
+    const int reszta = systemy ? kPodglad + 8 : 270;
+    const int srodek = std::max(150, split->width() - szer - reszta);
+    split->setSizes(systemy ? QList<int>{szer, srodek, reszta} : QList<int>{reszta, szer, srodek});
+}
+
+void TFCennik::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (m_szerokosci) return;
+    m_szerokosci = true;
+    // The panels' widths from the user INI, applied once their splitters are laid out.
+    m_szerSystemow = UserIni ? UserIni->readInteger(QStringLiteral("FCennik"), QStringLiteral("System_Panel"), kSystemPanel)
+                             : kSystemPanel;
+    m_szerGrupy = UserIni ? UserIni->readInteger(QStringLiteral("FCennik"), QStringLiteral("grupa_panel"), kGrupaPanel)
+                          : kGrupaPanel;
+    QTimer::singleShot(0, this, [this] { zastosujSzerokosci(); });
+}
+
+void TFCennik::zastosujSzerokosci()
+{
+    if (m_szerSystemow > 0 && Okna_Tab->isVisible()) {
+        szerokoscPanelu(System_Panel, m_szerSystemow);
+        m_szerSystemow = 0;
+    }
+    if (m_szerGrupy > 0 && Dodatki_Tab->isVisible()) {
+        szerokoscPanelu(grupa_panel, m_szerGrupy);
+        m_szerGrupy = 0;
+    }
 }
 
 void TFCennik::changeEvent(QEvent* e)
@@ -661,8 +709,11 @@ void TFCennik::done(int result)
     platform::runGuarded(this, [this] {
         SaveFormPlacement(this);
         if (UserIni) {
-            UserIni->writeInteger(QStringLiteral("FCennik"), QStringLiteral("System_Panel"), System_Panel->width());
-            UserIni->writeInteger(QStringLiteral("FCennik"), QStringLiteral("grupa_panel"), grupa_panel->width());
+            // A panel never shown keeps the width it had.
+            if (m_szerSystemow == 0)
+                UserIni->writeInteger(QStringLiteral("FCennik"), QStringLiteral("System_Panel"), System_Panel->width());
+            if (m_szerGrupy == 0)
+                UserIni->writeInteger(QStringLiteral("FCennik"), QStringLiteral("grupa_panel"), grupa_panel->width());
         }
     });
     QDialog::done(result);
@@ -1015,6 +1066,15 @@ void TFCennik::Kopiuj()
     if (!ds || !ds->isOpen() || ds->isEmpty()) return;
     if (zakladka() == Zakladka::Dodatki && m_aktywna == Lista::Grupy) return;
     FKopiowanie = true;
+    // The wait window took the activation; the list gets it back on every path.
+    struct Powrot {
+        TFCennik* f;
+        ~Powrot()
+        {
+            f->activateWindow();
+            if (platform::DataGrid* g = f->aktywnaSiatka()) g->setFocus();
+        }
+    } powrot{this};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Whatever happens, the copy is committed or rolled back, the flag is
     // cleared and the cursor restored, so Kopiuj stays usable.

@@ -125,10 +125,13 @@ public:
 protected:
     void done(int result) override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void setupUi();
+    void szerokoscPanelu(QWidget* panel, int szer);
+    void zastosujSzerokosci();
     void setupDatasets();
     platform::DataGrid* siatka(const QString& name, zdb::Dataset& ds, const std::vector<platform::GridColumn>& cols,
                                bool wiele);
@@ -158,6 +161,12 @@ private:
     cennik::Lista m_aktywna = cennik::Lista::Systemy;
     std::vector<QVBoxLayout*> m_ukladyZakladek;
     bool m_otwarte = false;
+    bool m_szerokosci = false;
+    QAction* m_separator = nullptr;
+    QMenu* m_menuKopiuj = nullptr;
+    bool m_vatWidoczne = true;   // the item grid's VAT and WALUTA columns
+    int m_szerSystemow = -1;   // widths still to apply (0: applied)
+    int m_szerGrupy = -1;
 };
 
 extern TFCennik* FCennik;

@@ -56,6 +56,7 @@ const std::map<int, QString>& ImageList::names()
         {imgIndentMore, QStringLiteral("format-indent-more")},
         {imgPreview, QStringLiteral("document-print-preview")},
         {imgPrint, QStringLiteral("document-print")},
+        {imgCopy, QStringLiteral("edit-copy")},
     };
     return n;
 }

@@ -78,6 +78,7 @@ enum ProgramImage : int {
     imgIndentMore = 130,
     imgPreview = 131,
     imgPrint = 132,
+    imgCopy = 133,
 };
 
 }  // namespace platform

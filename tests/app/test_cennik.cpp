@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <deque>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -386,6 +387,62 @@ TEST_F(CennikTest, ADealerInstallationOpensNoEditor)
         c.kopiujCechy_action->trigger();
         c.kopiujOgraniczenia_Action->trigger();
         EXPECT_EQ(otwarteOkna, QStringList({"rabat 0 PCV70", "cechy PCV70", "ograniczenia PCV70"}));
+    });
+}
+
+TEST_F(CennikTest, MarkDownOfMarkedOrCurrentRowsKeepsCellsThatCannotBeMade)
+{
+    auto& db = dm->IBDatabase1;
+    db.executeSql("delete from tabelatyp");
+    db.executeSql("insert into tabelatyp (sys_symbol, typ_symbol, szer, wys, cena) values ('PCV70', 'PCV_O1', 500, 500, 200)");
+    db.executeSql("insert into tabelatyp (sys_symbol, typ_symbol, szer, wys, cena) values ('PCV70', 'PCV_O1', 600, 500, -1)");
+    db.executeSql("insert into tabelatyp (sys_symbol, typ_symbol, szer, wys, cena) values ('ALU60', 'ALU_O1', 500, 500, 100)");
+    db.executeSql("insert into tabelatyp (sys_symbol, typ_symbol, szer, wys, cena) values ('ROLETY', 'ROL_NAT', 500, 500, 50)");
+    db.defaultTransaction().commitRetaining();
+    std::deque<cennik::CennikDialogs::Przecena> odpowiedzi = {{-5, 0}, {12.5, 0}, {0, 1}};
+    cennik::cennikDialogs().przecena = [&](QWidget*, const QString& caption) {
+        otwarteOkna << caption;
+        const auto p = odpowiedzi.front();
+        odpowiedzi.pop_front();
+        return std::optional<cennik::CennikDialogs::Przecena>(p);
+    };
+    const QString ceny = "select cast(cena as varchar(20)) from tabelatyp order by sys_symbol, typ_symbol, szer";
+    cennik([&](TFCennik& c) {
+        // Nothing marked: the current system only.
+        naWiersz(c.System_DBG, "SYS_SYMBOL", "PCV70");
+        c.Przecen_Action->trigger();
+        EXPECT_EQ(zBazy(ceny), "100.00,190.00,-1.00,50.00");
+        // The marked systems.
+        c.System_DBG->setMarked(1, true);
+        c.System_DBG->setMarked(2, true);
+        c.Przecen_Action->trigger();
+        EXPECT_EQ(zBazy(ceny), "112.50,190.00,-1.00,56.25");
+        // 0 % changes nothing.
+        c.Przecen_Action->trigger();
+        EXPECT_EQ(zBazy(ceny), "112.50,190.00,-1.00,56.25");
+    });
+    EXPECT_EQ(otwarteOkna, QStringList({"Przecena systemu", "Przecena systemu", "Przecena systemu"}));
+}
+
+TEST_F(CennikTest, AFailedCopyIsRolledBackAndKopiujStaysUsable)
+{
+    auto& db = dm->IBDatabase1;
+    db.executeSql("create exception E_TEST_KOPIA 'no copies today'");
+    db.defaultTransaction().commitRetaining();
+    db.executeSql("create trigger TEST_KOPIA for typ before insert as begin exception E_TEST_KOPIA; end");
+    db.defaultTransaction().commitRetaining();
+    cennik([&](TFCennik& c) {
+        naWiersz(c.Typ_DBG, "TYP_SYMBOL", "PCV_O2");
+        for (int i = 1; i <= 2; ++i) {
+            // The wait window had the activation; the list asks for it back.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&c));
+            QTest::keyClick(c.Typ_DBG, Qt::Key_K, Qt::ControlModifier);
+            EXPECT_FALSE(c.kopiowanieTrwa());
+            ASSERT_EQ(messages.messages.size(), size_t(i));
+            EXPECT_TRUE(messages.messages.back().text.contains("no copies today"));
+            EXPECT_EQ(zBazy("select count(*) from typ where sys_symbol = 'PCV70'"), "3");
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        }
     });
 }
 

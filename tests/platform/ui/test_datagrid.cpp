@@ -531,6 +531,12 @@ TEST_F(GridFixture, MarkedRowsDroppedOnAnotherGridAreReportedInMarkOrder)
     ASSERT_EQ(dropped.count(), 1);
     EXPECT_EQ(dropped[0][1].value<QList<int>>(), QList<int>({4, 2}));
     EXPECT_EQ(dropped[0][2].toInt(), 6);
+    // Without marks the drag carries the current row.
+    source->clearMarks();
+    source->dataset()->setRecNo(3);
+    drop(QByteArray::number(reinterpret_cast<quintptr>(source.get())));
+    ASSERT_EQ(dropped.count(), 2);
+    EXPECT_EQ(dropped[1][1].value<QList<int>>(), QList<int>({3}));
 }
 
 TEST_F(GridFixture, ProgramFormatsCellColoursAndASortTheFormReopensItself)
