@@ -108,12 +108,12 @@ platform::DataGrid* TKatalogEdytor::BudujSiatkeNazw(QWidget* parent, zdb::Datase
     n.field = QStringLiteral("NAZWA");
     n.title = QStringLiteral("Nazwa");
     n.titleId = 115;
-    n.width = 260;
+    n.width = 300;
     platform::GridColumn j;
     j.field = QStringLiteral("JEZYK");
     j.title = QStringLiteral("Język");
     j.titleId = 372;
-    j.width = 70;
+    j.width = 90;
     QStringList lista;
     if (jezyki.isOpen())
         for (int r = 0; r < jezyki.recordCount(); ++r)

@@ -195,8 +195,6 @@ TFCenEdit::TFCenEdit(QWidget* owner, TDokumentMainServices& main)
     Marza_DBEdit->bind(&Cennik_IBQ, QStringLiteral("MARZA"));
     Marza_Btn = new QPushButton(QStringLiteral("="), rabat_panel);
     Marza_Btn->setObjectName(QStringLiteral("Marza_Btn"));
-    Marza_Btn->setToolTip(QStringLiteral("Marża znosząca rabat dealerski"));
-    setTextId(Marza_Btn, 9832);
     marzaRow->addWidget(Marza_DBEdit);
     marzaRow->addWidget(new QLabel(QStringLiteral("%"), rabat_panel));
     marzaRow->addWidget(Marza_Btn);
@@ -386,6 +384,7 @@ TFCenEdit::TFCenEdit(QWidget* owner, TDokumentMainServices& main)
     });
 
     TranslateForm(this);
+    Marza_Btn->setToolTip(Translate(QStringLiteral("Marża znosząca rabat dealerski"), 9832));
     if (UiLanguageCode != QLatin1String("PL")) Nazwa_DBN->setHintsEnabled(false);
     PageControl1->setCurrentIndex(0);
     resize(580, 500);
@@ -464,7 +463,7 @@ void TFCenEdit::openTables()
         if (w.parametry) CennikParam_IBQ.open();
         Odswiez();
     } else {
-        selCount_label->setText(Translate(QStringLiteral("Zaznaczone:"), kTxtZaznaczone) + QLatin1Char(' ') +
+        selCount_label->setText(Translate(QStringLiteral("Zaznaczone:"), kTxtZaznaczone).trimmed() + QLatin1Char(' ') +
                                 QString::number(SelList.Count()));
         selCount_label->setVisible(true);
         PageControl1->setCurrentWidget(Ograniczenia_Tab);

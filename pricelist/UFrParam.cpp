@@ -38,7 +38,7 @@ TFrParam::TFrParam(QWidget* parent) : QWidget(parent)
     o.field = QStringLiteral("OPIS");
     o.title = QStringLiteral("Opis");
     o.titleId = 118;
-    o.width = 260;
+    o.width = 200;
     DBGrid1->setColumns({n, w, o});
     lay->addWidget(DBGrid1, 1);
 

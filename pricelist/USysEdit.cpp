@@ -161,8 +161,6 @@ TFSysEdit::TFSysEdit(QWidget* owner, TDokumentMainServices& main)
     Marza_DBEdit->bind(&System_IBQ, QStringLiteral("MARZA"));
     Marza_Btn = new QPushButton(QStringLiteral("="), panel);
     Marza_Btn->setObjectName(QStringLiteral("Marza_Btn"));
-    Marza_Btn->setToolTip(QStringLiteral("Marża znosząca rabat dealerski"));
-    setTextId(Marza_Btn, 9832);
     marzaRow->addWidget(Marza_DBEdit);
     marzaRow->addWidget(new QLabel(QStringLiteral("%"), panel));
     marzaRow->addWidget(Marza_Btn);
@@ -201,6 +199,7 @@ TFSysEdit::TFSysEdit(QWidget* owner, TDokumentMainServices& main)
     platform::connectGuarded(Marza_Btn, &QPushButton::clicked, this, [this] { WyliczMarze(); });
 
     TranslateForm(this);
+    Marza_Btn->setToolTip(Translate(QStringLiteral("Marża znosząca rabat dealerski"), 9832));
     PageControl1->setCurrentIndex(0);
     resize(520, 480);
 }

@@ -104,9 +104,9 @@ TFTypCechaEdit::TFTypCechaEdit(QWidget* owner, TDokumentMainServices& main, zdb:
         cb->bind(&m_lista, field);
         boxes->addWidget(cb);
     };
-    box(Blokada_DBCB, "Blokada_DBCB", QStringLiteral("BLOKADA"), QStringLiteral("Zablokuj"), 569);
+    box(Blokada_DBCB, "Blokada_DBCB", QStringLiteral("BLOKADA"), QStringLiteral("Zablokuj"), 9846);
     box(Rabat_DBCB, "Rabat_DBCB", QStringLiteral("RABAT"), QStringLiteral("Uwzględnij przy Rabacie/dopłacie"), 607);
-    box(Drukuj_DBCB, "Drukuj_DBCB", QStringLiteral("DRUKUJ"), QStringLiteral("Drukuj"), 206);
+    box(Drukuj_DBCB, "Drukuj_DBCB", QStringLiteral("DRUKUJ"), QStringLiteral("Drukuj"), 9845);
     box(DrukRys_DBCB, "DrukRys_DBCB", QStringLiteral("DRUKRYS"), QStringLiteral("Drukuj rysunek"), 484);
     box(DrukujIlosc_DBCB, "DrukujIlosc_DBCB", QStringLiteral("DRUKUJ_ILOSC"), QStringLiteral("Drukuj ilość"), 609);
     box(DrukujCena_DBCB, "DrukujCena_DBCB", QStringLiteral("DRUKUJ_CENA"), QStringLiteral("Drukuj cenę"), 608);
@@ -118,6 +118,7 @@ TFTypCechaEdit::TFTypCechaEdit(QWidget* owner, TDokumentMainServices& main, zdb:
     auto* cz = new QVBoxLayout(czcionka);
     Styl_Label = new QLabel(QStringLiteral("Styl"), czcionka);
     Styl_Label->setObjectName(QStringLiteral("Styl_Label"));
+    setTextId(Styl_Label, 9848);
     cz->addWidget(Styl_Label);
     auto* biu = new QHBoxLayout;
     B_CB = new QCheckBox(QStringLiteral("B"), czcionka);
@@ -133,7 +134,7 @@ TFTypCechaEdit::TFTypCechaEdit(QWidget* owner, TDokumentMainServices& main, zdb:
     cz->addStretch(1);
     ol->addWidget(czcionka);
     PageControl1->addTab(opcje, QStringLiteral("Opcje"));
-    setTextId(opcje, 255);
+    setTextId(opcje, 9847);
 
     auto* h = new QHBoxLayout;
     h->addStretch(1);

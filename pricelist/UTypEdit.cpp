@@ -85,8 +85,7 @@ TFTypEdit::TFTypEdit(QWidget* owner, TDokumentMainServices& main)
     rys_SB = new QToolButton(Ogolne_Tab);
     rys_SB->setObjectName(QStringLiteral("rys_SB"));
     rys_SB->setText(QStringLiteral("..."));
-    rys_SB->setToolTip(QStringLiteral("Rysunek"));
-    setTextId(rys_SB, 87);
+
     auto* symRow = new QHBoxLayout;
     symRow->addWidget(TypSymbol_DBEdit, 1);
     symRow->addWidget(rys_SB);
@@ -144,7 +143,7 @@ TFTypEdit::TFTypEdit(QWidget* owner, TDokumentMainServices& main)
     platform::GridColumn wart;
     wart.field = QStringLiteral("CENNIK_NAZWA");
     wart.title = QStringLiteral("Wartość");
-    wart.titleId = 115;
+    wart.titleId = 249;
     wart.width = 230;
     wart.displayText = platform::GridColumn::questionWhenBlank();
     TypCecha_DBG->setColumns({lp, cecha, wart});
@@ -153,8 +152,7 @@ TFTypEdit::TFTypEdit(QWidget* owner, TDokumentMainServices& main)
     more_btn = new QToolButton(TypCecha_DBG);
     more_btn->setObjectName(QStringLiteral("more_btn"));
     more_btn->setText(QStringLiteral("..."));
-    more_btn->setToolTip(QStringLiteral("Właściwości"));
-    setTextId(more_btn, 9842);
+    more_btn->setProperty("overlayWidth", 22);
     TypCecha_DBG->attachOverlay(more_btn, QStringLiteral("CENNIK_NAZWA"));
     PageControl1->addTab(Cechy_Tab, QStringLiteral("Cechy"));
     setTextId(Cechy_Tab, 605);
@@ -257,6 +255,9 @@ TFTypEdit::TFTypEdit(QWidget* owner, TDokumentMainServices& main)
     });
 
     TranslateForm(this);
+    // Hints of the small buttons (their captions stay "...").
+    more_btn->setToolTip(Translate(QStringLiteral("Właściwości"), 9842));
+    rys_SB->setToolTip(Translate(QStringLiteral("Rysunek"), 87));
     PageControl1->setCurrentIndex(0);
     resize(560, 480);
 }
@@ -323,7 +324,7 @@ void TFTypEdit::openTables()
     TypCecha_cds.open();
     if (akcja == aEdit) WczytajListe();
     if (SelList.Count() > 1) {
-        selCount_label->setText(Translate(QStringLiteral("Zaznaczone:"), kTxtZaznaczone) + QLatin1Char(' ') +
+        selCount_label->setText(Translate(QStringLiteral("Zaznaczone:"), kTxtZaznaczone).trimmed() + QLatin1Char(' ') +
                                 QString::number(SelList.Count()));
         PageControl1->setCurrentWidget(Cechy_Tab);
         PageControl1->setTabVisible(PageControl1->indexOf(Ogolne_Tab), false);

@@ -76,7 +76,7 @@ TFWybierzCeche::TFWybierzCeche(QWidget* owner, TDokumentMainServices& main)
     });
 
     TranslateForm(this);
-    resize(640, 420);
+    resize(720, 440);
     RestoreFormPlacement(this);
 }
 

@@ -77,7 +77,7 @@ TFWybierzWartosc::TFWybierzWartosc(QWidget* owner, TDokumentMainServices& main)
     Cennik_DBG->setColumns({KolumnaWyboru(QStringLiteral("LP"), QStringLiteral("Lp"), 96, 36),
                             KolumnaWyboru(QStringLiteral("CENNIK_SYMBOL"), QStringLiteral("Symbol"), 389, 80),
                             KolumnaWyboru(QStringLiteral("CENNIK_NAZWA"), QStringLiteral("Nazwa"), 115, 200, true),
-                            cena, KolumnaWyboru(QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 111, 50),
+                            cena, KolumnaWyboru(QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 111, 66),
                             KolumnaWyboru(QStringLiteral("JMN"), QStringLiteral("j.m."), 112, 50, true)});
     Cennik_DBG->setDataset(&Cennik_IBQ);
     // An item priced from a table shows the table mark instead of its price.
@@ -112,10 +112,10 @@ TFWybierzWartosc::TFWybierzWartosc(QWidget* owner, TDokumentMainServices& main)
     connect(Cennik_DBG, &platform::DataGrid::cellDoubleClicked, this, [this] { accept(); });
 
     TranslateForm(this);
-    resize(860, 460);
+    resize(1060, 480);
     RestoreFormPlacement(this);
-    const int szerGr = UserIni ? UserIni->readInteger(objectName(), QStringLiteral("Gr_Panel"), 220) : 220;
-    const int szerPodgr = UserIni ? UserIni->readInteger(objectName(), QStringLiteral("grupa_panel"), 220) : 220;
+    const int szerGr = UserIni ? UserIni->readInteger(objectName(), QStringLiteral("Gr_Panel"), 250) : 250;
+    const int szerPodgr = UserIni ? UserIni->readInteger(objectName(), QStringLiteral("grupa_panel"), 250) : 250;
     Splitter1->setSizes({std::max(50, szerGr), std::max(50, szerPodgr), std::max(200, width() - szerGr - szerPodgr)});
 }
 

@@ -65,7 +65,7 @@ TFgrupaEdit::TFgrupaEdit(QWidget* owner, TDokumentMainServices& main)
     lay->addWidget(PageControl1, 1);
     BudujPrzyciski(lay);
     TranslateForm(this);
-    resize(440, 360);
+    resize(500, 380);
 }
 
 TFgrupaEdit::~TFgrupaEdit()

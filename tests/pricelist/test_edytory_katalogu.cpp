@@ -30,6 +30,7 @@
 #include "pricelist/UWybierzCeche.h"
 #include "pricelist/UWybierzWartosc.h"
 #include "pricelist/UgrupaEdit.h"
+#include "drawing/UWybierzRys.h"
 #include "support/GdyPokazany.h"
 #include "support/TestDatabase.h"
 
@@ -571,4 +572,78 @@ TEST_F(Edytory, InstalledHooksOpenTheEditors)
     cennikDialogs() = zapisaneDialogi;
     catalogueEditors() = zapisane;
     EXPECT_EQ(stan(), przed);
+}
+
+TEST_F(Edytory, FeatureListMovesRenumbersPaintsSilverAndRequiresAFeature)
+{
+    db->executeSql("delete from typ_cecha where typ_symbol = 'PCV_DB' and cecha_symbol = 'KLAMKA'", {},
+                   &db->defaultTransaction());
+    db->defaultTransaction().commitRetaining();
+    przed = stan();
+    {
+        TFTypEdit f(nullptr, *main);
+        f.show();
+        f.SelList.AddItem() = {"PCV70", "PCV_O1"};
+        f.SelList.AddItem() = {"PCV70", "PCV_DB"};
+        f.SYS_symbol = "PCV70";
+        f.TYP_symbol = "PCV_O1";
+        f.openTables();
+        ASSERT_TRUE(f.TypCecha_cds.locate("CECHA_SYMBOL", "PROFIL"));
+        const int klamka = [&] {
+            for (int r = 0; r < f.TypCecha_cds.recordCount(); ++r)
+                if (f.TypCecha_cds.valueAt(r, f.TypCecha_cds.fieldIndex("CECHA_SYMBOL")).toString() == "KLAMKA") return r;
+            return -1;
+        }();
+        ASSERT_GE(klamka, 0);
+        EXPECT_EQ(f.TypCecha_DBG->cellFontColor(klamka, "LP"), QColor(0xC0, 0xC0, 0xC0));   // in one of the two
+        EXPECT_FALSE(f.TypCecha_DBG->cellFontColor(klamka + 1, "LP").isValid());
+        f.done(QDialog::Rejected);
+    }
+    gdyPokazany<TFTypEdit>([&](TFTypEdit& f) {
+        f.PageControl1->setCurrentWidget(f.Cechy_Tab);
+        ASSERT_TRUE(f.TypCecha_cds.locate("CECHA_SYMBOL", "PROFIL"));
+        f.TypCecha_DBG->setFocus();
+        QTest::keyClick(f.TypCecha_DBG, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(f.TypCecha_cds.field("CECHA_SYMBOL").asString(), "PROFIL");   // the cursor follows the row
+        EXPECT_EQ(f.TypCecha_cds.recNo(), 1);
+        f.ponumeruj_Action->trigger();
+        EXPECT_EQ(f.TypCecha_cds.field("LP").asInteger(), 2);
+        // A new row without a feature cannot be kept; Anuluj drops it.
+        gdyPokazany<TFTypCechaEdit>([&](TFTypCechaEdit& d) {
+            d.OK_Btn->click();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(jestKomunikat(QStringLiteral("CECHA_SYMBOL")));
+            d.Anuluj_Btn->click();
+        });
+        f.Insert_Action->trigger();
+        EXPECT_EQ(f.TypCecha_cds.recordCount(), 6);
+        f.OK_Btn->click();
+    });
+    EXPECT_TRUE(TFTypEdit::Uruchom(nullptr, *main, aEdit, {{"PCV70", "PCV_O1"}}, "PCV70", "PCV_O1", "PL", 0));
+    EXPECT_EQ(wartosc("select lp from typ_cecha where typ_symbol = 'PCV_O1' and cecha_symbol = 'PROFIL'").toInt(), 2);
+    EXPECT_EQ(wartosc("select lp from typ_cecha where typ_symbol = 'PCV_O1' and cecha_symbol = 'SZYBA'").toInt(), 1);
+    EXPECT_EQ(wartosc("select lp from typ_cecha where typ_symbol = 'PCV_O2' and cecha_symbol = 'PROFIL'").toInt(), 1);
+}
+
+TEST_F(Edytory, ChosenDrawingRenamesANewTypeAndGivesItsNames)
+{
+    gdyPokazany<TFTypEdit>([&](TFTypEdit& f) {
+        TFWybierzRysHook = [&](TFWybierzRys& w) {
+            // Drawings that other types of the system use are not offered.
+            EXPECT_FALSE(w.Rys_IBQ->locate("RYS_SYMBOL", "PCV_O2"));
+            EXPECT_TRUE(w.Rys_IBQ->locate("RYS_SYMBOL", "ALU_O1"));
+            return int(QDialog::Accepted);
+        };
+        f.rys_SB->click();
+        TFWybierzRysHook = nullptr;
+        EXPECT_EQ(f.TypSymbol_DBEdit->text(), QStringLiteral("ALU_O1"));
+        EXPECT_EQ(f.TypNazwa_IBQ.recordCount(),
+                  wartosc("select count(*) from rys_nazwa where rys_symbol = 'ALU_O1'").toInt());
+        f.OK_Btn->click();
+    });
+    EXPECT_TRUE(TFTypEdit::Uruchom(nullptr, *main, aInsert, {}, "PCV70", "PCV_O1", "PL", 3));
+    EXPECT_EQ(wartosc("select lp from typ where sys_symbol = 'PCV70' and typ_symbol = 'ALU_O1'").toInt(), 4);
+    EXPECT_EQ(wartosc("select nazwa from typ_nazwa where sys_symbol = 'PCV70' and typ_symbol = 'ALU_O1' and "
+                      "jezyk = 'PL'").toString(),
+              wartosc("select nazwa from rys_nazwa where rys_symbol = 'ALU_O1' and jezyk = 'PL'").toString());
 }
