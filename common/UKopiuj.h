@@ -38,7 +38,8 @@ enum : int {
     kTxtTransferIndex = 9705,        // "Plik odwołuje się do nieistniejącej pozycji słownika."
     kTxtTransferAborted = 9706,      // "Operacja przerwana"
     kTxtTransferNoFile = 9707,       // "Plik nie zawiera danych."
-    kTxtTransferNotOneDocument = 9708,   // "Plik nie zawiera dokumentu albo zawiera więcej niż jeden dokument."
+    kTxtTransferNotOneDocument = 9708,
+    kTxtWczytywaniePliku = 9709,         // "Wczytywanie pliku %1"   // "Plik nie zawiera dokumentu albo zawiera więcej niż jeden dokument."
 };
 
 // ---- Schema description ------------------------------------------------------
