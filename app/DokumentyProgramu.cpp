@@ -148,10 +148,11 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
         TKopiuj k(u->IBDatabase1());
         k.ZapiszDokument(dokumentId, plik);
     };
-    h.otworzDokument = [u](const QString& plik, int klientId) {
+    h.otworzDokument = [u](const QString& plik, int klientId, const std::function<bool(qint64, qint64)>& postep) {
         TKopiuj k(u->IBDatabase1());
         k.nowyNumer = false;
         k.KLIENT_ID = klientId;
+        k.postep = postep;
         k.otworz(plik, DocumentTransferTables());
         return k.DOKUMENT_ID;
     };

@@ -381,13 +381,18 @@ void TransferRow::put(const QString& col, const QVariant& val)
 
 // ---- Reader --------------------------------------------------------------------------------
 
-TransferContent ReadTransferFile(const QByteArray& data, const TransferSchema& schema, const QStringList& allowed)
+TransferReader::TransferReader(const QByteArray& data, const TransferSchema& schema, const QStringList& allowed)
+    : m_schema(schema), m_allowed(allowed)
 {
-    TransferContent c;
-    TDataFile f;
-    f.SetData(data);
-    enum class Mode { None, Tables, Fields, Row } mode = Mode::None;
-    const TransferTable* table = nullptr;
+    m_file.SetData(data);
+}
+
+qint64 TransferReader::position() const { return m_file.Position(); }
+qint64 TransferReader::size() const { return m_file.Size(); }
+
+bool TransferReader::next(TransferRow& out)
+{
+    TDataFile& f = m_file;
     while (!f.EndOfStream()) {
         int typ = 0;
         QString tag;
@@ -402,33 +407,43 @@ TransferContent ReadTransferFile(const QByteArray& data, const TransferSchema& s
             if (typ == dtString) ok = f.ReadString(value, size);
             else if (typ == dtWideString || typ == dtWideMemo) ok = f.ReadWideString(value, size);
             if (!ok) failCorrupt();
-            if (value == QLatin1String("TABLES")) { mode = Mode::Tables; continue; }
-            if (value == QLatin1String("FIELDS")) { mode = Mode::Fields; continue; }
-            bool num = false;
-            const int idx = value.toInt(&num);
-            if (!num) failCorrupt();
-            if (idx < 0 || idx >= c.tables.size()) failIndex();
-            const QString name = c.tables[idx];
-            table = schema.table(name);
-            if (!containsName(allowed, name) || !table)
-                throw TransferError(Translate(QStringLiteral("Plik zawiera niedozwoloną tabelę: %1"), kTxtTransferTable).arg(name));
-            c.rows.push_back(TransferRow{table->name, {}});
-            mode = Mode::Row;
+            // The row read so far is complete.
+            const bool finished = m_pending;
+            if (finished) out = std::move(m_row);
+            m_pending = false;
+            if (value == QLatin1String("TABLES")) {
+                m_mode = Mode::Tables;
+            } else if (value == QLatin1String("FIELDS")) {
+                m_mode = Mode::Fields;
+            } else {
+                bool num = false;
+                const int idx = value.toInt(&num);
+                if (!num) failCorrupt();
+                if (idx < 0 || idx >= m_tables.size()) failIndex();
+                const QString name = m_tables[idx];
+                m_table = m_schema.table(name);
+                if (!containsName(m_allowed, name) || !m_table)
+                    throw TransferError(Translate(QStringLiteral("Plik zawiera niedozwoloną tabelę: %1"), kTxtTransferTable).arg(name));
+                m_row = TransferRow{m_table->name, {}};
+                m_pending = true;
+                m_mode = Mode::Row;
+            }
+            if (finished) return true;
             continue;
         }
-        switch (mode) {
+        switch (m_mode) {
         case Mode::None: failCorrupt();
-        case Mode::Tables: c.tables << tag; f.Skip(size); break;
-        case Mode::Fields: c.fields << tag; f.Skip(size); break;
+        case Mode::Tables: m_tables << tag; f.Skip(size); break;
+        case Mode::Fields: m_fields << tag; f.Skip(size); break;
         case Mode::Row: {
             bool num = false;
             const int idx = tag.toInt(&num);
             if (!num) failCorrupt();
-            if (idx < 0 || idx >= c.fields.size()) failIndex();
-            const TransferColumn* col = table->column(c.fields[idx]);
+            if (idx < 0 || idx >= m_fields.size()) failIndex();
+            const TransferColumn* col = m_table->column(m_fields[idx]);
             if (!col)
                 throw TransferError(Translate(QStringLiteral("Plik zawiera nieznaną kolumnę %2 w tabeli %1."), kTxtTransferColumn)
-                                        .arg(table->name, c.fields[idx]));
+                                        .arg(m_table->name, m_fields[idx]));
             Raw kind = Raw::Null;
             QVariant in;
             bool ok = false;
@@ -455,42 +470,63 @@ TransferContent ReadTransferFile(const QByteArray& data, const TransferSchema& s
             default: { double d = 0; ok = f.ReadFloat(d, size); kind = Raw::Float; in = d; break; }
             }
             if (!ok) failCorrupt();
-            QVariant out;
-            if (!fitValue(*col, kind, in, out)) failValue(table->name, col->name);
-            c.rows.back().put(col->name, out);
+            QVariant value;
+            if (!fitValue(*col, kind, in, value)) failValue(m_table->name, col->name);
+            m_row.put(col->name, value);
             break;
         }
         }
     }
     if (f.Blad()) failCorrupt();
+    if (!m_pending) return false;
+    out = std::move(m_row);
+    m_pending = false;
+    return true;
+}
+
+TransferContent ReadTransferFile(const QByteArray& data, const TransferSchema& schema, const QStringList& allowed)
+{
+    TransferContent c;
+    TransferReader reader(data, schema, allowed);
+    TransferRow row;
+    while (reader.next(row)) c.rows.push_back(std::move(row));
+    c.tables = reader.tables();
+    c.fields = reader.fields();
     return c;
 }
 
-void checkOneDocument(const std::vector<TransferRow>& rows)
+void OneDocumentCheck::add(const TransferRow& r)
+{
+    if (r.table == QLatin1String("KLIENT")) {
+        ++m_customers;
+    } else if (r.table == QLatin1String("DOKUMENT")) {
+        if (r.get(QStringLiteral("TYP")).toInt() == 3) {
+            if (m_documents == 0) m_rowsBeforeDocument = true;
+            ++m_orders;
+        } else {
+            ++m_documents;
+        }
+    } else if (r.table != QLatin1String("KLIENT_ADRES") && m_documents == 0) {
+        m_rowsBeforeDocument = true;
+    }
+}
+
+void OneDocumentCheck::finish() const
 {
     // A document file holds one document: at most one customer before it, the
     // document row, at most one production order after it (".zlc"), then its
     // positions. Anything else (no document, two documents, a customer with
     // rows of no document) is refused before anything is stored.
-    int customers = 0, documents = 0, orders = 0;
-    bool rowsBeforeDocument = false;
-    for (const TransferRow& r : rows) {
-        if (r.table == QLatin1String("KLIENT")) {
-            ++customers;
-        } else if (r.table == QLatin1String("DOKUMENT")) {
-            if (r.get(QStringLiteral("TYP")).toInt() == 3) {
-                if (documents == 0) rowsBeforeDocument = true;
-                ++orders;
-            } else {
-                ++documents;
-            }
-        } else if (r.table != QLatin1String("KLIENT_ADRES") && documents == 0) {
-            rowsBeforeDocument = true;
-        }
-    }
-    if (documents != 1 || customers > 1 || orders > 1 || rowsBeforeDocument)
+    if (m_documents != 1 || m_customers > 1 || m_orders > 1 || m_rowsBeforeDocument)
         throw TransferError(Translate(QStringLiteral("Plik nie zawiera dokumentu albo zawiera więcej niż jeden dokument."),
                                       kTxtTransferNotOneDocument));
+}
+
+void checkOneDocument(const std::vector<TransferRow>& rows)
+{
+    OneDocumentCheck check;
+    for (const TransferRow& r : rows) check.add(r);
+    check.finish();
 }
 
 // ---- Export / import ------------------------------------------------------------------------
@@ -798,14 +834,38 @@ void TKopiuj::otworz(const QString& fn, const QStringList& allowed)
 
 // Import -----------------------------------------------------------------------------------------
 
+void TKopiuj::krok(qint64 done, qint64 total)
+{
+    if (!postep) return;
+    if (!postep(done, total)) throw TransferError(Translate(QStringLiteral("Operacja przerwana"), kTxtTransferAborted));
+}
+
 void TKopiuj::import(const QStringList& allowed, bool fromFile)
 {
     if (dane.Size() == 0) throw TransferError(Translate(QStringLiteral("Plik nie zawiera danych."), kTxtTransferNoFile));
     const TransferSchema schema = TransferSchema::fromDatabase(m_db, allowed);
-    TransferContent content = ReadTransferFile(dane.stream(), schema, allowed);
-    fieldsList = content.fields;
-    TablesList = content.tables;
-    if (containsName(allowed, QStringLiteral("DOKUMENT"))) checkOneDocument(content.rows);
+    const QByteArray data = dane.stream();
+    // The file is read row by row, twice: first the whole of it is checked
+    // (nothing is stored before it proves sound), then its rows are stored.
+    // Only one row is held at a time, so memory stays near the file's size.
+    // Progress: the check counts for a fifth, the storing for the rest.
+    const qint64 total = std::max<qint64>(1, data.size());
+    constexpr int kRowsPerStep = 256;
+    krok(0, total);
+    {
+        TransferReader check(data, schema, allowed);
+        OneDocumentCheck document;
+        const bool isDocument = containsName(allowed, QStringLiteral("DOKUMENT"));
+        TransferRow row;
+        int n = 0;
+        while (check.next(row)) {
+            if (isDocument) document.add(row);
+            if (++n % kRowsPerStep == 0) krok(check.position() / 5, total);
+        }
+        if (isDocument) document.finish();
+        fieldsList = check.fields();
+        TablesList = check.tables();
+    }
 
     zdb::Transaction& tr = m_db.defaultTransaction();
     tr.ensureStarted();
@@ -814,7 +874,11 @@ void TKopiuj::import(const QStringList& allowed, bool fromFile)
         std::unordered_map<std::string, std::unique_ptr<zdb::Statement>> inserts;
         const bool katalog = TypKopiowania == kTyp || TypKopiowania == kSystem || TypKopiowania == kCennikGR ||
                              TypKopiowania == kCennik || TypKopiowania == kCecha || TypKopiowania == kGr;
-        for (TransferRow& row : content.rows) {
+        TransferReader reader(data, schema, allowed);
+        TransferRow row;
+        int n = 0;
+        while (reader.next(row)) {
+            if (++n % kRowsPerStep == 0) krok(total / 5 + reader.position() * 4 / 5, total);
             bool skip = false;
             if (katalog) remapKatalog(row);
             else remapDokument(row, skip, fromFile);
@@ -830,6 +894,7 @@ void TKopiuj::import(const QStringList& allowed, bool fromFile)
             for (const auto& v : row.values) st->setParam(v.first, v.second);
             st->execute();
         }
+        krok(total, total);
         tr.releaseSavepoint(kSavepoint);
     } catch (...) {
         try {

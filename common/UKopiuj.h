@@ -38,7 +38,8 @@ enum : int {
     kTxtTransferIndex = 9705,        // "Plik odwołuje się do nieistniejącej pozycji słownika."
     kTxtTransferAborted = 9706,      // "Operacja przerwana"
     kTxtTransferNoFile = 9707,       // "Plik nie zawiera danych."
-    kTxtTransferNotOneDocument = 9708,   // "Plik nie zawiera dokumentu albo zawiera więcej niż jeden dokument."
+    kTxtTransferNotOneDocument = 9708,
+    kTxtWczytywaniePliku = 9709,         // "Wczytywanie pliku %1"   // "Plik nie zawiera dokumentu albo zawiera więcej niż jeden dokument."
 };
 
 // ---- Schema description ------------------------------------------------------
@@ -107,6 +108,30 @@ public:
     using AppError::AppError;
 };
 
+// Reads a record transfer file row by row, with the checks of ReadTransferFile.
+class TransferReader {
+public:
+    // `data` and `schema` must outlive the reader.
+    TransferReader(const QByteArray& data, const TransferSchema& schema, const QStringList& allowed);
+    // The next row; false at the end of the file. Raises TransferError.
+    bool next(TransferRow& row);
+    qint64 position() const;
+    qint64 size() const;
+    const QStringList& tables() const { return m_tables; }
+    const QStringList& fields() const { return m_fields; }
+
+private:
+    enum class Mode { None, Tables, Fields, Row };
+    TDataFile m_file;
+    const TransferSchema& m_schema;
+    QStringList m_allowed;
+    QStringList m_tables, m_fields;
+    Mode m_mode = Mode::None;
+    const TransferTable* m_table = nullptr;
+    TransferRow m_row;
+    bool m_pending = false;
+};
+
 // Reads a whole record transfer file. Rows of tables outside `allowed` or of
 // tables `schema` does not describe, unknown columns, indexes outside their
 // dictionary and unfit values raise TransferError; nothing is returned then.
@@ -114,6 +139,16 @@ TransferContent ReadTransferFile(const QByteArray& data, const TransferSchema& s
 // A document file (".dok", ".zlc") holds exactly one document with its
 // customer and positions; anything else raises TransferError.
 void checkOneDocument(const std::vector<TransferRow>& rows);
+// The same, fed one row at a time.
+class OneDocumentCheck {
+public:
+    void add(const TransferRow& row);
+    void finish() const;   // raises TransferError
+
+private:
+    int m_customers = 0, m_documents = 0, m_orders = 0;
+    bool m_rowsBeforeDocument = false;
+};
 
 // ---- Transfer ------------------------------------------------------------------------
 
@@ -162,6 +197,10 @@ public:
     bool nowyNumer = true;
     // The number question; when empty, the installed default (see setDefaultPytanie).
     DokIstniejePytanie pytanie;
+    // Progress of an import (bytes of the file done of all): called now and
+    // then; answering false stops the import, which then raises TransferError
+    // "Operacja przerwana" with everything it stored rolled back.
+    std::function<bool(qint64 done, qint64 total)> postep;
 
     void KopiujTyp(const QString& s_symbol, const QString& t_symbol);
     void KopiujSystem(const QString& s_symbol);
@@ -190,6 +229,7 @@ private:
     void exportDodatek(int id);
     void exportDokument(int id);
     void import(const QStringList& allowed, bool fromFile);
+    void krok(qint64 done, qint64 total);
     void remapKatalog(TransferRow& r);
     void remapDokument(TransferRow& r, bool& skip, bool fromFile);
     void resolveClashes(TransferRow& r);

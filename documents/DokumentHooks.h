@@ -50,10 +50,12 @@ struct TDokumentHooks {
     // The invoice register report.
     std::function<void(QWidget* owner)> okres;
     // Record transfer: a full copy of a document with a new number (its id);
-    // saving a document to a file; opening a document file for a customer (its id).
+    // saving a document to a file; opening a document file for a customer (its id),
+    // reporting progress through `postep` (false from it stops the import).
     std::function<int(int dokumentId, int klientId)> kopiujDokument;
     std::function<void(int dokumentId, const QString& plik)> zapiszDokument;
-    std::function<int(const QString& plik, int klientId)> otworzDokument;
+    std::function<int(const QString& plik, int klientId, const std::function<bool(qint64 done, qint64 total)>& postep)>
+        otworzDokument;
     // Offer to order with KOPIA_OFERTY = 1: exports the offer into memory and
     // returns what imports it back as a separate offer for the customer.
     std::function<std::function<void(int klientId)>(int dokumentId)> kopiaOferty;

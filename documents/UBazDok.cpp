@@ -19,6 +19,8 @@
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "common/UCzekaj.h"
+#include "common/UPostep.h"
+#include "common/UKopiuj.h"
 #include "controls/KXCheckBoxIniFile.h"
 #include "controls/KXIniFile.h"
 #include "controls/KXPanel.h"
@@ -668,9 +670,8 @@ void TFBazDok::OtworzPlik(const QString& plik)
     if (!DokumentHooks().otworzDokument) return;
     int nowy = 0;
     try {
-        TFCzekaj czekaj(this);
-        czekaj.show();
-        nowy = DokumentHooks().otworzDokument(plik, KLIENT_ID);
+        TFPostep postep(this, Translate(QStringLiteral("Wczytywanie pliku %1"), kTxtWczytywaniePliku).arg(plik));
+        nowy = DokumentHooks().otworzDokument(plik, KLIENT_ID, [&postep](qint64 done, qint64 total) { return postep.krok(done, total); });
         m_main.IBTransaction1().commitRetaining();
     } catch (const zdb::DbError& e) {
         m_main.IBTransaction1().rollbackRetaining();

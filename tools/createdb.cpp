@@ -8,7 +8,7 @@
 // drawing-library row and every document window still without a drawing gets
 // one made with the window model, saved as a drawing stream, and the
 // printout templates of the languages PL and EN are written as RTF.
-// --force replaces an existing database file.
+// --force replaces an existing database: only once the new one is whole.
 //
 // A database file is built under a temporary name beside it ("<name>.part")
 // and takes its name only once the whole schema (and the demo, when asked)
@@ -40,9 +40,17 @@ static int usage()
 }
 
 // --check: 0 when the database was built whole (its settings row carries the
-// version, written last), 3 when it was not.
+// version, written last), 3 when it was not: a file whose creation stopped
+// half-way (only "<name>.part" is there, or the version is missing), or a
+// server database without the version.
 static int checkDatabase(const QString& database, const QString& user, const QString& password)
 {
+    const bool embedded = zdb::Database::isEmbeddedPath(database);
+    if (embedded && !QFileInfo::exists(database) && QFileInfo::exists(database + QStringLiteral(".part"))) {
+        std::fprintf(stderr, "%s is an incomplete installation: its creation was interrupted (%s.part)\n",
+                     qPrintable(database), qPrintable(database));
+        return 3;
+    }
     try {
         zdb::Database db;
         db.setParams({database, user, password, QString()});
@@ -476,27 +484,10 @@ int main(int argc, char** argv)
 
     QString target;   // the final file name of an embedded database
     zdb::Database db;
-    try {
-        const bool embedded = zdb::Database::isEmbeddedPath(database);
-        if (embedded) {
-            QFileInfo fi(database);
-            if (fi.exists() && !force) {
-                std::fprintf(stderr, "%s exists; use --force to replace it\n", qPrintable(database));
-                return 1;
-            }
-            QDir().mkpath(fi.absolutePath());
-            target = fi.absoluteFilePath();
-            database = target + QStringLiteral(".part");
-            QFile::remove(database);
-        }
-        db.setParams({database, user, password, QString()});
-        if (!embedded && force) {
-            try {
-                db.connect();
-                db.dropDatabase();
-            } catch (const zdb::DbError&) {
-            }
-        }
+    const bool embedded = zdb::Database::isEmbeddedPath(database);
+    // Builds the whole database under `name`; the version is written last.
+    auto build = [&](const QString& name) {
+        db.setParams({name, user, password, QString()});
         db.createDatabase();
         runFolder(db, sqlDir + "/schema");
         if (demo) {
@@ -507,22 +498,61 @@ int main(int argc, char** argv)
         // Written last: a database with its version is a whole one.
         writeDatabaseVersion(db);
         db.disconnect();
-        if (!target.isEmpty()) {
+    };
+    auto dropIfThere = [&](const QString& name) {
+        try {
+            zdb::Database d;
+            d.setParams({name, user, password, QString()});
+            d.connect();
+            d.dropDatabase();
+            return true;
+        } catch (const zdb::DbError&) {
+            return false;
+        }
+    };
+    QString serverPart;   // the server database built first when one is replaced
+    try {
+        if (embedded) {
+            QFileInfo fi(database);
+            if (fi.exists() && !force) {
+                std::fprintf(stderr, "%s exists; use --force to replace it\n", qPrintable(database));
+                return 1;
+            }
+            QDir().mkpath(fi.absolutePath());
+            target = fi.absoluteFilePath();
+            database = target + QStringLiteral(".part");
+            QFile::remove(database);
+            build(database);
             if (QFileInfo::exists(target) && !QFile::remove(target))
                 throw zdb::DbError(QStringLiteral("%1 cannot be replaced").arg(target));
             if (!QFile::rename(database, target))
                 throw zdb::DbError(QStringLiteral("%1 cannot be renamed to %2").arg(database, target));
+        } else if (force) {
+            // A server database cannot be renamed: the new one is first built
+            // whole beside the old ("<path>.part"); only then is the old one
+            // dropped and built again under its name, and the spare dropped.
+            serverPart = database + QStringLiteral(".part");
+            dropIfThere(serverPart);
+            build(serverPart);
+            dropIfThere(database);
+            build(database);
+            dropIfThere(serverPart);
+            serverPart.clear();
+        } else {
+            build(database);
         }
     } catch (const zdb::DbError& e) {
         std::fprintf(stderr, "zorva-createdb: %s\n", e.message().toUtf8().constData());
-        if (!target.isEmpty()) {
-            try {
-                if (db.connected())
-                    db.disconnect();
-            } catch (...) {
-            }
-            QFile::remove(database);
+        try {
+            if (db.connected())
+                db.disconnect();
+        } catch (...) {
         }
+        if (!target.isEmpty())
+            QFile::remove(database);
+        // A half-built spare on the server goes; the old database was not touched.
+        if (!serverPart.isEmpty() && db.databaseName() == serverPart)
+            dropIfThere(serverPart);
         return 1;
     }
     return 0;

@@ -1,8 +1,9 @@
 /*
   Rows every database needs, demo or not:
   - the single settings row; BAZA_V is the program's major.minor version and
-    is checked at start (zorva-createdb writes the version of the build over
-    the value given here);
+    is checked at start. It stays empty here: zorva-createdb writes the
+    version of the build as its very last step, so a database whose creation
+    stopped half-way has none and is recognised as incomplete;
   - the default document language PL;
   - the base currency (KURS = 1);
   - the VAT rates, one of them the default;
@@ -21,7 +22,7 @@ INSERT INTO USTAWIENIA (ID, DOPLATA_PROC, SPOSOB_WYCENY, RABAT_SZYBA, RABAT_KOLO
 VALUES (GEN_ID(ID_GEN, 1), 0, 0, 0, 0, 0,
   0, '', '', '', '',
   14, 30, 14, 0, 0,
-  0, 0, 0, '7.0', '', '',
+  0, 0, 0, NULL, '', '',
   1, 0, 23, 0);
 
 INSERT INTO JEZYK (JEZYK, DEF) VALUES ('PL', 1);

@@ -628,7 +628,7 @@ TEST_F(DokumentyTest, ASalespersonCannotDeleteAnotherUsersDocument)
 TEST_F(DokumentyTest, DroppedFilesAreCheckedBeforeTheyAreOpened)
 {
     QStringList otwarte;
-    DokumentHooks().otworzDokument = [&otwarte](const QString& plik, int) {
+    DokumentHooks().otworzDokument = [&otwarte](const QString& plik, int, const std::function<bool(qint64, qint64)>&) {
         otwarte << plik;
         return 0;
     };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
@@ -454,6 +455,62 @@ TEST_F(Transfer, DocumentFileMustHoldExactlyOneDocument)
         }
         EXPECT_EQ(counts(*db), before);
     }
+}
+
+// An import reports its progress as it goes, and a stop asked for through it
+// rolls back everything it stored.
+TEST_F(Transfer, ImportReportsProgressAndCanBeStopped)
+{
+    const QStringList tables = {"DOKUMENT", "OKNO"};
+    const QStringList fields = {"DOKUMENT_ID", "TYP", "NR1", "KLIENT_ID", "WALUTA", "OKNO_ID", "LP", "VAT", "NAZWA", "OPIS", "ILOSC"};
+    FileBuilder fb(tables, fields);
+    fb.row("DOKUMENT");
+    fb.f.WriteInteger(fb.tag("DOKUMENT_ID"), 1);
+    fb.f.WriteInteger(fb.tag("TYP"), 0);
+    fb.f.WriteInteger(fb.tag("NR1"), 1);
+    fb.f.WriteInteger(fb.tag("KLIENT_ID"), 1);
+    fb.f.WriteWideString(fb.tag("WALUTA"), "PLN");
+    for (int i = 0; i < 3000; ++i) fb.oldWindow(QString("Okno %1").arg(i));
+    const QString fn = dir.filePath("dlugi.dok");
+    fb.f.FileName = fn;
+    fb.f.Save();
+    const qint64 size = QFileInfo(fn).size();
+
+    const auto before = counts(*db);
+    {
+        TKopiuj k(*db);
+        k.KLIENT_ID = 100;
+        std::vector<std::pair<qint64, qint64>> steps;
+        k.postep = [&](qint64 done, qint64 total) {
+            steps.emplace_back(done, total);
+            return true;
+        };
+        k.otworz(fn, DocumentTransferTables());
+        ASSERT_GT(steps.size(), 10u);
+        for (size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i].second, size);
+            if (i > 0) EXPECT_GE(steps[i].first, steps[i - 1].first);
+        }
+        EXPECT_EQ(steps.front().first, 0);
+        EXPECT_EQ(steps.back().first, size);
+        EXPECT_EQ(count(*db, "select count(*) from okno where dokument_id = :D", {{"D", k.DOKUMENT_ID}}), 3000);
+        db->defaultTransaction().rollbackRetaining();
+    }
+    // Stopped while storing: nothing stays, the caller's own work included.
+    db->executeSql("insert into klient (klient_id, nazwa, adres, miasto, typ) values (90100, 'Nowy', 'A', 'B', 0)");
+    TKopiuj k(*db);
+    k.KLIENT_ID = 100;
+    k.postep = [&](qint64 done, qint64 total) { return done < total / 2; };
+    try {
+        k.otworz(fn, DocumentTransferTables());
+        ADD_FAILURE() << "not stopped";
+    } catch (const TransferError& e) {
+        EXPECT_EQ(e.message(), "Operacja przerwana");
+    }
+    EXPECT_EQ(count(*db, "select count(*) from klient where klient_id = 90100"), 1);
+    auto after = counts(*db);
+    after["KLIENT"] -= 1;
+    EXPECT_EQ(after, before);
 }
 
 TEST(TransferSchemaTest, BuiltInDocumentSchemaMatchesTheDatabase)
