@@ -1,6 +1,7 @@
 #include "common/Common.h"
 
 #include "common/Translate.h"
+#include "platform/ini/ExternalFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
 
@@ -131,12 +132,16 @@ bool LoadBitmapFromField(const QByteArray& blob, QImage& bitmap)
 
 void LoadZlibFile(const QString& fileName, QIODevice& stream, qint64 maxSize)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(Translate(QStringLiteral("Nie można otworzyć pliku: %1"), kTxtFileOpen).arg(fileName));
-    if (f.size() > maxSize)
+    // A regular file only, checked before it is opened, and never more than
+    // the cap, neither packed nor inflated.
+    QByteArray in;
+    switch (platform::readExternalFile(fileName, maxSize, in)) {
+    case platform::ExternalFileError::None: break;
+    case platform::ExternalFileError::TooLarge:
         throw AppError(Translate(QStringLiteral("Rozpakowane dane są za duże: %1"), kTxtZlibTooLarge).arg(fileName));
-    const QByteArray in = f.readAll();
+    default:
+        throw AppError(Translate(QStringLiteral("Nie można otworzyć pliku: %1"), kTxtFileOpen).arg(fileName));
+    }
     const auto corrupt = [&] {
         return AppError(Translate(QStringLiteral("Plik jest uszkodzony lub niekompletny: %1"), kTxtZlibCorrupt)
                             .arg(fileName));

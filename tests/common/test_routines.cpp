@@ -4,6 +4,7 @@
 #include "common/Translate.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
+#include "support/OutsideFiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <zlib.h>
+
+
 
 TEST(Versions, ParseStopsAtTheFirstPartThatIsNoNumber)
 {
@@ -200,6 +203,17 @@ TEST(LoadZlibFile, InflatesIntoTheStreamAndRejectsBadInput)
     EXPECT_THROW(LoadZlibFile(writeTemp(dir, "big", zlibCompress(QByteArray(1 << 20, 'x'))), out, 1000), AppError);
     // The default limit fits a price-list package, far below gigabytes.
     EXPECT_LE(kZlibFileMaxSize, qint64(256) << 20);
+
+    // A package named by a FIFO or a device is refused at once (it hung on
+    // the FIFO and read /dev/zero until the memory ran out), as is a file
+    // larger than the cap before it is read.
+    testing_support::OutsideFiles outside;
+    for (const auto& [what, name] : outside.hostile())
+        testing_support::returnsAtOnce(what, [&] { EXPECT_THROW(LoadZlibFile(name, out), AppError) << what; });
+    const QString big = writeTemp(dir, "big.cen", z);
+    EXPECT_THROW(LoadZlibFile(big, out, z.size() - 1), AppError);
+    EXPECT_NO_THROW(LoadZlibFile(big, out, payload.size()));
+    EXPECT_THROW(LoadZlibFile(big, out, payload.size() - 1), AppError);
 }
 
 TEST(Pictures, LoadsJpegBmpPngAndRejectsDamagedOnes)
