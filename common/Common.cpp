@@ -11,9 +11,11 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <cmath>
+#include <memory>
 #include <zlib.h>
 
 QString UiLanguageCode = QStringLiteral("PL");
@@ -218,7 +220,19 @@ QString FileNameFromUrl(const QString& url)
 
 QString GetTempDir()
 {
-    QString t = QDir::tempPath();
+    // Made once, on first use: mkdtemp's exclusive creation under a name no
+    // one can guess, owner-only, so no one else can read what the program puts
+    // there or plant a link under a name it will write. The folder goes with
+    // everything in it when the program ends.
+    static const std::unique_ptr<QTemporaryDir> dir = [] {
+        auto d = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("ZORVA500-XXXXXX")));
+        if (d->isValid())
+            QFile::setPermissions(d->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return d;
+    }();
+    if (!dir->isValid())
+        throw AppError(QStringLiteral("Cannot create a temporary folder in %1: %2").arg(QDir::tempPath(), dir->errorString()));
+    QString t = dir->path();
     if (!t.endsWith('/')) t += '/';
     return t;
 }

@@ -93,7 +93,10 @@ bool IsNewerVersion(const QString& current, const QString& candidate);
 // The text after the last "/" (the whole text when there is none).
 QString FileNameFromUrl(const QString& url);
 
-// The temporary folder, with a trailing "/".
+// The program's private temporary folder, with a trailing "/": made on first
+// use under the system's temporary folder, exclusively and owner-only (0700),
+// and removed with its files when the program ends. Raises AppError when it
+// cannot be made.
 QString GetTempDir();
 // Folders by their Windows CSIDL: 26 (application data) is the user's
 // configuration folder, 5 (documents) and 0/16 (desktop) the user's folders.
