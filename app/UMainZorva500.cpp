@@ -234,6 +234,16 @@ void TFMainZorva500::FormActivate()
     CennikUpdate_Panel->setEnabled(false);
     CennikUpdate_Panel->hide();
     if (!FMainDM || !FMainDM->Ustawienia_IBQ.isOpen()) return;
+    // The price-list version may have been changed elsewhere since (the
+    // version tool, another workstation): the settings row is read again,
+    // unless someone is editing it.
+    if (!FMainDM->Ustawienia_IBQ.isEditing()) {
+        try {
+            FMainDM->Ustawienia_IBQ.reopen();
+        } catch (const std::exception&) {
+            // Not read: the label keeps the version last read.
+        }
+    }
     refreshCennikLabel();
     setMinimumHeight(220);
     const QString selLng = UserIni ? UserIni->readString(QStringLiteral("opcje"), QStringLiteral("SelLng"), QStringLiteral("PL"))
