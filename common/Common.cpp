@@ -182,6 +182,18 @@ void LoadZlibFile(const QString& fileName, QIODevice& stream, qint64 maxSize)
     stream.seek(0);
 }
 
+bool IsPriceListFileName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 200 || name.startsWith(QLatin1Char('.')) || name.trimmed() != name)
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Other_Format)
+            return false;
+    const QString ext = name.section(QLatin1Char('.'), -1).toUpper();
+    return name.contains(QLatin1Char('.')) && name.size() > 4 && (ext == QLatin1String("CEN") || ext == QLatin1String("XML"));
+}
+
 void ParseVersion(const QString& text, int& major, int& minor, int& release)
 {
     major = minor = release = 0;

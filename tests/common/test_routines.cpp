@@ -221,6 +221,21 @@ TEST(LoadZlibFile, InflatesIntoTheStreamAndRejectsBadInput)
     EXPECT_THROW(LoadZlibFile(big, out, payload.size() - 1), AppError);
 }
 
+// The names a price-list download may be saved under: a plain file name of a
+// package or a names file, nothing the server could use to reach another file.
+TEST(PriceListFiles, OnlyPlainNamesWithAPriceListExtension)
+{
+    struct Case { const char* name; bool ok; };
+    const Case cases[] = {
+        {"CENNIK_13.CEN", true}, {"cennik 2027.cen", true}, {"nazwy_EN.xml", true}, {"Ceny.Xml", true},
+        {"ZORVA500.INI", false}, {"demo.fdb", false}, {".bashrc", false}, {".cen", false}, {"CEN", false},
+        {"../x.cen", false}, {"a/x.cen", false}, {"a\\x.cen", false}, {"C:x.cen", false}, {"x.cen.exe", false},
+        {"x.cen ", false}, {" x.cen", false}, {"x\nz.cen", false}, {"x\u202Egpj.cen", false}, {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsPriceListFileName(QString::fromUtf8(c.name)), c.ok) << c.name;
+    EXPECT_EQ(kPriceListFileMaxSize, kZlibFileMaxSize);
+}
+
 // The program's temporary folder (e-mailed printouts go there): private to the
 // running program, made exclusively, owner-only, gone when the program ends.
 TEST(TempDir, PrivateToTheProgramAndRemovedAtExit)
