@@ -11,7 +11,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Services.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -74,17 +77,42 @@ static QString errorText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// A backup holds the whole database: the embedded engine writes it in this
+// process, into a file made owner-only (0600) before the first byte goes in,
+// so it is never readable by others, not even while it is written.
+static bool prepareOwnerOnly(const QString& file, bool* created, QString* error)
+{
+    const QByteArray path = QFile::encodeName(file);
+    *created = !QFileInfo::exists(file);
+    // Not truncated here: a run that fails before it starts keeps what was there.
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        *error = QStringLiteral("%1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
 BackupOutcome RunBackup(const QString& databaseName, const QString& password, const QString& file, const LineSink& onLine)
 {
     BackupOutcome r;
     const BackupTarget t = BackupTargetOf(databaseName);
-    const StdinFromNull quiet(t.host.isEmpty());
+    const bool local = t.host.isEmpty();
+    const StdinFromNull quiet(local);
+    bool created = false;
+    if (local && !prepareOwnerOnly(file, &created, &r.error)) return r;
     try {
         zdb::ServiceManager sm(t.host, QStringLiteral("SYSDBA"), password);
         sm.backup(t.path, file, onLine);
         r.ok = true;
     } catch (const std::exception& e) {
         r.error = errorText(e);
+    }
+    if (local) {
+        if (!r.ok && created) QFile::remove(file);
+        else if (r.ok) QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     }
     return r;
 }

@@ -54,10 +54,7 @@ QStringList PolecenieEmail(const QString& plik, const QString& adres)
     return args;
 }
 
-namespace {
-
-// A file in the temporary folder named after the open document.
-QString plikTymczasowy(TTypDok typ, const QString& rozszerzenie)
+QString PlikWydrukuDoWyslania(TTypDok typ, const QString& rozszerzenie)
 {
     QString nr;
     if (FDokumentDM) {
@@ -71,8 +68,6 @@ QString plikTymczasowy(TTypDok typ, const QString& rozszerzenie)
     if (nr.isEmpty()) nr = QStringLiteral("dokument");
     return QDir(GetTempDir()).filePath(DocumentKindText(typ).replace(' ', '_') + '_' + nr + rozszerzenie);
 }
-
-}  // namespace
 
 void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
 {
@@ -97,8 +92,8 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
         } zwolnij;
         druk.SetTypWydruku(typ);
         const TprintMode tryb = TrybWydruku(wydruk);
-        if (tryb == pmSaveDoc) druk.FileName = plikTymczasowy(typ, QStringLiteral(".docx"));
-        if (tryb == pmSavePdf) druk.FileName = plikTymczasowy(typ, QStringLiteral(".pdf"));
+        if (tryb == pmSaveDoc) druk.FileName = PlikWydrukuDoWyslania(typ, QStringLiteral(".docx"));
+        if (tryb == pmSavePdf) druk.FileName = PlikWydrukuDoWyslania(typ, QStringLiteral(".pdf"));
         druk.drukuj(tryb);
         if (tryb == pmPreview) druk.exec();
         plik = druk.FileName;

@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 
 #include "common/Common.h"
+#include "common/Options.h"
 #include "common/Translate.h"
 #include "platform/ini/IniFile.h"
 #include "platform/net/Http.h"
@@ -115,7 +116,10 @@ QString UpdateLinkCaption(bool program, const QString& version)
 
 QString ProgramVersionFileUrl()
 {
-    return QStringLiteral("https://update.zorva500.example/zorva500_7/zorva500.ver");
+    QString server = OpenSetupIni()->readString(QStringLiteral("Update"), QStringLiteral("Server")).trimmed();
+    if (!znet::isWebUrl(server)) server = QStringLiteral("https://update.zorva500.example");
+    while (server.endsWith(QLatin1Char('/'))) server.chop(1);
+    return server + QStringLiteral("/zorva500_7/zorva500.ver");
 }
 
 QString ProgramUpdateBrowserUrl(const QByteArray& versionFile, const QString& language)

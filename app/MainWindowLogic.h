@@ -52,7 +52,9 @@ UpdateCheckResult RunUpdateCheck(const UpdateCheckInput& in, const FetchFn& fetc
 // Caption of an update panel's link: the notice, " v" + version, a line break and text 589.
 QString UpdateLinkCaption(bool program, const QString& version);
 
-// Address of the program's version file on the maker's update server.
+// Address of the program's version file: the path "/zorva500_7/zorva500.ver"
+// on the update server, which is the maker's unless the setup INI [Update]
+// `Server` names another (an http or https address, perhaps with a folder).
 QString ProgramVersionFileUrl();
 
 // The address the program-update link opens in the browser: the "url" of the

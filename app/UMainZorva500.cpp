@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QUrl>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -234,6 +235,16 @@ void TFMainZorva500::FormActivate()
     CennikUpdate_Panel->setEnabled(false);
     CennikUpdate_Panel->hide();
     if (!FMainDM || !FMainDM->Ustawienia_IBQ.isOpen()) return;
+    // The price-list version may have been changed elsewhere since (the
+    // version tool, another workstation): the settings row is read again,
+    // unless someone is editing it.
+    if (!FMainDM->Ustawienia_IBQ.isEditing()) {
+        try {
+            FMainDM->Ustawienia_IBQ.reopen();
+        } catch (const std::exception&) {
+            // Not read: the label keeps the version last read.
+        }
+    }
     refreshCennikLabel();
     setMinimumHeight(220);
     const QString selLng = UserIni ? UserIni->readString(QStringLiteral("opcje"), QStringLiteral("SelLng"), QStringLiteral("PL"))
@@ -367,8 +378,9 @@ void TFMainZorva500::CennikUpdate_KXLinkClick()
         return;
     }
     const QString url = upd.UpdateURL();
+    // The server names the file, but only a price-list file is saved.
     const QString name = DownloadFileName(url);
-    if (!znet::isWebUrl(url) || name.isEmpty()) {
+    if (!znet::isWebUrl(url) || !IsPriceListFileName(name)) {
         ShowError(Translate(QStringLiteral("Nieprawidłowy adres w pliku wersji: %1"), 9203).arg(url));
         return;
     }
@@ -376,6 +388,16 @@ void TFMainZorva500::CennikUpdate_KXLinkClick()
                                             : QString();
     if (folder.isEmpty()) return;
     const QString target = QDir(folder).filePath(name);
+    const QFileInfo existing(target);
+    if (existing.isSymLink() || (existing.exists() && !existing.isFile())) {
+        ShowError(Translate(QStringLiteral("Nie można zapisać pliku %1: to nie jest zwykły plik."), kTxtDownloadNotAFile).arg(target));
+        return;
+    }
+    if (existing.exists() &&
+        platform::messageService().ask(platform::MessageIcon::Question, windowTitle(),
+                                       Translate(QStringLiteral("Plik %1 już istnieje. Czy chcesz go zastąpić?"), kTxtDownloadReplace).arg(target),
+                                       platform::MessageButtons::YesNo, platform::MessageAnswer::No) != platform::MessageAnswer::Yes)
+        return;
     const bool done = downloadHook ? downloadHook(url, target) : upd.StartDownload(target) == TFUpdate::mrOK;
     if (!done || !importCennikHook) return;
     const auto answer = platform::messageService().ask(platform::MessageIcon::Question, windowTitle(),

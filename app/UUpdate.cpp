@@ -62,6 +62,7 @@ TFUpdate::TFUpdate(QWidget* parent) : QDialog(parent)
     TranslateForm(this);
 
     URLToFileVer = ProgramVersionFileUrl();
+    MaxFileSize = kPriceListFileMaxSize;
     fetch = [](const QString& url, QByteArray& body) { return znet::httpGet(url, body, 30, nullptr, 1024 * 1024, requestOptions()); };
     openUrlHook = [](const QString& url) { QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode)); };
 }
@@ -131,9 +132,10 @@ int TFUpdate::StartDownload(const QString& FileNameToSave)
     znet::Canceller* cancel = m_cancel.get();
     QPointer<TFUpdate> self(this);
     const QString target = FileNameToSave;
-    m_worker = QThread::create([self, cancel, url, target] {
+    const qint64 maxBytes = MaxFileSize;
+    m_worker = QThread::create([self, cancel, url, target, maxBytes] {
         const znet::HttpResult r = znet::httpDownload(
-            url, target,
+            url, target, maxBytes,
             [self](qint64 received, qint64 total) {
                 QMetaObject::invokeMethod(self, [self, received, total] {
                     if (!self || total <= 0 || total > std::numeric_limits<int>::max()) return;

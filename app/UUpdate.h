@@ -18,7 +18,9 @@ class QThread;
 
 // Text ids of the update form's messages.
 enum : int {
-    kTxtUpdateFetch = 9741,   // "Nie można pobrać pliku wersji: %1"
+    kTxtUpdateFetch = 9741,        // "Nie można pobrać pliku wersji: %1"
+    kTxtDownloadReplace = 9941,    // "Plik %1 już istnieje. Czy chcesz go zastąpić?"
+    kTxtDownloadNotAFile = 9942,   // "Nie można zapisać pliku %1: to nie jest zwykły plik."
 };
 
 class TFUpdate : public QDialog {
@@ -38,6 +40,7 @@ public:
     QString URLToFileVer;     // the version file; the program's by default
     QStringList FFileVer;     // its lines
     QString FFileNameToSave;  // the target of a download
+    qint64 MaxFileSize;       // a download that is larger fails; a price-list file's cap by default
 
     // GET of a version file (tests replace it).
     std::function<znet::HttpResult(const QString& url, QByteArray& body)> fetch;

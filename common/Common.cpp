@@ -1,6 +1,7 @@
 #include "common/Common.h"
 
 #include "common/Translate.h"
+#include "platform/ini/ExternalFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
 
@@ -10,9 +11,11 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <cmath>
+#include <memory>
 #include <zlib.h>
 
 QString UiLanguageCode = QStringLiteral("PL");
@@ -131,12 +134,16 @@ bool LoadBitmapFromField(const QByteArray& blob, QImage& bitmap)
 
 void LoadZlibFile(const QString& fileName, QIODevice& stream, qint64 maxSize)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(Translate(QStringLiteral("Nie można otworzyć pliku: %1"), kTxtFileOpen).arg(fileName));
-    if (f.size() > maxSize)
+    // A regular file only, checked before it is opened, and never more than
+    // the cap, neither packed nor inflated.
+    QByteArray in;
+    switch (platform::readExternalFile(fileName, maxSize, in)) {
+    case platform::ExternalFileError::None: break;
+    case platform::ExternalFileError::TooLarge:
         throw AppError(Translate(QStringLiteral("Rozpakowane dane są za duże: %1"), kTxtZlibTooLarge).arg(fileName));
-    const QByteArray in = f.readAll();
+    default:
+        throw AppError(Translate(QStringLiteral("Nie można otworzyć pliku: %1"), kTxtFileOpen).arg(fileName));
+    }
     const auto corrupt = [&] {
         return AppError(Translate(QStringLiteral("Plik jest uszkodzony lub niekompletny: %1"), kTxtZlibCorrupt)
                             .arg(fileName));
@@ -173,6 +180,18 @@ void LoadZlibFile(const QString& fileName, QIODevice& stream, qint64 maxSize)
 
     if (stream.write(out) != out.size()) throw corrupt();
     stream.seek(0);
+}
+
+bool IsPriceListFileName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 200 || name.startsWith(QLatin1Char('.')) || name.trimmed() != name)
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Other_Format)
+            return false;
+    const QString ext = name.section(QLatin1Char('.'), -1).toUpper();
+    return name.contains(QLatin1Char('.')) && name.size() > 4 && (ext == QLatin1String("CEN") || ext == QLatin1String("XML"));
 }
 
 void ParseVersion(const QString& text, int& major, int& minor, int& release)
@@ -213,7 +232,19 @@ QString FileNameFromUrl(const QString& url)
 
 QString GetTempDir()
 {
-    QString t = QDir::tempPath();
+    // Made once, on first use: mkdtemp's exclusive creation under a name no
+    // one can guess, owner-only, so no one else can read what the program puts
+    // there or plant a link under a name it will write. The folder goes with
+    // everything in it when the program ends.
+    static const std::unique_ptr<QTemporaryDir> dir = [] {
+        auto d = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("ZORVA500-XXXXXX")));
+        if (d->isValid())
+            QFile::setPermissions(d->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return d;
+    }();
+    if (!dir->isValid())
+        throw AppError(QStringLiteral("Cannot create a temporary folder in %1: %2").arg(QDir::tempPath(), dir->errorString()));
+    QString t = dir->path();
     if (!t.endsWith('/')) t += '/';
     return t;
 }

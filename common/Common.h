@@ -85,6 +85,14 @@ bool LoadBitmapFromField(const QByteArray& blob, QImage& bitmap);
 inline constexpr qint64 kZlibFileMaxSize = qint64(256) << 20;
 void LoadZlibFile(const QString& fileName, QIODevice& stream, qint64 maxSize = kZlibFileMaxSize);
 
+// Price-list files that come from outside: a package (".CEN") or a names file
+// (".XML"). None is read or downloaded beyond this size.
+inline constexpr qint64 kPriceListFileMaxSize = kZlibFileMaxSize;
+// True for a plain file name (no folder, not hidden, no control character)
+// with a price-list extension, ".CEN" or ".XML" in any case: the only names a
+// price-list download may be saved under.
+bool IsPriceListFileName(const QString& name);
+
 // "major.minor.release" after trimming; parsing stops at the first part that
 // is not an integer, keeping what came before. Never raises.
 void ParseVersion(const QString& text, int& major, int& minor, int& release);
@@ -93,7 +101,10 @@ bool IsNewerVersion(const QString& current, const QString& candidate);
 // The text after the last "/" (the whole text when there is none).
 QString FileNameFromUrl(const QString& url);
 
-// The temporary folder, with a trailing "/".
+// The program's private temporary folder, with a trailing "/": made on first
+// use under the system's temporary folder, exclusively and owner-only (0700),
+// and removed with its files when the program ends. Raises AppError when it
+// cannot be made.
 QString GetTempDir();
 // Folders by their Windows CSIDL: 26 (application data) is the user's
 // configuration folder, 5 (documents) and 0/16 (desktop) the user's folders.

@@ -1,4 +1,5 @@
 #include "common/DataFile.h"
+#include "platform/ini/ExternalFile.h"
 
 #include <sys/stat.h>
 
@@ -408,24 +409,12 @@ void TDataFile::Load()
 void TDataFile::Load(qint64 maxSize)
 {
     // Only a regular file: a FIFO or a device would be read until killed.
-    struct stat st {};
-    if (::stat(QFile::encodeName(FileName).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    QByteArray all;
+    QString detail;
+    const platform::ExternalFileError e = platform::readExternalFile(FileName, maxSize, all, &detail);
+    if (e != platform::ExternalFileError::None)
         throw TDataFileError({kTxtDataFileOpen, QStringLiteral("Nie można otworzyć pliku."),
-                              FileName + QStringLiteral(": not a regular file")});
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw TDataFileError({kTxtDataFileOpen, QStringLiteral("Nie można otworzyć pliku."),
-                              FileName + QStringLiteral(": ") + f.errorString()});
-    if (f.size() > maxSize)
-        throw TDataFileError({kTxtDataFileOpen, QStringLiteral("Nie można otworzyć pliku."),
-                              FileName + QStringLiteral(": file too large")});
-    QByteArray all = f.read(maxSize + 1);
-    if (all.size() > maxSize)
-        throw TDataFileError({kTxtDataFileOpen, QStringLiteral("Nie można otworzyć pliku."),
-                              FileName + QStringLiteral(": file too large")});
-    if (f.error() != QFileDevice::NoError)
-        throw TDataFileError({kTxtDataFileOpen, QStringLiteral("Nie można otworzyć pliku."),
-                              FileName + QStringLiteral(": ") + f.errorString()});
+                              platform::externalFileErrorText(e, FileName, detail)});
     SetData(all);
 }
 

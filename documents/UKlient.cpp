@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -392,8 +393,11 @@ void TFKlient::ZapiszExecute()
         for (int c : cols) values << model->displayText(r, c);
         lines << values;
     }
-    QFile f(name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(klient::csv(titles, lines)) < 0)
+    // Written beside the old file and put in its place when complete: a failed
+    // write leaves the old file as it was, never half a list.
+    const QByteArray data = klient::csv(titles, lines);
+    QSaveFile f(name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
         ShowError(f.errorString());
 }
 

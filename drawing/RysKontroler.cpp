@@ -6,6 +6,7 @@
 #include "drawing/FrameShapes.h"
 #include "drawing/Layout.h"
 #include "drawing/Polygon.h"
+#include "platform/ini/ExternalFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
 
@@ -19,6 +20,8 @@
 using geom::Zaokraglij;
 
 namespace {
+// The largest picture file put into a drawing.
+constexpr qint64 kMaxPictureFileBytes = qint64(16) << 20;
 constexpr int kLeft = 100;
 constexpr int kTop = 70;
 
@@ -369,9 +372,11 @@ void TRysKontroler::MyszPuszczona(QPoint p)
 
 bool TRysKontroler::wczytajObrazek(const QString& fn, StoredPicture& pic)
 {
-    QFile f(fn);
+    // A regular file of a picture's size only: never a FIFO or a device.
+    QByteArray data;
     TDataFileBlad b;
-    if (!f.open(QIODevice::ReadOnly) || !pic.setFromFileData(f.readAll(), &b)) {
+    if (platform::readExternalFile(fn, kMaxPictureFileBytes, data) != platform::ExternalFileError::None ||
+        !pic.setFromFileData(data, &b)) {
         zglos(kTxtRysObrazek, QStringLiteral("Nie można wczytać obrazka z pliku %1."),
               QFileInfo(fn).fileName() + (b.jest() ? QStringLiteral("\n") + Translate(b.tekst, b.id) : QString()));
         return false;

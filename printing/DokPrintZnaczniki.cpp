@@ -9,6 +9,7 @@
 #include "documents/DokumentDM.h"
 #include "documents/LiczbaTekst.h"
 #include "platform/db/Dataset.h"
+#include "platform/ini/ExternalFile.h"
 #include "platform/richtext/DocumentIO.h"
 #include "printing/Uslownie.h"
 
@@ -108,18 +109,15 @@ void DokPrintEngine::InsertFileBlock(RichDocument& block)
     // the reason, never its bytes and never an empty block.
     QString reason;
     QByteArray data;
-    if (!info.isFile()) {
-        reason = uiText(QStringLiteral("to nie jest plik"), kTxtNotAFile);
-    } else if (info.size() > kMaxFileBlock) {
-        reason = uiText(QStringLiteral("plik jest za duży"), kTxtFileTooLarge);
-    } else {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            reason = f.errorString();
-        else
-            data = f.readAll();
-        if (reason.isEmpty() && !data.trimmed().startsWith("{\\rtf"))
+    QString detail;
+    switch (platform::readExternalFile(path, kMaxFileBlock, data, &detail)) {
+    case platform::ExternalFileError::None:
+        if (!data.trimmed().startsWith("{\\rtf"))
             reason = uiText(QStringLiteral("plik nie jest w formacie RTF"), kTxtFileNotRtf);
+        break;
+    case platform::ExternalFileError::NotRegular: reason = uiText(QStringLiteral("to nie jest plik"), kTxtNotAFile); break;
+    case platform::ExternalFileError::TooLarge: reason = uiText(QStringLiteral("plik jest za duży"), kTxtFileTooLarge); break;
+    default: reason = detail.isEmpty() ? QStringLiteral("?") : detail; break;
     }
     if (reason.isEmpty()) {
         try {

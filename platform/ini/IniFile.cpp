@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <map>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -139,15 +140,30 @@ void IniFile::saveLocked()
         throw IniError(QStringLiteral("Cannot write %1: the folder does not exist").arg(m_fileName));
     const bool existed = fi.exists();
     const QFile::Permissions perms = existed ? QFile::permissions(m_fileName) : QFile::Permissions();
+    // A file that holds a password is owner-only on every save, whatever mode
+    // it had: the new file is made so before anything is written into it.
+    const bool secret = holdsPasswordLocked();
     QSaveFile out(m_fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || (secret && ::fchmod(out.handle(), S_IRUSR | S_IWUSR) != 0) ||
+        out.write(data) != data.size() || !out.commit())
         throw IniError(QStringLiteral("Cannot write %1: %2").arg(m_fileName, out.errorString()));
-    if (existed) QFile::setPermissions(m_fileName, perms);
+    if (secret)
+        QFile::setPermissions(m_fileName, QFile::ReadOwner | QFile::WriteOwner);
+    else if (existed)
+        QFile::setPermissions(m_fileName, perms);
 
     QFileInfo after(m_fileName);
     m_exists = true;
     m_size = after.size();
     m_modified = after.lastModified();
+}
+
+bool IniFile::holdsPasswordLocked() const
+{
+    for (const Line& l : m_lines)
+        if (l.kind == Line::Key && l.name.contains(QLatin1String("pass"), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 int IniFile::findSectionLocked(const QString& section) const

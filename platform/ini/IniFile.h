@@ -11,6 +11,8 @@
 //   appending a key/section) and keeping every other line as it was.
 // - Booleans are written as 1/0 and read as integers (non-zero = true);
 //   integers that do not parse give the default.
+// - A file holding a password (a key whose name contains "pass") is saved
+//   owner-only (0600) on every write; other files keep their mode.
 // - Files are UTF-8. A file that is not valid UTF-8 is read byte for byte
 //   (Latin-1) so that rewriting it never replaces bytes.
 //
@@ -86,6 +88,9 @@ private:
 
     void refreshLocked() const;
     void saveLocked();
+    // Whether a key names a password ("password", "pass", "AdminPassword"):
+    // such a file is saved owner-only (0600).
+    bool holdsPasswordLocked() const;
     int findSectionLocked(const QString& section) const;            // index of the header line, -1
     int findKeyLocked(int sectionLine, const QString& key) const;    // index of the key line, -1
     bool lookupLocked(const QString& section, const QString& key, QString& value) const;

@@ -1,6 +1,6 @@
 #include "platform/net/Http.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
@@ -19,7 +19,7 @@ void initCurl()
 
 struct Sink {
     QByteArray* body = nullptr;
-    QFile* file = nullptr;
+    QFileDevice* file = nullptr;
     qint64 max = 0;
     qint64 received = 0;
     bool tooLarge = false;
@@ -37,6 +37,7 @@ size_t onData(char* ptr, size_t size, size_t nmemb, void* user)
         if (s->max > 0 && s->received + static_cast<qint64>(n) > s->max) { s->tooLarge = true; return 0; }
         s->body->append(ptr, static_cast<qsizetype>(n));
     } else if (s->file) {
+        if (s->max > 0 && s->received + static_cast<qint64>(n) > s->max) { s->tooLarge = true; return 0; }
         if (s->file->write(ptr, static_cast<qint64>(n)) != static_cast<qint64>(n)) { s->writeFailed = true; return 0; }
     }
     s->received += static_cast<qint64>(n);
@@ -88,6 +89,8 @@ HttpResult perform(const QString& url, Sink& sink, int timeoutSeconds, const Req
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &sink);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, err);
+    // An answer that announces more than may be taken is refused at once.
+    if (sink.max > 0) curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.max));
     curl_easy_setopt(c, CURLOPT_USERAGENT, options.userAgent.isEmpty() ? "ZORVA500" : options.userAgent.constData());
     curl_slist* headers = nullptr;
     const QByteArray accept = "Accept: " + options.accept;
@@ -106,7 +109,10 @@ HttpResult perform(const QString& url, Sink& sink, int timeoutSeconds, const Req
     if (headers) curl_slist_free_all(headers);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
     curl_easy_cleanup(c);
-    if (sink.tooLarge) { r.error = QStringLiteral("The answer is too large"); return r; }
+    if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        r.error = QStringLiteral("The answer is larger than %1 bytes").arg(sink.max);
+        return r;
+    }
     if (sink.writeFailed) { r.error = QStringLiteral("Cannot write the downloaded file"); return r; }
     if (rc != CURLE_OK) {
         r.error = (sink.cancel && sink.cancel->load()) ? QStringLiteral("Cancelled")
@@ -158,28 +164,28 @@ HttpResult httpGet(const QString& url, QByteArray& body, int timeoutSeconds, con
     return perform(url, s, timeoutSeconds, options);
 }
 
-HttpResult httpDownload(const QString& url, const QString& target, const Progress& progress,
+HttpResult httpDownload(const QString& url, const QString& target, qint64 maxBytes, const Progress& progress,
                         const std::atomic<bool>* cancel, int timeoutSeconds, const RequestOptions& options)
 {
-    const QString part = target + QStringLiteral(".part");
-    QFile f(part);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QSaveFile f(target);
+    if (!f.open(QIODevice::WriteOnly)) {
         HttpResult r;
-        r.error = QStringLiteral("Cannot write %1").arg(part);
+        r.error = QStringLiteral("Cannot write %1: %2").arg(target, f.errorString());
         return r;
     }
     Sink s;
     s.file = &f;
+    s.max = maxBytes;
     s.cancel = cancel;
     s.progress = &progress;
     HttpResult r = perform(url, s, timeoutSeconds, options);
-    f.close();
-    if (!r.ok) { QFile::remove(part); return r; }
-    QFile::remove(target);
-    if (!QFile::rename(part, target)) {
-        QFile::remove(part);
+    if (!r.ok) {
+        f.cancelWriting();
+        return r;
+    }
+    if (!f.commit()) {
         r.ok = false;
-        r.error = QStringLiteral("Cannot write %1").arg(target);
+        r.error = QStringLiteral("Cannot write %1: %2").arg(target, f.errorString());
     }
     return r;
 }

@@ -46,9 +46,13 @@ struct RequestOptions {
 HttpResult httpGet(const QString& url, QByteArray& body, int timeoutSeconds = 30,
                    const std::atomic<bool>* cancel = nullptr, qint64 maxBytes = 16 * 1024 * 1024,
                    const RequestOptions& options = {});
-// GETs `url` into the file `target` (written to a temporary name and renamed
-// when complete, so a broken download leaves no half file).
-HttpResult httpDownload(const QString& url, const QString& target, const Progress& progress = {},
+// GETs `url` into the file `target`, at most `maxBytes` (an answer that
+// announces more is refused before its body comes, one that sends more is cut
+// off and fails). The file is written through a save file (a temporary file
+// of a name no one can guess, beside the target, renamed over it when
+// complete), so a broken download leaves neither a half file nor a changed
+// target.
+HttpResult httpDownload(const QString& url, const QString& target, qint64 maxBytes, const Progress& progress = {},
                         const std::atomic<bool>* cancel = nullptr, int timeoutSeconds = 600,
                         const RequestOptions& options = {});
 

@@ -1,6 +1,7 @@
 #include "platform/richtext/RichTextEdit.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/ini/ExternalFile.h"
 #include "platform/richtext/DocumentIO.h"
 #include "platform/ui/MessageService.h"
 
@@ -329,13 +330,12 @@ void RichTextEdit::insertPicture(const QByteArray& encoded)
 
 void RichTextEdit::insertPictureFile(const QString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly) || f.isSequential())
-        throw RichTextError("Cannot read picture from file " + fileName.toStdString());
-    if (f.size() > MaxPictureFileBytes)
+    // Checked before it is opened: a FIFO or a device is never read.
+    QByteArray data;
+    if (platform::readExternalFile(fileName, MaxPictureFileBytes, data) != platform::ExternalFileError::None)
         throw RichTextError("Cannot read picture from file " + fileName.toStdString());
     try {
-        insertPicture(f.readAll());
+        insertPicture(data);
     } catch (const RichTextError&) {
         throw RichTextError("Cannot read picture from file " + fileName.toStdString());
     }

@@ -25,7 +25,12 @@ struct RtfReadResult {
 // Malformed RTF throws RichTextError.
 RtfReadResult readRtf(RichDocument& doc, const QByteArray& data);
 
-// Reads an RTF file into the body of `doc` (the "load a block from a file" case).
+// The largest RTF file read from outside (pictures included).
+inline constexpr qint64 MaxRtfFileBytes = qint64(32) << 20;
+
+// Reads an RTF file into the body of `doc` (the "load a block from a file"
+// case): only a regular file of at most MaxRtfFileBytes; anything else
+// throws RichTextError saying why.
 RtfReadResult loadRtfFile(RichDocument& doc, const QString& fileName);
 
 }  // namespace richtext

@@ -1,6 +1,7 @@
 #include "platform/richtext/Builder.h"
 #include "platform/richtext/Codepage.h"
 #include "platform/richtext/Rtf.h"
+#include "platform/ini/ExternalFile.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -1037,10 +1038,12 @@ RtfReadResult readRtf(RichDocument& doc, const QByteArray& data)
 
 RtfReadResult loadRtfFile(RichDocument& doc, const QString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw RichTextError("cannot open " + fileName.toStdString());
-    return readRtf(doc, f.readAll());
+    QByteArray data;
+    QString detail;
+    const platform::ExternalFileError e = platform::readExternalFile(fileName, MaxRtfFileBytes, data, &detail);
+    if (e != platform::ExternalFileError::None)
+        throw RichTextError(platform::externalFileErrorText(e, fileName, detail).toStdString());
+    return readRtf(doc, data);
 }
 
 }  // namespace richtext

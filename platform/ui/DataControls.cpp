@@ -1,5 +1,6 @@
 #include "platform/ui/DataControls.h"
 #include "platform/db/DbError.h"
+#include "platform/ini/ExternalFile.h"
 
 #include "platform/ui/Guarded.h"
 #include "platform/ui/GuardedApplication.h"
@@ -747,12 +748,12 @@ void DBPicture::load()
 
 bool DBPicture::loadFromFile(const QString& fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // A regular file of a picture's size only: never a FIFO or a device.
+    QByteArray bytes;
+    if (readExternalFile(fileName, MaxFileBytes, bytes) != ExternalFileError::None) {
         showDataError(Translate(QStringLiteral("Nie można odczytać obrazu"), kTxtPictureUnreadable) + QStringLiteral(": ") + fileName);
         return false;
     }
-    const QByteArray bytes = f.readAll();
     int err = 0;
     decode(bytes, &err);
     if (err == kTxtPictureFormat) {

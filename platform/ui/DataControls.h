@@ -265,7 +265,10 @@ class DBPicture : public QLabel, public DataAware {
 public:
     explicit DBPicture(QWidget* parent = nullptr);
     DataLink& dataLink() override { return m_link; }
-    // Loads a JPEG, BMP or PNG file into the field; WMF/EMF and unreadable files are refused.
+    // Loads a JPEG, BMP or PNG file of at most MaxFileBytes into the field;
+    // WMF/EMF, unreadable and larger files and anything but a regular file are
+    // refused with a message.
+    static constexpr qint64 MaxFileBytes = qint64(16) << 20;
     bool loadFromFile(const QString& fileName);
     void clearPicture();
     QSize pictureSize() const { return m_image.size(); }

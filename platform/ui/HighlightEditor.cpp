@@ -1,6 +1,7 @@
 #include "platform/ui/HighlightEditor.h"
 
 #include "platform/script/Highlight.h"
+#include "platform/ini/ExternalFile.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -120,16 +121,14 @@ void HighlightEditor::insertAtCaret(const QString& text, int caretBack)
 
 bool HighlightEditor::loadTextFile(const QString& fileName, QString* error)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
+    // Checked before it is opened: a FIFO would block the program.
+    QByteArray data;
+    QString detail;
+    const ExternalFileError e = readExternalFile(fileName, MaxTextFileBytes, data, &detail);
+    if (e != ExternalFileError::None) {
+        if (error) *error = externalFileErrorText(e, fileName, detail);
         return false;
     }
-    if (f.isSequential() || f.size() > MaxTextFileBytes) {
-        if (error) *error = QStringLiteral("The file is too large or not a regular file.");
-        return false;
-    }
-    const QByteArray data = f.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(data);
     if (utf8.hasError() || data.contains('\0')) {

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 #include "app/BackupLogic.h"
 #include "app/MainWindowLogic.h"
 #include "app/LoginCore.h"
@@ -394,6 +396,36 @@ TEST(BackupTerminal, CutBackupFromATerminalFailsInsteadOfAsking)
     ASSERT_TRUE(ended) << "the restore waits on the terminal:\n" << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
     EXPECT_EQ(tableCounts(copy.path())["USTAWIENIA"], 1);
+}
+
+// A backup holds the whole database: it is owner-only (0600) whatever the
+// umask, also when it replaces a file others could read, and a run refused
+// at once leaves a file that was there as it was.
+TEST_F(BackupForm, BackupFilesAreOwnerOnly)
+{
+    db->disconnect();
+    const mode_t savedMask = ::umask(022);
+    const QString fresh = home.filePath("nowa.fbk");
+    const QString old = home.filePath("stara.fbk");
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("stara kopia");
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0644), 0);
+    EXPECT_FALSE(RunBackup(copy.path() + ".brak", "masterkey", old, {}).ok);
+    EXPECT_EQ(QFileInfo(old).size(), 11);
+    for (const QString& file : {fresh, old}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(RunBackup(copy.path(), "masterkey", file, {}).ok);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_GT(st.st_size, 10000);
+    }
+    // A run that fails removes the file it made, and makes none readable.
+    EXPECT_FALSE(RunBackup(copy.path() + ".brak", "masterkey", home.filePath("zla.fbk"), {}).ok);
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("zla.fbk")));
+    ::umask(savedMask);
 }
 
 TEST_F(BackupForm, ExitModeWithAutoBackupBacksUpIntoTheFolder)

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <sys/stat.h>
+
 #include "common/Money.h"
 #include "common/UKopiuj.h"
 #include "controls/KXNumEdit.h"
@@ -739,4 +741,44 @@ TEST_F(DokumentyTest, CopiesFilesAndTheOfferCopyGoThroughTheRecordTransfer)
     EXPECT_EQ(committed("select typ from dokument where dokument_id = 200").toInt(), 1);
     EXPECT_EQ(committed("select count(*) from dokument where typ = 0").toInt(), oferty + 2);
     TKopiuj::setDefaultPytanie({});
+}
+
+// A printout to be e-mailed is written into the program's private folder
+// (0700, made for this run), not under a name anyone can guess in the shared
+// temporary folder, where a link planted under that name was followed.
+TEST_F(DokumentyTest, EmailedPrintoutsGoToThePrivateFolder)
+{
+    makeWindow();
+    QStringList sent;
+    DokumentHooks().wyslijPoczta = [&sent](const QString& plik, const QString&) { sent << plik; };
+    // What another user of the machine could plant under the old name.
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("keep");
+    v.close();
+    const QString planted = QDir(QDir::tempPath()).filePath("Oferta_1_OF.pdf");
+    QFile::remove(planted);
+    const bool linked = QFile::link(victim, planted);
+
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 200;
+    okno.OpenTables();
+    trigger(&okno, "PDFemail_action");
+    ASSERT_EQ(sent.size(), 1);
+    const QFileInfo file(sent[0]);
+    EXPECT_EQ(file.fileName(), "Oferta_1_OF.pdf");
+    EXPECT_EQ(file.absolutePath() + '/', GetTempDir());
+    EXPECT_NE(file.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_GT(file.size(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file.absolutePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    if (linked) {
+        QFile check(victim);
+        ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+        EXPECT_EQ(check.readAll(), "keep");
+        QFile::remove(planted);
+    }
 }

@@ -264,3 +264,25 @@ TEST_F(MainWindowTest, SettingsOkCommitsTheRowAndTheLanguageFollows)
     EXPECT_EQ(dm->WybranyJezyk(), "DE");
     EXPECT_EQ(copy.connect()->queryValue("select firmanazwa from ustawienia").toString(), "Okna Nowak");
 }
+
+// A price-list version changed elsewhere (the version tool, another
+// workstation) shows at the launcher's next activation, not at the next
+// start; a settings row being edited is not read again under the editor.
+TEST_F(MainWindowTest, ActivationShowsAPriceListVersionChangedElsewhere)
+{
+    makeWindow();
+    win->FormActivate();
+    auto other = copy.connect();
+    other->executeSql("update ustawienia set cennik_opis = 'Demo', cennik_v = '2027.2'");
+    other->defaultTransaction().commitRetaining();
+    win->FormActivate();
+    EXPECT_EQ(win->cennik_Label->text(), "Cennik Demo/v2027.2");
+    EXPECT_EQ(dm->Cennik_v(), "2027.2");
+
+    dm->Ustawienia_IBQ.edit();
+    dm->Ustawienia_IBQ.field("FIRMANAZWA").setString("W edycji");
+    win->FormActivate();
+    EXPECT_TRUE(dm->Ustawienia_IBQ.isEditing());
+    EXPECT_EQ(dm->Ustawienia_IBQ.field("FIRMANAZWA").asString(), "W edycji");
+    dm->Ustawienia_IBQ.cancel();
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -16,6 +18,8 @@
 #include "common/AppError.h"
 #include "common/Common.h"
 #include "common/Options.h"
+#include "controls/KXPanel.h"
+#include "controls/KXlink.h"
 #include "platform/ini/IniFile.h"
 #include "platform/net/Http.h"
 #include "platform/ui/MessageService.h"
@@ -27,8 +31,17 @@ namespace {
 // whole file, a body cut before its Content-Length, a body that stalls, and
 // an echo of the request headers behind a cookie-setting redirect.
 const char* kServer = R"PY(
-import http.server, sys, time
+import http.server, os, sys, threading, time
 PAYLOAD = bytes(range(256)) * 800
+# The server stops by itself: when the test that started it is gone, and at
+# the latest after two minutes.
+PARENT = os.getppid()
+def watchdog():
+    start = time.time()
+    while os.getppid() == PARENT and time.time() - start < 120:
+        time.sleep(0.2)
+    os._exit(0)
+threading.Thread(target=watchdog, daemon=True).start()
 class H(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     def log_message(self, *a): pass
@@ -44,6 +57,8 @@ class H(http.server.BaseHTTPRequestHandler):
         p = self.path.split("?")[0]
         if p.startswith("/ver/"):
             self.answer(200, ("ver=13\r\nurl=%s/pliki/%s\r\n" % (base, p[5:])).encode())
+        elif p == "/zorva500_7/zorva500.ver":
+            self.answer(200, ("ver=99.0.0\r\nurl=%s/strona\r\n" % base).encode())
         elif p == "/pliki/CENNIK_13.CEN":
             self.answer(200, PAYLOAD)
         elif p == "/pliki/cut.cen":
@@ -51,7 +66,29 @@ class H(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         elif p == "/pliki/stall.cen":
             self.answer(200, PAYLOAD[:20000], length=len(PAYLOAD) * 100)
-            time.sleep(600)
+            time.sleep(60)
+        elif p == "/pliki/huge.cen":
+            # Announces 5 GB and sends slowly, for at most 30 s.
+            self.answer(200, PAYLOAD, length=5 * 10**9)
+            try:
+                for i in range(300):
+                    self.wfile.write(PAYLOAD)
+                    time.sleep(0.1)
+            except OSError:
+                pass
+            self.close_connection = True
+        elif p == "/pliki/endless.cen":
+            # No length: chunks for as long as the client takes them (30 s at most).
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            end = time.time() + 30
+            try:
+                while time.time() < end:
+                    self.wfile.write(b"%x\r\n" % len(PAYLOAD) + PAYLOAD + b"\r\n")
+            except OSError:
+                pass
+            self.close_connection = True
         elif p == "/login":
             self.answer(302, b"", extra=(("Set-Cookie", "sesja=abc; Path=/"), ("Location", base + "/headers")))
         elif p == "/headers":
@@ -218,43 +255,212 @@ TEST_F(UpdateHttp, DownloadsWholeFilesAndLeavesNothingOnFailure)
     EXPECT_THROW(e.Open(), AppError);
 }
 
-// The launcher's price-list link downloads through the update form.
-TEST_F(UpdateHttp, CennikLinkDownloadsThroughTheUpdateForm)
-{
-    QTemporaryDir home;
-    const QString previous = QDir::currentPath();
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    QDir::setCurrent(home.path());
-    struct Back { QString p; ~Back() { QDir::setCurrent(p); UserIni.reset(); FMainDM = nullptr; } } back{previous};
-    testing_support::TestDatabase copy;
+// The launcher signed in on a copy of the demo database, in a home of its own.
+class LauncherHttp : public UpdateHttp {
+protected:
+    void SetUp() override
     {
-        auto db = copy.connect();
-        db->executeSql("update ustawienia set cennik_url = :U", {{"U", http.url("/ver/CENNIK_13.CEN")}});
-        db->defaultTransaction().commit();
+        UpdateHttp::SetUp();
+        if (IsSkipped()) return;
+        previous = QDir::currentPath();
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        QDir::setCurrent(home.path());
+        UiLanguageCode = "PL";
+        QDir().mkpath(UserIniFolder());
+        UserIni = OpenUserIni();
+        UserIni->writeInteger("opcje", "aktualizacja_programu", 0);
+        UserIni->writeInteger("opcje", "aktualizacja_cennika", 0);
+        OpenSetupIni()->writeString("Database", "Path", copy.path());
+        dm = std::make_unique<TFMainDM>();
+        FMainDM = dm.get();
+        LoadLoginDefaults(*dm);
+        ASSERT_TRUE(LoginConnect(*dm, "sysdba", "masterkey"));
+        dm->openTables();
     }
-    UiLanguageCode = "PL";
-    QDir().mkpath(UserIniFolder());
-    UserIni = OpenUserIni();
-    UserIni->writeInteger("opcje", "aktualizacja_programu", 0);
-    UserIni->writeInteger("opcje", "aktualizacja_cennika", 0);
-    OpenSetupIni()->writeString("Database", "Path", copy.path());
-    auto dm = std::make_unique<TFMainDM>();
-    FMainDM = dm.get();
-    LoadLoginDefaults(*dm);
-    ASSERT_TRUE(LoginConnect(*dm, "sysdba", "masterkey"));
-    dm->openTables();
+    void TearDown() override
+    {
+        win.reset();
+        dm.reset();
+        FMainDM = nullptr;
+        UserIni.reset();
+        if (!previous.isEmpty()) QDir::setCurrent(previous);
+    }
+    void setCennikUrl(const QString& url)
+    {
+        dm->Ustawienia_IBQ.edit();
+        dm->Ustawienia_IBQ.field("CENNIK_URL").setString(url);
+        dm->Ustawienia_IBQ.post();
+    }
+    // Every name in a folder, hidden ones (a save file's temporary) included.
+    static QStringList contents(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+
+    QTemporaryDir home;
+    QString previous;
+    testing_support::TestDatabase copy;
+    std::unique_ptr<TFMainDM> dm;
+    std::unique_ptr<TFMainZorva500> win;
     platform::RecordingMessageService messages;
+};
+
+// Presses "Anuluj" of the update form as soon as it shows an error.
+class CancelOnError : public QObject {
+public:
+    CancelOnError()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* f = qobject_cast<TFUpdate*>(QApplication::activeModalWidget());
+            if (!f || f->error_Label->text().isEmpty()) return;
+            error = f->error_Label->text();
+            f->BitBtn1->click();
+        });
+        m_timer.start(10);
+    }
+    QString error;
+
+private:
+    QTimer m_timer;
+};
+
+// The launcher's price-list link downloads through the update form.
+TEST_F(LauncherHttp, CennikLinkDownloadsThroughTheUpdateForm)
+{
+    setCennikUrl(http.url("/ver/CENNIK_13.CEN"));
     messages.answers.push_back(platform::MessageAnswer::Yes);
-    TFMainZorva500 win;
-    win.chooseFolderHook = [&](const QString&) { return dir.path(); };
+    win = std::make_unique<TFMainZorva500>();
+    win->chooseFolderHook = [&](const QString&) { return dir.path(); };
     QStringList imported;
-    win.importCennikHook = [&](QWidget*, const QString& file) { imported << file; };
-    win.CennikUpdate_KXLinkClick();
+    win->importCennikHook = [&](QWidget*, const QString& file) { imported << file; };
+    win->CennikUpdate_KXLinkClick();
     EXPECT_TRUE(messages.messages.empty());
     ASSERT_EQ(messages.questions.size(), 1u);
     EXPECT_EQ(messages.questions[0].text, "Czychcesz zainstalować pobrany cennik?");
     EXPECT_EQ(imported, QStringList{dir.filePath("CENNIK_13.CEN")});
     EXPECT_EQ(readAll(dir.filePath("CENNIK_13.CEN")), payload());
+}
+
+// A hostile price-list server: it names the file to write (an INI, the
+// database, a hidden file, a path), sends more than any package (5 GB), or
+// meets a file of that name already there. Only a price-list file within the
+// package reader's cap is written, a file that is there is replaced only when
+// the user agrees (and keeps its mode), a link is not written through.
+TEST_F(LauncherHttp, PriceListDownloadFromAHostileServer)
+{
+    const QString folder = dir.filePath("pobrane");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    win = std::make_unique<TFMainZorva500>();
+    win->chooseFolderHook = [&](const QString&) { return folder; };
+    QStringList imported;
+    win->importCennikHook = [&](QWidget*, const QString& file) { imported << file; };
+
+    for (const char* name : {"ZORVA500.INI", "demo.fdb", ".bashrc", "..%2FZORVA500.INI", "cennik.cen.sh"}) {
+        SCOPED_TRACE(name);
+        setCennikUrl(http.url(QString("/ver/") + name));
+        messages.messages.clear();
+        win->CennikUpdate_KXLinkClick();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Error);
+    }
+    EXPECT_EQ(contents(folder), QStringList());
+
+    // 5 GB announced: refused before the body, nothing left behind.
+    {
+        CancelOnError cancel;
+        setCennikUrl(http.url("/ver/huge.cen"));
+        win->CennikUpdate_KXLinkClick();
+        EXPECT_TRUE(cancel.error.startsWith("ERROR:")) << cancel.error.toStdString();
+    }
+    EXPECT_EQ(contents(folder), QStringList());
+    EXPECT_TRUE(messages.questions.empty());
+
+    // A package of that name is there (owner-only): No keeps it untouched.
+    const QString target = QDir(folder).filePath("CENNIK_13.CEN");
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("stary cennik");
+    old.close();
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    setCennikUrl(http.url("/ver/CENNIK_13.CEN"));
+    messages.answers = {platform::MessageAnswer::No};
+    win->CennikUpdate_KXLinkClick();
+    ASSERT_EQ(messages.questions.size(), 1u);
+    EXPECT_TRUE(messages.questions[0].text.contains(target)) << messages.questions[0].text.toStdString();
+    EXPECT_EQ(readAll(target), "stary cennik");
+    // Yes replaces it whole, keeping its mode; then the usual question to install.
+    messages.answers = {platform::MessageAnswer::Yes, platform::MessageAnswer::No};
+    win->CennikUpdate_KXLinkClick();
+    ASSERT_EQ(messages.questions.size(), 3u);
+    EXPECT_EQ(messages.questions[2].text, "Czychcesz zainstalować pobrany cennik?");
+    EXPECT_EQ(readAll(target), payload());
+    EXPECT_EQ(QFile::permissions(target) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_EQ(contents(folder), QStringList{"CENNIK_13.CEN"});
+    EXPECT_TRUE(imported.isEmpty());
+
+    // A link under the name is not written through.
+    const QString victim = dir.filePath("ofiara.ini");
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("[Database]\npassword=x\n");
+    v.close();
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(QFile::link(victim, target));
+    messages.messages.clear();
+    messages.answers = {platform::MessageAnswer::Yes, platform::MessageAnswer::No};
+    win->CennikUpdate_KXLinkClick();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(readAll(victim), "[Database]\npassword=x\n");
+}
+
+// The download itself stops at its cap, whether the answer announces its
+// length or not, and leaves no file, not even a temporary one.
+TEST_F(UpdateHttp, DownloadStopsAtItsCap)
+{
+    for (const char* path : {"/pliki/endless.cen", "/pliki/huge.cen"}) {
+        SCOPED_TRACE(path);
+        const znet::HttpResult r = znet::httpDownload(http.url(path), dir.filePath("x.cen"), 1 << 20);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains("larger than")) << r.error.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+    TFUpdate f;
+    EXPECT_EQ(f.MaxFileSize, kPriceListFileMaxSize);
+}
+
+// The update server is the maker's unless the setup INI names another; with
+// a local one named, the program's update notice appears and its link opens
+// the page that server's version file names.
+TEST_F(LauncherHttp, UpdateServerNamedByTheSetupIni)
+{
+    const QString maker = "https://update.zorva500.example/zorva500_7/zorva500.ver";
+    EXPECT_EQ(ProgramVersionFileUrl(), maker);
+    struct Case { const char* server; const char* url; };
+    const Case cases[] = {
+        {"http://aktualizacje.example:8080", "http://aktualizacje.example:8080/zorva500_7/zorva500.ver"},
+        {"https://producent.example/zorva/", "https://producent.example/zorva/zorva500_7/zorva500.ver"},
+        {"ftp://producent.example", nullptr},
+        {"/srv/aktualizacje", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        OpenSetupIni()->writeString("Update", "Server", c.server);
+        EXPECT_EQ(ProgramVersionFileUrl(), c.url ? QString(c.url) : maker) << c.server;
+    }
+
+    OpenSetupIni()->writeString("Update", "Server", http.url(""));
+    UserIni->writeInteger("opcje", "aktualizacja_programu", 1);
+    win = std::make_unique<TFMainZorva500>();
+    QStringList opened;
+    win->openUrlHook = [&](const QString& url) { opened << url; };
+    win->startUpdateCheck();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return win->ProgramUpdate_Panel->isEnabled(); }, 20000));
+    EXPECT_TRUE(win->ProgramUpdate_KXLink->text().contains("v99.0.0"));
+    win->stopUpdateCheck();
+    win->ProgramUpdate_KXLinkClick();
+    EXPECT_EQ(opened, QStringList{http.url("/strona?lng=PL")});
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 }  // namespace

@@ -4,14 +4,22 @@
 #include "common/Translate.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
+#include "support/OutsideFiles.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <zlib.h>
+
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Versions, ParseStopsAtTheFirstPartThatIsNoNumber)
 {
@@ -200,6 +208,82 @@ TEST(LoadZlibFile, InflatesIntoTheStreamAndRejectsBadInput)
     EXPECT_THROW(LoadZlibFile(writeTemp(dir, "big", zlibCompress(QByteArray(1 << 20, 'x'))), out, 1000), AppError);
     // The default limit fits a price-list package, far below gigabytes.
     EXPECT_LE(kZlibFileMaxSize, qint64(256) << 20);
+
+    // A package named by a FIFO or a device is refused at once (it hung on
+    // the FIFO and read /dev/zero until the memory ran out), as is a file
+    // larger than the cap before it is read.
+    testing_support::OutsideFiles outside;
+    for (const auto& [what, name] : outside.hostile())
+        testing_support::returnsAtOnce(what, [&] { EXPECT_THROW(LoadZlibFile(name, out), AppError) << what; });
+    const QString big = writeTemp(dir, "big.cen", z);
+    EXPECT_THROW(LoadZlibFile(big, out, z.size() - 1), AppError);
+    EXPECT_NO_THROW(LoadZlibFile(big, out, payload.size()));
+    EXPECT_THROW(LoadZlibFile(big, out, payload.size() - 1), AppError);
+}
+
+// The names a price-list download may be saved under: a plain file name of a
+// package or a names file, nothing the server could use to reach another file.
+TEST(PriceListFiles, OnlyPlainNamesWithAPriceListExtension)
+{
+    struct Case { const char* name; bool ok; };
+    const Case cases[] = {
+        {"CENNIK_13.CEN", true}, {"cennik 2027.cen", true}, {"nazwy_EN.xml", true}, {"Ceny.Xml", true},
+        {"ZORVA500.INI", false}, {"demo.fdb", false}, {".bashrc", false}, {".cen", false}, {"CEN", false},
+        {"../x.cen", false}, {"a/x.cen", false}, {"a\\x.cen", false}, {"C:x.cen", false}, {"x.cen.exe", false},
+        {"x.cen ", false}, {" x.cen", false}, {"x\nz.cen", false}, {"x\u202Egpj.cen", false}, {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsPriceListFileName(QString::fromUtf8(c.name)), c.ok) << c.name;
+    EXPECT_EQ(kPriceListFileMaxSize, kZlibFileMaxSize);
+}
+
+// The program's temporary folder (e-mailed printouts go there): private to the
+// running program, made exclusively, owner-only, gone when the program ends.
+TEST(TempDir, PrivateToTheProgramAndRemovedAtExit)
+{
+    const QString t = GetTempDir();
+    ASSERT_TRUE(t.endsWith('/'));
+    EXPECT_EQ(GetTempDir(), t);
+    const QFileInfo info(t.chopped(1));
+    EXPECT_TRUE(info.isDir());
+    EXPECT_FALSE(info.isSymLink());
+    EXPECT_EQ(info.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_NE(QDir::cleanPath(t), QDir::cleanPath(QDir::tempPath()));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(t).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+
+    // A program that ends removes its folder with what it holds. The program
+    // here is a fresh run of this test (the death-test style re-runs it).
+    // The child gets the note's place from the parent's environment.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::optional<QTemporaryDir> note;
+    if (qEnvironmentVariableIsEmpty("ZORVA_TEST_TEMPDIR_NOTE")) {
+        note.emplace();
+        qputenv("ZORVA_TEST_TEMPDIR_NOTE", note->filePath("where").toUtf8());
+    }
+    const QString where = qEnvironmentVariable("ZORVA_TEST_TEMPDIR_NOTE");
+    EXPECT_EXIT(
+        {
+            QFile f(where);
+            f.open(QIODevice::WriteOnly);
+            const QString mine = GetTempDir();
+            f.write(mine.toUtf8());
+            f.close();
+            QFile printout(mine + "Oferta_1_OF.pdf");
+            printout.open(QIODevice::WriteOnly);
+            printout.write("%PDF");
+            printout.close();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    qunsetenv("ZORVA_TEST_TEMPDIR_NOTE");
+    QFile f(where);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString childDir = QString::fromUtf8(f.readAll());
+    ASSERT_FALSE(childDir.isEmpty());
+    EXPECT_NE(childDir, t);
+    EXPECT_FALSE(QFileInfo::exists(childDir)) << childDir.toStdString();
 }
 
 TEST(Pictures, LoadsJpegBmpPngAndRejectsDamagedOnes)

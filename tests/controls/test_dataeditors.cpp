@@ -19,6 +19,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/MessageService.h"
+#include "support/OutsideFiles.h"
 #include "support/TestDatabase.h"
 
 using namespace platform;
@@ -231,6 +232,17 @@ TEST_F(EditorFixture, RefusedInputIsReportedAndChangesNothing)
     EXPECT_FALSE(pic->loadFromFile(dir.filePath("b.wmf")));
     EXPECT_FALSE(pic->loadFromFile(dir.filePath("c.jpg")));
     EXPECT_EQ(messages.messages.size(), before + 2);
+    // A FIFO, a device and a file over a picture's cap are refused at once,
+    // each with the message, and nothing reaches the field.
+    testing_support::OutsideFiles outside;
+    QFile big(dir.filePath("big.png"));
+    big.open(QIODevice::WriteOnly);
+    big.write("\x89PNG");
+    big.resize(DBPicture::MaxFileBytes + 1);
+    big.close();
+    for (const QString& name : {outside.fifo, outside.zero, big.fileName()})
+        testing_support::returnsAtOnce("a picture file", [&] { EXPECT_FALSE(pic->loadFromFile(name)) << name.toStdString(); });
+    EXPECT_EQ(messages.messages.size(), before + 5);
     ds->cancel();
     EXPECT_TRUE(dbValue("PIC").isNull());
     ASSERT_TRUE(pic->loadFromFile(dir.filePath("a.png")));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QAbstractItemView>
@@ -224,6 +226,32 @@ TEST_F(KlientForm, CsvOfMarkedRowsReadsBackInMarkOrder)
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
               "[[\"Nazwa\", \"Adres\", \"Kod\", \"Miasto\", \"Kraj\", \"NIP\", \"Tel\", \"email\", \"Opis\"], "
               "\"Okna; \\\"Max\\\"\", \"linia 1\\r\\nlinia 2\", \"Jan Kowalski\"]");
+}
+
+// The export replaces a file that is there by a complete new one (written
+// beside it and renamed over it), so a failed or interrupted export cannot
+// leave half a list: another name of the old file (a hard link) still shows
+// the old contents whole, where the file used to be rewritten in place.
+TEST_F(KlientForm, CsvReplacesAnExistingFileWhole)
+{
+    const QString file = dir.filePath("k.csv");
+    const QString other = dir.filePath("k-kopia.csv");
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("stara lista");
+    old.close();
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+    show(false, false, [&](TFKlient& f) {
+        f.plikCsv = [&](QWidget*) { return file; };
+        f.Klient_DBG->setMarked(row(f, 100), true);
+        f.Zapisz_Action->trigger();
+    });
+    EXPECT_TRUE(messages.messages.empty());
+    QFile now(file), kept(other);
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(now.readAll().contains("Jan Kowalski"));
+    EXPECT_EQ(kept.readAll(), "stara lista");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "drawing/Uokno.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
+#include "support/OutsideFiles.h"
 
 #include <QFile>
 #include <QImage>
@@ -276,6 +277,22 @@ TEST(RysKontroler, PictureAndTextPanes)
     EXPECT_EQ(e.okno.Ilosc_Pol(), 1);
     ASSERT_EQ(e.bledy.size(), 1);
     EXPECT_TRUE(e.bledy[0].contains("junk.jpg"));
+
+    // A FIFO or a device named as the picture is refused at once with the
+    // message, and the picture pane keeps its picture.
+    testing_support::OutsideFiles outside;
+    const StoredPicture* had = e.okno.Pole[0]->pic.get();
+    for (const auto& [what, name] : outside.hostile()) {
+        e.obrazek = name;
+        testing_support::returnsAtOnce(what, [&] {
+            e.ciagnij(fObrazek, e.px(0, 0), e.px(750, 750));
+            e.k.Skrzydlo = 0;
+            e.k.Wlasciwosci();
+        });
+    }
+    EXPECT_EQ(e.okno.Ilosc_Pol(), 1);
+    EXPECT_EQ(e.okno.Pole[0]->pic.get(), had);
+    EXPECT_EQ(e.bledy.size(), 5);
 
     // A text pane may have no size; its dialog opens for it.
     e.ciagnij(fTekst, e.px(0, 0), e.px(0, 0));

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/stat.h>
+
 using platform::IniFile;
 
 namespace {
@@ -202,4 +204,42 @@ TEST(IniFile, KeepsPermissionsOnRewrite)
     IniFile::open(path)->writeString("s", "k", "2");
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup),
               QFile::Permissions());
+}
+
+// A file that holds a password (the user INI's SMTP "pass", the setup INI's
+// [backup] AdminPassword or [Database] password) is owner-only after every
+// save, whatever mode it had or was created with; others keep their mode.
+TEST(IniFile, FilesHoldingPasswordsAreOwnerOnlyOnEverySave)
+{
+    struct Case {
+        const char* content;   // nullptr: the file does not exist yet
+        int mode;              // the mode it has before the write
+        const char* section;
+        const char* key;
+        int expected;
+    };
+    const Case cases[] = {
+        {"[email]\nhost=smtp.example\npass=tajne\n", 0644, "email", "port", 0600},
+        {"[email]\nhost=smtp.example\n", 0644, "email", "pass", 0600},
+        {nullptr, 0, "backup", "AdminPassword", 0600},
+        {"[Database]\nPath=baza.fdb\npassword=\n", 0666, "users", "jan", 0600},
+        {"[opcje]\nwycena=1\n", 0644, "opcje", "wycena", 0644},
+        {"[opcje]\nwycena=1\n", 0640, "opcje", "x", 0640},
+    };
+    const mode_t savedMask = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.content ? c.content : "(new)") + c.key);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.ini");
+        if (c.content) {
+            writeFile(dir, c.content);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        }
+        IniFile::open(path)->writeString(c.section, c.key, "x");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode_t(c.expected));
+        EXPECT_EQ(IniFile::open(path)->readString(c.section, c.key), "x");
+    }
+    ::umask(savedMask);
 }

@@ -4,6 +4,7 @@
 #include "platform/richtext/DocumentIO.h"
 #include "platform/richtext/RichTextEdit.h"
 #include "platform/ui/MessageService.h"
+#include "support/OutsideFiles.h"
 #include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -199,4 +200,38 @@ TEST(DBRichEdit, EditsTheBlobOfTheCurrentRowAndLeavesTextThatIsNotRtfAlone)
     ds.cancel();
     EXPECT_FALSE(head.toPlainText().contains(QStringLiteral("XYZ")));
     EXPECT_TRUE(head.toPlainText().contains(QStringLiteral("#NRO#")));
+}
+
+// "Otwórz" and "Obraz" read files the user names: a FIFO or a device is
+// refused at once (before, a FIFO hung the program and /dev/zero was read
+// until the memory ran out), and so is a file beyond the cap; the text stays.
+TEST(RichTextEditor, FilesThatAreNotRegularOrTooLargeAreRefusedAtOnce)
+{
+    testing_support::OutsideFiles outside;
+    RichTextEdit ed;
+    ed.insertTextAtCaret(QStringLiteral("a"));
+    for (const auto& [what, name] : outside.hostile()) {
+        SCOPED_TRACE(what);
+        testing_support::returnsAtOnce(what, [&] {
+            EXPECT_THROW(ed.appendRtfFile(name), RichTextError);
+            EXPECT_THROW(ed.insertPictureFile(name), RichTextError);
+            RichDocument doc;
+            EXPECT_THROW(loadRtfFile(doc, name), RichTextError);
+        });
+    }
+    // An RTF file one byte over the cap: refused without being read.
+    const QString big = outside.dir.filePath(QStringLiteral("big.rtf"));
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 x}");
+    ASSERT_TRUE(f.resize(MaxRtfFileBytes + 1));
+    f.close();
+    try {
+        ed.appendRtfFile(big);
+        ADD_FAILURE() << "a file over the cap was read";
+    } catch (const RichTextError& e) {
+        EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ed.toPlainText(), QStringLiteral("a"));
+    EXPECT_EQ(imageCount(ed.document()), 0);
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/HighlightEditor.h"
+#include "support/OutsideFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -85,6 +86,10 @@ TEST(HighlightEditor, TextFilesRoundTripAndBadFilesChangeNothing)
     EXPECT_FALSE(back.loadTextFile(bin, &err));
     EXPECT_FALSE(err.isEmpty());
     EXPECT_FALSE(back.loadTextFile(dir.filePath(QStringLiteral("missing.txt")), &err));
+    // A FIFO (opening it waited for a writer) and a device: refused at once.
+    testing_support::OutsideFiles outside;
+    for (const auto& [what, name] : outside.hostile())
+        testing_support::returnsAtOnce(what, [&] { EXPECT_FALSE(back.loadTextFile(name, &err)) << what; });
     EXPECT_EQ(back.toPlainText(), ed.toPlainText());
     EXPECT_FALSE(back.saveTextFile(dir.filePath(QStringLiteral("no/such/dir/x.txt")), &err));
 }
