@@ -147,23 +147,26 @@ struct Dataset::ModifyPlan {
         QString text;      // "COLUMN = value" as written
         QString column;    // upper case
         int field = -1;    // the data field the value names (":FIELD"), -1 for other values
+        QString param;     // that parameter's name, upper case
         bool compared = false;   // the field was read from this column of the table
     };
     bool usable = false;
-    bool guarded = false;      // the condition ends the statement, so the version can join it
+    bool guarded = false;      // the condition ends the statement, so more conditions can join it
+    bool compared = false;     // the statement compares the written columns itself
     QString table;             // upper case
     QString where;             // the condition, as written
     std::vector<Item> items;
     QString checkSql;          // version, own transaction and the compared columns
     std::vector<int> checkItems;   // item index per compared column of checkSql, in order
 
-    QString statement(const std::vector<int>& only, bool guard) const
+    // The statement of the items `only`, its condition joined by `extra`.
+    QString statement(const std::vector<int>& only, const QStringList& extra) const
     {
         QStringList sets;
         for (int i : only) sets << items[static_cast<size_t>(i)].text;
-        QString sql = QStringLiteral("update %1 set %2 where ").arg(table, sets.join(QStringLiteral(", ")));
-        return guard ? sql + QStringLiteral("(%1) and RDB$RECORD_VERSION = :%2").arg(where, kVersionParam)
-                     : sql + where;
+        const QString sql = QStringLiteral("update %1 set %2 where ").arg(table, sets.join(QStringLiteral(", ")));
+        if (extra.isEmpty()) return sql + where;
+        return sql + QStringLiteral("(%1) and ").arg(where) + extra.join(QStringLiteral(" and "));
     }
 };
 
@@ -1149,6 +1152,7 @@ const Dataset::ModifyPlan& Dataset::modifyPlan()
             const int fi = fieldIndex(pm.captured(1));
             if (fi >= 0 && fi < m_dataFieldCount) {
                 it.field = fi;
+                it.param = pm.captured(1).toUpper();
                 const FieldDef& def = m_fields[static_cast<size_t>(fi)];
                 it.compared = def.relation.compare(plan.table, Qt::CaseInsensitive) == 0 &&
                               def.column.compare(it.column, Qt::CaseInsensitive) == 0;
@@ -1164,6 +1168,7 @@ const Dataset::ModifyPlan& Dataset::modifyPlan()
     plan.guarded = true;
     for (const char* w : {"returning", "plan", "order", "rows"})
         if (scan.word(QString::fromLatin1(w), where) >= 0) plan.guarded = false;
+    plan.compared = plan.guarded && !plan.checkItems.empty();
     plan.checkSql = QStringLiteral("select RDB$RECORD_VERSION, CURRENT_TRANSACTION%1 from %2 where %3")
                         .arg(checked.isEmpty() ? QString() : QStringLiteral(", ") + checked.join(QStringLiteral(", ")),
                              plan.table, plan.where);
@@ -1171,19 +1176,24 @@ const Dataset::ModifyPlan& Dataset::modifyPlan()
     return plan;
 }
 
-// Writes an edited row. Before the statement runs, the row is read again in
-// the posting transaction: gone means another user deleted it; a version
-// written by another connection whose columns (those the statement writes)
-// differ from the values this dataset read means another user changed it,
-// and nothing is written. The statement then writes the row only while it
-// still has the version the check read, so a change committed in between is
-// caught the same way.
+// Writes an edited row so that nothing another user saved meanwhile is
+// overwritten. The statement writes the row only while each column it
+// writes still holds the value this dataset read ("COLUMN is not distinct
+// from :OLD_FIELD" joins its condition), so the usual post costs one
+// statement. When it finds no row, the row is read again in the posting
+// transaction to tell why: gone means another user deleted it; a version
+// written by this connection (a change of its own the dataset did not see)
+// is written as before; otherwise a written column that differs from the
+// value read means another user changed it, and nothing is written.
 void Dataset::postModify(const Row& row)
 {
     const ModifyPlan& plan = modifyPlan();
     const bool update = startsWithWord(m_update.modifySql, "update");
     auto notFound = [&] {
         return RecordDeletedError(QStringLiteral("%1: the record was deleted by another user").arg(m_name));
+    };
+    auto changed = [&] {
+        return RecordChangedError(QStringLiteral("%1: the record was changed by another user").arg(m_name));
     };
     if (plan.usable && !m_check) {
         // A table the server cannot check this way (a view) is written as before.
@@ -1211,6 +1221,55 @@ void Dataset::postModify(const Row& row)
     if (written.empty()) return;   // only fields the statement does not write changed
     std::vector<char> writes(plan.items.size(), 0);
     for (int i : written) writes[static_cast<size_t>(i)] = 1;
+
+    // The statement of `written` in one of its forms, prepared.
+    enum class Form { Plain, Compared, Versioned };
+    auto prepared = [&](Form form) -> Statement& {
+        std::unique_ptr<Statement>* stmt = &m_modify;
+        if (form == Form::Compared && !m_writeChanged) {
+            stmt = &m_modifyGuarded;   // the usual post: no key to make
+        } else if (form != Form::Plain || m_writeChanged) {
+            QString key = QString::number(static_cast<int>(form)) + ':';
+            if (m_writeChanged) for (int i : written) key += QString::number(i) + ',';
+            stmt = &m_modifyChanged[key];
+        }
+        if (!*stmt) {
+            QString sql = m_update.modifySql;
+            if (stmt != &m_modify) {
+                QStringList extra;
+                if (form == Form::Compared)
+                    for (int i : plan.checkItems)
+                        if (writes[static_cast<size_t>(i)])
+                            extra << QStringLiteral("%1 is not distinct from :OLD_%2")
+                                         .arg(plan.items[static_cast<size_t>(i)].column, plan.items[static_cast<size_t>(i)].param);
+                if (form == Form::Versioned) extra << QStringLiteral("RDB$RECORD_VERSION = :%1").arg(kVersionParam);
+                sql = plan.statement(written, extra);
+            }
+            auto st = std::make_unique<Statement>(m_db, m_tr);
+            st->prepare(sql);
+            *stmt = std::move(st);
+        }
+        return **stmt;
+    };
+    // Runs it; false when it found no row.
+    auto run = [&](Statement& st, qint64 version) {
+        bindUpdate(st, row, &m_editBackup);
+        if (st.hasParam(kVersionParam)) st.setParam(kVersionParam, QVariant(static_cast<qlonglong>(version)));
+        st.execute();
+        st.closeCursor();
+        return st.rowsAffected() > 0;
+    };
+
+    if (plan.compared) {
+        Statement* st = nullptr;
+        try {
+            st = &prepared(Form::Compared);
+        } catch (const DbError&) {
+            // A column the server cannot compare with a parameter: read and compared here instead.
+            m_plan->compared = false;
+        }
+        if (st && run(*st, 0)) return;
+    }
     for (int attempt = 0; attempt < 3; ++attempt) {
         bindUpdate(*m_check, row, &m_editBackup);
         m_check->execute();
@@ -1219,47 +1278,27 @@ void Dataset::postModify(const Row& row)
         const bool several = any && m_check->fetch(more);
         m_check->closeCursor();
         if (!any) throw notFound();
-        std::unique_ptr<Statement>* stmt = &m_modify;
-        QString sql = m_update.modifySql;
-        bool guard = false;
-        if (!several) {
-            const qint64 version = found[0].toLongLong();
-            const bool own = version == found[1].toLongLong() || m_db.isOwnTransaction(version);
-            if (!own) {
-                for (size_t k = 0; k < plan.checkItems.size(); ++k) {
-                    const int i = plan.checkItems[k];
-                    if (!writes[static_cast<size_t>(i)]) continue;
-                    const int fi = plan.items[static_cast<size_t>(i)].field;
-                    if (!sameValue(found[k + 2], m_editBackup[static_cast<size_t>(fi)]))
-                        throw RecordChangedError(QStringLiteral("%1: the record was changed by another user").arg(m_name));
-                }
-            }
-            guard = plan.guarded;
-            if (m_writeChanged) {
-                QString key;
-                for (int i : written) key += QString::number(i) + ',';
-                stmt = &m_modifyChanged[key];
-                sql = plan.statement(written, guard);
-            } else if (guard) {
-                stmt = &m_modifyGuarded;
-                std::vector<int> all(plan.items.size());
-                for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
-                sql = plan.statement(all, true);
-            }
-            prepareUpdate(sql, *stmt);
-            bindUpdate(**stmt, row, &m_editBackup);
-            if (guard) (*stmt)->setParam(kVersionParam, QVariant(static_cast<qlonglong>(version)));
-        } else {
-            prepareUpdate(sql, *stmt);
-            bindUpdate(**stmt, row, &m_editBackup);
+        const qint64 version = found[0].toLongLong();
+        if (several || version == found[1].toLongLong() || m_db.isOwnTransaction(version)) {
+            if (!run(prepared(Form::Plain), 0)) throw notFound();
+            return;
         }
-        (*stmt)->execute();
-        (*stmt)->closeCursor();
-        if ((*stmt)->rowsAffected() > 0) return;
-        if (!guard) throw notFound();
-        // Another connection committed a change between the check and the write: check again.
+        for (size_t k = 0; k < plan.checkItems.size(); ++k) {
+            const int i = plan.checkItems[k];
+            if (!writes[static_cast<size_t>(i)]) continue;
+            const int fi = plan.items[static_cast<size_t>(i)].field;
+            if (!sameValue(found[k + 2], m_editBackup[static_cast<size_t>(fi)])) throw changed();
+        }
+        // The values are as read (the server compared them differently, or the
+        // other user's change was committed just now): written while the row
+        // keeps the version just checked.
+        if (!plan.guarded) {
+            if (!run(prepared(Form::Plain), 0)) throw notFound();
+            return;
+        }
+        if (run(prepared(Form::Versioned), version)) return;
     }
-    throw RecordChangedError(QStringLiteral("%1: the record was changed by another user").arg(m_name));
+    throw changed();
 }
 
 void Dataset::resolveConflict(Conflict kind)
