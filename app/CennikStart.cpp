@@ -2,7 +2,9 @@
 
 #include "app/MainDM.h"
 #include "app/UMainZorva500.h"
+#include "pricelist/CennikDialogi.h"
 #include "pricelist/CennikUslugi.h"
+#include "pricelist/EdytoryKatalogu.h"
 #include "pricelist/UCennik.h"
 
 void InstallCennik(TFMainZorva500& launcher)
@@ -21,6 +23,9 @@ void InstallCennik(TFMainZorva500& launcher)
         u.UstawJezyk = [dm](const QString& j) {
             if (dm->Jezyk_IBQ.isOpen()) dm->Jezyk_IBQ.locate(QStringLiteral("JEZYK"), j, zdb::Dataset::CaseInsensitive);
         };
+        // The editors and dialogs the window opens.
+        cennik::InstallCatalogueEditors(dm->uslugiDokumentu());
+        cennik::InstallCennikDialogs(dm->IBDatabase1, [dm] { return dm->WybranyJezyk(); });
     }
     launcher.onCennik = [](QWidget* owner) { PokazCennik(owner); };
     launcher.enableActions();

@@ -18,7 +18,6 @@
 #include "app/Ulogin.h"
 #include "common/UDokIstnieje.h"
 #include "drawing/DrawingServices.h"
-#include "pricelist/EdytoryKatalogu.h"
 #include "documents/UKlient.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/SignalClose.h"
@@ -53,7 +52,6 @@ int main(int argc, char** argv)
         if (!dm.DataModuleCreate()) return 0;
         mainWindow = std::make_unique<TFMainZorva500>();
         InstalujDokumenty(*mainWindow, dm.uslugiDokumentu());
-        cennik::InstallCatalogueEditors(dm.uslugiDokumentu());
         mainWindow->backupHook = [&dm, &mainWindow] { RunExitBackup(dm.IBDatabase1, mainWindow.get()); };
         InstallDokIstniejeDialog();
         InstalujFaktury(*mainWindow, dm.uslugiDokumentu());
