@@ -1,4 +1,5 @@
 #include "pricelist/KatalogLogika.h"
+#include "pricelist/RabatDealerskiLogika.h"
 
 #include <cmath>
 #include <map>
@@ -201,16 +202,11 @@ QString NazwaParametru(const QString& text)
     return text;
 }
 
-double RabatLaczny(double rabat1, double rabat2)
-{
-    return ((1 + rabat1 / 100) * (1 + rabat2 / 100) - 1) * 100;
-}
-
 std::optional<double> MarzaZnoszacaRabat(double rabat1, double rabat2)
 {
-    const double mianownik = RabatLaczny(rabat1, rabat2) / 100 + 1;
-    if (!std::isfinite(mianownik) || std::fabs(mianownik) < 1e-9) return std::nullopt;
-    return (1 / mianownik - 1) * 100;
+    const double laczny = RabatLaczny(rabat1, rabat2);
+    if (!std::isfinite(laczny)) return std::nullopt;
+    return MarzaZnoszaca(laczny);
 }
 
 BladWpisu ZnajdzBlad(const std::vector<RegulaBledu>& reguly, const QString& komunikat, const QString& prefiks)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pricelist/CennikHooks.h"
+#include "pricelist/RabatDealerskiLogika.h"
 
 namespace zdb { class Database; class Transaction; class Dataset; }
 
@@ -92,10 +93,9 @@ QString NazwaParametru(const QString& text);
 
 // ---- Discounts ----------------------------------------------------------------
 
-// The combined dealer discount in percent: ((1 + r1/100)(1 + r2/100) - 1) * 100.
-double RabatLaczny(double rabat1, double rabat2);
-// The margin that cancels the combined discount: (1 / (rabat/100 + 1) - 1) * 100;
-// none at a combined discount of -100 %.
+// The combined dealer discount is RabatLaczny (RabatDealerskiLogika.h).
+// The margin that cancels the combined discount of rabat1 and rabat2; none
+// at a combined discount of -100 %.
 std::optional<double> MarzaZnoszacaRabat(double rabat1, double rabat2);
 
 // ---- Post errors ----------------------------------------------------------------

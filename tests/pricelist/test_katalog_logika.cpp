@@ -8,6 +8,7 @@
 
 #include "common/Common.h"
 #include "pricelist/KatalogLogika.h"
+#include "pricelist/RabatDealerskiLogika.h"
 
 using namespace cennik;
 
