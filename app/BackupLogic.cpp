@@ -263,6 +263,8 @@ BackupOutcome RunSafeRestore(const QString& databaseName, const QString& passwor
             return fail(errorText(e));
         }
         if (cancelled(cancel)) return fail(cancelText);
+        // The restored file is open to whom the old one was, no wider.
+        QFile::setPermissions(fresh, QFileInfo(t.path).permissions());
         if (QFileInfo::exists(kept) || !QFile::rename(t.path, kept)) return fail(QStringLiteral("Cannot rename %1").arg(t.path));
         if (!QFile::rename(fresh, t.path)) {
             QFile::rename(kept, t.path);

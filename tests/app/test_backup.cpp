@@ -145,6 +145,7 @@ TEST_F(BackupForm, EmptyPasswordDoesNothing)
 TEST_F(BackupForm, BackupThenRestoreReplacesTheDatabaseAndKeepsTheOldFile)
 {
     const auto demo = tableCounts(copy.path());
+    const QFile::Permissions permissions = QFileInfo(copy.path()).permissions();
     auto f = form();
     QString proposed;
     f->saveFileHook = [&](const QString&, const QString& p) { proposed = p; return home.filePath(p); };
@@ -177,6 +178,7 @@ TEST_F(BackupForm, BackupThenRestoreReplacesTheDatabaseAndKeepsTheOldFile)
     ASSERT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
     EXPECT_TRUE(f->Memo1->toPlainText().contains("--- OK ---"));
     EXPECT_EQ(tableCounts(copy.path()), demo);
+    EXPECT_EQ(QFileInfo(copy.path()).permissions(), permissions);   // open to whom it was, no wider
     const QString kept = QFileInfo(copy.path()).absolutePath() + "/test_20191231_090500.fdb";
     ASSERT_TRUE(QFileInfo::exists(kept));
     EXPECT_EQ(tableCounts(kept)["KLIENT"], demo["KLIENT"] + 1);
