@@ -13,6 +13,7 @@
 #include "common/Translate.h"
 #include "controls/KXlink.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Guarded.h"
 
 TFAbout::TFAbout(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::SplashScreen)
 {
@@ -43,7 +44,7 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
     for (TKXLink* l : {www_KXLink, notice_KXLink}) {
         l->setUrl(MakerWebPage());
         l->setStyleSheet(QStringLiteral("color: white;"));
-        connect(l, &TKXLink::clicked, this, &QWidget::close);
+        platform::connectGuarded(l, &TKXLink::clicked, this, &QWidget::close);
         lay->addWidget(l);
     }
 

@@ -28,6 +28,7 @@
 #include "controls/KXPanel.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -141,20 +142,20 @@ TFBackup::TFBackup(zdb::Database& db, QWidget* parent) : QDialog(parent), m_db(d
     };
     folderHook = [this](const QString& current) { return QFileDialog::getExistingDirectory(this, QString(), current); };
 
-    connect(Backup_btn, &QPushButton::clicked, this, &TFBackup::Backup_btnClick);
-    connect(Restore_btn, &QPushButton::clicked, this, &TFBackup::Restore_btnClick);
+    platform::connectGuarded(Backup_btn, &QPushButton::clicked, this, &TFBackup::Backup_btnClick);
+    platform::connectGuarded(Restore_btn, &QPushButton::clicked, this, &TFBackup::Restore_btnClick);
     platform::connectGuarded(Anuluj_btn, &QPushButton::clicked, this, [this] { cancelRestore(); });
-    connect(pytaj_cb, &QCheckBox::clicked, this, [this](bool on) {
+    platform::connectGuarded(pytaj_cb, &QCheckBox::clicked, this, [this](bool on) {
         iniFile->writeBool(S, QStringLiteral("AskForBackup"), on);
         autoKopia_cb->setEnabled(on);
     });
-    connect(autoKopia_cb, &QCheckBox::clicked, this, [this](bool on) { iniFile->writeBool(S, QStringLiteral("AutoBackup"), on); });
-    connect(pass_edit, &QLineEdit::editingFinished, this, [this] {
+    platform::connectGuarded(autoKopia_cb, &QCheckBox::clicked, this, [this](bool on) { iniFile->writeBool(S, QStringLiteral("AutoBackup"), on); });
+    platform::connectGuarded(pass_edit, &QLineEdit::editingFinished, this, [this] {
         iniFile->writeString(S, QStringLiteral("AdminPassword"), pass_edit->text());
         pass_edit->setModified(false);
     });
-    connect(Path_edit, &QLineEdit::editingFinished, this, &TFBackup::savePath);
-    connect(Path_btn, &QToolButton::clicked, this, [this] {
+    platform::connectGuarded(Path_edit, &QLineEdit::editingFinished, this, &TFBackup::savePath);
+    platform::connectGuarded(Path_btn, &QToolButton::clicked, this, [this] {
         const QString folder = folderHook ? folderHook(Path_edit->text()) : QString();
         if (folder.isEmpty()) return;
         Path_edit->setText(folder);
@@ -245,7 +246,7 @@ void TFBackup::runWorker(const std::function<void(const LineSink&)>& work)
     m_worker = QThread::create([work, sink] { work(sink); });
     m_worker->setObjectName(QStringLiteral("ZORVA500_backup"));
     QEventLoop loop;
-    connect(m_worker, &QThread::finished, &loop, &QEventLoop::quit);
+    platform::connectGuarded(m_worker, &QThread::finished, &loop, &QEventLoop::quit);
     m_worker->start();
     loop.exec();
     m_worker->wait();

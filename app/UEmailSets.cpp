@@ -15,6 +15,7 @@
 #include "common/TranslateForm.h"
 #include "common/UCzekaj.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -105,8 +106,8 @@ TFEmailSets::TFEmailSets(QWidget* owner) : QDialog(owner)
     buttons->addWidget(Zamknij_Button);
     layout->addLayout(buttons);
 
-    connect(Sprawdz_Button, &QPushButton::clicked, this, &TFEmailSets::SprawdzClick);
-    connect(Zamknij_Button, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Sprawdz_Button, &QPushButton::clicked, this, &TFEmailSets::SprawdzClick);
+    platform::connectGuarded(Zamknij_Button, &QPushButton::clicked, this, &QDialog::accept);
 
     wczytaj();
     TranslateForm(this);

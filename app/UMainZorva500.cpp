@@ -30,6 +30,7 @@
 #include "platform/net/Http.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/GridLayout.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SignalClose.h"
@@ -127,12 +128,12 @@ TFMainZorva500::TFMainZorva500(QWidget* parent) : QMainWindow(parent)
         ActionToolBar1->addAction(a);
         *d.slot = a;
     }
-    connect(Klient_action, &QAction::triggered, this, [this] { runModal(onKlienci); });
-    connect(oferty_Action, &QAction::triggered, this, [this] { runModal(onOferty); });
-    connect(zam_action, &QAction::triggered, this, [this] { runModal(onZamowienia); });
-    connect(Faktura_Action, &QAction::triggered, this, [this] { runModal(onFaktura); });
-    connect(rys_action, &QAction::triggered, this, [this] { runModal(onRysunki); });
-    connect(cennik_action, &QAction::triggered, this, [this] {
+    platform::connectGuarded(Klient_action, &QAction::triggered, this, [this] { runModal(onKlienci); });
+    platform::connectGuarded(oferty_Action, &QAction::triggered, this, [this] { runModal(onOferty); });
+    platform::connectGuarded(zam_action, &QAction::triggered, this, [this] { runModal(onZamowienia); });
+    platform::connectGuarded(Faktura_Action, &QAction::triggered, this, [this] { runModal(onFaktura); });
+    platform::connectGuarded(rys_action, &QAction::triggered, this, [this] { runModal(onRysunki); });
+    platform::connectGuarded(cennik_action, &QAction::triggered, this, [this] {
         if (!onCennik) return;
         // The price-list window works on the current settings row.
         FMainDM->Ustawienia_IBT.commitRetaining();
@@ -140,15 +141,15 @@ TFMainZorva500::TFMainZorva500(QWidget* parent) : QMainWindow(parent)
         runModal(onCennik);
         refreshCennikLabel();
     });
-    connect(setup_action, &QAction::triggered, this, &TFMainZorva500::setup_actionExecute);
-    connect(exit_action, &QAction::triggered, this, &QWidget::close);
+    platform::connectGuarded(setup_action, &QAction::triggered, this, &TFMainZorva500::setup_actionExecute);
+    platform::connectGuarded(exit_action, &QAction::triggered, this, &QWidget::close);
     enableActions();
 
     linkFetch = [](const QString& url, QByteArray& body) { return znet::httpGet(url, body); };
     openUrlHook = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
     chooseFolderHook = [this](const QString& caption) { return QFileDialog::getExistingDirectory(this, caption); };
-    connect(ProgramUpdate_KXLink, &TKXLink::clicked, this, &TFMainZorva500::ProgramUpdate_KXLinkClick);
-    connect(CennikUpdate_KXLink, &TKXLink::clicked, this, &TFMainZorva500::CennikUpdate_KXLinkClick);
+    platform::connectGuarded(ProgramUpdate_KXLink, &TKXLink::clicked, this, &TFMainZorva500::ProgramUpdate_KXLinkClick);
+    platform::connectGuarded(CennikUpdate_KXLink, &TKXLink::clicked, this, &TFMainZorva500::CennikUpdate_KXLinkClick);
 
     // FormCreate
     // Every grid keeps its column layout in the user INI.
@@ -189,7 +190,7 @@ void TFMainZorva500::setup_actionExecute()
             FMainDM->Ustawienia_IBQ.reopen();
         }
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     // The document language follows the settings, whatever their result.
     if (FMainDM && FMainDM->Jezyk_IBQ.isOpen()) {
@@ -205,7 +206,7 @@ void TFMainZorva500::runModal(const std::function<void(QWidget*)>& handler)
     try {
         handler(this);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }
 
@@ -213,7 +214,7 @@ bool TFMainZorva500::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && !m_inActivate) {
         m_inActivate = true;
-        FormActivate();
+        platform::runGuarded(this, [this] { FormActivate(); });
         m_inActivate = false;
         if (m_firstActivation) {
             m_firstActivation = false;
@@ -285,7 +286,7 @@ void TFMainZorva500::startUpdateCheck()
         in.cennikVersion = FMainDM->Cennik_v();
     }
     m_update = new TUpdateCheckThread(in, updateFetch, this);
-    connect(m_update, &TUpdateCheckThread::finishedCheck, this, &TFMainZorva500::applyUpdateResult, Qt::QueuedConnection);
+    platform::connectGuarded(m_update, &TUpdateCheckThread::finishedCheck, this, &TFMainZorva500::applyUpdateResult, Qt::QueuedConnection);
     m_update->start();
 }
 
@@ -354,7 +355,7 @@ void TFMainZorva500::ProgramUpdate_KXLinkClick()
     try {
         upd.Open();
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
         return;
     }
     if (!upd.OpenUrl(upd.UpdateURL()))
@@ -374,7 +375,7 @@ void TFMainZorva500::CennikUpdate_KXLinkClick()
     try {
         upd.Open();
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
         return;
     }
     const QString url = upd.UpdateURL();

@@ -17,6 +17,7 @@
 #include "common/Common.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
+#include "platform/ui/Guarded.h"
 
 znet::RequestOptions TFUpdate::requestOptions(znet::Canceller* c)
 {
@@ -58,7 +59,7 @@ TFUpdate::TFUpdate(QWidget* parent) : QDialog(parent)
     b->addStretch();
     b->addWidget(BitBtn1);
     lay->addLayout(b);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFUpdate::BitBtn1Click);
+    platform::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFUpdate::BitBtn1Click);
     TranslateForm(this);
 
     URLToFileVer = ProgramVersionFileUrl();

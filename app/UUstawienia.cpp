@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -27,8 +28,10 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbNavigator.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/SignalClose.h"
 #include "printing/UEdytor.h"
 
 using platform::DataGrid;
@@ -207,12 +210,14 @@ void TFUstawienia::zbuduj()
     };
     auto licznik = [this](QWidget* parent, int i) {
         auto* e = new QLineEdit(parent);
-        e->setValidator(nullptr);
+        // Digits only; a number out of range is refused when the edit is left.
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
         liczniki[static_cast<size_t>(i)].edit = e;
-        connect(e, &QLineEdit::textEdited, this, [this, i] {
+        platform::connectGuarded(e, &QLineEdit::textEdited, this, [this, i] {
             liczniki[static_cast<size_t>(i)].zmieniony = true;
             FBylaZmiana = true;
         });
+        platform::connectGuarded(e, &QLineEdit::editingFinished, this, [this, i] { LicznikWpisany(liczniki[static_cast<size_t>(i)]); });
         return e;
     };
     auto jezyki = [this](QWidget* parent) {
@@ -227,7 +232,7 @@ void TFUstawienia::zbuduj()
         setTextId(b, id);
         b->setAutoDefault(false);
         row->addWidget(b);
-        connect(b, &QPushButton::clicked, this,
+        platform::connectGuarded(b, &QPushButton::clicked, this,
                 [this, b, f = QString::fromLatin1(field), typ] { TekstClick(f, typ, b->text()); });
     };
 
@@ -278,6 +283,8 @@ void TFUstawienia::zbuduj()
                 Translate(QString::fromUtf8(s.tytul), s.tytulId) + QStringLiteral(": ") +
                 Translate(QString::fromUtf8(s.nrEtykieta), s.nrId);
             row->addWidget(nr);
+            QLabel* nrEtykieta = etykieta(QString::fromUtf8(s.nrEtykieta), s.nrId, w);
+            liczniki[static_cast<size_t>(s.licznik)].etykieta = nrEtykieta;
             platform::DBLineEdit* nr2 = lineEdit(w, s.nr2, true);
             row->addWidget(nr2);
             if (s.licznik == 0) { OfertaNr1_Edit = nr; OfertaNr2_Edit = nr2; }
@@ -289,7 +296,7 @@ void TFUstawienia::zbuduj()
                 row->addWidget(id);
             }
             row->addStretch(1);
-            form->addRow(etykieta(QString::fromUtf8(s.nrEtykieta), s.nrId, w), row);
+            form->addRow(nrEtykieta, row);
         }
         if (s.termin) {
             auto* row = new QHBoxLayout;
@@ -299,7 +306,17 @@ void TFUstawienia::zbuduj()
             if (!miejscowosc) row->addWidget(etykieta(QStringLiteral("dni"), 32, w));
             row->addStretch(1);
             if (s.licznik == 0) OfertaTermin_Edit = t;
-            form->addRow(etykieta(QString::fromUtf8(s.terminEtykieta), s.terminId, w), row);
+            QLabel* terminEtykieta = etykieta(QString::fromUtf8(s.terminEtykieta), s.terminId, w);
+            if (!miejscowosc) {
+                // A term in days: digits only, within a SMALLINT; empty leaves it unset.
+                t->keyFilter = [](QChar& c) { return c.isDigit(); };
+                t->check = [this, terminEtykieta](const QString& text) {
+                    if (text.trimmed().isEmpty() || LiczbaPola(text, 0, kMaxTermin)) return true;
+                    blad(this, BladLiczby(terminEtykieta->text(), 0, kMaxTermin));
+                    return false;
+                };
+            }
+            form->addRow(terminEtykieta, row);
         }
         if (s.licznik == 3) {
             auto* row = new QHBoxLayout;
@@ -309,7 +326,7 @@ void TFUstawienia::zbuduj()
             vat->setList(&Vat_IBQ, QStringLiteral("VAT"), QStringLiteral("VAT"));
             auto* x = new QPushButton(QStringLiteral("X"), w);
             x->setAutoDefault(false);
-            connect(x, &QPushButton::clicked, this, [vat] { vat->dataLink().write(QVariant()); });
+            platform::connectGuarded(x, &QPushButton::clicked, this, [vat] { vat->dataLink().write(QVariant()); });
             row->addWidget(vat);
             row->addWidget(x);
             row->addStretch(1);
@@ -450,7 +467,7 @@ void TFUstawienia::zbuduj()
         c2.width = 40;
         Vat_DBG->setColumns({c1, c2});
         defColumn(Vat_DBG, &Vat_IBQ);
-        connect(Vat_DBG, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        platform::connectGuarded(Vat_DBG, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
             if (Vat_DBG->column(i.column()).field == QLatin1String("DEF")) VatDefKlik();
         });
         Vat_Nav->beforeAction = [this](DbNavigator::Button b) {
@@ -560,7 +577,7 @@ void TFUstawienia::zbuduj()
         c2.width = 40;
         Platnosc_DBG->setColumns({c1, c2});
         defColumn(Platnosc_DBG, &Platnosc_IBQ);
-        connect(Platnosc_DBG, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        platform::connectGuarded(Platnosc_DBG, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
             if (Platnosc_DBG->column(i.column()).field == QLatin1String("DEF")) PlatnoscDefKlik();
         });
         Platnosc_Nav->beforeAction = [this](DbNavigator::Button b) {
@@ -599,7 +616,7 @@ void TFUstawienia::zbuduj()
         logoRow->addWidget(load);
         logoRow->addWidget(LogoSize_Label);
         logoRow->addStretch(1);
-        connect(load, &QPushButton::clicked, this, [this, logo] {
+        platform::connectGuarded(load, &QPushButton::clicked, this, [this, logo] {
             const QString filtr =
                 QStringLiteral("All (*.bmp *.jpg *.jpeg *.wmf);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
                                "Metafiles (*.wmf);;Bmp (*.bmp)");
@@ -647,7 +664,7 @@ void TFUstawienia::zbuduj()
         Producent_Btn->setObjectName(QStringLiteral("Producent_Btn"));
         setTextId(Producent_Btn, 20);
         Producent_Btn->setAutoDefault(false);
-        connect(Producent_Btn, &QPushButton::clicked, this, [this] { if (onProducent) onProducent(this); });
+        platform::connectGuarded(Producent_Btn, &QPushButton::clicked, this, [this] { if (onProducent) onProducent(this); });
         l->addWidget(Producent_Btn, 0, Qt::AlignLeft);
         l->addStretch(1);
         PageControl1->addTab(w, QStringLiteral("Producent"));
@@ -685,11 +702,11 @@ void TFUstawienia::zbuduj()
         Backup_Btn->setObjectName(QStringLiteral("Backup_Btn"));
         setTextId(Backup_Btn, 403);
         Backup_Btn->setAutoDefault(false);
-        connect(Backup_Btn, &QPushButton::clicked, this, &TFUstawienia::BackupClick);
+        platform::connectGuarded(Backup_Btn, &QPushButton::clicked, this, &TFUstawienia::BackupClick);
         Email_Btn = new QPushButton(QStringLiteral("Email"), w);
         Email_Btn->setObjectName(QStringLiteral("Email_Btn"));
         Email_Btn->setAutoDefault(false);
-        connect(Email_Btn, &QPushButton::clicked, this, [this] { if (onEmail) onEmail(this); });
+        platform::connectGuarded(Email_Btn, &QPushButton::clicked, this, [this] { if (onEmail) onEmail(this); });
         row->addWidget(Backup_Btn);
         row->addWidget(Email_Btn);
         row->addStretch(1);
@@ -737,6 +754,7 @@ void TFUstawienia::otworz()
     PlatnoscNazwa_IBQ.open();
     for (Licznik& l : liczniki) {
         l.odczytany = FMainDM->GetGen(QString::fromLatin1(l.generator), 0);
+        l.wartosc = l.odczytany;
         l.edit->setText(QString::number(l.odczytany));
         l.zmieniony = false;
     }
@@ -754,8 +772,24 @@ void TFUstawienia::otworz()
     }
 }
 
+bool TFUstawienia::LicznikWpisany(Licznik& l)
+{
+    if (const auto v = LiczbaPola(l.edit->text(), 0, kMaxLicznik)) {
+        l.wartosc = *v;
+        return true;
+    }
+    // The old value comes back before the message, so leaving the edit for
+    // the message box does not refuse it again.
+    l.edit->setText(QString::number(l.wartosc));
+    blad(this, BladLiczby(l.etykieta ? l.etykieta->text() : QString(), 0, kMaxLicznik));
+    return false;
+}
+
 bool TFUstawienia::Zapisz()
 {
+    // A counter is set only to a whole number the edit accepted.
+    for (Licznik& l : liczniki)
+        if (l.zmieniony && !LicznikWpisany(l)) return false;
     try {
         for (zdb::Dataset* ds : {&FMainDM->Ustawienia_IBQ, &FMainDM->Jezyk_IBQ, &Waluta_IBQ, &Platnosc_IBQ,
                                  &PlatnoscNazwa_IBQ, &Jm_IBQ, &JmNazwa_IBQ, &Vat_IBQ})
@@ -766,7 +800,7 @@ bool TFUstawienia::Zapisz()
         for (Licznik& l : liczniki) {
             if (!l.zmieniony) continue;
             const QString gen = QString::fromLatin1(l.generator);
-            const qint64 wpisany = std::llround(l.edit->text().trimmed().toDouble());
+            const qint64 wpisany = l.wartosc;   // checked when it was typed
             const qint64 obecny = FMainDM->GetGen(gen, 0);
             bool ustaw = false;
             switch (DecyzjaLicznika(l.odczytany, wpisany, obecny)) {
@@ -781,13 +815,14 @@ bool TFUstawienia::Zapisz()
             }
             if (ustaw) FMainDM->SetGen(gen, static_cast<int>(wpisany));
             l.odczytany = ustaw ? wpisany : obecny;
+            l.wartosc = l.odczytany;
             l.edit->setText(QString::number(l.odczytany));
             l.zmieniony = false;
         }
     } catch (const zdb::AbortOperation&) {
         return false;
     } catch (const std::exception& e) {
-        blad(this, QString::fromUtf8(e.what()));
+        blad(this, platform::errorText(e));
         if (FMainDM->Jezyk_IBQ.isEditing()) FMainDM->Jezyk_IBQ.cancel();
         if (Waluta_IBQ.isEditing()) Waluta_IBQ.cancel();
         return false;
@@ -818,7 +853,7 @@ void TFUstawienia::VatDefKlik()
         FBylaZmiana = true;
     } catch (const zdb::AbortOperation&) {
     } catch (const std::exception& e) {
-        blad(this, QString::fromUtf8(e.what()));
+        blad(this, platform::errorText(e));
     }
 }
 
@@ -839,7 +874,7 @@ void TFUstawienia::PlatnoscDefKlik()
         FBylaZmiana = true;
     } catch (const zdb::AbortOperation&) {
     } catch (const std::exception& e) {
-        blad(this, QString::fromUtf8(e.what()));
+        blad(this, platform::errorText(e));
     }
 }
 
@@ -878,7 +913,10 @@ bool TFUstawienia::zamknijPytajac()
     for (auto* e : findChildren<platform::DBLineEdit*>()) e->commit();
     for (auto* e : findChildren<platform::DBMemo*>()) e->commit();
     if (!FBylaZmiana) return true;
-    switch (pytaj(this, Translate(QStringLiteral("Zapisać zmiany?"), 72), MessageButtons::YesNoCancel)) {
+    // Ending on a signal asks nothing: the unsaved edits are rolled back.
+    switch (platform::closingOnSignal() ? MessageAnswer::No
+                                        : pytaj(this, Translate(QStringLiteral("Zapisać zmiany?"), 72),
+                                                MessageButtons::YesNoCancel)) {
     case MessageAnswer::Yes:
         if (!Zapisz()) return false;
         m_wynik = true;
@@ -893,7 +931,7 @@ bool TFUstawienia::zamknijPytajac()
             FMainDM->Ustawienia_IBQ.reopen();
             FMainDM->Jezyk_IBQ.reopen();
         } catch (const std::exception& e) {
-            blad(this, QString::fromUtf8(e.what()));
+            blad(this, platform::errorText(e));
         }
         return true;
     default:

@@ -55,6 +55,9 @@ public:
         bool zmieniony = false;
         qint64 odczytany = 0;   // the value the window read
         QString nazwa;          // page and label, for the question
+
+        QLabel* etykieta = nullptr;   // names the counter in messages
+        qint64 wartosc = 0;           // the last value the edit accepted
     };
     std::array<Licznik, 6> liczniki{{{"oferta_nr1"}, {"zam_nr1"}, {"zamUslug_nr1"},
                                      {"zlecenie_nr1"}, {"faktura_nr1"}, {"wz_nr1"}}};
@@ -97,6 +100,9 @@ public:
     // Posts what is being edited, commits, writes the changed counters.
     // False (error shown, language and currency rows cancelled) on a database error.
     bool Zapisz();
+    // Checks a counter's text: a whole number in range is taken; anything else
+    // is refused with a message naming the counter and the old value comes back.
+    bool LicznikWpisany(Licznik& l);
     void OznaczZmiane() { FBylaZmiana = true; }
     void VatDefKlik();
     void PlatnoscDefKlik();

@@ -17,6 +17,7 @@
 #include "common/TranslateForm.h"
 #include "controls/KXPanel.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Guarded.h"
 
 TFlogin::TFlogin(TFMainDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
@@ -79,11 +80,11 @@ TFlogin::TFlogin(TFMainDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     bl->addWidget(ok);
     bl->addWidget(cancel);
     lay->addWidget(bottom);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(ok, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Typed user names are upper case; changing the user clears the password.
-    connect(user_edit, &QComboBox::editTextChanged, this, [this](const QString& t) {
+    platform::connectGuarded(user_edit, &QComboBox::editTextChanged, this, [this](const QString& t) {
         const QString up = t.toUpper();
         if (up != t) {
             const int pos = user_edit->lineEdit()->cursorPosition();
@@ -94,7 +95,7 @@ TFlogin::TFlogin(TFMainDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     // Only editing the name or choosing one from the list clears the password;
     // Enter in the box, which the box also reports as "activated", signs in
     // with what the form shows.
-    connect(user_edit->lineEdit(), &QLineEdit::textEdited, Pass_Edit, &QLineEdit::clear);
+    platform::connectGuarded(user_edit->lineEdit(), &QLineEdit::textEdited, Pass_Edit, &QLineEdit::clear);
     connect(user_edit, qOverload<int>(&QComboBox::activated), this, [this](int) {
         if (m_enterInUser)
             return;
@@ -152,7 +153,7 @@ void TFlogin::done(int r)
         try {
             if (!Connect()) return;   // the form stays open
         } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
+            ShowError(platform::errorText(e));
             return;
         }
     }

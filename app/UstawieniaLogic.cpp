@@ -86,3 +86,22 @@ QString PytanieLicznika(const QString& nazwa, qint64 obecny, qint64 wpisany)
                .arg(obecny) +
            QStringLiteral("\r") + Translate(QStringLiteral("Czy mimo to ustawić go na %1?"), 9946).arg(wpisany);
 }
+
+std::optional<qint64> LiczbaPola(const QString& text, qint64 min, qint64 max)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 18) return std::nullopt;
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    const qint64 v = t.toLongLong();
+    if (v < min || v > max) return std::nullopt;
+    return v;
+}
+
+QString BladLiczby(const QString& pole, qint64 min, qint64 max)
+{
+    QString nazwa = pole;
+    nazwa.remove(QLatin1Char('&'));
+    return Translate(QStringLiteral("Pole \"%1\" przyjmuje tylko liczbę całkowitą od %2 do %3."), 9875)
+        .arg(nazwa.trimmed(), QString::number(min), QString::number(max));
+}

@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // A character typed into a number suffix edit (or the invoice town) holding
@@ -40,3 +41,13 @@ QString PytanieLicznika(const QString& nazwa, qint64 obecny, qint64 wpisany);
 
 // The size label of the logo: "12.34 Kb".
 QString RozmiarLogo(qint64 bytes);
+
+// Numeric fields of the window (the counters and the terms in days) take
+// digits only. The whole number a field's text holds when it lies in
+// [min, max]; nothing for any other text (an empty text is no number).
+std::optional<qint64> LiczbaPola(const QString& text, qint64 min, qint64 max);
+// The message for a value a numeric field refuses, naming the field by its caption.
+QString BladLiczby(const QString& pole, qint64 min, qint64 max);
+// Ranges: a counter holds what a generator may be set to; a term a SMALLINT.
+inline constexpr qint64 kMaxLicznik = 2147483647;
+inline constexpr qint64 kMaxTermin = 32767;

@@ -1,4 +1,5 @@
 #include "common/UCzekaj.h"
+#include "platform/ui/Guarded.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -15,7 +16,7 @@ TFCzekaj::TFCzekaj(QWidget* owner)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     m_timer.setInterval(80);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
+    platform::connectGuarded(&m_timer, &QTimer::timeout, this, [this] {
         m_step = (m_step + 1) % 12;
         update();
     });

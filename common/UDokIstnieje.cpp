@@ -8,6 +8,7 @@
 
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
+#include "platform/ui/Guarded.h"
 
 TFDokIstnieje::TFDokIstnieje(QWidget* parent) : QDialog(parent)
 {
@@ -40,8 +41,8 @@ TFDokIstnieje::TFDokIstnieje(QWidget* parent) : QDialog(parent)
     buttons->addWidget(nowy_btn);
     buttons->addWidget(anuluj_btn);
     lay->addLayout(buttons);
-    connect(nowy_btn, &QPushButton::clicked, this, [this] { result = daNowy; accept(); });
-    connect(anuluj_btn, &QPushButton::clicked, this, [this] { result = daAnuluj; reject(); });
+    platform::connectGuarded(nowy_btn, &QPushButton::clicked, this, [this] { result = daNowy; accept(); });
+    platform::connectGuarded(anuluj_btn, &QPushButton::clicked, this, [this] { result = daAnuluj; reject(); });
     TranslateForm(this);
 }
 

@@ -1,20 +1,30 @@
 #include "documents/KlientLogika.h"
 
+#include <algorithm>
+
 #include "common/Translate.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Guarded.h"
 
 namespace klient {
 
 void WarunkiSzukania::zastosuj(const QString& n, const QString& a, const QString& m, const QString& k,
-                               const QString& p)
+                               const QString& p, const std::function<int(const QString&)>& dlugosc)
 {
-    auto set = [](QString& target, const QString& text) {
-        if (!text.isEmpty()) target = QLatin1Char('%') + text.toUpper() + QLatin1Char('%');
+    auto set = [&](QString& target, const QString& text, const char* kolumna) {
+        if (text.isEmpty()) return;
+        QString wzor = text.toUpper();
+        const int max = dlugosc ? dlugosc(QString::fromLatin1(kolumna)) : 0;
+        // "%" before and after count too; a column of one or two characters keeps one of them.
+        if (max > 0 && wzor.size() + 2 > max) wzor.truncate(std::max(0, max - 2));
+        target = QLatin1Char('%') + wzor + QLatin1Char('%');
+        if (max > 0 && target.size() > max) target.truncate(max);
     };
-    set(nazwa, n);
-    set(adres, a);
-    set(miasto, m);
-    set(kraj, k);
-    set(nip, p);
+    set(nazwa, n, "NAZWA");
+    set(adres, a, "ADRES");
+    set(miasto, m, "MIASTO");
+    set(kraj, k, "KRAJ");
+    set(nip, p, "NIP");
 }
 
 QVariantMap WarunkiSzukania::parametry(int typ) const
@@ -42,8 +52,10 @@ QString bladZapisu(const QString& serverText)
 
 QString bladUsuwania(const QString& serverText)
 {
-    if (serverText.contains(QLatin1String("E_NOPERMISSION"))) return Translate(QStringLiteral("?"), 624);
-    return serverText;
+    // The refusals of the error-to-text table (a missing permission, rows that
+    // refer to the customer) in the user's words; others as the server says.
+    const QString text = platform::dbErrorText(zdb::DbError(serverText));
+    return text.isEmpty() ? serverText : text;
 }
 
 QString pytanieUsun(bool producent, int zaznaczone)

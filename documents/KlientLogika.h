@@ -26,9 +26,12 @@ struct WarunkiSzukania {
     // Odśwież and opening: every condition "%".
     void resetuj() { *this = WarunkiSzukania(); }
     // The search dialog: each non-empty text becomes "%TEXT%"; empty ones
-    // leave the earlier condition in force.
+    // leave the earlier condition in force. With `dlugosc` (the length in
+    // characters of a column: NAZWA, ADRES, MIASTO, KRAJ, NIP; 0 when not
+    // known) a pattern longer than its column is cut to the column's length,
+    // so the server never refuses the parameter.
     void zastosuj(const QString& nazwa, const QString& adres, const QString& miasto, const QString& kraj,
-                  const QString& nip);
+                  const QString& nip, const std::function<int(const QString& kolumna)>& dlugosc = {});
     QVariantMap parametry(int typ) const;
     bool operator==(const WarunkiSzukania&) const = default;
 };

@@ -165,7 +165,7 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
         const QString n = a->objectName();
-        connect(a, &QAction::triggered, this, [this, n] { wykonaj(n); });
+        platform::connectGuarded(a, &QAction::triggered, this, [this, n] { wykonaj(n); });
         m_akcje.insert(n, a);
     }
 
@@ -244,7 +244,7 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
             try {
                 otworzListe(TBazDokZakladka(i), true);
             } catch (const std::exception& e) {
-                showError(QString::fromUtf8(e.what()));
+                showError(platform::errorText(e));
             }
         };
     top->addWidget(PageControl1, 1);
@@ -258,7 +258,7 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
     mojedok_cb->setSection(QStringLiteral("opcje"));
     mojedok_cb->setIdent(QStringLiteral("moje_dok"));
     mojedok_cb->setIniFileSource(IniFile);
-    connect(mojedok_cb, &QCheckBox::clicked, this, [this] { refresh_ActionExecute(); });
+    platform::connectGuarded(mojedok_cb, &QCheckBox::clicked, this, [this] { refresh_ActionExecute(); });
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -308,7 +308,7 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
     } catch (...) {
     }
     if (width() < 700) resize(980, 640);
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) { zmianaZakladki(i); });
+    platform::connectGuarded(PageControl1, &QTabWidget::currentChanged, this, [this](int i) { zmianaZakladki(i); });
 }
 
 TFBazDok::~TFBazDok()
@@ -399,7 +399,7 @@ void TFBazDok::zmianaZakladki(int index)
     try {
         otworzListe(TBazDokZakladka(index), false);
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(platform::errorText(e));
     }
     for (int i = 0; i < 4; ++i)
         if (i != index) g[i]->setDataset(nullptr);
@@ -459,7 +459,7 @@ void TFBazDok::wykonaj(const QString& nazwa)
         else if (nazwa == QLatin1String("Raport_Action")) DokumentHooks().okres(this);
     } catch (const zdb::AbortOperation&) {
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(platform::errorText(e));
     }
 }
 
@@ -482,7 +482,7 @@ void TFBazDok::New_ActionExecute()
             try {
                 b->refresh_ActionExecute();
             } catch (const std::exception& e) {
-                showError(QString::fromUtf8(e.what()));
+                showError(platform::errorText(e));
             }
         }
     } zwolnij{this};
@@ -540,7 +540,7 @@ void TFBazDok::Edit_ActionExecute()
             try {
                 b->refresh_ActionExecute();
             } catch (const std::exception& e) {
-                showError(QString::fromUtf8(e.what()));
+                showError(platform::errorText(e));
             }
         }
     } zwolnij{this};
@@ -582,9 +582,9 @@ void TFBazDok::Del_ActionExecute()
                 tr.commitRetaining();
             } catch (const zdb::DbError& e) {
                 tr.rollbackRetaining();
-                if (e.contains(QStringLiteral("E_NOPERMISSION")))
-                    throw AppError(Translate(QStringLiteral("?"), kTxtBrakUprawnien));
-                throw AppError(e.message());
+                // A missing permission and the other refusals of the error-to-text table.
+                const QString text = platform::dbErrorText(e);
+                throw AppError(text.isEmpty() ? e.message() : text);
             }
         } else {
             QList<int> ids;
@@ -596,7 +596,7 @@ void TFBazDok::Del_ActionExecute()
             g->clearMarks();
         }
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(platform::errorText(e));
     }
     refresh_ActionExecute();
 }
@@ -638,7 +638,7 @@ void TFBazDok::Kopiuj_ActionExecute()
         showError(e.message() + '\r' + QString::number(e.sqlCode()));
     } catch (const std::exception& e) {
         m_main.IBTransaction1().rollbackRetaining();
-        showError(QString::fromUtf8(e.what()));
+        showError(platform::errorText(e));
     }
     m_zajety = false;
     refresh_ActionExecute();
@@ -679,7 +679,7 @@ void TFBazDok::OtworzPlik(const QString& plik)
         nowy = 0;
     } catch (const std::exception& e) {
         m_main.IBTransaction1().rollbackRetaining();
-        showError(QString::fromUtf8(e.what()));
+        showError(platform::errorText(e));
         nowy = 0;
     }
     refresh_ActionExecute();

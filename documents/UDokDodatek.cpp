@@ -15,6 +15,7 @@
 #include "documents/DokumentDM.h"
 #include "documents/UWybierz1.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 
 namespace {
@@ -99,9 +100,9 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
         QAction* a = metry_pm->addAction(QString::fromUtf8(p.tekst));
         if (p.id) setTextId(a, p.id);
         const TMiaraIlosci m = p.m;
-        connect(a, &QAction::triggered, this, [this, m] { bezpiecznie([this, m] { m_ed.PoliczIlosc(m); }); });
+        platform::connectGuarded(a, &QAction::triggered, this, [this, m] { bezpiecznie([this, m] { m_ed.PoliczIlosc(m); }); });
     }
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { metry_pm->popup(QCursor::pos()); });
+    platform::connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { metry_pm->popup(QCursor::pos()); });
 
     wymiar_Panel = new QWidget(ogolne);
     wymiar_Panel->setObjectName(QStringLiteral("wymiar_Panel"));
@@ -127,7 +128,7 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
     Cena_edit->setCurrency(true);
     Cena_edit->setPrecision(15);
     Cena_edit->installEventFilter(this);
-    connect(Cena_edit, &TKXNumEdit::exited, this, &TFDokDodatek::Cena_editExit);
+    platform::connectGuarded(Cena_edit, &TKXNumEdit::exited, this, &TFDokDodatek::Cena_editExit);
     f->addRow(etykieta(QStringLiteral("Cena netto"), 225, ogolne), Cena_edit);
     DBEdit4 = new platform::DBLineEdit(ogolne);
     DBEdit4->setObjectName(QStringLiteral("DBEdit4"));
@@ -178,18 +179,18 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
     dol->addWidget(ok_btn);
     dol->addWidget(Anuluj_btn);
     glowny->addLayout(dol);
-    connect(ok_btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Anuluj_btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(ok_btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Anuluj_btn, &QPushButton::clicked, this, &QDialog::reject);
 
     wycen_Action = new QAction(QStringLiteral("Wyceń"), this);
     wycen_Action->setObjectName(QStringLiteral("wycen_Action"));
     wycen_Action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    connect(wycen_Action, &QAction::triggered, this, &TFDokDodatek::wycen_ActionExecute);
-    connect(wycen_btn, &QPushButton::clicked, wycen_Action, &QAction::trigger);
+    platform::connectGuarded(wycen_Action, &QAction::triggered, this, &TFDokDodatek::wycen_ActionExecute);
+    platform::connectGuarded(wycen_btn, &QPushButton::clicked, wycen_Action, &QAction::trigger);
     wybierz_action = new QAction(QStringLiteral("..."), this);
     wybierz_action->setObjectName(QStringLiteral("wybierz_action"));
     wybierz_action->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(wybierz_action, &QAction::triggered, this, &TFDokDodatek::wybierz_actionExecute);
+    platform::connectGuarded(wybierz_action, &QAction::triggered, this, &TFDokDodatek::wybierz_actionExecute);
     wybierz_action->setIcon(platform::MainImageList1().icon(66));
     SpeedButton2->setDefaultAction(wybierz_action);
     addActions({wycen_Action, wybierz_action});
@@ -207,14 +208,7 @@ TFDokDodatek::~TFDokDodatek() = default;
 
 bool TFDokDodatek::bezpiecznie(const std::function<void()>& f)
 {
-    try {
-        f();
-        return true;
-    } catch (const zdb::AbortOperation&) {
-    } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
-    return false;
+    return platform::runGuarded(this, f);
 }
 
 void TFDokDodatek::setAkcja(TDBAkcja a)
@@ -340,7 +334,7 @@ bool EdytujDodatek(QWidget* owner, TFDokumentDM& dm, bool usluga, bool nowy, con
         if (przedPokazaniem) przedPokazaniem(f);
         ok = f.exec() == QDialog::Accepted;
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     if (!ok) {
         if (linia.isOpen()) linia.cancel();

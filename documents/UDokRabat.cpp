@@ -12,6 +12,7 @@
 #include "documents/UFrameRabat.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/Guarded.h"
 
 TFDokRabat::TFDokRabat(QWidget* owner, TFDokumentDM& dm)
     : QDialog(owner), PoliczRabatOkna_IBQ(dm.mainDM().IBDatabase1()),
@@ -61,8 +62,8 @@ TFDokRabat::TFDokRabat(QWidget* owner, TFDokumentDM& dm)
     }
 
     PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn);
-    connect(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
     auto* uklad = new QVBoxLayout(this);
     uklad->setContentsMargins(10, 10, 10, 10);
     uklad->addWidget(PageControl1, 1);
@@ -79,7 +80,7 @@ TFDokRabat::TFDokRabat(QWidget* owner, TFDokumentDM& dm)
         try {
             (*z.frame)->WyliczRabat();
         } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
+            ShowError(platform::errorText(e));
         }
     }
     PageControl1->setCurrentIndex(0);
@@ -99,7 +100,7 @@ void TFDokRabat::done(int r)
         } catch (const zdb::AbortOperation&) {
             return;
         } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
+            ShowError(platform::errorText(e));
             return;
         }
     } else {

@@ -9,6 +9,7 @@
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "documents/UBazDokCore.h"
+#include "platform/ui/Guarded.h"
 
 TFDokSzuk::TFDokSzuk(QWidget* owner) : QDialog(owner)
 {
@@ -29,9 +30,9 @@ TFDokSzuk::TFDokSzuk(QWidget* owner) : QDialog(owner)
     h->addWidget(OK_btn);
     h->addWidget(Anuluj_btn);
     v->addLayout(h);
-    connect(OK_btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Anuluj_btn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(nr_edit, &QLineEdit::editingFinished, this, &TFDokSzuk::nr_editExit);
+    platform::connectGuarded(OK_btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Anuluj_btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(nr_edit, &QLineEdit::editingFinished, this, &TFDokSzuk::nr_editExit);
     TranslateForm(this);
     resize(260, 110);
 }

@@ -40,7 +40,9 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/SignalClose.h"
 
 namespace {
 
@@ -223,7 +225,7 @@ void TFDokument::budujAkcje()
         a->setProperty("paski", d.paski);
         addAction(a);
         const QString nazwa = a->objectName();
-        connect(a, &QAction::triggered, this, [this, nazwa] { wykonaj(nazwa); });
+        platform::connectGuarded(a, &QAction::triggered, this, [this, nazwa] { wykonaj(nazwa); });
         m_akcje.insert(nazwa, a);
     }
     m_akcje["Zamknij_Action"]->setShortcut(QKeySequence());   // Esc closes through reject()
@@ -298,7 +300,7 @@ void TFDokument::wykonaj(const QString& nazwa)
         f();
     } catch (const zdb::AbortOperation&) {
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(platform::errorText(e));
     }
 }
 
@@ -414,7 +416,7 @@ void TFDokument::budujUklad()
         CechyOkna_ve->horizontalHeader()->setStretchLastSection(true);
         CechyOkna_ve->setEditTriggers(QAbstractItemView::NoEditTriggers);
         CechyOkna_ve->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-        connect(CechyOkna_ve, &QTableWidget::cellDoubleClicked, this, [this] { wykonaj("Edit_Action"); });
+        platform::connectGuarded(CechyOkna_ve, &QTableWidget::cellDoubleClicked, this, [this] { wykonaj("Edit_Action"); });
         v->addWidget(CechyOkna_ve, 1);
         Opis_Memo = new QPlainTextEdit;
         Opis_Memo->setObjectName(QStringLiteral("Opis_Memo"));
@@ -447,7 +449,7 @@ void TFDokument::budujUklad()
         v->addWidget(DrukujRys_CB);
         v->addStretch();
         h->addLayout(v);
-        connect(DrukujRys_CB, &QCheckBox::clicked, this, [this](bool on) {
+        platform::connectGuarded(DrukujRys_CB, &QCheckBox::clicked, this, [this](bool on) {
             zdb::Dataset& d = m_dm->Dodatek_IBQ;
             if (!d.isOpen() || d.isEmpty()) return;
             try {
@@ -456,7 +458,7 @@ void TFDokument::budujUklad()
                 d.post();
             } catch (const std::exception& e) {
                 if (d.isEditing()) d.cancel();
-                showError(QString::fromUtf8(e.what()));
+                showError(platform::errorText(e));
             }
         });
     }
@@ -485,8 +487,8 @@ void TFDokument::budujUklad()
     };
     for (platform::DataGrid* g : {Okno_DBG, Dodatek_DBG, Usluga_DBG}) {
         marza(g);
-        connect(g, &platform::DataGrid::enterPressed, this, [this] { wykonaj("Edit_Action"); });
-        connect(g, &platform::DataGrid::cellDoubleClicked, this, [this] { wykonaj("Edit_Action"); });
+        platform::connectGuarded(g, &platform::DataGrid::enterPressed, this, [this] { wykonaj("Edit_Action"); });
+        platform::connectGuarded(g, &platform::DataGrid::cellDoubleClicked, this, [this] { wykonaj("Edit_Action"); });
         g->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
     for (const char* n : {"opis_Action", "Rysunek_action", "RabatElement_Action", "", "New_Action", "Edit_Action",
@@ -512,21 +514,21 @@ void TFDokument::budujUklad()
         }
 
     // The held Up/Down key: the side panel is drawn once, at the release.
-    connect(Okno_DBG, &platform::DataGrid::arrowKeyDown, this, [this] {
+    platform::connectGuarded(Okno_DBG, &platform::DataGrid::arrowKeyDown, this, [this] {
         if (m_oknoScrollOdpiety) return;
         m_oknoScroll = m_dm->Okno_IBQ.afterScroll;
         m_dm->Okno_IBQ.afterScroll = nullptr;
         m_oknoScrollOdpiety = true;
     });
-    connect(Okno_DBG, &platform::DataGrid::arrowKeyUp, this, [this] {
+    platform::connectGuarded(Okno_DBG, &platform::DataGrid::arrowKeyUp, this, [this] {
         if (!m_oknoScrollOdpiety) return;
         m_dm->Okno_IBQ.afterScroll = m_oknoScroll;
         m_oknoScrollOdpiety = false;
         if (m_dm->Okno_IBQ.afterScroll) m_dm->Okno_IBQ.afterScroll(m_dm->Okno_IBQ);
     });
 
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { UstawAkcje(); });
-    connect(Menu_PageControl, &QTabWidget::currentChanged, this, [this](int i) { zmianaZakladki(i); });
+    platform::connectGuarded(PageControl1, &QTabWidget::currentChanged, this, [this] { UstawAkcje(); });
+    platform::connectGuarded(Menu_PageControl, &QTabWidget::currentChanged, this, [this](int i) { zmianaZakladki(i); });
 
     auto* dol = new QHBoxLayout;
     dol->setContentsMargins(6, 4, 6, 6);
@@ -535,7 +537,7 @@ void TFDokument::budujUklad()
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     setTextId(BitBtn1, 129);
     BitBtn1->setAutoDefault(false);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { wykonaj("Zapisz_Action"); });
+    platform::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { wykonaj("Zapisz_Action"); });
     dol->addWidget(BitBtn1);
     top->addLayout(dol);
 
@@ -799,7 +801,7 @@ bool TFDokument::Zapisz()
     } catch (const zdb::AbortOperation&) {
         return false;
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(platform::errorText(e));
         return false;
     }
     m_dm->ResetBylaZmianaOkna();
@@ -933,7 +935,7 @@ void TFDokument::JezykCloseUp()
     try {
         Odswiez(true);
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(platform::errorText(e));
     }
 }
 
@@ -1006,10 +1008,13 @@ void TFDokument::Tekst(const QString& akcja)
 bool TFDokument::mozeZamknac()
 {
     if (BylaZmiana()) {
-        const auto a = platform::messageService().ask(platform::MessageIcon::Question, windowTitle(),
-                                                      Translate(QStringLiteral("Zapisać zmiany?"), 72),
-                                                      platform::MessageButtons::YesNoCancel,
-                                                      platform::MessageAnswer::Yes);
+        // Ending on a signal asks nothing: the unsaved edits are rolled back.
+        const auto a = platform::closingOnSignal()
+                           ? platform::MessageAnswer::No
+                           : platform::messageService().ask(platform::MessageIcon::Question, windowTitle(),
+                                                            Translate(QStringLiteral("Zapisać zmiany?"), 72),
+                                                            platform::MessageButtons::YesNoCancel,
+                                                            platform::MessageAnswer::Yes);
         if (a == platform::MessageAnswer::Cancel) return false;
         if (a == platform::MessageAnswer::Yes) {
             m_zamykanie = true;
@@ -1020,7 +1025,11 @@ bool TFDokument::mozeZamknac()
             for (zdb::Dataset* ds : {&m_dm->Dokument_IBQ, &m_dm->ZamUslug_IBQ, &m_dm->Zlecenie_IBQ,
                                      &m_dm->Dodatek_IBQ, &m_dm->Usluga_IBQ, &m_dm->Okno_IBQ})
                 if (ds->isEditing()) ds->cancel();
-            main().IBTransaction1().rollbackRetaining();
+            try {
+                main().IBTransaction1().rollbackRetaining();
+            } catch (const std::exception&) {
+                if (!platform::closingOnSignal()) throw;
+            }
             TDokumentContext::setBylaZmiana(false);
         }
     }
@@ -1037,7 +1046,7 @@ void TFDokument::zapiszUklad()
             UserIni->writeInteger(kSekcja, QStringLiteral("CechyOkna_ve"), CechyOkna_ve->height());
         }
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(platform::errorText(e));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "documents/UOfertaEditCore.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/Guarded.h"
 
 void UstawWaluteKlienta(TDokumentMainServices& m, zdb::Dataset& d, int klientId)
 {
@@ -77,9 +78,9 @@ void UsunDokumenty(zdb::Database& db, zdb::Transaction& tr, const QList<int>& id
         tr.commitRetaining();
     } catch (const zdb::DbError& e) {
         tr.rollbackRetaining();
-        if (e.contains(QStringLiteral("E_NOPERMISSION")))
-            throw AppError(Translate(QStringLiteral("?"), kTxtBrakUprawnien));
-        throw AppError(e.message());
+        // A missing permission and the other refusals of the error-to-text table.
+        const QString text = platform::dbErrorText(e);
+        throw AppError(text.isEmpty() ? e.message() : text);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -329,7 +330,7 @@ void fakturaZDokumentu(TFDokument& o, TFakturaZDok rodzaj)
             c.faktura_IBT.rollbackRetaining();
         } catch (...) {
         }
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
         return;
     }
     f.exec();

@@ -12,6 +12,7 @@
 #include "documents/URabat.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Guarded.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void anulujEdycje(std::initializer_list<zdb::Dataset*> listy)
         try {
             if (ds->isEditing()) ds->cancel();
         } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
+            ShowError(platform::errorText(e));
         }
     }
 }
@@ -52,7 +53,7 @@ void RabatElementu(TFDokument& o)
         ok = f.exec() == QDialog::Accepted;
         blad = f.BladZapisu;
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     o.setSkrolowanie(false);
     QApplication::processEvents();
@@ -85,7 +86,7 @@ void RabatElementu(TFDokument& o)
             anulujEdycje({&dm.UslugaRabat_IBQ, &dm.Usluga_IBQ});
         }
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     o.UstawAkcje();
 }
@@ -109,7 +110,7 @@ void RabatCalosci(TFDokument& o)
             ds->open();
         }
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     // Prices shown after the document's discounts follow.
     dm.OdswiezPolaWyliczane();

@@ -146,13 +146,13 @@ void TFFaktura::setupUi()
         bar->addAction(a);
         addAction(a);
     }
-    connect(Podglad_Action, &QAction::triggered, this, [this] { Drukuj(TFakturaWydruk::Podglad); });
-    connect(drukuj_Action, &QAction::triggered, this, [this] { Drukuj(TFakturaWydruk::Drukuj); });
-    connect(word_Action, &QAction::triggered, this, [this] { Drukuj(TFakturaWydruk::Word); });
+    platform::connectGuarded(Podglad_Action, &QAction::triggered, this, [this] { Drukuj(TFakturaWydruk::Podglad); });
+    platform::connectGuarded(drukuj_Action, &QAction::triggered, this, [this] { Drukuj(TFakturaWydruk::Drukuj); });
+    platform::connectGuarded(word_Action, &QAction::triggered, this, [this] { Drukuj(TFakturaWydruk::Word); });
     top->addWidget(bar);
     zapisz_btn = named(new QPushButton(QStringLiteral("Zapisz"), this), "zapisz_btn", 129);
     zapisz_btn->setAutoDefault(false);
-    connect(zapisz_btn, &QPushButton::clicked, this, [this] { ZapiszClick(); });
+    platform::connectGuarded(zapisz_btn, &QPushButton::clicked, this, [this] { ZapiszClick(); });
     top->addWidget(zapisz_btn);
     root->addLayout(top);
 
@@ -210,7 +210,7 @@ void TFFaktura::setupUi()
     auto* nl = new QGridLayout(nabywca);
     Klient_SB = named(new QToolButton(nabywca), "Klient_SB");
     Klient_SB->setText(QStringLiteral("..."));
-    connect(Klient_SB, &QToolButton::clicked, this, &TFFaktura::Klient_SBClick);
+    platform::connectGuarded(Klient_SB, &QToolButton::clicked, this, &TFFaktura::Klient_SBClick);
     klient_memo = named(new QPlainTextEdit(nabywca), "klient_memo");
     klient_memo->setReadOnly(true);
     klient_memo->setMaximumHeight(110);
@@ -251,7 +251,7 @@ void TFFaktura::setupUi()
         *b = named(new QToolButton(Platnosc_GB), name);
         (*b)->setText(QString::number(dni));
         const int d = dni;
-        connect(*b, &QToolButton::clicked, this, [this, d] {
+        platform::connectGuarded(*b, &QToolButton::clicked, this, [this, d] {
             termin_Edit->lineEdit()->setFocus();
             m_core->UstawTermin(d);
             pokazNaglowek();
@@ -311,49 +311,49 @@ void TFFaktura::setupUi()
     dodatki_Action->setShortcut(QKeySequence(Qt::Key_F1));
     uslugi_Action = named(wybierz_pm->addAction(QStringLiteral("Usługi")), "uslugi_Action", 94);
     uslugi_Action->setShortcut(QKeySequence(Qt::Key_F2));
-    connect(dodatki_Action, &QAction::triggered, this, [this] { DodajPozycjeZCennika(gDodatki); });
-    connect(uslugi_Action, &QAction::triggered, this, [this] { DodajPozycjeZCennika(gUslugi); });
+    platform::connectGuarded(dodatki_Action, &QAction::triggered, this, [this] { DodajPozycjeZCennika(gDodatki); });
+    platform::connectGuarded(uslugi_Action, &QAction::triggered, this, [this] { DodajPozycjeZCennika(gUslugi); });
 
     // Typing into a header editor marks the invoice changed.
     for (QLineEdit* e : {static_cast<QLineEdit*>(NR1_Edit), static_cast<QLineEdit*>(NR2_Edit),
                          static_cast<QLineEdit*>(Miejscowosc_Edit), static_cast<QLineEdit*>(Odebral_Edit),
                          static_cast<QLineEdit*>(KlientAdres_Edit), Data_Edit->lineEdit(),
                          DataSprzedazy_Edit->lineEdit(), termin_Edit->lineEdit()})
-        connect(e, &QLineEdit::textEdited, this, [this] { m_core->SetBylaZmiana(true); });
+        platform::connectGuarded(e, &QLineEdit::textEdited, this, [this] { m_core->SetBylaZmiana(true); });
     for (QCheckBox* c : {static_cast<QCheckBox*>(proforma_cb), static_cast<QCheckBox*>(Zaplacone_cb)})
-        connect(c, &QCheckBox::clicked, this, [this] { m_core->SetBylaZmiana(true); });
+        platform::connectGuarded(c, &QCheckBox::clicked, this, [this] { m_core->SetBylaZmiana(true); });
     for (QPlainTextEdit* m : {static_cast<QPlainTextEdit*>(UwagiStopka_Memo), static_cast<QPlainTextEdit*>(Uwagi_Memo)})
-        connect(m, &QPlainTextEdit::modificationChanged, this, [this](bool on) {
+        platform::connectGuarded(m, &QPlainTextEdit::modificationChanged, this, [this](bool on) {
             if (on)
                 m_core->SetBylaZmiana(true);
         });
-    connect(Kurs_Edit, &QLineEdit::editingFinished, this, [this] {
+    platform::connectGuarded(Kurs_Edit, &QLineEdit::editingFinished, this, [this] {
         if (m_loading || !Kurs_Edit->isModified())
             return;
         Kurs_Edit->setModified(false);
         m_core->UstawKurs(Kurs_Edit->text());
         pokazNaglowek();
     });
-    connect(Zaliczka_Edit, &QLineEdit::editingFinished, this, [this] {
+    platform::connectGuarded(Zaliczka_Edit, &QLineEdit::editingFinished, this, [this] {
         if (m_loading || !Zaliczka_Edit->isModified())
             return;
         Zaliczka_Edit->setModified(false);
         m_core->UstawZaliczke(Zaliczka_Edit->text());
         pokazNaglowek();
     });
-    connect(Waluta_CB, &QComboBox::activated, this, [this] {
+    platform::connectGuarded(Waluta_CB, &QComboBox::activated, this, [this] {
         if (m_loading)
             return;
         m_core->UstawWalute(Waluta_CB->currentText());
         pokazNaglowek();
     });
-    connect(Platnosc_CB, &QComboBox::activated, this, [this] {
+    platform::connectGuarded(Platnosc_CB, &QComboBox::activated, this, [this] {
         if (m_loading)
             return;
         m_core->UstawPlatnosc(Platnosc_CB->currentData().toString());
         pokazNaglowek();
     });
-    connect(symbol_DBEdit->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    platform::connectGuarded(symbol_DBEdit->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         if (!m_loading)
             zapiszPole(QStringLiteral("SYMBOL"), symbol_DBEdit->currentText());
     });
@@ -362,7 +362,7 @@ void TFFaktura::setupUi()
     auto* esc = new QAction(this);
     esc->setShortcut(QKeySequence(Qt::Key_Escape));
     esc->setShortcutContext(Qt::WindowShortcut);
-    connect(esc, &QAction::triggered, this, [this] {
+    platform::connectGuarded(esc, &QAction::triggered, this, [this] {
         if (m_cenaOpen) {
             zamknijEdytorCeny(false);
             return;
@@ -487,7 +487,7 @@ void TFFaktura::OpenTables()
         return true;
     };
     El_DBG->keyDown = [this](QKeyEvent* e, const QString& field) { return klawiszSiatki(e, field); };
-    connect(El_DBG, &platform::DataGrid::ellipsisClicked, this, [this] { wybierz_pm->popup(QCursor::pos()); });
+    platform::connectGuarded(El_DBG, &platform::DataGrid::ellipsisClicked, this, [this] { wybierz_pm->popup(QCursor::pos()); });
     TranslateForm(this);
     SetFakturaTyp(m_core->FakturaTyp());
     pokazNaglowek();
@@ -549,7 +549,7 @@ void TFFaktura::zapiszPole(const QString& field, const QVariant& value)
         h.field(field).setValue(value);
         m_core->SetBylaZmiana(true);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     pokazNaglowek();
 }
@@ -692,7 +692,7 @@ void TFFaktura::DodajPozycjeZCennika(TGrupa grupa)
     try {
         m_core->DodajPozycjeZCennika(item);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }
 
@@ -706,7 +706,7 @@ void TFFaktura::Klient_SBClick()
     try {
         m_core->UstawKlienta(wybrany);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     pokazNaglowek();
 }
@@ -718,7 +718,7 @@ bool TFFaktura::ZapiszClick()
     try {
         m_core->Zapisz();
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
         return false;
     }
     if (symbol_DBEdit->isEnabled() && UserIni) {
@@ -742,7 +742,7 @@ void TFFaktura::Drukuj(TFakturaWydruk wydruk)
         m_core->Podsumuj();
         FakturaHooks().drukuj(this, *m_core, wydruk);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }
 
@@ -759,7 +759,7 @@ void TFFaktura::done(int r)
     try {
         SaveFormPlacement(this);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     Q_UNUSED(r);
     QDialog::done(accepted ? QDialog::Accepted : QDialog::Rejected);

@@ -17,6 +17,7 @@
 #include "documents/UWybierz1.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DbNavigator.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 
 namespace {
@@ -26,7 +27,7 @@ const QString kNazwa = QStringLiteral("NAZWA");
 
 void pokazBlad(const std::exception& e)
 {
-    ShowError(QString::fromUtf8(e.what()));
+    ShowError(platform::errorText(e));
 }
 
 }  // namespace
@@ -75,7 +76,7 @@ TFrameRabat::TFrameRabat(QWidget* parent) : QFrame(parent)
         h->addWidget(b);
         h->addWidget(n, 1);
         h->addWidget(r);
-        connect(b, &QToolButton::clicked, this, [this, b] { WybierzZCennika(DBCtrlGrid1->panelOf(b)); });
+        platform::connectGuarded(b, &QToolButton::clicked, this, [this, b] { WybierzZCennika(DBCtrlGrid1->panelOf(b)); });
     });
     DBCtrlGrid1->setMinimumHeight(4 * 28 + 4);
     lay->addWidget(DBCtrlGrid1);
@@ -87,7 +88,7 @@ TFrameRabat::TFrameRabat(QWidget* parent) : QFrame(parent)
                                      platform::DbNavigator::Post, platform::DbNavigator::Cancel});
     dol->addWidget(DBNavigator1);
     // A new row is typed into at once: its name edit takes the focus.
-    connect(DBNavigator1, &platform::DbNavigator::clicked, this, [this](int b) {
+    platform::connectGuarded(DBNavigator1, &platform::DbNavigator::clicked, this, [this](int b) {
         if (b != platform::DbNavigator::Insert || !m_rabat || !m_rabat->isEditing()) return;
         const int p = m_rabat->recNo() - DBCtrlGrid1->topRow();
         if (p >= 0 && p < DBCtrlGrid1->panelCount()) Nazwa_DBEdit(p)->setFocus(Qt::OtherFocusReason);
@@ -115,7 +116,7 @@ TFrameRabat::TFrameRabat(QWidget* parent) : QFrame(parent)
     lay->addLayout(dol);
 
     // A click first posts a pending row, then the equivalent follows the box.
-    connect(rabatStopniowy_cb, &QCheckBox::clicked, this, [this] {
+    platform::connectGuarded(rabatStopniowy_cb, &QCheckBox::clicked, this, [this] {
         try {
             if (m_rabat && m_rabat->isEditing()) m_rabat->post();
         } catch (const std::exception& e) {

@@ -18,6 +18,7 @@
 #include "common/TranslateForm.h"
 #include "documents/UKlientEdit.h"
 #include "documents/UKlientSzukaj.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
 
@@ -75,7 +76,7 @@ TFKlient::TFKlient(QWidget* owner, zdb::Database& db) : QDialog(owner), Klient_I
     Klient_IBQ.setGeneratorField(QStringLiteral("KLIENT_ID"));
     FindTimer.setInterval(2000);
     FindTimer.setSingleShot(true);
-    connect(&FindTimer, &QTimer::timeout, this, [this] { Szukaj(QString()); });
+    platform::connectGuarded(&FindTimer, &QTimer::timeout, this, [this] { Szukaj(QString()); });
 
     plikCsv = [](QWidget* p) {
         return QFileDialog::getSaveFileName(p, QString(), QString(), QStringLiteral("CSV (*.csv)"));
@@ -182,27 +183,27 @@ void TFKlient::setupUi()
     lay->addWidget(StatusBar1);
     resize(1000, 600);
 
-    connect(New_Action, &QAction::triggered, this, [this] { NowyEdycja(true); });
-    connect(Edit_Action, &QAction::triggered, this, [this] { NowyEdycja(false); });
-    connect(Del_Action, &QAction::triggered, this, &TFKlient::DelExecute);
-    connect(refresh_Action, &QAction::triggered, this, &TFKlient::RefreshExecute);
-    connect(Szukaj_Action, &QAction::triggered, this, &TFKlient::SzukajExecute);
-    connect(Zapisz_Action, &QAction::triggered, this, &TFKlient::ZapiszExecute);
-    connect(Action1, &QAction::triggered, this, &TFKlient::MapaExecute);
-    connect(Wybierz_Action, &QAction::triggered, this, &QDialog::accept);
-    connect(zamknij_Action, &QAction::triggered, this, &QDialog::reject);
-    connect(Dok_Action, &QAction::triggered, this, [this] {
+    platform::connectGuarded(New_Action, &QAction::triggered, this, [this] { NowyEdycja(true); });
+    platform::connectGuarded(Edit_Action, &QAction::triggered, this, [this] { NowyEdycja(false); });
+    platform::connectGuarded(Del_Action, &QAction::triggered, this, &TFKlient::DelExecute);
+    platform::connectGuarded(refresh_Action, &QAction::triggered, this, &TFKlient::RefreshExecute);
+    platform::connectGuarded(Szukaj_Action, &QAction::triggered, this, &TFKlient::SzukajExecute);
+    platform::connectGuarded(Zapisz_Action, &QAction::triggered, this, &TFKlient::ZapiszExecute);
+    platform::connectGuarded(Action1, &QAction::triggered, this, &TFKlient::MapaExecute);
+    platform::connectGuarded(Wybierz_Action, &QAction::triggered, this, &QDialog::accept);
+    platform::connectGuarded(zamknij_Action, &QAction::triggered, this, &QDialog::reject);
+    platform::connectGuarded(Dok_Action, &QAction::triggered, this, [this] {
         if (!FWybierz && dokumentyKlienta && !Klient_IBQ.isEmpty())
             dokumentyKlienta(*this, Klient_IBQ.field(QStringLiteral("KLIENT_ID")).asInt64());
     });
-    connect(Klient_DBG, &platform::DataGrid::enterPressed, this, [this] { wybierzLubDokumenty(); });
-    connect(Klient_DBG, &platform::DataGrid::cellDoubleClicked, this, [this] { wybierzLubDokumenty(); });
-    connect(Klient_DBG, &platform::DataGrid::keyTyped, this, [this](const QString& text, const QString&) {
+    platform::connectGuarded(Klient_DBG, &platform::DataGrid::enterPressed, this, [this] { wybierzLubDokumenty(); });
+    platform::connectGuarded(Klient_DBG, &platform::DataGrid::cellDoubleClicked, this, [this] { wybierzLubDokumenty(); });
+    platform::connectGuarded(Klient_DBG, &platform::DataGrid::keyTyped, this, [this](const QString& text, const QString&) {
         if (!text.isEmpty() && text.at(0).unicode() > 31) Szukaj(FFindKey + text);
     });
-    connect(Klient_DBG, &platform::DataGrid::columnEntered, this,
+    platform::connectGuarded(Klient_DBG, &platform::DataGrid::columnEntered, this,
             [this](const QString& field) { ftitle = Klient_DBG->column(Klient_DBG->columnIndex(field)).title; });
-    connect(Klient_DBG, &platform::DataGrid::columnLeft, this, [this] { Szukaj(QString()); });
+    platform::connectGuarded(Klient_DBG, &platform::DataGrid::columnLeft, this, [this] { Szukaj(QString()); });
     connect(&Klient_IBQ, &zdb::Dataset::dataReset, this, [this] { pokazLiczbe(); });
     // The grid's popup menu.
     Klient_DBG->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -309,7 +310,7 @@ void TFKlient::NowyEdycja(bool nowy)
         }
     } catch (const std::exception& e) {
         if (Klient_IBQ.isEditing()) Klient_IBQ.cancel();
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }
 
@@ -364,7 +365,10 @@ void TFKlient::SzukajExecute()
     if (przedSzukaniem) przedSzukaniem(dlg);
     if (dlg.exec() != QDialog::Accepted) return;
     m_warunki.zastosuj(dlg.Nazwa_Edit->text(), dlg.Adres_Edit->text(), dlg.Miasto_Edit->text(), dlg.Kraj_Edit->text(),
-                       dlg.Nip_Edit->text());
+                       dlg.Nip_Edit->text(), [this](const QString& kolumna) {
+                           const int i = Klient_IBQ.fieldIndex(kolumna);
+                           return i < 0 ? 0 : Klient_IBQ.fieldDefs()[static_cast<size_t>(i)].size;
+                       });
     Klient_IBQ.close();
     for (auto [k, v] : m_warunki.parametry(typ()).asKeyValueRange()) Klient_IBQ.setParam(k, v);
     Klient_IBQ.open();
@@ -409,7 +413,7 @@ void TFKlient::MapaExecute()
                                 Klient_IBQ.field(QStringLiteral("MIASTO")).asString(),
                                 Klient_IBQ.field(QStringLiteral("ADRES")).asString()));
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }
 
@@ -419,7 +423,7 @@ void TFKlient::done(int result)
         Klient_DBG->saveLayout();
         SaveFormPlacement(this);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     QDialog::done(result);
 }
@@ -431,8 +435,12 @@ bool PokazKlientow(QWidget* owner, zdb::Database& db, bool wybierz, bool produce
     form.SetProducent(producent);
     form.SetWybierz(wybierz);
     if (przedPokazaniem) przedPokazaniem(form);
-    form.OpenTables();
-    if (klientId) form.Klient_IBQ.locate(QStringLiteral("KLIENT_ID"), klientId);
+    // A list that cannot be read is not shown; the error is.
+    if (!platform::runGuarded(&form, [&] {
+            form.OpenTables();
+            if (klientId) form.Klient_IBQ.locate(QStringLiteral("KLIENT_ID"), klientId);
+        }))
+        return false;
     const bool ok = form.exec() == QDialog::Accepted && !form.Klient_IBQ.isEmpty();
     if (ok && wybrany) *wybrany = form.Klient_IBQ.field(QStringLiteral("KLIENT_ID")).asInt64();
     return ok && wybierz;

@@ -19,6 +19,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbNavigator.h"
+#include "platform/ui/Guarded.h"
 
 TFKlientEdit::TFKlientEdit(TFKlient& owner)
     : QDialog(&owner), Klient_DS(owner.Klient_IBQ), Miasto_IBQ(owner.Klient_IBT.database(), &owner.Klient_IBT),
@@ -154,18 +155,18 @@ TFKlientEdit::TFKlientEdit(TFKlient& owner)
     buttons->addWidget(OK_Btn);
     buttons->addWidget(Anuluj_Btn);
     lay->addLayout(buttons);
-    connect(OK_Btn, &QPushButton::clicked, this, [this] {
+    platform::connectGuarded(OK_Btn, &QPushButton::clicked, this, [this] {
         if (zapisz()) accept();
     });
-    connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::rejected, this, [this] {
+    platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(this, &QDialog::rejected, this, [this] {
         if (Klient_DS.isEditing()) Klient_DS.cancel();
     });
-    connect(Email_Btn, &QPushButton::clicked, this, [this] {
+    platform::connectGuarded(Email_Btn, &QPushButton::clicked, this, [this] {
         const QString e = Klient_DS.field(QStringLiteral("EMAIL")).asString();
         if (!e.trimmed().isEmpty()) m_owner.otworzLink(klient::mailto(e));
     });
-    connect(Www_Btn, &QPushButton::clicked, this, [this] {
+    platform::connectGuarded(Www_Btn, &QPushButton::clicked, this, [this] {
         const QString w = Klient_DS.field(QStringLiteral("WWW")).asString().trimmed();
         if (!w.isEmpty()) m_owner.otworzLink(QUrl::fromUserInput(w));
     });
@@ -178,7 +179,7 @@ TFKlientEdit::TFKlientEdit(TFKlient& owner)
         Waluta_IBQ.open();
         Adres_IBQ.open();
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     Miasto_DBLookup->setList(&Miasto_IBQ, QStringLiteral("MIASTO"), QStringLiteral("KOD"));
     Kraj_DBLookup->setList(&Kraj_IBQ, QStringLiteral("KRAJ"));
@@ -243,7 +244,7 @@ bool TFKlientEdit::zapisz()
     } catch (const zdb::AbortOperation&) {
         return false;
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
         return false;
     }
     return true;
@@ -343,6 +344,6 @@ void TFKlientEdit::budujRabaty()
             f->WyliczRabat();
         }
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }

@@ -10,6 +10,7 @@
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "documents/KlientLogika.h"
+#include "platform/ui/Guarded.h"
 
 TFKlientSzukaj::TFKlientSzukaj(QWidget* owner) : QDialog(owner)
 {
@@ -23,14 +24,14 @@ TFKlientSzukaj::TFKlientSzukaj(QWidget* owner) : QDialog(owner)
         e->setObjectName(QString::fromLatin1(name));
         e->setMinimumWidth(240);
         // Upper case as typed: the list compares the upper-cased columns.
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        platform::connectGuarded(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             if (t != t.toUpper()) {
                 const int pos = e->cursorPosition();
                 e->setText(t.toUpper());
                 e->setCursorPosition(pos);
             }
         });
-        connect(e, &QLineEdit::textChanged, this, &TFKlientSzukaj::zmiana);
+        platform::connectGuarded(e, &QLineEdit::textChanged, this, &TFKlientSzukaj::zmiana);
         auto* l = new QLabel(caption, this);
         l->setBuddy(e);
         setTextId(l, id);
@@ -56,8 +57,8 @@ TFKlientSzukaj::TFKlientSzukaj(QWidget* owner) : QDialog(owner)
     buttons->addWidget(Ok_btn);
     buttons->addWidget(Anuluj_btn);
     lay->addLayout(buttons);
-    connect(Ok_btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Anuluj_btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(Ok_btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Anuluj_btn, &QPushButton::clicked, this, &QDialog::reject);
     TranslateForm(this);
 }
 

@@ -27,6 +27,7 @@
 #include "documents/UDokumentSuma.h"
 #include "documents/UOfertaEditCore.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -236,11 +237,11 @@ TFOfertaEdit::TFOfertaEdit(TFDokumentDM& dm, QWidget* owner)
     buttons->addWidget(OK_btn);
     buttons->addWidget(Anuluj_btn);
     top->addWidget(panel);
-    connect(OK_btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Anuluj_btn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Klient_SB, &QToolButton::clicked, this, &TFOfertaEdit::Klient_SBClick);
-    connect(Zal_DBEdit, &TKXNumEdit::exited, this, &TFOfertaEdit::Zal_DBEditExit);
-    connect(ZalProc_Edit, &TKXNumEdit::exited, this, &TFOfertaEdit::ZalProc_EditExit);
+    platform::connectGuarded(OK_btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Anuluj_btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(Klient_SB, &QToolButton::clicked, this, &TFOfertaEdit::Klient_SBClick);
+    platform::connectGuarded(Zal_DBEdit, &TKXNumEdit::exited, this, &TFOfertaEdit::Zal_DBEditExit);
+    platform::connectGuarded(ZalProc_Edit, &TKXNumEdit::exited, this, &TFOfertaEdit::ZalProc_EditExit);
 
     setTextId(this, 22);
     TranslateForm(this);
@@ -455,7 +456,7 @@ void TFOfertaEdit::Klient_SBClick()
         KlientAdres_IBQ.open();
         pokazKlienta();
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(platform::errorText(e));
     }
 }
 
@@ -477,7 +478,7 @@ void TFOfertaEdit::done(int r)
         } catch (const zdb::AbortOperation&) {
             return;   // the module's post-error handler has shown the message
         } catch (const std::exception& e) {
-            showError(QString::fromUtf8(e.what()));
+            showError(platform::errorText(e));
             return;
         }
     } else {

@@ -28,6 +28,7 @@
 #include <QCursor>
 #include "drawing/DrawingServices.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 
 using platform::DataGrid;
@@ -101,26 +102,26 @@ TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
     dol->addWidget(OK_Btn);
     dol->addWidget(Anuluj_Btn);
     glowny->addLayout(dol);
-    connect(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
 
     Wycen_Action = new QAction(QStringLiteral("Wyceń"), this);
     Wycen_Action->setObjectName(QStringLiteral("Wycen_Action"));
     Wycen_Action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     Wycen_Action->setShortcutContext(Qt::WindowShortcut);
-    connect(Wycen_Action, &QAction::triggered, this, &TFOknoEdit1::Wycen_ActionExecute);
+    platform::connectGuarded(Wycen_Action, &QAction::triggered, this, &TFOknoEdit1::Wycen_ActionExecute);
     ok_Action = new QAction(this);
     ok_Action->setObjectName(QStringLiteral("ok_Action"));
     ok_Action->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
-    connect(ok_Action, &QAction::triggered, this, &QDialog::accept);
+    platform::connectGuarded(ok_Action, &QAction::triggered, this, &QDialog::accept);
     defVal_action = new QAction(QStringLiteral("Wstaw wartości domyślne"), this);
     defVal_action->setObjectName(QStringLiteral("defVal_action"));
     setTextId(defVal_action, 639);
-    connect(defVal_action, &QAction::triggered, this, &TFOknoEdit1::defVal_actionExecute);
+    platform::connectGuarded(defVal_action, &QAction::triggered, this, &TFOknoEdit1::defVal_actionExecute);
     addActions({Wycen_Action, ok_Action, defVal_action});
     SpeedButton2->setDefaultAction(defVal_action);
 
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+    platform::connectGuarded(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
 
     // The sash list tells about its type and size (drawing staleness, table limits).
     m_skrzydloLink.bind(&m_dm.Skrzydlo_IBQ, QStringLiteral("TYP_SYMBOL"));
@@ -149,7 +150,7 @@ TFOknoEdit1::~TFOknoEdit1()
         oknododatek_dbg->saveLayout();
         SaveFormPlacement(this);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }
 
@@ -170,7 +171,7 @@ void TFOknoEdit1::zbudujWycene()
         if (b == platform::DbNavigator::Insert) przedWstawieniemSkrzydla();
         return true;
     };
-    connect(DBNavigator3, &platform::DbNavigator::clicked, this, [this](int b) {
+    platform::connectGuarded(DBNavigator3, &platform::DbNavigator::clicked, this, [this](int b) {
         if (b == platform::DbNavigator::Insert) poWstawieniuSkrzydla();
     });
     narzedzia->addWidget(DBNavigator3);
@@ -178,7 +179,7 @@ void TFOknoEdit1::zbudujWycene()
     SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
     SpeedButton7->setText(QStringLiteral("Kopiuj"));
     SpeedButton7->setEnabled(static_cast<bool>(KopiujSkrzydloHook()));
-    connect(SpeedButton7, &QToolButton::clicked, this, &TFOknoEdit1::SpeedButton7Click);
+    platform::connectGuarded(SpeedButton7, &QToolButton::clicked, this, &TFOknoEdit1::SpeedButton7Click);
     narzedzia->addWidget(SpeedButton7);
     SpeedButton2 = new QToolButton(okno_tab);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
@@ -189,7 +190,7 @@ void TFOknoEdit1::zbudujWycene()
     Wycen_btn->setObjectName(QStringLiteral("Wycen_btn"));
     Wycen_btn->setToolTip(QStringLiteral("Ctrl+Enter"));
     Wycen_btn->setMinimumWidth(120);
-    connect(Wycen_btn, &QPushButton::clicked, this, [this] { Wycen_Action->trigger(); });
+    platform::connectGuarded(Wycen_btn, &QPushButton::clicked, this, [this] { Wycen_Action->trigger(); });
     narzedzia->addWidget(Wycen_btn);
     l->addLayout(narzedzia);
 
@@ -313,12 +314,12 @@ void TFOknoEdit1::zbudujWycene()
         bezpiecznie([&] { przyjety = m_cechy.Klawisz(pole, t[0]); });
         return !przyjety;
     };
-    connect(Cecha_DBG, &DataGrid::cellDoubleClicked, this, [this](int, const QString& pole) {
+    platform::connectGuarded(Cecha_DBG, &DataGrid::cellDoubleClicked, this, [this](int, const QString& pole) {
         if (pole.compare(QLatin1String("cecha"), Qt::CaseInsensitive) == 0 ||
             pole.compare(QLatin1String("wartosc_cechy"), Qt::CaseInsensitive) == 0)
             wybierz_btnClick();
     });
-    connect(Cecha_DBG, &DataGrid::editFailed, this, [](const QString& tekst) { ShowError(tekst); });
+    platform::connectGuarded(Cecha_DBG, &DataGrid::editFailed, this, [](const QString& tekst) { ShowError(tekst); });
     Cecha_DBG->drawCell = [this](QPainter& p, const QRect& r, int row, const QString& pole, int,
                                  const std::function<void()>& rysuj) {
         const QString f = pole.toLower();
@@ -353,7 +354,7 @@ void TFOknoEdit1::zbudujWycene()
     wybierz_btn->setToolTip(QStringLiteral("F1"));
     wybierz_btn->setProperty("overlayWidth", 24);
     wybierz_btn->setFocusPolicy(Qt::NoFocus);
-    connect(wybierz_btn, &QToolButton::clicked, this, &TFOknoEdit1::wybierz_btnClick);
+    platform::connectGuarded(wybierz_btn, &QToolButton::clicked, this, &TFOknoEdit1::wybierz_btnClick);
     Cecha_DBG->attachOverlay(wybierz_btn, QStringLiteral("wartosc_cechy"));
     tablock_cb = new platform::DBCheckBox(Cecha_DBG);
     tablock_cb->setObjectName(QStringLiteral("tablock_cb"));
@@ -379,7 +380,7 @@ void TFOknoEdit1::zbudujRysunek()
     rys_btn->setObjectName(QStringLiteral("rys_btn"));
     setTextId(rys_btn, 87);
     rys_btn->setEnabled(TOknoEdycja::JestEdytorRysunku());
-    connect(rys_btn, &QPushButton::clicked, this, &TFOknoEdit1::rys_btnClick);
+    platform::connectGuarded(rys_btn, &QPushButton::clicked, this, &TFOknoEdit1::rys_btnClick);
     DBCheckBox1 = new platform::DBCheckBox(Rys_Tab);
     DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
     DBCheckBox1->setText(QStringLiteral("Zablokuj rysunek"));
@@ -420,21 +421,21 @@ void TFOknoEdit1::zbudujDodatki()
         }
         return true;
     };
-    connect(oknododatek_dbn, &platform::DbNavigator::clicked, this, [this](int b) {
+    platform::connectGuarded(oknododatek_dbn, &platform::DbNavigator::clicked, this, [this](int b) {
         if (b == platform::DbNavigator::Insert) WybierzDodatekOkna();
     });
     narzedzia->addWidget(oknododatek_dbn);
     SpeedButton1 = new QToolButton(dodatki_Tab);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("Kopiuj"));
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { bezpiecznie([this] { m_dodatki.Kopiuj(); }); });
+    platform::connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { bezpiecznie([this] { m_dodatki.Kopiuj(); }); });
     narzedzia->addWidget(SpeedButton1);
     narzedzia->addStretch(1);
     wycendod_btn = new QPushButton(QStringLiteral("Wyceń"), dodatki_Tab);
     wycendod_btn->setObjectName(QStringLiteral("wycendod_btn"));
     wycendod_btn->setToolTip(QStringLiteral("Ctrl+Enter"));
     wycendod_btn->setMinimumWidth(120);
-    connect(wycendod_btn, &QPushButton::clicked, this, [this] { Wycen_Action->trigger(); });
+    platform::connectGuarded(wycendod_btn, &QPushButton::clicked, this, [this] { Wycen_Action->trigger(); });
     narzedzia->addWidget(wycendod_btn);
     l->addLayout(narzedzia);
 
@@ -471,7 +472,7 @@ void TFOknoEdit1::zbudujDodatki()
     wybierzdodatek_btn->setToolTip(QStringLiteral("F1"));
     wybierzdodatek_btn->setProperty("overlayWidth", 24);
     wybierzdodatek_btn->setFocusPolicy(Qt::NoFocus);
-    connect(wybierzdodatek_btn, &QToolButton::clicked, this, &TFOknoEdit1::WybierzDodatekOkna);
+    platform::connectGuarded(wybierzdodatek_btn, &QToolButton::clicked, this, &TFOknoEdit1::WybierzDodatekOkna);
     oknododatek_dbg->attachOverlay(wybierzdodatek_btn, QStringLiteral("_nazwa"));
     nazwadodatek_DBEdit = new platform::DBLineEdit(oknododatek_dbg);
     nazwadodatek_DBEdit->setObjectName(QStringLiteral("nazwadodatek_DBEdit"));
@@ -482,7 +483,7 @@ void TFOknoEdit1::zbudujDodatki()
     cena_edit->setCurrency(true);
     cena_edit->setPrecision(15);
     cena_edit->installEventFilter(this);
-    connect(cena_edit, &TKXNumEdit::exited, this, &TFOknoEdit1::cena_editExit);
+    platform::connectGuarded(cena_edit, &TKXNumEdit::exited, this, &TFOknoEdit1::cena_editExit);
     for (QWidget* w : {static_cast<QWidget*>(nazwadodatek_DBEdit), static_cast<QWidget*>(cena_edit)}) {
         w->setProperty("overlayOff", true);
         w->hide();
@@ -501,12 +502,12 @@ void TFOknoEdit1::zbudujDodatki()
         QAction* a = metry_pm->addAction(QString::fromUtf8(p.tekst));
         if (p.id) setTextId(a, p.id);
         const TMiaraIlosci m = p.m;
-        connect(a, &QAction::triggered, this, [this, m] { bezpiecznie([this, m] { m_dodatki.PoliczIlosc(m); }); });
+        platform::connectGuarded(a, &QAction::triggered, this, [this, m] { bezpiecznie([this, m] { m_dodatki.PoliczIlosc(m); }); });
     }
-    connect(oknododatek_dbg, &DataGrid::ellipsisClicked, this, [this](const QString& pole) {
+    platform::connectGuarded(oknododatek_dbg, &DataGrid::ellipsisClicked, this, [this](const QString& pole) {
         if (pole.compare(QLatin1String("ILOSC"), Qt::CaseInsensitive) == 0) metry_pm->popup(QCursor::pos());
     });
-    connect(oknododatek_dbg, &DataGrid::editFailed, this, [](const QString& tekst) { ShowError(tekst); });
+    platform::connectGuarded(oknododatek_dbg, &DataGrid::editFailed, this, [](const QString& tekst) { ShowError(tekst); });
     oknododatek_dbg->keyDown = [this](QKeyEvent* e, const QString& pole) {
         const QString f = pole.toUpper();
         if (e->key() == Qt::Key_F1) {
@@ -623,8 +624,8 @@ void TFOknoEdit1::zbudujOgolne()
     ilosc_btnDown = new QToolButton(Opis_Tab);
     ilosc_btnDown->setObjectName(QStringLiteral("ilosc_btnDown"));
     ilosc_btnDown->setArrowType(Qt::DownArrow);
-    connect(ilosc_btnUp, &QToolButton::clicked, this, [this] { bezpiecznie([this] { m_ed.IloscWGore(); }); });
-    connect(ilosc_btnDown, &QToolButton::clicked, this, [this] { bezpiecznie([this] { m_ed.IloscWDol(); }); });
+    platform::connectGuarded(ilosc_btnUp, &QToolButton::clicked, this, [this] { bezpiecznie([this] { m_ed.IloscWGore(); }); });
+    platform::connectGuarded(ilosc_btnDown, &QToolButton::clicked, this, [this] { bezpiecznie([this] { m_ed.IloscWDol(); }); });
     jmn_DBText = new platform::DBLabel(Opis_Tab);
     jmn_DBText->setObjectName(QStringLiteral("jmn_DBText"));
     jmn_DBText->bind(&m_dm.Okno_IBQ, QStringLiteral("JMN"));
@@ -643,9 +644,9 @@ void TFOknoEdit1::zbudujOgolne()
     Opis_SB->setObjectName(QStringLiteral("Opis_SB"));
     Opis_SB->setText(QStringLiteral("..."));
     Opis_SB->setToolTip(QStringLiteral("F1"));
-    connect(Opis_SB, &QToolButton::clicked, this, &TFOknoEdit1::Opis_SBClick);
+    platform::connectGuarded(Opis_SB, &QToolButton::clicked, this, &TFOknoEdit1::Opis_SBClick);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), Opis_Tab, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(f1, &QShortcut::activated, this, &TFOknoEdit1::Opis_SBClick);
+    platform::connectGuarded(f1, &QShortcut::activated, this, &TFOknoEdit1::Opis_SBClick);
     h->addWidget(Opis_SB);
     l->addLayout(h);
     Opis_DBMemo = new platform::DBMemo(Opis_Tab);
@@ -656,16 +657,18 @@ void TFOknoEdit1::zbudujOgolne()
 
 bool TFOknoEdit1::bezpiecznie(const std::function<void()>& f)
 {
-    try {
-        f();
-        return true;
-    } catch (const zdb::AbortOperation&) {
-    } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
-        for (zdb::Dataset* ds : {&cecha_cds, &m_dm.SkrzydloCecha_IBQ, &m_dm.Skrzydlo_IBQ})
-            if (ds->isOpen() && ds->isEditing()) ds->cancel();
-    }
-    return false;
+    // The guarded path shows the error and cancels the rows the grids edit
+    // (features, sashes); the stored features of the sash go with them.
+    bool przerwane = false;
+    const bool ok = platform::runGuarded(this, [&] {
+        try {
+            f();
+        } catch (const zdb::AbortOperation&) {
+            przerwane = true;
+        }
+    });
+    if (!ok && m_dm.SkrzydloCecha_IBQ.isOpen() && m_dm.SkrzydloCecha_IBQ.isEditing()) m_dm.SkrzydloCecha_IBQ.cancel();
+    return ok && !przerwane;
 }
 
 void TFOknoEdit1::OpenTables()
@@ -993,7 +996,7 @@ bool EdytujOkno(QWidget* owner, TFDokumentDM& dm, bool nowe, int zakladka,
         if (przedPokazaniem) przedPokazaniem(f);
         ok = f.exec() == QDialog::Accepted;
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
         ok = false;
     }
     if (ok) dm.PodsumujOkno();

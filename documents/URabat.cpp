@@ -18,6 +18,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Guarded.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ TFRabat::TFRabat(QWidget* owner, TFDokumentDM& dm)
     tl->addStretch(1);
 
     PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn);
-    connect(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* uklad = new QVBoxLayout(this);
     uklad->setContentsMargins(10, 10, 10, 10);
@@ -138,7 +139,7 @@ TFRabat::TFRabat(QWidget* owner, TFDokumentDM& dm)
     FrameRabat1->WyliczRabat();
     setZakresIndex(UserIni ? UserIni->readInteger(QStringLiteral("opcje"), QStringLiteral("RabatZakres"), 0) : 0);
     if (zakresIndex() < 0) setZakresIndex(0);
-    connect(zakres_BG, &QButtonGroup::idClicked, this, [](int i) {
+    platform::connectGuarded(zakres_BG, &QButtonGroup::idClicked, this, [](int i) {
         try {
             if (UserIni) UserIni->writeInteger(QStringLiteral("opcje"), QStringLiteral("RabatZakres"), i);
         } catch (...) {
@@ -316,7 +317,7 @@ void TFRabat::usunRobocze()
         Rabat_IBQ.first();
         while (!Rabat_IBQ.isEmpty()) Rabat_IBQ.deleteRecord();
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }
 
@@ -329,7 +330,7 @@ void TFRabat::done(int r)
         } catch (const zdb::AbortOperation&) {
             return;
         } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
+            ShowError(platform::errorText(e));
             return;
         }
     }

@@ -9,6 +9,7 @@
 #include "common/TranslateForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/Guarded.h"
 
 TFVat::TFVat(zdb::Database& db, zdb::Transaction& tr, QWidget* owner) : QDialog(owner)
 {
@@ -25,8 +26,8 @@ TFVat::TFVat(zdb::Database& db, zdb::Transaction& tr, QWidget* owner) : QDialog(
     etykieta->setBuddy(VAT_CB);
     auto* procent = new QLabel(QStringLiteral("%"), this);
     PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn, PrzyciskOk::Domyslny);
-    connect(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* wiersz = new QHBoxLayout;
     wiersz->addWidget(etykieta);

@@ -12,6 +12,7 @@
 #include "documents/UDokumentContext.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -45,8 +46,8 @@ TFWaluta::TFWaluta(TDokumentMainServices& main, zdb::Dataset& dokument, QWidget*
     OK_Btn->setDefault(true);
     Anuluj_Btn = new QPushButton(QStringLiteral("Anuluj"), this);
     setTextId(Anuluj_Btn, 13);
-    connect(OK_Btn, &QPushButton::clicked, this, &TFWaluta::accept);
-    connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(OK_Btn, &QPushButton::clicked, this, &TFWaluta::accept);
+    platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* siatka = new QGridLayout;
     siatka->addWidget(lWal, 0, 0);
@@ -73,7 +74,7 @@ TFWaluta::TFWaluta(TDokumentMainServices& main, zdb::Dataset& dokument, QWidget*
     Waluta_IBQ.close();
     WALUTA_CB->setCurrentIndex(WALUTA_CB->findText(m_dokument.field(QStringLiteral("WALUTA")).asString()));
     Kurs_Edit->setText(tekstKursu(m_dokument.field(QStringLiteral("KURS")).asDouble()));
-    connect(WALUTA_CB, &QComboBox::currentIndexChanged, this, [this](int i) {
+    platform::connectGuarded(WALUTA_CB, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) Kurs_Edit->setText(tekstKursu(WALUTA_CB->itemData(i).toDouble()));
     });
     TranslateForm(this);
@@ -90,14 +91,17 @@ void TFWaluta::accept()
         Kurs_Edit->setFocus();
         return;
     }
-    if (!m_dokument.isEditing()) m_dokument.edit();
-    try {
+    // A refused change is shown and undone; the dialog stays open (accept is
+    // also reached through Enter, outside any connection).
+    const bool zapisane = platform::runGuarded(this, [&] {
+        if (!m_dokument.isEditing()) m_dokument.edit();
         m_dokument.field(QStringLiteral("WALUTA")).setString(WALUTA_CB->currentText());
         m_dokument.field(QStringLiteral("KURS")).setDouble(kurs);
         m_dokument.post();
-    } catch (...) {
-        m_dokument.cancel();
-        throw;
+    });
+    if (!zapisane) {
+        if (m_dokument.isEditing()) m_dokument.cancel();
+        return;
     }
     QDialog::accept();
 }

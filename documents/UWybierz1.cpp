@@ -9,6 +9,7 @@
 #include "documents/UWyborWspolne.h"
 #include "documents/WyborKatalogu.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Guarded.h"
 
 #include <QSplitter>
 
@@ -88,7 +89,7 @@ TFWybierz1::~TFWybierz1()
         SaveFormPlacement(this);
         if (UserIni) UserIni->writeInteger(objectName(), QStringLiteral("grupa_dbg.width"), Grupa_DBG->width());
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     if (FWybierz1 == this) FWybierz1 = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "documents/UDokumentContext.h"
 #include "documents/UWyborWspolne.h"
 #include "documents/WyborKatalogu.h"
+#include "platform/ui/Guarded.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -68,10 +69,10 @@ TFWybierzSystem::TFWybierzSystem(QWidget* owner, TDokumentMainServices& main)
     buttons->addWidget(Anuluj_Btn);
     lay->addLayout(buttons);
 
-    connect(Wybierz_Btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Typ_s_CB, &QComboBox::activated, this, [this] { Typ_s_CBChange(); });
-    connect(system_DBG, &platform::DataGrid::cellDoubleClicked, this, [this] { Wybierz_Btn->click(); });
+    platform::connectGuarded(Wybierz_Btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(Typ_s_CB, &QComboBox::activated, this, [this] { Typ_s_CBChange(); });
+    platform::connectGuarded(system_DBG, &platform::DataGrid::cellDoubleClicked, this, [this] { Wybierz_Btn->click(); });
 
     // FormCreate
     TranslateForm(this);
@@ -118,7 +119,8 @@ bool TFWybierzSystem::Wybierz(QWidget* owner, TDokumentMainServices& main, const
 {
     TFWybierzSystem f(owner, main);
     if (setup) setup(f);
-    f.OpenTables();
+    // A list that cannot be read is not shown; the error is.
+    if (!platform::runGuarded(&f, [&] { f.OpenTables(); })) return false;
     const bool ok = f.exec() == QDialog::Accepted;
     if (ok && onOk) onOk(f);
     return ok;

@@ -5,6 +5,7 @@
 #include "documents/UDokumentContext.h"
 #include "documents/UWyborWspolne.h"
 #include "drawing/DrawingServices.h"
+#include "platform/ui/Guarded.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -69,9 +70,9 @@ TFWybierzTyp::TFWybierzTyp(QWidget* owner, TDokumentMainServices& main)
     buttons->addWidget(Anuluj_Btn);
     lay->addLayout(buttons);
 
-    connect(wybierz_Btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Typ_DBG, &platform::DataGrid::cellDoubleClicked, this, [this] { wybierz_Btn->click(); });
+    platform::connectGuarded(wybierz_Btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(Typ_DBG, &platform::DataGrid::cellDoubleClicked, this, [this] { wybierz_Btn->click(); });
     connect(&Typ_IBQ, &zdb::Dataset::currentChanged, this, [this] { PokazRysunek(); });
     connect(&Typ_IBQ, &zdb::Dataset::dataReset, this, [this] { PokazRysunek(); });
 

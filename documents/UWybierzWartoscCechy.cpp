@@ -9,6 +9,7 @@
 #include "documents/UWyborWspolne.h"
 #include "documents/WyborKatalogu.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Guarded.h"
 
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -80,7 +81,7 @@ TFWybierzWartoscCechy::~TFWybierzWartoscCechy()
         SaveFormPlacement(this);
         if (UserIni) UserIni->writeInteger(objectName(), QStringLiteral("cennikgr_Panel"), cennikgr_Panel->width());
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     if (FWybierzWartoscCechy == this) FWybierzWartoscCechy = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "documents/UDokumentContext.h"
 #include "documents/WyborKatalogu.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 
 #include <QApplication>
@@ -43,18 +44,18 @@ TFWyborPozycji::TFWyborPozycji(QWidget* owner, TDokumentMainServices& main, cons
     Anuluj_Btn->setObjectName(QStringLiteral("Anuluj_Btn"));
     setTextId(Anuluj_Btn, 13);
 
-    connect(Wybierz_Btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(filtredit_Action, &QAction::triggered, this, [this] {
+    platform::connectGuarded(Wybierz_Btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(filtredit_Action, &QAction::triggered, this, [this] {
         filtr_edit->setFocus();
         filtr_edit->selectAll();
     });
-    connect(filtr_edit, &QLineEdit::textEdited, this, [this](const QString& t) {
+    platform::connectGuarded(filtr_edit, &QLineEdit::textEdited, this, [this](const QString& t) {
         const int pos = filtr_edit->cursorPosition();
         filtr_edit->setText(t.toLower());
         filtr_edit->setCursorPosition(pos);
     });
-    connect(filtr_edit, &QLineEdit::editingFinished, this, &TFWyborPozycji::zastosujFiltr);
+    platform::connectGuarded(filtr_edit, &QLineEdit::editingFinished, this, &TFWyborPozycji::zastosujFiltr);
     connect(&CennikGR_IBQ, &zdb::Dataset::currentChanged, this, [this] {
         if (!m_odlaczone) otworzPozycje();
     });
@@ -90,13 +91,13 @@ void TFWyborPozycji::zbuduj(QWidget* panelGrup, QWidget* panelRysunku)
     platform::DataGrid* g = gridPozycji();
     g->drawCell = [this](QPainter& p, const QRect& r, int row, const QString& field, int,
                          const std::function<void()>& def) { rysujKomorke(p, r, row, field, def); };
-    connect(g, &platform::DataGrid::cellDoubleClicked, this, [this] { accept(); });
+    platform::connectGuarded(g, &platform::DataGrid::cellDoubleClicked, this, [this] { accept(); });
     connect(&pozycje(), &zdb::Dataset::currentChanged, this, [this] { PokazObrazek(); });
 
     platform::DataGrid* gg = gridGrup();
     // Held arrows in the groups: one requery where the user stops.
-    connect(gg, &platform::DataGrid::arrowKeyDown, this, [this] { m_odlaczone = true; });
-    connect(gg, &platform::DataGrid::arrowKeyUp, this, [this] {
+    platform::connectGuarded(gg, &platform::DataGrid::arrowKeyDown, this, [this] { m_odlaczone = true; });
+    platform::connectGuarded(gg, &platform::DataGrid::arrowKeyUp, this, [this] {
         m_odlaczone = false;
         otworzPozycje();
     });
@@ -168,7 +169,7 @@ QString TFWyborPozycji::DajGrupe(const QString& cennikSymbol)
                         {{QStringLiteral("CENNIK_SYMBOL"), cennikSymbol}})
             .toString();
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
         return QString();
     }
 }
@@ -193,7 +194,7 @@ void TFWyborPozycji::otworzPozycje(bool wymus)
         ++m_liczbaOtwarc;
         PokazObrazek();
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }
 

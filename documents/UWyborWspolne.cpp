@@ -2,6 +2,7 @@
 
 #include "common/Common.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Guarded.h"
 
 void CzytajRozmiarWyboru(QWidget* form)
 {
@@ -19,7 +20,7 @@ void ZapiszRozmiarWyboru(QWidget* form)
         UserIni->writeInteger(form->objectName(), QStringLiteral("width"), form->width());
         UserIni->writeInteger(form->objectName(), QStringLiteral("height"), form->height());
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }
 

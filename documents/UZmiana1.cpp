@@ -17,6 +17,7 @@
 #include "documents/UWybierzSystem.h"
 #include "documents/UWybierzWartoscCechy.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Guarded.h"
 
 using platform::DataGrid;
 using platform::GridColumn;
@@ -33,7 +34,7 @@ void bezpiecznie(F&& f)
         f();
     } catch (const zdb::AbortOperation&) {
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }
 
@@ -84,8 +85,8 @@ TFZmiana1::TFZmiana1(QWidget* owner, TFDokumentDM& dm) : QDialog(owner), cecha_c
     Wybierz_Action1->setShortcut(QKeySequence(Qt::Key_F1));
     Wybierz_Action1->setShortcutContext(Qt::WindowShortcut);
     addAction(Wybierz_Action1);
-    connect(Wybierz_Action1, &QAction::triggered, this, &TFZmiana1::Wybierz_Action1Execute);
-    connect(wybierz_btn, &QToolButton::clicked, Wybierz_Action1, &QAction::trigger);
+    platform::connectGuarded(Wybierz_Action1, &QAction::triggered, this, &TFZmiana1::Wybierz_Action1Execute);
+    platform::connectGuarded(wybierz_btn, &QToolButton::clicked, Wybierz_Action1, &QAction::trigger);
 
     zakres_RG = new QGroupBox(QStringLiteral("Zakres "), this);
     zakres_RG->setObjectName(QStringLiteral("zakres_RG"));
@@ -100,12 +101,12 @@ TFZmiana1::TFZmiana1(QWidget* owner, TFDokumentDM& dm) : QDialog(owner), cecha_c
         uZakres->addWidget(zakres[i]);
     }
     zakres[zWszystko]->setChecked(true);
-    connect(zakres_grupa, &QButtonGroup::idClicked, this, [this] { zakres_RGClick(); });
+    platform::connectGuarded(zakres_grupa, &QButtonGroup::idClicked, this, [this] { zakres_RGClick(); });
 
     PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn, PrzyciskOk::Domyslny);
     OK_Btn->setEnabled(false);
-    connect(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(OK_Btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* przyciski = new QVBoxLayout;
     przyciski->addWidget(OK_Btn);
@@ -137,7 +138,7 @@ TFZmiana1::~TFZmiana1()
     try {
         SaveFormPlacement(this);
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }
 

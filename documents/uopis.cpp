@@ -3,6 +3,7 @@
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "documents/UDokumentContext.h"
+#include "platform/ui/Guarded.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -23,7 +24,7 @@ TFOpis::TFOpis(QWidget* owner, TDokumentMainServices& main) : QDialog(owner)
     Opis_ListBox->setObjectName(QStringLiteral("Opis_ListBox"));
     Opis_ListBox->setToolTip(Translate(QStringLiteral("Aby wybrać kliknij dwukrotnie myszką"), 9766));
     lay->addWidget(Opis_ListBox);
-    connect(Opis_ListBox, &QListWidget::itemDoubleClicked, this, [this] { Wybierz(); });
+    platform::connectGuarded(Opis_ListBox, &QListWidget::itemDoubleClicked, this, [this] { Wybierz(); });
 
     // FormCreate
     TranslateForm(this);

@@ -22,6 +22,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
 
@@ -119,15 +120,15 @@ TFBazRys::TFBazRys(const TRysKontekst& k, QWidget* parent) : QDialog(parent), ko
     }
     lay->addLayout(srodek, 1);
 
-    connect(New_Action, &QAction::triggered, this, &TFBazRys::Nowy);
-    connect(Edit_Action, &QAction::triggered, this, &TFBazRys::Edycja);
-    connect(Del_Action, &QAction::triggered, this, &TFBazRys::Usun);
-    connect(refresh_Action, &QAction::triggered, this, &TFBazRys::Odswiez);
-    connect(Rysunek_Action, &QAction::triggered, this, &TFBazRys::Rysunek);
-    connect(zamknij_Action, &QAction::triggered, this, &QWidget::close);
-    connect(Rys_DBG, &platform::DataGrid::enterPressed, this, [this] { Rysunek(); });
-    connect(Rys_DBG, &platform::DataGrid::cellDoubleClicked, this, [this] { Rysunek(); });
-    connect(Jezyk_DBEdit, &QComboBox::activated, this, [this] { JezykWybrany(); });
+    platform::connectGuarded(New_Action, &QAction::triggered, this, &TFBazRys::Nowy);
+    platform::connectGuarded(Edit_Action, &QAction::triggered, this, &TFBazRys::Edycja);
+    platform::connectGuarded(Del_Action, &QAction::triggered, this, &TFBazRys::Usun);
+    platform::connectGuarded(refresh_Action, &QAction::triggered, this, &TFBazRys::Odswiez);
+    platform::connectGuarded(Rysunek_Action, &QAction::triggered, this, &TFBazRys::Rysunek);
+    platform::connectGuarded(zamknij_Action, &QAction::triggered, this, &QWidget::close);
+    platform::connectGuarded(Rys_DBG, &platform::DataGrid::enterPressed, this, [this] { Rysunek(); });
+    platform::connectGuarded(Rys_DBG, &platform::DataGrid::cellDoubleClicked, this, [this] { Rysunek(); });
+    platform::connectGuarded(Jezyk_DBEdit, &QComboBox::activated, this, [this] { JezykWybrany(); });
     connect(Rys_IBQ.get(), &zdb::Dataset::currentChanged, this, [this] { Podglad(); });
     connect(Rys_IBQ.get(), &zdb::Dataset::dataReset, this, [this] { Podglad(); });
     connect(Rys_IBQ.get(), &zdb::Dataset::rowChanged, this, [this] { Podglad(); });
@@ -183,7 +184,12 @@ void TFBazRys::nazwy()
 {
     {
         TFRysEdit d(*Rys_IBQ, kontekst, this);
-        d.OpenTables();
+        // A drawing whose lists cannot be read is not edited: the error is
+        // shown and the new row (or the edit) given up.
+        if (!platform::runGuarded(&d, [&] { d.OpenTables(); })) {
+            if (Rys_IBQ->isEditing()) Rys_IBQ->cancel();
+            return;
+        }
         if (TFRysEditHook) {
             d.show();
             TFRysEditHook(d);
@@ -202,7 +208,7 @@ void TFBazRys::Nowy()
     } catch (const zdb::AbortOperation&) {
         return;
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
         return;
     }
     nazwy();
@@ -215,7 +221,7 @@ void TFBazRys::Edycja()
     try {
         Rys_IBQ->edit();
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
         return;
     }
     nazwy();
@@ -236,7 +242,7 @@ void TFBazRys::Usun()
         kontekst.db->defaultTransaction().commitRetaining();
     } catch (const zdb::AbortOperation&) {
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     Podglad();
 }
@@ -246,7 +252,7 @@ void TFBazRys::Odswiez()
     try {
         odswiezZbior(kontekst, *Rys_IBQ, QStringLiteral("rys_symbol"));
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     Podglad();
 }
@@ -269,7 +275,7 @@ void TFBazRys::Rysunek()
             } catch (const std::exception& e) {
                 Rys_IBQ->cancel();
                 tr.rollbackRetaining();
-                ShowError(QString::fromUtf8(e.what()));
+                ShowError(platform::errorText(e));
             }
         } else {
             Rys_IBQ->cancel();
@@ -278,7 +284,7 @@ void TFBazRys::Rysunek()
     } catch (const std::exception& e) {
         if (Rys_IBQ->isEditing())
             Rys_IBQ->cancel();
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
     Odswiez();
 }

@@ -30,6 +30,7 @@
 #include "drawing/UWokna.h"
 #include "drawing/Uskrzydlo.h"
 #include "drawing/UWybierzRys.h"
+#include "platform/ui/Guarded.h"
 
 namespace {
 
@@ -415,7 +416,7 @@ TFrys::TFrys(TOkno& o, QWidget* parent) : QDialog(parent), okno(o), kontroler(o)
     SpeedButton7->setEnabled(KontekstRysunkow().has_value());
 
     // Tools.
-    connect(narzedzia, &QButtonGroup::idClicked, this, [this](int f) {
+    platform::connectGuarded(narzedzia, &QButtonGroup::idClicked, this, [this](int f) {
         kontroler.UstawFunkcje(f);
         Image1->setCursor(Qt::ArrowCursor);
         if (f == fWskaznik) Image1->setCursor(Qt::PointingHandCursor);
@@ -424,12 +425,12 @@ TFrys::TFrys(TOkno& o, QWidget* parent) : QDialog(parent), okno(o), kontroler(o)
         Image1->setToolTip(QString());
         stanPrzyciskow();
     });
-    connect(ksztaltGrupa, &QButtonGroup::idClicked, this, [this](int t) {
+    platform::connectGuarded(ksztaltGrupa, &QButtonGroup::idClicked, this, [this](int t) {
         kontroler.Ksztalt(TTypokna(t));
         stanPrzyciskow();
     });
     auto polacz = [this](QToolButton* b, std::function<void()> f) {
-        connect(b, &QToolButton::clicked, this, [this, f] {
+        platform::connectGuarded(b, &QToolButton::clicked, this, [this, f] {
             f();
             stanPrzyciskow();
         });
@@ -469,11 +470,11 @@ TFrys::TFrys(TOkno& o, QWidget* parent) : QDialog(parent), okno(o), kontroler(o)
         kontroler.ZBiblioteki(*rys, s, w);
     });
     polacz(wymiar_SB, [this] { wymiarZEdycji(); });
-    connect(Widok_CB, &QComboBox::activated, this, [this](int i) { kontroler.Widok(i); });
-    connect(PodSpod_MI, &QAction::triggered, this, [this] { kontroler.PodSpod(); stanPrzyciskow(); });
-    connect(NaWierzch_MI, &QAction::triggered, this, [this] { kontroler.NaWierzch(); stanPrzyciskow(); });
-    connect(Usun_MI, &QAction::triggered, this, [this] { kontroler.Usun(); stanPrzyciskow(); });
-    connect(Wlasciwosci_MI, &QAction::triggered, this, [this] { kontroler.Wlasciwosci(); stanPrzyciskow(); });
+    platform::connectGuarded(Widok_CB, &QComboBox::activated, this, [this](int i) { kontroler.Widok(i); });
+    platform::connectGuarded(PodSpod_MI, &QAction::triggered, this, [this] { kontroler.PodSpod(); stanPrzyciskow(); });
+    platform::connectGuarded(NaWierzch_MI, &QAction::triggered, this, [this] { kontroler.NaWierzch(); stanPrzyciskow(); });
+    platform::connectGuarded(Usun_MI, &QAction::triggered, this, [this] { kontroler.Usun(); stanPrzyciskow(); });
+    platform::connectGuarded(Wlasciwosci_MI, &QAction::triggered, this, [this] { kontroler.Wlasciwosci(); stanPrzyciskow(); });
     szer_Edit->installEventFilter(this);
     Wys_Edit->installEventFilter(this);
 

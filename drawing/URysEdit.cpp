@@ -16,6 +16,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbNavigator.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
 std::function<void(TFRysEdit&)> TFRysEditHook;
@@ -134,8 +135,8 @@ TFRysEdit::TFRysEdit(zdb::Dataset& rys, const TRysKontekst& k, QWidget* parent)
     dol->addWidget(ok_btn);
     dol->addWidget(anuluj_btn);
     lay->addLayout(dol);
-    connect(ok_btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(anuluj_btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(ok_btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(anuluj_btn, &QPushButton::clicked, this, &QDialog::reject);
 
     TranslateForm(this);
     if (UiLanguageCode != QLatin1String("PL"))
@@ -203,7 +204,7 @@ void TFRysEdit::done(int r)
                 Rys_IBQ.cancel();
             kontekst.db->defaultTransaction().rollbackRetaining();
         } catch (const std::exception& e) {
-            ShowError(QString::fromUtf8(e.what()));
+            ShowError(platform::errorText(e));
         }
     }
     QDialog::done(r);

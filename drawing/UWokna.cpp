@@ -15,6 +15,7 @@
 #include "common/TranslateForm.h"
 #include "drawing/Uokno.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Guarded.h"
 
 std::function<void(TFWOkna&)> TFWOknaHook;
 
@@ -66,16 +67,16 @@ TFWOkna::TFWOkna(QWidget* parent) : QDialog(parent)
     setTextId(zamknij_btn, 14);
     dol->addWidget(zamknij_btn);
     lay->addLayout(dol);
-    connect(zamknij_btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(zamknij_btn, &QPushButton::clicked, this, &QDialog::accept);
     for (QSpinBox* s : {GO_edit, GR_Edit, GL_Edit, GS_Edit})
-        connect(s, &QSpinBox::editingFinished, this, &TFWOkna::szerokosci);
-    connect(WymiarSize_Edit, &QSpinBox::valueChanged, this, &TFWOkna::rozmiarCzcionki);
-    connect(WymiarSize_Edit, &QSpinBox::editingFinished, this, [this] {
+        platform::connectGuarded(s, &QSpinBox::editingFinished, this, &TFWOkna::szerokosci);
+    platform::connectGuarded(WymiarSize_Edit, &QSpinBox::valueChanged, this, &TFWOkna::rozmiarCzcionki);
+    platform::connectGuarded(WymiarSize_Edit, &QSpinBox::editingFinished, this, [this] {
         if (!okno) return;
         okno->AktualizujUstawienia();
         okno->OdswiezOkno();
     });
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFWOkna::zastosujDoWszystkich);
+    platform::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TFWOkna::zastosujDoWszystkich);
     TranslateForm(this);
     SpeedButton1->setToolTip(QStringLiteral("Zastosuj do wszystkich rysunków"));
 }

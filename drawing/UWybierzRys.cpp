@@ -17,6 +17,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Guarded.h"
 
 std::function<int(TFWybierzRys&)> TFWybierzRysHook;
 
@@ -68,10 +69,10 @@ TFWybierzRys::TFWybierzRys(const TRysKontekst& k, QWidget* parent) : QDialog(par
     dol->addWidget(wybierz_btn);
     dol->addWidget(anuluj_btn);
     lay->addLayout(dol);
-    connect(wybierz_btn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(anuluj_btn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &platform::DataGrid::enterPressed, wybierz_btn, &QPushButton::click);
-    connect(DBGrid1, &platform::DataGrid::cellDoubleClicked, wybierz_btn, &QPushButton::click);
+    platform::connectGuarded(wybierz_btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(anuluj_btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(DBGrid1, &platform::DataGrid::enterPressed, wybierz_btn, &QPushButton::click);
+    platform::connectGuarded(DBGrid1, &platform::DataGrid::cellDoubleClicked, wybierz_btn, &QPushButton::click);
     connect(Rys_IBQ.get(), &zdb::Dataset::currentChanged, this, [this] { Podglad(); });
     connect(Rys_IBQ.get(), &zdb::Dataset::dataReset, this, [this] { Podglad(); });
 
@@ -127,7 +128,7 @@ void TFWybierzRys::zapiszRozmiar()
             UserIni->writeInteger(objectName(), QStringLiteral("height"), height());
         }
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }
 

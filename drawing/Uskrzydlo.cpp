@@ -30,6 +30,7 @@
 #include "drawing/Painter.h"
 #include "drawing/RysKontroler.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Guarded.h"
 
 std::function<void(TFskrzydlo&)> TFskrzydloHook;
 
@@ -321,16 +322,16 @@ TFskrzydlo::TFskrzydlo(QWidget* parent) : QDialog(parent)
     ok_btn->setDefault(true);
     dol->addWidget(ok_btn);
     lay->addLayout(dol);
-    connect(ok_btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(ok_btn, &QPushButton::clicked, this, &QDialog::accept);
 
     TranslateForm(this);
     for (int i = 0; i < PageControl1->count(); ++i)
         PageControl1->setTabVisible(i, false);
 
     // ---- Live handlers ----
-    connect(rodzaje, &QButtonGroup::idClicked, this, [this](int t) { wybierzRodzaj(TTypPola(t)); });
+    platform::connectGuarded(rodzaje, &QButtonGroup::idClicked, this, [this](int t) { wybierzRodzaj(TTypPola(t)); });
     auto flaga = [this](QCheckBox* c, std::function<void(TPole&, bool)> f) {
-        connect(c, &QCheckBox::toggled, this, [this, f](bool v) {
+        platform::connectGuarded(c, &QCheckBox::toggled, this, [this, f](bool v) {
             if (wypelnianie) return;
             if (TPole* p = pole()) { f(*p, v); przerysuj(); }
         });
@@ -343,43 +344,43 @@ TFskrzydlo::TFskrzydlo(QWidget* parent) : QDialog(parent)
     flaga(pokazID_cb, [](TPole& p, bool v) { p.pokaz_id = v; });
     flaga(SkrzyniaLewa_cb, [](TPole& p, bool v) { p.lewa_krawedz_skrzyni = v; });
     flaga(SkrzyniaPrawa_CB, [](TPole& p, bool v) { p.prawa_krawedz_skrzyni = v; });
-    connect(Klamka_CB, &QComboBox::currentIndexChanged, this, [this](int i) {
+    platform::connectGuarded(Klamka_CB, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (wypelnianie || i < 0) return;
         if (TPole* p = pole()) { p->klamka = TTypKlamki(i); przerysuj(); }
     });
-    connect(opis_Edit, &QLineEdit::textChanged, this, [this](const QString& t) {
+    platform::connectGuarded(opis_Edit, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (wypelnianie) return;
         if (TPole* p = pole()) { p->tekst = t; przerysuj(); }
     });
-    connect(tekst_Edit, &QLineEdit::editingFinished, this, [this] {
+    platform::connectGuarded(tekst_Edit, &QLineEdit::editingFinished, this, [this] {
         if (TPole* p = pole()) { p->tekst = tekst_Edit->text(); przerysuj(); }
     });
-    connect(ID_Edit, &QLineEdit::textEdited, this, [this](const QString& t) {
+    platform::connectGuarded(ID_Edit, &QLineEdit::textEdited, this, [this](const QString& t) {
         const int pos = ID_Edit->cursorPosition();
         ID_Edit->setText(t.toUpper());
         ID_Edit->setCursorPosition(pos);
     });
-    connect(ID_Edit, &QLineEdit::editingFinished, this, &TFskrzydlo::idOpuszczone);
-    connect(ProwLewa_RG, &QButtonGroup::idClicked, this, [this](int i) {
+    platform::connectGuarded(ID_Edit, &QLineEdit::editingFinished, this, &TFskrzydlo::idOpuszczone);
+    platform::connectGuarded(ProwLewa_RG, &QButtonGroup::idClicked, this, [this](int i) {
         if (TPole* p = pole()) { p->prow_lewa = TTypProwadnicy(i); przerysuj(); }
     });
-    connect(ProwPrawa_RG, &QButtonGroup::idClicked, this, [this](int i) {
+    platform::connectGuarded(ProwPrawa_RG, &QButtonGroup::idClicked, this, [this](int i) {
         if (TPole* p = pole()) { p->prow_prawa = TTypProwadnicy(i); przerysuj(); }
     });
-    connect(naped_cb, &QComboBox::currentIndexChanged, this, [this](int i) {
+    platform::connectGuarded(naped_cb, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (wypelnianie || i < 0) return;
         if (TPole* p = pole()) { p->naped = TNaped(i); przerysuj(); }
     });
-    connect(panGrupa, &QButtonGroup::idClicked, this, [this](int t) {
+    platform::connectGuarded(panGrupa, &QButtonGroup::idClicked, this, [this](int t) {
         if (TElement* e = elementPola()) { e->typElementu = TTypEl(t); przerysuj(); }
     });
-    connect(strzalka_cb, &QComboBox::editTextChanged, this, [this](const QString& t) {
+    platform::connectGuarded(strzalka_cb, &QComboBox::editTextChanged, this, [this](const QString& t) {
         if (wypelnianie) return;
         if (TElement* e = elementPola()) { e->wymiar = t; przerysuj(); }
     });
     for (QSpinBox* s : {s_Szpros_edit, w_Szpros_edit, szerokosc_edit, szerokosc1_Edit})
-        connect(s, &QSpinBox::textChanged, this, [this] { zmianaSzprosow(); });
-    connect(promien_Cb, &QCheckBox::toggled, this, [this] { zmianaSzprosow(); });
+        platform::connectGuarded(s, &QSpinBox::textChanged, this, [this] { zmianaSzprosow(); });
+    platform::connectGuarded(promien_Cb, &QCheckBox::toggled, this, [this] { zmianaSzprosow(); });
     for (QSpinBox* s : findChildren<QSpinBox*>())
         s->installEventFilter(this);
 }

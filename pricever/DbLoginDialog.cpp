@@ -1,4 +1,5 @@
 #include "pricever/DbLoginDialog.h"
+#include "platform/ui/Guarded.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -29,8 +30,8 @@ TDbLoginDialog::TDbLoginDialog(const zdb::ConnectParams& params, QWidget* parent
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
     lay->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    platform::connectGuarded(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    platform::connectGuarded(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // With the user name given, the password is what is asked for.
     if (!params.user.isEmpty()) pass_edit->setFocus();
 }

@@ -11,6 +11,7 @@
 #include "common/Common.h"
 #include "common/Options.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Guarded.h"
 #include "pricever/DbLoginDialog.h"
 
 namespace {
@@ -60,13 +61,13 @@ TFwersjaCennik::TFwersjaCennik(QWidget* parent) : QDialog(parent)
     buttons->addWidget(BitBtn2);
     lay->addLayout(buttons);
     lay->setSizeConstraint(QLayout::SetFixedSize);   // a single border: not resizable
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     // Typing puts the row into edit state, as a data-aware edit does.
-    connect(opis_edit, &QLineEdit::textEdited, this, [this](const QString& s) { data.setOpis(s); });
-    connect(wersja_edit, &QLineEdit::textEdited, this, [this](const QString& s) { data.setWersja(s); });
-    connect(url_edit, &QLineEdit::textEdited, this, [this](const QString& s) { data.setUrl(s); });
+    platform::connectGuarded(opis_edit, &QLineEdit::textEdited, this, [this](const QString& s) { data.setOpis(s); });
+    platform::connectGuarded(wersja_edit, &QLineEdit::textEdited, this, [this](const QString& s) { data.setWersja(s); });
+    platform::connectGuarded(url_edit, &QLineEdit::textEdited, this, [this](const QString& s) { data.setUrl(s); });
 
     data.loginPrompt = [this](zdb::ConnectParams& p) { return ShowDbLoginDialog(p, this); };
     showRow();
@@ -106,7 +107,7 @@ void TFwersjaCennik::done(int r)
         return;
     } catch (const std::exception& e) {
         // The window closes; the error is shown and the changes are not kept.
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
         try { data.finish(false); } catch (...) {}
     }
     QDialog::done(r);

@@ -3,6 +3,7 @@
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "platform/richtext/RichPreview.h"
+#include "platform/ui/Guarded.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -94,16 +95,16 @@ void TCustPreview::setupUi()
     row->addStretch(1);
     close_Action = action("close_Action", QStringLiteral("Zamknij"), 9411);
 
-    connect(first_Action, &QAction::triggered, this, &TCustPreview::firstPage);
-    connect(prior_Action, &QAction::triggered, this, &TCustPreview::priorPage);
-    connect(next_Action, &QAction::triggered, this, &TCustPreview::nextPage);
-    connect(last_Action, &QAction::triggered, this, &TCustPreview::lastPage);
-    connect(close_Action, &QAction::triggered, this, &QDialog::reject);
-    connect(zoom100_Action, &QAction::triggered, this,
+    platform::connectGuarded(first_Action, &QAction::triggered, this, &TCustPreview::firstPage);
+    platform::connectGuarded(prior_Action, &QAction::triggered, this, &TCustPreview::priorPage);
+    platform::connectGuarded(next_Action, &QAction::triggered, this, &TCustPreview::nextPage);
+    platform::connectGuarded(last_Action, &QAction::triggered, this, &TCustPreview::lastPage);
+    platform::connectGuarded(close_Action, &QAction::triggered, this, &QDialog::reject);
+    platform::connectGuarded(zoom100_Action, &QAction::triggered, this,
             [this] { QRPreview1->setZoom(richtext::RichPreview::Zoom::Actual); });
-    connect(zoomWidth_Action, &QAction::triggered, this,
+    platform::connectGuarded(zoomWidth_Action, &QAction::triggered, this,
             [this] { QRPreview1->setZoom(richtext::RichPreview::Zoom::PageWidth); });
-    connect(zoomPage_Action, &QAction::triggered, this,
+    platform::connectGuarded(zoomPage_Action, &QAction::triggered, this,
             [this] { QRPreview1->setZoom(richtext::RichPreview::Zoom::WholePage); });
 
     QRPreview1 = new richtext::RichPreview(this);

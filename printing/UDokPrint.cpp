@@ -2,6 +2,7 @@
 
 #include "common/Translate.h"
 #include "platform/richtext/RichPreview.h"
+#include "platform/ui/Guarded.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -76,15 +77,15 @@ void TFDokPrint::setupUi()
     close_Action = action(Translate(QStringLiteral("Zamknij"), 9411), QKeySequence(Qt::Key_Escape));
 
     for (QAction* a : {first_action, prew_Action, next_Action, last_Action})
-        connect(a, &QAction::triggered, this, &TFDokPrint::prew_ActionExecute);
-    connect(close_Action, &QAction::triggered, this, &TFDokPrint::close_ActionExecute);
-    connect(zoom100_Action, &QAction::triggered, this,
+        platform::connectGuarded(a, &QAction::triggered, this, &TFDokPrint::prew_ActionExecute);
+    platform::connectGuarded(close_Action, &QAction::triggered, this, &TFDokPrint::close_ActionExecute);
+    platform::connectGuarded(zoom100_Action, &QAction::triggered, this,
             [this] { RVPrintPreview1->setZoom(richtext::RichPreview::Zoom::Actual); });
-    connect(zoomWidth_Action, &QAction::triggered, this,
+    platform::connectGuarded(zoomWidth_Action, &QAction::triggered, this,
             [this] { RVPrintPreview1->setZoom(richtext::RichPreview::Zoom::PageWidth); });
-    connect(zoomPage_Action, &QAction::triggered, this,
+    platform::connectGuarded(zoomPage_Action, &QAction::triggered, this,
             [this] { RVPrintPreview1->setZoom(richtext::RichPreview::Zoom::WholePage); });
-    connect(print_Action, &QAction::triggered, this, &TFDokPrint::printFromPreview);
+    platform::connectGuarded(print_Action, &QAction::triggered, this, &TFDokPrint::printFromPreview);
 
     RVPrintPreview1 = new richtext::RichPreview(this);
     StatusBar1 = new QStatusBar(this);
@@ -193,6 +194,6 @@ void TFDokPrint::printFromPreview()
     try {
         m_engine->printComposed();
     } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
+        ShowError(platform::errorText(e));
     }
 }

@@ -17,6 +17,7 @@
 
 #include "common/Translate.h"
 #include "platform/richtext/RichTextEdit.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
 #include "printing/UDokPrint.h"
@@ -220,61 +221,61 @@ void TFEdytor::setupUi()
     resize(kEditorWidth + 80, 600);
 
     // Handlers.
-    connect(RichEdit, &richtext::RichTextEdit::changedByUser, this, [this] { m_zmiana = true; });
-    connect(RichEdit, &richtext::RichTextEdit::caretStyleChanged, this,
+    platform::connectGuarded(RichEdit, &richtext::RichTextEdit::changedByUser, this, [this] { m_zmiana = true; });
+    platform::connectGuarded(RichEdit, &richtext::RichTextEdit::caretStyleChanged, this,
             [this](const richtext::CaretStyle& s) { pokazStylKursora(s); });
 
-    connect(Otworz_Action, &QAction::triggered, this, &TFEdytor::OtworzExecute);
-    connect(ZapiszJako_Action, &QAction::triggered, this, &TFEdytor::ZapiszJakoExecute);
-    connect(Podglad_Action, &QAction::triggered, this, [this] { drukujUmowe(pmPreview); });
-    connect(Drukuj_Action, &QAction::triggered, this, [this] { drukujUmowe(pmPrint); });
-    connect(Cofnij_Action, &QAction::triggered, RichEdit, &QTextEdit::undo);
-    connect(Przywroc_Action, &QAction::triggered, RichEdit, &QTextEdit::redo);
-    connect(Kopiuj_Action, &QAction::triggered, RichEdit, &QTextEdit::copy);
-    connect(Wklej_Action, &QAction::triggered, RichEdit, &QTextEdit::paste);
-    connect(Wytnij_Action, &QAction::triggered, RichEdit, &QTextEdit::cut);
-    connect(Usun_Action, &QAction::triggered, this, [this] { RichEdit->textCursor().removeSelectedText(); });
-    connect(Wzor_Action, &QAction::triggered, this, &TFEdytor::WzorExecute);
-    connect(Obraz_Action, &QAction::triggered, this, &TFEdytor::ObrazExecute);
-    connect(Tabela_Action, &QAction::triggered, this, [this] { RichEdit->insertTable(1, 2); });
-    connect(WierszNad_Action, &QAction::triggered, this, [this] { RichEdit->insertRow(false); });
-    connect(WierszPod_Action, &QAction::triggered, this, [this] { RichEdit->insertRow(true); });
-    connect(KolumnaLewa_Action, &QAction::triggered, this, [this] { RichEdit->insertColumn(false); });
-    connect(KolumnaPrawa_Action, &QAction::triggered, this, [this] { RichEdit->insertColumn(true); });
-    connect(UsunWiersz_Action, &QAction::triggered, this, [this] { RichEdit->deleteRows(); });
-    connect(UsunKolumne_Action, &QAction::triggered, this, [this] { RichEdit->deleteColumns(); });
+    platform::connectGuarded(Otworz_Action, &QAction::triggered, this, &TFEdytor::OtworzExecute);
+    platform::connectGuarded(ZapiszJako_Action, &QAction::triggered, this, &TFEdytor::ZapiszJakoExecute);
+    platform::connectGuarded(Podglad_Action, &QAction::triggered, this, [this] { drukujUmowe(pmPreview); });
+    platform::connectGuarded(Drukuj_Action, &QAction::triggered, this, [this] { drukujUmowe(pmPrint); });
+    platform::connectGuarded(Cofnij_Action, &QAction::triggered, RichEdit, &QTextEdit::undo);
+    platform::connectGuarded(Przywroc_Action, &QAction::triggered, RichEdit, &QTextEdit::redo);
+    platform::connectGuarded(Kopiuj_Action, &QAction::triggered, RichEdit, &QTextEdit::copy);
+    platform::connectGuarded(Wklej_Action, &QAction::triggered, RichEdit, &QTextEdit::paste);
+    platform::connectGuarded(Wytnij_Action, &QAction::triggered, RichEdit, &QTextEdit::cut);
+    platform::connectGuarded(Usun_Action, &QAction::triggered, this, [this] { RichEdit->textCursor().removeSelectedText(); });
+    platform::connectGuarded(Wzor_Action, &QAction::triggered, this, &TFEdytor::WzorExecute);
+    platform::connectGuarded(Obraz_Action, &QAction::triggered, this, &TFEdytor::ObrazExecute);
+    platform::connectGuarded(Tabela_Action, &QAction::triggered, this, [this] { RichEdit->insertTable(1, 2); });
+    platform::connectGuarded(WierszNad_Action, &QAction::triggered, this, [this] { RichEdit->insertRow(false); });
+    platform::connectGuarded(WierszPod_Action, &QAction::triggered, this, [this] { RichEdit->insertRow(true); });
+    platform::connectGuarded(KolumnaLewa_Action, &QAction::triggered, this, [this] { RichEdit->insertColumn(false); });
+    platform::connectGuarded(KolumnaPrawa_Action, &QAction::triggered, this, [this] { RichEdit->insertColumn(true); });
+    platform::connectGuarded(UsunWiersz_Action, &QAction::triggered, this, [this] { RichEdit->deleteRows(); });
+    platform::connectGuarded(UsunKolumne_Action, &QAction::triggered, this, [this] { RichEdit->deleteColumns(); });
 
-    connect(m_wyrownanie, &QActionGroup::triggered, this, [this] { zastosujWyrownanie(); });
+    platform::connectGuarded(m_wyrownanie, &QActionGroup::triggered, this, [this] { zastosujWyrownanie(); });
     auto styl = [this](QAction* a, richtext::RichTextEdit::StyleBit bit) {
-        connect(a, &QAction::triggered, this, [this, bit](bool on) {
+        platform::connectGuarded(a, &QAction::triggered, this, [this, bit](bool on) {
             if (!IgnoreChanges) RichEdit->applyStyleBit(bit, on);
         });
     };
     styl(Bold_Action, richtext::RichTextEdit::Bold);
     styl(Italic_Action, richtext::RichTextEdit::Italic);
     styl(Underline_Action, richtext::RichTextEdit::Underline);
-    connect(Kolor_Action, &QAction::triggered, this, [this] {
+    platform::connectGuarded(Kolor_Action, &QAction::triggered, this, [this] {
         const QColor c = wybierzKolor(this, RichEdit->caretStyle().color);
         if (c.isValid()) RichEdit->applyTextColor(c);
     });
-    connect(Tlo_Action, &QAction::triggered, this, [this] {
+    platform::connectGuarded(Tlo_Action, &QAction::triggered, this, [this] {
         const QColor bg = RichEdit->caretStyle().background;
         const QColor c = wybierzKolor(this, bg.isValid() ? bg : QColor(Qt::white));
         if (c.isValid()) RichEdit->applyBackground(c);
     });
-    connect(WciecieMniej_Action, &QAction::triggered, this,
+    platform::connectGuarded(WciecieMniej_Action, &QAction::triggered, this,
             [this] { RichEdit->changeIndent(-richtext::RichTextEdit::IndentStep); });
-    connect(WciecieWiecej_Action, &QAction::triggered, this,
+    platform::connectGuarded(WciecieWiecej_Action, &QAction::triggered, this,
             [this] { RichEdit->changeIndent(richtext::RichTextEdit::IndentStep); });
 
-    connect(FontName_CB, &QComboBox::activated, this, [this](int index) {
+    platform::connectGuarded(FontName_CB, &QComboBox::activated, this, [this](int index) {
         if (IgnoreChanges) return;
         FontName = FontName_CB->itemText(index);
         RichEdit->applyFontFamily(FontName);
         wrocDoEdytora();
     });
-    connect(FontSize_CB, &QComboBox::activated, this, [this](int) { zastosujRozmiar(); });
-    connect(FontSize_CB->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    platform::connectGuarded(FontSize_CB, &QComboBox::activated, this, [this](int) { zastosujRozmiar(); });
+    platform::connectGuarded(FontSize_CB->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         if (!FontSize_CB->lineEdit()->hasFocus()) zastosujRozmiar();   // left the box
     });
     FontSize_CB->lineEdit()->installEventFilter(new EnterFilter(this, [this] { zastosujRozmiar(); }));
@@ -298,7 +299,7 @@ void TFEdytor::zbudujZmienne(QMenu* root)
         }
         QAction* a = target->addAction(z.caption);
         const QString marker = z.znacznik;
-        connect(a, &QAction::triggered, this, [this, marker] {
+        platform::connectGuarded(a, &QAction::triggered, this, [this, marker] {
             RichEdit->insertTextAtCaret(marker);
             wrocDoEdytora();
         });

@@ -12,6 +12,7 @@
 #include "common/Common.h"
 #include "platform/richtext/Paginator.h"
 #include "platform/richtext/RichPreview.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
 
@@ -54,11 +55,11 @@ TFNaklejkiPodglad::TFNaklejkiPodglad(QWidget* owner, zdb::Database& db, richtext
     layout->addWidget(StatusBar1);
     resize(1000, 800);
 
-    connect(first_action, &QAction::triggered, this, [this] { RVPrintPreview1->firstPage(); pokazStrone(); });
-    connect(prew_Action, &QAction::triggered, this, [this] { RVPrintPreview1->previousPage(); pokazStrone(); });
-    connect(next_Action, &QAction::triggered, this, [this] { RVPrintPreview1->nextPage(); pokazStrone(); });
-    connect(last_Action, &QAction::triggered, this, [this] { RVPrintPreview1->lastPage(); pokazStrone(); });
-    connect(print_Action, &QAction::triggered, this, [this] {
+    platform::connectGuarded(first_action, &QAction::triggered, this, [this] { RVPrintPreview1->firstPage(); pokazStrone(); });
+    platform::connectGuarded(prew_Action, &QAction::triggered, this, [this] { RVPrintPreview1->previousPage(); pokazStrone(); });
+    platform::connectGuarded(next_Action, &QAction::triggered, this, [this] { RVPrintPreview1->nextPage(); pokazStrone(); });
+    platform::connectGuarded(last_Action, &QAction::triggered, this, [this] { RVPrintPreview1->lastPage(); pokazStrone(); });
+    platform::connectGuarded(print_Action, &QAction::triggered, this, [this] {
         try {
             drukuj();
         } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "platform/richtext/Paginator.h"
+#include "platform/ui/Guarded.h"
 #include "printing/FakturaRap.h"
 #include "printing/UCustPreview.h"
 
@@ -98,9 +99,9 @@ void TFOkres::setupUi()
     Podglad_Btn = button("Podglad_Btn", QStringLiteral("Podgląd"), 205);
     Drukuj_Btn = button("Drukuj_Btn", QStringLiteral("Drukuj"), 206);
     Anuluj_Btn = button("Anuluj_Btn", QStringLiteral("Anuluj"), 13);
-    connect(Podglad_Btn, &QPushButton::clicked, this, [this] { PodgladClick(false); });
-    connect(Drukuj_Btn, &QPushButton::clicked, this, [this] { PodgladClick(true); });
-    connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(Podglad_Btn, &QPushButton::clicked, this, [this] { PodgladClick(false); });
+    platform::connectGuarded(Drukuj_Btn, &QPushButton::clicked, this, [this] { PodgladClick(true); });
+    platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

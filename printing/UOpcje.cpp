@@ -6,6 +6,7 @@
 #include "controls/KXIniFile.h"
 #include "documents/DokumentDM.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Guarded.h"
 #include "printing/OpcjeWydruku.h"
 
 #include <QEvent>
@@ -100,17 +101,17 @@ void TFopcje::setupUi(TTypDok dokument, bool uslugiDoZam)
         lo->setAlignment(Qt::AlignTop);
         m_pola.insert(key, box);
         if (key == QLatin1String("ceny") || key == QLatin1String("okno_wyposazenie"))
-            connect(box, &QCheckBox::clicked, this, [this, key] { zaleznosci(key); });
+            platform::connectGuarded(box, &QCheckBox::clicked, this, [this, key] { zaleznosci(key); });
     }
     m_pola.value(QStringLiteral("wstep"))->installEventFilter(this);
-    connect(IniFile, &TKXIniFile::afterOpen, this, [this] { wczytaj(); });
+    platform::connectGuarded(IniFile, &TKXIniFile::afterOpen, this, [this] { wczytaj(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     OKBtn = new QPushButton(Translate(QStringLiteral("OK"), 12));
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(OKBtn);
     main->addLayout(buttons);
 
@@ -121,7 +122,7 @@ void TFopcje::setupUi(TTypDok dokument, bool uslugiDoZam)
     IniFile->setFileName(UserIni ? UserIni->fileName() : UserIniPath());
     IniFile->open();
     zmianaStrony(0);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TFopcje::zmianaStrony);
+    platform::connectGuarded(PageControl1, &QTabWidget::currentChanged, this, &TFopcje::zmianaStrony);
     resize(760, 560);
 }
 

@@ -3,16 +3,20 @@
 
 #include <QApplication>
 
+#include "platform/ui/Guarded.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/SignalClose.h"
 #include "pricever/UwersjaCennik.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    platform::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tabrevo"));
     platform::QtMessageService messages;
     platform::setMessageService(&messages);
+    // Refusals of the database in the user's words, on every guarded path.
+    platform::installDbErrorTexts();
     platform::closeApplicationOnSignal();
     int rc = 0;
     {

@@ -19,15 +19,19 @@
 #include "common/UDokIstnieje.h"
 #include "drawing/DrawingServices.h"
 #include "documents/UKlient.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/SignalClose.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    platform::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZORVA500"));
     platform::QtMessageService messages;
     platform::setMessageService(&messages);
+    // Refusals of the database in the user's words, on every guarded path.
+    platform::installDbErrorTexts();
     platform::closeApplicationOnSignal();
 
     auto about = std::make_unique<TFAbout>();

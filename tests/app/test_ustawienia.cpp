@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Guarded.h"
 #include "printing/EdytorZmienne.h"
 #include "platform/db/DbError.h"
 #include "support/TestDatabase.h"
@@ -568,4 +570,133 @@ TEST_F(UstawieniaTest, ACounterTakesEffectAtOnceAndIsNotMovedBackWithoutAQuestio
             other->defaultTransaction().commit();
         }
     }
+}
+
+namespace {
+// Typing into a grid cell: the first key opens the cell editor, the rest go into it.
+void wpisz(platform::DataGrid* grid, const QString& text)
+{
+    QTest::keyClicks(grid, text.left(1));
+    if (QWidget* ed = grid->cellEditor()) QTest::keyClicks(ed, text.mid(1));
+}
+}  // namespace
+
+// The VAT grid through its navigator: + puts the focus into the new row's
+// rate, what is typed there is posted by ✓ even with the cell editor still
+// open, and a rate that exists already is refused with the translated
+// message while the row and the typed rate stay.
+TEST_F(UstawieniaTest, VatGridPostsTheOpenCellAndKeepsARefusedRow)
+{
+    auto prev = platform::setErrorTextTranslator(&platform::dbErrorText);
+    ASSERT_TRUE(runF7([&](TFUstawienia& f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.PageControl1->setCurrentWidget(f.Vat_DBG->parentWidget());
+        auto dodaj = [&](const char* stawka) {
+            QTest::mouseClick(f.Vat_Nav->button(platform::DbNavigator::Insert), Qt::LeftButton);
+            ASSERT_EQ(f.Vat_IBQ.state(), zdb::Dataset::State::Insert);
+            EXPECT_EQ(f.focusWidget(), f.Vat_DBG);
+            EXPECT_EQ(f.Vat_DBG->currentField(), "VAT");
+            EXPECT_EQ(f.Vat_DBG->currentIndex().row(), f.Vat_IBQ.recNo());
+            wpisz(f.Vat_DBG, stawka);
+            ASSERT_NE(f.Vat_DBG->cellEditor(), nullptr);   // still being typed
+            QTest::mouseClick(f.Vat_Nav->button(platform::DbNavigator::Post), Qt::LeftButton);
+        };
+        dodaj("5");
+        EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+        EXPECT_EQ(f.Vat_IBQ.state(), zdb::Dataset::State::Browse);
+        EXPECT_TRUE(f.Vat_IBQ.locate("VAT", 5.0));
+
+        dodaj("23");
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text,
+                  QString::fromUtf8("Taki rekord już istnieje: ta wartość nie może się powtarzać."));
+        EXPECT_EQ(f.Vat_IBQ.state(), zdb::Dataset::State::Insert);
+        EXPECT_DOUBLE_EQ(f.Vat_IBQ.field("VAT").asDouble(), 23.0);
+        messages.messages.clear();
+        // Put right: typed over, the same row posts.
+        wpisz(f.Vat_DBG, "7");
+        QTest::mouseClick(f.Vat_Nav->button(platform::DbNavigator::Post), Qt::LeftButton);
+        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_EQ(f.Vat_IBQ.state(), zdb::Dataset::State::Browse);
+    }, platform::MessageAnswer::Yes));
+    platform::setErrorTextTranslator(prev);
+    EXPECT_EQ(committed("select count(*) from VAT where VAT in (5, 7)").toInt(), 2);
+    EXPECT_EQ(committed("select count(*) from VAT where VAT = 23").toInt(), 1);
+}
+
+// Numeric fields take digits only; a number out of range is refused with a
+// message naming the field, once, and the old value stays; a counter is never
+// set to anything but the number its edit shows.
+TEST_F(UstawieniaTest, NumericFieldsTakeWholeNumbersInRangeOnly)
+{
+    ASSERT_TRUE(runF7([&](TFUstawienia& f) {
+        f.PageControl1->setCurrentIndex(0);
+        auto wpiszEnter = [](QLineEdit* e, const char* text) {
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, text);
+            QTest::keyClick(e, Qt::Key_Return);
+        };
+        // Letters never get in.
+        wpiszEnter(f.OfertaNr1_Edit, "12a");
+        EXPECT_EQ(f.OfertaNr1_Edit->text(), "12");
+        wpiszEnter(f.OfertaTermin_Edit, "3x0");
+        EXPECT_EQ(f.OfertaTermin_Edit->text(), "30");
+        EXPECT_TRUE(messages.messages.empty());
+
+        // Out of range: the message names the field; the old value comes back.
+        wpiszEnter(f.OfertaNr1_Edit, "99999999999");
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text,
+                  QString::fromUtf8("Pole \"Nr ostatniej oferty\" przyjmuje tylko liczbę całkowitą od 0 do 2147483647."));
+        EXPECT_EQ(f.OfertaNr1_Edit->text(), "12");   // the value it last took
+        wpiszEnter(f.OfertaTermin_Edit, "40000");
+        ASSERT_EQ(messages.messages.size(), 2u);
+        EXPECT_TRUE(messages.messages[1].text.contains(QString::fromUtf8("\"Termin ważnosci oferty\"")))
+            << messages.messages[1].text.toStdString();
+        EXPECT_EQ(f.OfertaTermin_Edit->text(), "30");
+        // No message comes back when the edits are left or the pages change.
+        f.OfertaNr1_Edit->setFocus();
+        for (int i = 0; i < f.PageControl1->count(); ++i) f.PageControl1->setCurrentIndex(i);
+        f.PageControl1->setCurrentIndex(0);
+        EXPECT_EQ(messages.messages.size(), 2u);
+
+        wpiszEnter(f.OfertaNr1_Edit, "77");
+        messages.messages.clear();
+    }, platform::MessageAnswer::Yes));
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(dm->GetGen("oferta_nr1", 0), 77);
+    EXPECT_EQ(committed("select OFERTA_TERMIN from USTAWIENIA").toInt(), 30);
+}
+
+// The guarded path on a real form: a handler that throws shows the error in
+// the table's words, the grid's open edit is cancelled and the window goes on.
+TEST_F(UstawieniaTest, AHandlerThatThrowsIsShownAndItsEditCancelled)
+{
+    bool dalej = false;
+    EXPECT_FALSE(runF7([&](TFUstawienia& f) {
+        f.onProducent = [](QWidget*) {
+            throw zdb::DbError("lock conflict on no wait transaction\n-deadlock\n-update conflicts with concurrent update");
+        };
+        auto prev = platform::setErrorTextTranslator(&platform::dbErrorText);
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.PageControl1->setCurrentWidget(f.Vat_DBG->parentWidget());
+        QTest::mouseClick(f.Vat_Nav->button(platform::DbNavigator::Insert), Qt::LeftButton);
+        wpisz(f.Vat_DBG, "12");
+        auto* producent = f.findChild<QPushButton*>("Producent_Btn");
+        ASSERT_NE(producent, nullptr);
+        f.PageControl1->setCurrentWidget(producent->parentWidget());
+        QTest::mouseClick(producent, Qt::LeftButton);
+        platform::setErrorTextTranslator(prev);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_TRUE(messages.messages[0].text.startsWith(QString::fromUtf8("Ten sam rekord zmienia teraz inny użytkownik.")));
+        EXPECT_FALSE(f.Vat_IBQ.isEditing());
+        EXPECT_FALSE(f.Vat_IBQ.locate("VAT", 12.0));
+        dalej = f.isVisible();
+        messages.messages.clear();
+    }, platform::MessageAnswer::No));
+    EXPECT_TRUE(dalej);
+    EXPECT_EQ(committed("select count(*) from VAT where VAT = 12").toInt(), 0);
 }

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include "common/Common.h"
+#include "documents/KlientLogika.h"
 #include "documents/UFrameRabat.h"
 #include "documents/UKlient.h"
 #include "documents/UKlientEdit.h"
@@ -530,4 +531,55 @@ TEST_F(KlientCommit, ARefusedCommitIsShownAndRolledBack)
     ASSERT_GT(id, 0);
     EXPECT_EQ(c->queryValue("select ADRES from KLIENT_ADRES where KLIENT_ID = :I", {{"I", id}}).toString(),
               "Budowa: Kalisz, ul. Polna 8");
+}
+
+// A search text longer than its column (200 characters into a name of 100)
+// is cut to the column before it is bound: the list shows what the cut text
+// finds, nothing is refused and the window goes on.
+TEST_F(KlientForm, SearchTextLongerThanItsColumnIsCutToIt)
+{
+    const QString nazwa = QString(98, QLatin1Char('Q')) + QStringLiteral("ZZ");   // the column's 100 characters
+    db->executeSql("update KLIENT set NAZWA = :N where KLIENT_ID = 101", {{"N", nazwa}});
+    db->defaultTransaction().commitRetaining();
+    bool dalej = false;
+    show(false, false, [&](TFKlient& f) {
+        f.przedSzukaniem = [](QDialog& d) {
+            auto& s = static_cast<TFKlientSzukaj&>(d);
+            QTimer::singleShot(0, &s, [&s] {
+                s.Nazwa_Edit->setText(QString(200, QLatin1Char('q')));
+                QTest::keyClicks(s.Nazwa_Edit, "q");
+                s.Ok_btn->click();
+            });
+        };
+        QTest::keyClick(f.Klient_DBG, Qt::Key_F6);
+        EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+        EXPECT_EQ(ids(f), QList<qint64>({101}));
+        dalej = f.isVisible();
+    });
+    EXPECT_TRUE(dalej);
+
+    // The rule itself: "%" on both sides counts, short texts stay whole.
+    klient::WarunkiSzukania w;
+    auto dlugosc = [](const QString& k) { return k == "NAZWA" ? 100 : k == "KRAJ" ? 2 : 0; };
+    w.zastosuj(QString(200, 'a'), "ul", "", "polska", "", dlugosc);
+    EXPECT_EQ(w.nazwa, '%' + QString(98, 'A') + '%');
+    EXPECT_EQ(w.adres, "%UL%");
+    EXPECT_EQ(w.kraj, "%%");
+}
+
+// A customer with invoices cannot be deleted: the refusal is shown in the
+// error-to-text table's words, not as the engine's text, and nothing goes.
+TEST_F(KlientForm, RefusedDeleteIsShownInTheUsersWords)
+{
+    const qint64 id = db->queryValue("select first 1 KLIENT_ID from FAKTURA where KLIENT_ID is not null").toLongLong();
+    ASSERT_GT(id, 0);
+    show(false, false, [&](TFKlient& f) {
+        f.Klient_IBQ.setRecNo(row(f, id));
+        messages.answers = {platform::MessageAnswer::Yes};
+        QTest::keyClick(f.Klient_DBG, Qt::Key_Delete, Qt::ControlModifier);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, QString::fromUtf8("Nie można usunąć rekordu, ponieważ jest używany."));
+        EXPECT_TRUE(ids(f).contains(id));
+    });
+    EXPECT_EQ(db->queryValue("select count(*) from KLIENT where KLIENT_ID = :ID", {{"ID", id}}).toInt(), 1);
 }

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +52,54 @@ TEST(SignalCloseChild, SignedInProgram)
     db->disconnect();
     std::printf("detached\n");
     std::fflush(stdout);
+}
+
+// A program whose main thread is stuck (a handler in a long wait): the close
+// cannot run. The grace is set by the test.
+TEST(SignalCloseChild, StuckProgram)
+{
+    const QByteArray grace = qgetenv("ZORVA_SIGNAL_GRACE");
+    if (grace.isEmpty()) GTEST_SKIP() << "run by SignalClose.AStuckProgramEndsAfterItsGraceOrAtASecondSignal";
+    platform::closeApplicationOnSignal();
+    platform::setSignalCloseGrace(grace.toInt());
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QThread::sleep(60);
+    std::printf("woke\n");
+    std::fflush(stdout);
+}
+
+TEST(SignalClose, AStuckProgramEndsAfterItsGraceOrAtASecondSignal)
+{
+    // grace, signals sent, the latest the program may end after the first signal
+    struct Case { int grace; int sygnaly; int withinMs; };
+    for (const Case c : {Case{500, 1, 10000}, Case{60000, 2, 10000}}) {
+        SCOPED_TRACE(c.sygnaly);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZORVA_SIGNAL_GRACE", QString::number(c.grace));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--gtest_filter=SignalCloseChild.StuckProgram")});
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray out;
+        while (!out.contains("ready\n") && child.waitForReadyRead(60000)) out += child.readAll();
+        ASSERT_TRUE(out.contains("ready\n")) << out.toStdString();
+        ::kill(pid_t(child.processId()), SIGTERM);
+        if (c.sygnaly == 2) {
+            // The first signal alone does not end it within a long grace...
+            EXPECT_FALSE(child.waitForFinished(1500));
+            ::kill(pid_t(child.processId()), SIGTERM);
+        }
+        const bool ended = child.waitForFinished(c.withinMs);
+        out += child.readAll();
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << out.toStdString();
+        EXPECT_FALSE(out.contains("woke")) << out.toStdString();
+    }
 }
 
 TEST(SignalClose, EndsLikeAUsersClose)
