@@ -11,6 +11,7 @@
 #include "platform/ui/MessageService.h"
 #include "pricelist/CennikHooks.h"
 #include "pricelist/ImportCsvLogika.h"
+#include "pricelist/UImportCen.h"
 
 namespace cennik {
 
@@ -69,6 +70,21 @@ void InstallImportDialogs()
     CennikDialogs& h = cennikDialogs();
     h.importCsv = [](QWidget* owner, const QString& grupaSymbol) {
         if (zdb::Database* db = kontekstImportu().db) ImportCsvDialog(*db, owner, grupaSymbol, jezykImportu());
+    };
+    h.importuj = [](QWidget* owner, const QString& fileName) {
+        zdb::Database* db = kontekstImportu().db;
+        if (!db) return;
+        QString plik = fileName;
+        if (plik.isEmpty()) {
+            QFileDialog dlg(owner);
+            dlg.setObjectName(QStringLiteral("OpenDialog1"));
+            dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+            dlg.setFileMode(QFileDialog::ExistingFile);
+            dlg.setNameFilters({QStringLiteral("Cennik (*.cen)"), QStringLiteral("Nazwy XML (*.xml)")});
+            if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+            plik = dlg.selectedFiles().constFirst();
+        }
+        PokazImportCen(*db, owner, plik);
     };
 }
 
