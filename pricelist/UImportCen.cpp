@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/Common.h"
+#include "pricelist/ImportXmlLogika.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "controls/KXPanel.h"
@@ -80,7 +82,7 @@ int TFImportCen::importuj(const QString& fn)
 {
     fileName = fn;
     const QString ext = QFileInfo(fn).suffix().toUpper();
-    if (ext != QLatin1String("CEN")) {
+    if (ext != QLatin1String("CEN") && ext != QLatin1String("XML")) {
         ShowError(Translate(QStringLiteral("Nieznany rodzaj pliku: %1"), kTxtCenRozszerzenie).arg(fn));
         return mrAbort;
     }
@@ -97,6 +99,25 @@ void TFImportCen::startWorker()
     m_thread = QThread::create([this, plik] {
         WynikImportuCen w;
         try {
+            if (QFileInfo(plik).suffix().toUpper() == QLatin1String("XML")) {
+                // A names file: not stopped by Anuluj.
+                QFile f(plik);
+                const QFileInfo fi(plik);
+                if (!fi.isFile() || fi.size() > kZlibFileMaxSize || !f.open(QIODevice::ReadOnly))
+                    throw AppError(Translate(QStringLiteral("Nie można otworzyć pliku: %1"), kTxtFileOpen).arg(plik));
+                const auto x = ImportujNazwyXml(
+                    m_db, m_db.defaultTransaction(), f.readAll(),
+                    [this](const QString& s) {
+                        QMetaObject::invokeMethod(this, [this, s] { Memo1->appendPlainText(s); }, Qt::QueuedConnection);
+                    },
+                    [this](int i, int n) {
+                        QMetaObject::invokeMethod(this, [this, i, n] { postep(i, n); }, Qt::QueuedConnection);
+                    });
+                w.stan = x.ok ? WynikImportuCen::Zakonczony : WynikImportuCen::Blad;
+                w.komunikat = x.komunikat;
+                QMetaObject::invokeMethod(this, [this, w] { koniec(w); }, Qt::QueuedConnection);
+                return;
+            }
             QBuffer buf;
             buf.open(QIODevice::ReadWrite);
             LoadZlibFile(plik, buf);

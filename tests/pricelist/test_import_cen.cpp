@@ -165,3 +165,37 @@ TEST_F(ImportCen, RowErrorUndoesTheRowsDeletionsBeforeAsking)
     EXPECT_EQ(w.stan, WynikImportuCen::Przerwany);
     EXPECT_EQ(liczba("select count(*) from cennik where cennik_symbol = 'P3'"), 0);
 }
+
+#include "pricelist/ImportXmlLogika.h"
+
+TEST_F(ImportCen, NamesFileWritesItsLanguageAndSkipsOtherTables)
+{
+    const QString dluga(130, QChar('x'));
+    const QByteArray xml = QString(
+        "<DOC>"
+        "<R TABELA='SYSTEM_NAZWA' SYMBOL1='PCV70' NAZWA_CZ=' Systém ' OPIS_CZ='Okna'/>"
+        "<R TABELA='TYP_NAZWA' SYMBOL1='PCV70' SYMBOL2='PCV_O1' NAZWA_CZ='%1'/>"
+        "<R TABELA='JM_NAZWA' SYMBOL1='SZT' NAZWA_CZ='ks'/>"
+        "<R TABELA='CENNIK_NAZWA' SYMBOL1='NIE_MA' NAZWA_CZ='Chybí'/>"
+        "<R TABELA='CENNIKGR_NAZWA' SYMBOL1='G_SZYBY' NAZWA_CZ='Skla' OPIS_CZ='x'/>"
+        "</DOC>").arg(dluga).toUtf8();
+    const auto w = ImportujNazwyXml(*db, db->defaultTransaction(), xml, [this](const QString& s) { logi << s; }, {});
+    db->defaultTransaction().rollbackRetaining();
+    ASSERT_TRUE(w.ok) << w.komunikat.toStdString();
+    EXPECT_EQ(w.jezyk, "CZ");
+    EXPECT_EQ(w.zapisane, 3);   // the JM_NAZWA row is skipped, the unknown item fails alone
+    EXPECT_EQ(liczba("select count(*) from jezyk where jezyk = 'CZ'"), 1);
+    EXPECT_EQ(wartosc("select nazwa || '/' || opis from system_nazwa where sys_symbol = 'PCV70' and jezyk = 'CZ'"),
+              "Systém/Okna");
+    EXPECT_EQ(wartosc("select nazwa from typ_nazwa where typ_symbol = 'PCV_O1' and jezyk = 'CZ'"), dluga.left(100));
+    EXPECT_EQ(liczba("select count(*) from cennikgr_nazwa where jezyk = 'CZ'"), 1);
+    EXPECT_EQ(logi.size(), 3);   // the heading, the language and the failing row
+
+    for (const char* zly : {"<DOC><R TABELA='SYSTEM_NAZWA'", "<DOC></DOC>", "",
+                            "<!DOCTYPE d [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
+                            "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'><!ENTITY d '&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;'>]>"
+                            "<DOC><R TABELA='&d;&d;&d;&d;' NAZWA_CZ='x'/></DOC>"}) {
+        const auto z = ImportujNazwyXml(*db, db->defaultTransaction(), zly, {}, {});
+        EXPECT_FALSE(z.ok) << zly;
+    }
+}
