@@ -1,6 +1,7 @@
 #include "pricelist/ImportCenLogika.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -222,6 +223,64 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
     w.stan = WynikImportuCen::Zakonczony;
     w.komunikat = Translate(QStringLiteral("Import cennika zakończony."), kTxtCenZakonczony);
     return w;
+}
+
+}  // namespace cennik
+
+namespace cennik {
+
+Pakiet EksportujCennik(zdb::Database& db, zdb::Transaction& tr)
+{
+    static const char* const kolejnosc[][2] = {
+        {"JEZYK", "jezyk"}, {"WALUTA", "waluta"}, {"VAT", "vat"}, {"JM", "jm"}, {"JM_NAZWA", "1"},
+        {"RYS", "1"}, {"RYS_NAZWA", "1"}, {"SCRIPT", "1"}, {"SYSTEM", "lp"}, {"SYSTEM_NAZWA", "1"},
+        {"SYSTEM_PARAM", "1"}, {"CECHA", "1"}, {"CECHA_NAZWA", "1"},
+        {"CENNIKGR", "parent_symbol nulls first, lp"}, {"CENNIKGR_NAZWA", "1"}, {"CENNIK", "grupa_symbol, lp"},
+        {"CENNIK_NAZWA", "1"}, {"CENNIK_PARAM", "1"}, {"TYP", "sys_symbol, lp"}, {"TYP_NAZWA", "1"},
+        {"TYP_CECHA", "1"}, {"TABELATYP", "1"}, {"TABELATYP_CECHA", "1"}, {"CECHA_WARTOSC", "1"},
+        {"SYSTEMCENNIK", "1"}, {"TABELACENNIK", "1"}};
+    tr.ensureStarted();
+    Pakiet p;
+    PakietKrok h;
+    h.rodzaj = PakietKrok::Naglowek;
+    h.naglowek.cennik_v = db.queryValue(QStringLiteral("select cennik_v from ustawienia"), {}, &tr).toString();
+    h.naglowek.cennik_opis = db.queryValue(QStringLiteral("select cennik_opis from ustawienia"), {}, &tr).toString();
+    h.naglowek.data = QDateTime::currentDateTime();
+    h.naglowek.rabatDealerski = true;
+    p.kroki.push_back(h);
+    for (const auto& t : kolejnosc) {
+        const QString tabela = QLatin1String(t[0]);
+        if (!TabelaPakietuDozwolona(tabela)) continue;
+        zdb::Statement q(db, &tr);
+        // Table names from the list above only; the order is fixed text.
+        q.prepare(QStringLiteral("select * from ") + tabela + QStringLiteral(" order by ") + QLatin1String(t[1]));
+        const auto& kol = q.columns();
+        for (const auto& r : q.rows({})) {
+            PakietKrok k;
+            k.rodzaj = PakietKrok::Wiersz;
+            k.tabela = tabela;
+            for (size_t i = 0; i < kol.size(); ++i) {
+                QVariant v = r[i];
+                if (!v.isNull() && v.isValid()) {
+                    switch (kol[i].type) {
+                    case zdb::FieldType::Numeric: v = v.toDouble() / std::pow(10.0, kol[i].scale); break;
+                    case zdb::FieldType::Integer: v = v.toInt(); break;
+                    case zdb::FieldType::Date: v = QDateTime(v.toDate(), QTime(0, 0)); break;
+                    case zdb::FieldType::Memo: v = v.toString(); break;
+                    case zdb::FieldType::Blob: v = v.toByteArray(); break;
+                    case zdb::FieldType::Boolean: v = v.toBool() ? 1 : 0; break;
+                    default: break;
+                    }
+                    if (v.typeId() == QMetaType::LongLong) v = v.toString();
+                } else {
+                    v = QVariant();
+                }
+                k.wartosci.append({kol[i].name, v});
+            }
+            p.kroki.push_back(std::move(k));
+        }
+    }
+    return p;
 }
 
 }  // namespace cennik

@@ -54,3 +54,10 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
                                const ImportCenZdarzenia& z);
 
 }  // namespace cennik
+
+namespace cennik {
+// The catalogue as a package (Export): the header from the settings row
+// (dealer margins included), then every row of the allowed tables, parents
+// before their children.
+Pakiet EksportujCennik(zdb::Database& db, zdb::Transaction& tr);
+}

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QWidget>
 
 #include "common/Common.h"
@@ -10,6 +11,8 @@
 #include "platform/db/Database.h"
 #include "platform/ui/MessageService.h"
 #include "pricelist/CennikHooks.h"
+#include "common/DataFile.h"
+#include "pricelist/ImportCenLogika.h"
 #include "pricelist/ImportCsvLogika.h"
 #include "pricelist/UImportCen.h"
 
@@ -65,6 +68,15 @@ bool ImportCsvDialog(zdb::Database& db, QWidget* owner, const QString& grupaSymb
     return w.dodane > 0;
 }
 
+void EksportujCennikDoPliku(zdb::Database& db, const QString& fileName)
+{
+    const QByteArray dane = ZapiszPakietCen(EksportujCennik(db, db.defaultTransaction()));
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(dane) != dane.size() || !f.commit())
+        throw AppError(Translate(QStringLiteral("Nie można zapisać pliku."), kTxtDataFileWrite) + QLatin1Char(' ') +
+                       fileName);
+}
+
 void InstallImportDialogs()
 {
     CennikDialogs& h = cennikDialogs();
@@ -85,6 +97,22 @@ void InstallImportDialogs()
             plik = dlg.selectedFiles().constFirst();
         }
         PokazImportCen(*db, owner, plik);
+    };
+    h.eksportuj = [](QWidget* owner, const QString& fileName) {
+        zdb::Database* db = kontekstImportu().db;
+        if (!db) return;
+        QString plik = fileName;
+        if (plik.isEmpty()) {
+            QFileDialog dlg(owner);
+            dlg.setObjectName(QStringLiteral("SaveDialog1"));
+            dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+            dlg.setAcceptMode(QFileDialog::AcceptSave);
+            dlg.setDefaultSuffix(QStringLiteral("cen"));
+            dlg.setNameFilters({QStringLiteral("Cennik (*.cen)")});
+            if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+            plik = dlg.selectedFiles().constFirst();
+        }
+        EksportujCennikDoPliku(*db, plik);
     };
 }
 

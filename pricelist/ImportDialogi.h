@@ -30,4 +30,7 @@ void InstallImportDialogs(zdb::Database& db, std::function<QString()> jezyk);
 // stored.
 bool ImportCsvDialog(zdb::Database& db, QWidget* owner, const QString& grupaSymbol, const QString& jezyk);
 
+// Export: the catalogue written as a package into `fileName` (raises AppError).
+void EksportujCennikDoPliku(zdb::Database& db, const QString& fileName);
+
 }  // namespace cennik

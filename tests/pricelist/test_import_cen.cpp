@@ -199,3 +199,19 @@ TEST_F(ImportCen, NamesFileWritesItsLanguageAndSkipsOtherTables)
         EXPECT_FALSE(z.ok) << zly;
     }
 }
+
+TEST_F(ImportCen, ExportedDemoCatalogueImportsBackUnchanged)
+{
+    const QString przed = wartosc("select list(cennik_symbol || ':' || cena || ':' || coalesce(marza, '') || ':' || "
+                                  "coalesce(picture, ''), ',') from (select * from cennik order by cennik_symbol)");
+    const int cechy = liczba("select count(*) from typ_cecha");
+    const Pakiet p = EksportujCennik(*db, db->defaultTransaction());
+    ASSERT_GT(p.kroki.size(), 50u);
+    const auto w = importuj(CzytajPakiet(ZapiszPakiet(p)));
+    ASSERT_EQ(w.stan, WynikImportuCen::Zakonczony) << w.komunikat.toStdString();
+    EXPECT_EQ(pytania, 0);
+    EXPECT_EQ(wartosc("select list(cennik_symbol || ':' || cena || ':' || coalesce(marza, '') || ':' || "
+                      "coalesce(picture, ''), ',') from (select * from cennik order by cennik_symbol)"),
+              przed);
+    EXPECT_EQ(liczba("select count(*) from typ_cecha"), cechy);
+}

@@ -108,3 +108,14 @@ TEST_F(UImportCenTest, DamagedOrUnknownFilesAreRefused)
     EXPECT_EQ(msg.messages[1].icon, platform::MessageIcon::Error);
     EXPECT_EQ(wersja(), db->queryValue("select cennik_v from ustawienia").toString());
 }
+
+TEST_F(UImportCenTest, ExportThenImportThroughTheHooks)
+{
+    InstallImportDialogs(*db, [] { return QStringLiteral("PL"); });
+    const QString fn = dir.filePath("eksport.cen");
+    cennikDialogs().eksportuj(nullptr, fn);
+    ASSERT_TRUE(QFile::exists(fn));
+    cennikDialogs().importuj(nullptr, fn);
+    ASSERT_EQ(msg.messages.size(), 1u);
+    EXPECT_EQ(msg.messages[0].text, "Import cennika zakończony.");
+}
