@@ -118,7 +118,7 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
     }
 
     // 3. Write, all in one transaction.
-    zdb::Statement naglowek(db, &tr), usun1(db, &tr), usun2(db, &tr);
+    zdb::Statement naglowek(db, &tr), usun1(db, &tr), usun2(db, &tr), usunTyp1(db, &tr), usunTyp2(db, &tr);
     const qint64 rozmiar = dane.size();
     auto wycofaj = [&] {
         try { tr.rollbackRetaining(); } catch (...) {}
@@ -175,18 +175,28 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
                 tr.setSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
                 try {
                     if (k.tabela == QLatin1String("TYP")) {
+                        if (!usunTyp1.isPrepared()) {
+                            usunTyp1.prepare(QStringLiteral("delete from typ_cecha where sys_symbol = :SYS_SYMBOL and "
+                                                            "typ_symbol = :TYP_SYMBOL"));
+                            usunTyp2.prepare(QStringLiteral("delete from tabelatyp where sys_symbol = :SYS_SYMBOL and "
+                                                            "typ_symbol = :TYP_SYMBOL"));
+                        }
                         const QVariantMap kl{{"SYS_SYMBOL", klucze.value("SYS_SYMBOL").toString()},
                                              {"TYP_SYMBOL", klucze.value("TYP_SYMBOL").toString()}};
-                        db.executeSql(QStringLiteral("delete from typ_cecha where sys_symbol = :SYS_SYMBOL and "
-                                                     "typ_symbol = :TYP_SYMBOL"), kl, &tr);
-                        db.executeSql(QStringLiteral("delete from tabelatyp where sys_symbol = :SYS_SYMBOL and "
-                                                     "typ_symbol = :TYP_SYMBOL"), kl, &tr);
+                        usunTyp1.setParams(kl);
+                        usunTyp1.execute();
+                        usunTyp2.setParams(kl);
+                        usunTyp2.execute();
                     } else if (k.tabela == QLatin1String("CENNIK")) {
+                        if (!usun1.isPrepared()) {
+                            usun1.prepare(QStringLiteral("delete from tabelacennik where cennik_symbol = :CENNIK_SYMBOL"));
+                            usun2.prepare(QStringLiteral("delete from systemcennik where cennik_symbol = :CENNIK_SYMBOL"));
+                        }
                         const QVariantMap kl{{"CENNIK_SYMBOL", klucze.value("CENNIK_SYMBOL").toString()}};
-                        db.executeSql(QStringLiteral("delete from tabelacennik where cennik_symbol = :CENNIK_SYMBOL"),
-                                      kl, &tr);
-                        db.executeSql(QStringLiteral("delete from systemcennik where cennik_symbol = :CENNIK_SYMBOL"),
-                                      kl, &tr);
+                        usun1.setParams(kl);
+                        usun1.execute();
+                        usun2.setParams(kl);
+                        usun2.execute();
                     }
                     st.execute();
                     tr.releaseSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
