@@ -79,7 +79,9 @@ TEST_F(ImportCen, GoodPackageIsStoredWhole)
     ASSERT_GT(cechyO1(), 0);
     Pakiet p;
     p.kroki = {naglowek(false), sql({"update cennik set lp = 99 where cennik_symbol = 'SZ_3SZ'",
-                                     "update or insert into jm (jm) values ('KG') matching (jm)"}),
+                                     "update or insert into jm (jm) values ('KG') matching (jm)",
+                                     "merge into cennik c using cennik_nazwa n on c.cennik_symbol = n.cennik_symbol "
+                                     "and n.jezyk = 'XX' when matched then update set lp = 5"}),
                typO1("P70-O1"), pozycja("P1"),
                wiersz("CENNIK_NAZWA", {{"CENNIK_SYMBOL", QString("P1")}, {"JEZYK", QString("PL")},
                                        {"NAZWA", QString("Łódź")}}),
