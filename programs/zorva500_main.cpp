@@ -23,6 +23,8 @@
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/SignalClose.h"
+#include "pricelist/ImportDialogi.h"
+#include "pricelist/UImportCen.h"
 
 int main(int argc, char** argv)
 {
@@ -72,6 +74,14 @@ int main(int argc, char** argv)
                     return true;
                 };
             });
+        };
+        // Price-list imports: the window's hooks, and the launcher's update link.
+        cennik::InstallImportDialogs(dm.IBDatabase1, [&dm] { return dm.WybranyJezyk(); });
+        mainWindow->importCennikHook = [&dm, &mainWindow](QWidget* owner, const QString& file) {
+            mainWindow->stopUpdateCheck();
+            cennik::PokazImportCen(dm.IBDatabase1, owner, file);
+            dm.Ustawienia_IBQ.reopen();
+            mainWindow->refreshCennikLabel();
         };
         mainWindow->enableActions();
     } catch (const std::exception& e) {

@@ -253,6 +253,7 @@ void Statement::prepare(const QString& sql, bool namedParams)
         m_stmt = m_db.attachment()->prepare(st, m_tr->handle(), 0, utf8.constData(), SQL_DIALECT_V6,
                                             IStatement::PREPARE_PREFETCH_METADATA);
         const unsigned type = m_stmt->getType(st);
+        m_type = type;
         m_isSelect = (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd);
 
         IMessageMetadata* in = m_stmt->getInputMetadata(st);

@@ -69,6 +69,9 @@ public:
     // Binds `values`, runs the select and reads up to `limit` rows (all when
     // negative); the cursor is closed afterwards, also on an error.
     std::vector<std::vector<QVariant>> rows(const QVariantMap& values, int limit = -1);
+    // The server's statement type of the prepared statement (isc_info_sql_stmt_*:
+    // 1 select, 2 insert, 3 update, 4 delete, 5 DDL, 8 procedure, ...).
+    unsigned statementType() const { return m_type; }
     // Rows changed by the last insert, update or delete.
     qint64 rowsAffected() const { return m_rowsAffected; }
 
@@ -95,6 +98,7 @@ private:
     std::vector<OutCol> m_out;
     std::unique_ptr<fb::Status> m_fetchStatus;   // reused for every fetched row
     bool m_isSelect = false;
+    unsigned m_type = 0;
     bool m_singletonPending = false;
     qint64 m_rowsAffected = 0;
 };

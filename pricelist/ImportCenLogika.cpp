@@ -1,0 +1,296 @@
+#include "pricelist/ImportCenLogika.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "common/AppError.h"
+#include "common/Translate.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+
+namespace cennik {
+
+namespace {
+
+QString cytuj(const QString& nazwa)
+{
+    QString n = nazwa;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// Server statement types a package statement may have: insert, update, delete.
+bool typDanych(unsigned t) { return t == 2 || t == 3 || t == 4; }
+
+QString przerwany() { return Translate(QStringLiteral("Import cennika przerwany."), kTxtCenPrzerwany); }
+
+}  // namespace
+
+QString UpdateSqlFor(zdb::Database& db, zdb::Transaction& tr, const QString& tabela, bool rabatDealerski)
+{
+    if (tabela == QLatin1String("JEZYK"))
+        return QStringLiteral("update or insert into JEZYK (JEZYK) values (:JEZYK)");
+    zdb::Statement q(db, &tr);
+    q.prepare(QStringLiteral(
+        "select trim(rf.rdb$field_name) from rdb$relation_fields rf "
+        "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+        "where rf.rdb$relation_name = :T and f.rdb$computed_blr is null order by rf.rdb$field_position"));
+    const bool bezMarz = !rabatDealerski && (tabela == QLatin1String("SYSTEM") || tabela == QLatin1String("CENNIK"));
+    QStringList kolumny, parametry;
+    for (const auto& r : q.rows({{QStringLiteral("T"), tabela}})) {
+        const QString n = r[0].toString();
+        if (bezMarz && (n == "MARZA" || n == "RABAT1" || n == "RABAT2" || n == "RABAT3")) continue;
+        // A parameter takes the column's name, so only plain names can be written.
+        static const QRegularExpression prosta(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+        if (!prosta.match(n).hasMatch()) continue;
+        kolumny.append(cytuj(n));
+        parametry.append(QStringLiteral(":") + n);
+    }
+    if (kolumny.isEmpty())
+        throw AppError(Translate(QStringLiteral("Pakiet cennika zawiera niedozwoloną tabelę: %1"), kTxtPakietTabela)
+                           .arg(tabela));
+    return QStringLiteral("update or insert into %1 (%2) values (%3)")
+        .arg(cytuj(tabela), kolumny.join(QLatin1Char(',')), parametry.join(QLatin1Char(',')));
+}
+
+WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QByteArray& dane,
+                               const ImportCenZdarzenia& z)
+{
+    WynikImportuCen w;
+    auto log = [&](const QString& s) { if (z.log) z.log(s); };
+    auto stop = [&] { return z.przerwij && z.przerwij(); };
+
+    // 1. Read and check the whole package.
+    Pakiet p;
+    try {
+        p = CzytajPakiet(dane);
+    } catch (const AppError& e) {
+        w.komunikat = e.message();
+        return w;
+    }
+
+    // 2. Prepare every statement before the first write.
+    tr.ensureStarted();
+    std::map<std::pair<QString, bool>, std::unique_ptr<zdb::Statement>> wiersze;
+    std::map<const PakietKrok*, std::vector<std::unique_ptr<zdb::Statement>>> skrypty;
+    try {
+        bool rabat = false;
+        for (const PakietKrok& k : p.kroki) {
+            if (k.rodzaj == PakietKrok::Naglowek) {
+                rabat = k.naglowek.rabatDealerski;
+            } else if (k.rodzaj == PakietKrok::Wiersz) {
+                auto& st = wiersze[{k.tabela, rabat}];
+                if (!st) {
+                    st = std::make_unique<zdb::Statement>(db, &tr);
+                    st->prepare(UpdateSqlFor(db, tr, k.tabela, rabat));
+                }
+            } else {
+                auto& lista = skrypty[&k];
+                for (const QString& ins : k.instrukcje) {
+                    auto st = std::make_unique<zdb::Statement>(db, &tr);
+                    bool ok = true;
+                    try {
+                        st->prepare(ins, false);
+                        ok = typDanych(st->statementType());
+                    } catch (const zdb::DbError&) {
+                        ok = false;
+                    }
+                    if (!ok) {
+                        log(QStringLiteral("*** Sql script error ***"));
+                        log(ins);
+                        w.komunikat = Translate(QStringLiteral("Pakiet cennika zawiera niedozwoloną instrukcję SQL: %1"),
+                                                kTxtPakietSql)
+                                          .arg(ins);
+                        return w;
+                    }
+                    lista.push_back(std::move(st));
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        w.komunikat = QString::fromUtf8(e.what());
+        if (auto* a = dynamic_cast<const AppError*>(&e)) w.komunikat = a->message();
+        if (auto* d = dynamic_cast<const zdb::DbError*>(&e)) w.komunikat = d->message();
+        return w;
+    }
+
+    // 3. Write, all in one transaction.
+    zdb::Statement naglowek(db, &tr), usun1(db, &tr), usun2(db, &tr), usunTyp1(db, &tr), usunTyp2(db, &tr);
+    const qint64 rozmiar = dane.size();
+    auto wycofaj = [&] {
+        try { tr.rollbackRetaining(); } catch (...) {}
+    };
+    try {
+        bool rabat = false;
+        for (const PakietKrok& k : p.kroki) {
+            if (stop()) {
+                wycofaj();
+                w.stan = WynikImportuCen::Przerwany;
+                w.komunikat = przerwany();
+                return w;
+            }
+            if (z.postep) z.postep(k.offset, rozmiar);
+            switch (k.rodzaj) {
+            case PakietKrok::Naglowek: {
+                rabat = k.naglowek.rabatDealerski;
+                w.naglowek = k.naglowek;
+                if (!naglowek.isPrepared())
+                    naglowek.prepare(QStringLiteral(
+                        "update ustawienia set cennik_v = :CENNIK_V, cennik_opis = :CENNIK_OPIS"));
+                naglowek.setParam(QStringLiteral("CENNIK_V"), k.naglowek.cennik_v);
+                naglowek.setParam(QStringLiteral("CENNIK_OPIS"), k.naglowek.cennik_opis);
+                naglowek.execute();
+                log(k.naglowek.cennik_opis + QStringLiteral(" v") + k.naglowek.cennik_v);
+                log(k.naglowek.info);
+                break;
+            }
+            case PakietKrok::Sql: {
+                const auto& lista = skrypty[&k];
+                for (size_t i = 0; i < lista.size(); ++i) {
+                    try {
+                        lista[i]->execute();
+                    } catch (const zdb::DbError& e) {
+                        log(QStringLiteral("*** Sql script error ***"));
+                        log(k.instrukcje[int(i)]);
+                        log(e.message());
+                        wycofaj();
+                        w.stan = WynikImportuCen::Przerwany;
+                        w.komunikat = przerwany();
+                        return w;
+                    }
+                }
+                break;
+            }
+            case PakietKrok::Wiersz: {
+                zdb::Statement& st = *wiersze[{k.tabela, rabat}];
+                st.clearParams();
+                QVariantMap klucze;
+                for (const auto& [kol, v] : k.wartosci) {
+                    if (st.hasParam(kol)) st.setParam(kol, v);
+                    klucze.insert(kol, v);
+                }
+                tr.setSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
+                try {
+                    if (k.tabela == QLatin1String("TYP")) {
+                        if (!usunTyp1.isPrepared()) {
+                            usunTyp1.prepare(QStringLiteral("delete from typ_cecha where sys_symbol = :SYS_SYMBOL and "
+                                                            "typ_symbol = :TYP_SYMBOL"));
+                            usunTyp2.prepare(QStringLiteral("delete from tabelatyp where sys_symbol = :SYS_SYMBOL and "
+                                                            "typ_symbol = :TYP_SYMBOL"));
+                        }
+                        const QVariantMap kl{{"SYS_SYMBOL", klucze.value("SYS_SYMBOL").toString()},
+                                             {"TYP_SYMBOL", klucze.value("TYP_SYMBOL").toString()}};
+                        usunTyp1.setParams(kl);
+                        usunTyp1.execute();
+                        usunTyp2.setParams(kl);
+                        usunTyp2.execute();
+                    } else if (k.tabela == QLatin1String("CENNIK")) {
+                        if (!usun1.isPrepared()) {
+                            usun1.prepare(QStringLiteral("delete from tabelacennik where cennik_symbol = :CENNIK_SYMBOL"));
+                            usun2.prepare(QStringLiteral("delete from systemcennik where cennik_symbol = :CENNIK_SYMBOL"));
+                        }
+                        const QVariantMap kl{{"CENNIK_SYMBOL", klucze.value("CENNIK_SYMBOL").toString()}};
+                        usun1.setParams(kl);
+                        usun1.execute();
+                        usun2.setParams(kl);
+                        usun2.execute();
+                    }
+                    st.execute();
+                    tr.releaseSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
+                } catch (const zdb::DbError& e) {
+                    // The row's deletions go with it before anyone is asked.
+                    tr.rollbackToSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
+                    tr.releaseSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
+                    if (!z.bladWiersza || !z.bladWiersza(e.message())) {
+                        wycofaj();
+                        w.stan = WynikImportuCen::Przerwany;
+                        w.komunikat = przerwany();
+                        return w;
+                    }
+                }
+                break;
+            }
+            }
+        }
+        if (z.postep) z.postep(rozmiar, rozmiar);
+        // A stop asked for after the last record still stops the import.
+        if (stop()) {
+            wycofaj();
+            w.stan = WynikImportuCen::Przerwany;
+            w.komunikat = przerwany();
+            return w;
+        }
+        tr.commitRetaining();
+    } catch (const zdb::DbError& e) {
+        wycofaj();
+        w.stan = WynikImportuCen::Blad;
+        w.komunikat = e.message();
+        return w;
+    }
+    w.stan = WynikImportuCen::Zakonczony;
+    w.komunikat = Translate(QStringLiteral("Import cennika zakończony."), kTxtCenZakonczony);
+    return w;
+}
+
+}  // namespace cennik
+
+namespace cennik {
+
+Pakiet EksportujCennik(zdb::Database& db, zdb::Transaction& tr)
+{
+    static const char* const kolejnosc[][2] = {
+        {"JEZYK", "jezyk"}, {"WALUTA", "waluta"}, {"VAT", "vat"}, {"JM", "jm"}, {"JM_NAZWA", "1"},
+        {"RYS", "1"}, {"RYS_NAZWA", "1"}, {"SCRIPT", "1"}, {"SYSTEM", "lp"}, {"SYSTEM_NAZWA", "1"},
+        {"SYSTEM_PARAM", "1"}, {"CECHA", "1"}, {"CECHA_NAZWA", "1"},
+        {"CENNIKGR", "parent_symbol nulls first, lp"}, {"CENNIKGR_NAZWA", "1"}, {"CENNIK", "grupa_symbol, lp"},
+        {"CENNIK_NAZWA", "1"}, {"CENNIK_PARAM", "1"}, {"TYP", "sys_symbol, lp"}, {"TYP_NAZWA", "1"},
+        {"TYP_CECHA", "1"}, {"TABELATYP", "1"}, {"TABELATYP_CECHA", "1"}, {"CECHA_WARTOSC", "1"},
+        {"SYSTEMCENNIK", "1"}, {"TABELACENNIK", "1"}};
+    tr.ensureStarted();
+    Pakiet p;
+    PakietKrok h;
+    h.rodzaj = PakietKrok::Naglowek;
+    h.naglowek.cennik_v = db.queryValue(QStringLiteral("select cennik_v from ustawienia"), {}, &tr).toString();
+    h.naglowek.cennik_opis = db.queryValue(QStringLiteral("select cennik_opis from ustawienia"), {}, &tr).toString();
+    h.naglowek.data = QDateTime::currentDateTime();
+    h.naglowek.rabatDealerski = true;
+    p.kroki.push_back(h);
+    for (const auto& t : kolejnosc) {
+        const QString tabela = QLatin1String(t[0]);
+        if (!TabelaPakietuDozwolona(tabela)) continue;
+        zdb::Statement q(db, &tr);
+        // Table names from the list above only; the order is fixed text.
+        q.prepare(QStringLiteral("select * from ") + tabela + QStringLiteral(" order by ") + QLatin1String(t[1]));
+        const auto& kol = q.columns();
+        for (const auto& r : q.rows({})) {
+            PakietKrok k;
+            k.rodzaj = PakietKrok::Wiersz;
+            k.tabela = tabela;
+            for (size_t i = 0; i < kol.size(); ++i) {
+                QVariant v = r[i];
+                if (!v.isNull() && v.isValid()) {
+                    switch (kol[i].type) {
+                    case zdb::FieldType::Numeric: v = v.toDouble() / std::pow(10.0, kol[i].scale); break;
+                    case zdb::FieldType::Integer: v = v.toInt(); break;
+                    case zdb::FieldType::Date: v = QDateTime(v.toDate(), QTime(0, 0)); break;
+                    case zdb::FieldType::Memo: v = v.toString(); break;
+                    case zdb::FieldType::Blob: v = v.toByteArray(); break;
+                    case zdb::FieldType::Boolean: v = v.toBool() ? 1 : 0; break;
+                    default: break;
+                    }
+                    if (v.typeId() == QMetaType::LongLong) v = v.toString();
+                } else {
+                    v = QVariant();
+                }
+                k.wartosci.append({kol[i].name, v});
+            }
+            p.kroki.push_back(std::move(k));
+        }
+    }
+    return p;
+}
+
+}  // namespace cennik

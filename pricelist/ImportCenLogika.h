@@ -1,0 +1,63 @@
+#pragma once
+// The import of a price-list package into the database, without a screen:
+// the package is read and checked whole (PakietCen.h), every statement it
+// needs is prepared (row statements from the server's column lists, the SQL
+// section's statements confirmed as data changes by the server), and only then
+// is anything written, in one transaction: a savepoint for the import and one
+// per row. A stopped or failed import is rolled back whole; the flag is read
+// again just before the commit.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+#include "pricelist/PakietCen.h"
+
+namespace zdb { class Database; class Transaction; }
+
+namespace cennik {
+
+enum : int {
+    kTxtCenZakonczony = 9794,   // "Import cennika zakończony."
+    kTxtCenPrzerwany = 9795,    // "Import cennika przerwany."
+    kTxtCenImport = 9796,       // "Import cennika..."
+    kTxtCenNazwy = 9797,        // "Import nazw cennika"
+    kTxtCenRozszerzenie = 9798, // "Nieznany rodzaj pliku: %1"
+    kTxtCenOpis = 9799,         // "Opis"
+};
+
+// How the import talks to whoever runs it (called on the importing thread).
+struct ImportCenZdarzenia {
+    std::function<bool()> przerwij;                               // the stop flag
+    std::function<void(qint64 pozycja, qint64 rozmiar)> postep;   // bytes of the inflated package
+    std::function<void(const QString&)> log;
+    // A row failed (its changes are already undone): true skips it, false stops the import.
+    std::function<bool(const QString& blad)> bladWiersza;
+};
+
+struct WynikImportuCen {
+    enum Stan { Zakonczony, Przerwany, Blad };
+    Stan stan = Blad;
+    QString komunikat;                // the text to show
+    PakietNaglowek naglowek;          // the last header read
+};
+
+// The statement that writes a row of `tabela`: "update or insert" over the
+// table's stored columns as the server lists them (quoted), without MARZA and
+// RABAT1-3 of SYSTEM and CENNIK unless the package carries dealer margins.
+// JEZYK takes the language code only.
+QString UpdateSqlFor(zdb::Database& db, zdb::Transaction& tr, const QString& tabela, bool rabatDealerski);
+
+// Imports an inflated package. Never leaves its work uncommitted on success
+// nor committed on a stop or failure.
+WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QByteArray& dane,
+                               const ImportCenZdarzenia& z);
+
+}  // namespace cennik
+
+namespace cennik {
+// The catalogue as a package (Export): the header from the settings row
+// (dealer margins included), then every row of the allowed tables, parents
+// before their children.
+Pakiet EksportujCennik(zdb::Database& db, zdb::Transaction& tr);
+}

@@ -1,0 +1,248 @@
+#include "pricelist/ImportCsvLogika.h"
+
+#include <QSet>
+#include <QStringDecoder>
+
+#include "common/Translate.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+
+namespace cennik {
+
+namespace {
+
+// Windows-1250, bytes 0x80 to 0xFF (undefined bytes give U+FFFD).
+constexpr char16_t kCp1250[128] = {
+    0x20AC, 0xFFFD, 0x201A, 0xFFFD, 0x201E, 0x2026, 0x2020, 0x2021,
+    0xFFFD, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0xFFFD, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+
+QString decodeCp1250(const QByteArray& bytes)
+{
+    QString s;
+    s.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        s.append(b < 0x80 ? QChar(b) : QChar(kCp1250[b - 0x80]));
+    }
+    return s;
+}
+
+// The first line of a server message, enough to name the reason.
+QString pierwszaLinia(const QString& s)
+{
+    const qsizetype i = s.indexOf(QLatin1Char('\n'));
+    return (i < 0 ? s : s.left(i)).trimmed();
+}
+
+QString linia(int n, const QString& powod)
+{
+    return Translate(QStringLiteral("Linia %1: %2"), kTxtCsvLinia).arg(n).arg(powod);
+}
+
+}  // namespace
+
+QString DecodeCsvText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder dec(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
+        return dec.decode(bytes.mid(2));
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(bytes);
+    if (!utf8.hasError()) return s;
+    return decodeCp1250(bytes);
+}
+
+QStringList SplitCsvLine(const QString& line)
+{
+    QStringList fields;
+    QString cur;
+    bool quoted = false;
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = line[i];
+        if (c == QLatin1Char('"')) {
+            if (quoted && i + 1 < n && line[i + 1] == QLatin1Char('"')) {
+                cur.append(c);
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == QLatin1Char(';') && !quoted) {
+            fields.append(cur);
+            cur.clear();
+        } else {
+            cur.append(c);
+        }
+    }
+    // A ';' that ends the line closes the last field and opens none.
+    if (!cur.isEmpty() || quoted || n == 0 || line[n - 1] != QLatin1Char(';'))
+        fields.append(cur);
+    return fields;
+}
+
+bool ParseCsvLine(const QString& line, int nr, CsvPozycja& out, QString& powod)
+{
+    const QStringList f = SplitCsvLine(line);
+    if (f.size() < 6) {
+        powod = Translate(QStringLiteral("za mało pól (%1 z 6)"), kTxtCsvZaMaloPol).arg(f.size());
+        return false;
+    }
+    if (f.size() > 6) {
+        powod = Translate(QStringLiteral("za dużo pól (%1)"), kTxtCsvZaDuzo).arg(f.size());
+        return false;
+    }
+    out = CsvPozycja{};
+    out.linia = nr;
+    out.symbol = f[0].trimmed();
+    out.nazwa = f[1].trimmed();
+    QString cena = f[2].trimmed();
+    cena.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (!Currency::tryParse(cena, out.cena)) {
+        powod = Translate(QStringLiteral("nieprawidłowa cena: %1"), kTxtCsvCena).arg(f[2].trimmed());
+        return false;
+    }
+    out.waluta = f[3].trimmed();
+    out.jm = f[4].trimmed().toUpper();
+    QString vat = f[5].trimmed();
+    vat.remove(QLatin1Char('%'));
+    if (!Currency::tryParse(vat, out.vat)) {
+        powod = Translate(QStringLiteral("nieprawidłowa stawka VAT: %1"), kTxtCsvVat).arg(f[5].trimmed());
+        return false;
+    }
+    return true;
+}
+
+WynikImportuCsv ImportujCsv(zdb::Database& db, zdb::Transaction& tr, const QString& grupaSymbol,
+                            const QString& jezyk, const QString& tekst)
+{
+    WynikImportuCsv wynik;
+    tr.ensureStarted();
+
+    // The lookups a line must match, read once.
+    QSet<QString> waluty, jednostki;
+    QSet<qint64> stawki;
+    {
+        zdb::Statement q(db, &tr);
+        q.prepare(QStringLiteral("select waluta from waluta"));
+        for (const auto& r : q.rows({})) waluty.insert(r[0].toString());
+        q.prepare(QStringLiteral("select jm from jm"));
+        for (const auto& r : q.rows({})) jednostki.insert(r[0].toString());
+        q.prepare(QStringLiteral("select cast(vat * 100 as bigint) from vat"));
+        for (const auto& r : q.rows({})) stawki.insert(r[0].toLongLong());
+    }
+
+    const QString spPlik = QStringLiteral("CSV_IMPORT");
+    const QString spLinia = QStringLiteral("CSV_LINIA");
+    tr.setSavepoint(spPlik);
+    try {
+        zdb::Statement istnieje(db, &tr);
+        istnieje.prepare(QStringLiteral("select 1 from cennik where cennik_symbol = :CENNIK_SYMBOL"));
+        zdb::Statement insCennik(db, &tr);
+        insCennik.prepare(QStringLiteral(
+            "insert into cennik (grupa_symbol, cennik_symbol, lp, do_okna, do_oferty, cena, tab, jm, waluta, vat, "
+            "ukryj) values (:GRUPA_SYMBOL, :CENNIK_SYMBOL, :LP, 1, 1, :CENA, 0, :JM, :WALUTA, :VAT, 0)"));
+        zdb::Statement insNazwa(db, &tr);
+        insNazwa.prepare(QStringLiteral(
+            "insert into cennik_nazwa (cennik_symbol, jezyk, nazwa) values (:CENNIK_SYMBOL, :JEZYK, :NAZWA)"));
+
+        qint64 lp = db.queryValue(QStringLiteral("select coalesce(max(lp), 0) from cennik where grupa_symbol = :G"),
+                                  {{QStringLiteral("G"), grupaSymbol}}, &tr)
+                        .toLongLong();
+
+        const QStringList linie = tekst.split(QLatin1Char('\n'));
+        for (int i = 0; i < linie.size(); ++i) {
+            const QString l = linie[i].trimmed();
+            if (l.isEmpty()) continue;
+            const int nr = i + 1;
+            ++lp;
+            CsvPozycja p;
+            QString powod;
+            if (!ParseCsvLine(l, nr, p, powod)) {
+                wynik.bledy.append({nr, powod});
+                continue;
+            }
+            if (!waluty.contains(p.waluta)) {
+                wynik.bledy.append({nr, Translate(QStringLiteral("nieznana waluta: %1"), kTxtCsvWaluta).arg(p.waluta)});
+                continue;
+            }
+            if (!jednostki.contains(p.jm)) {
+                wynik.bledy.append({nr, Translate(QStringLiteral("nieznana jednostka: %1"), kTxtCsvJm).arg(p.jm)});
+                continue;
+            }
+            if (!stawki.contains(p.vat.raw() / 100) || p.vat.raw() % 100 != 0) {
+                wynik.bledy.append(
+                    {nr, Translate(QStringLiteral("nieprawidłowa stawka VAT: %1"), kTxtCsvVat).arg(p.vat.toString(2))});
+                continue;
+            }
+            tr.setSavepoint(spLinia);
+            try {
+                if (!p.symbol.isEmpty() && !istnieje.rows({{QStringLiteral("CENNIK_SYMBOL"), p.symbol}}, 1).empty()) {
+                    wynik.bledy.append(
+                        {nr, Translate(QStringLiteral("pozycja %1 już istnieje"), kTxtCsvIstnieje).arg(p.symbol)});
+                } else {
+                    if (p.symbol.isEmpty()) p.symbol = QString::number(db.genId(QStringLiteral("ID_GEN"), 1, &tr));
+                    insCennik.setParam(QStringLiteral("GRUPA_SYMBOL"), grupaSymbol);
+                    insCennik.setParam(QStringLiteral("CENNIK_SYMBOL"), p.symbol);
+                    insCennik.setParam(QStringLiteral("LP"), lp);
+                    insCennik.setParam(QStringLiteral("CENA"), QVariant::fromValue(p.cena));
+                    insCennik.setParam(QStringLiteral("JM"), p.jm);
+                    insCennik.setParam(QStringLiteral("WALUTA"), p.waluta);
+                    insCennik.setParam(QStringLiteral("VAT"), QVariant::fromValue(p.vat));
+                    insCennik.execute();
+                    insNazwa.setParam(QStringLiteral("CENNIK_SYMBOL"), p.symbol);
+                    insNazwa.setParam(QStringLiteral("JEZYK"), jezyk);
+                    insNazwa.setParam(QStringLiteral("NAZWA"), p.nazwa);
+                    insNazwa.execute();
+                    ++wynik.dodane;
+                }
+            } catch (const zdb::DbError& e) {
+                tr.rollbackToSavepoint(spLinia);
+                wynik.bledy.append({nr, pierwszaLinia(e.message())});
+            }
+            tr.releaseSavepoint(spLinia);
+        }
+        if (!wynik.ok()) {
+            tr.rollbackToSavepoint(spPlik);
+            tr.releaseSavepoint(spPlik);
+            wynik.dodane = 0;
+            return wynik;
+        }
+        tr.releaseSavepoint(spPlik);
+    } catch (...) {
+        tr.rollbackToSavepoint(spPlik);
+        tr.releaseSavepoint(spPlik);
+        throw;
+    }
+    tr.commitRetaining();
+    return wynik;
+}
+
+QString OpisBledowCsv(const QList<BladCsv>& bledy)
+{
+    QString s = Translate(QStringLiteral("Nie wczytane pozycje:"), kTxtCsvNieWczytane);
+    for (const BladCsv& b : bledy) s += QLatin1Char('\n') + linia(b.linia, b.powod);
+    s += QLatin1Char('\n') + Translate(QStringLiteral("Nic nie zostało zapisane."), kTxtCsvNicNieZapisano);
+    return s;
+}
+
+}  // namespace cennik

@@ -1,0 +1,219 @@
+// Package import on a demo copy: what a good package stores, and that a
+// refused, stopped or failing one leaves the catalogue and its version as
+// they were.
+
+#include <gtest/gtest.h>
+
+#include "platform/db/Database.h"
+#include "pricelist/ImportCenLogika.h"
+#include "support/TestDatabase.h"
+
+using namespace cennik;
+
+namespace {
+
+PakietKrok naglowek(bool rabat)
+{
+    PakietKrok h;
+    h.rodzaj = PakietKrok::Naglowek;
+    h.naglowek = {"7.0", "3", "2026.12", "Cennik testowy", "Nowe ceny", QDateTime(QDate(2026, 12, 1), QTime()), rabat};
+    return h;
+}
+PakietKrok sql(QStringList s)
+{
+    PakietKrok k;
+    k.rodzaj = PakietKrok::Sql;
+    k.instrukcje = std::move(s);
+    return k;
+}
+PakietKrok wiersz(const QString& t, QList<PakietWartosc> w)
+{
+    PakietKrok k;
+    k.rodzaj = PakietKrok::Wiersz;
+    k.tabela = t;
+    k.wartosci = std::move(w);
+    return k;
+}
+PakietKrok typO1(const QString& symbol)
+{
+    return wiersz("TYP", {{"SYS_SYMBOL", QString("PCV70")}, {"TYP_SYMBOL", QString("PCV_O1")}, {"LP", 1},
+                          {"SYMBOL", symbol}, {"FCENA", QString("Szer * 2")}});
+}
+PakietKrok pozycja(const QString& symbol)
+{
+    return wiersz("CENNIK", {{"CENNIK_SYMBOL", symbol}, {"GRUPA_SYMBOL", QString("G_SZYBY")}, {"LP", 50},
+                             {"CENA", 12.5}, {"MARZA", 40.0}, {"WALUTA", QString("PLN")}, {"JM", QString("SZT")},
+                             {"VAT", 23.0}, {"NIE_MA_TAKIEJ", QString("x")}, {"PKWIU", QVariant()}});
+}
+
+struct ImportCen : ::testing::Test {
+    testing_support::TestDatabase tdb;
+    std::unique_ptr<zdb::Database> db = tdb.connect();
+    QStringList logi;
+    int pytania = 0;
+    bool odpowiedz = true;
+    std::function<bool()> przerwij = [] { return false; };
+
+    QString wartosc(const QString& sql) { return db->queryValue(sql).toString(); }
+    int liczba(const QString& sql) { return db->queryValue(sql).toInt(); }
+    QString wersja() { return wartosc("select cennik_v from ustawienia"); }
+    int cechyO1() { return liczba("select count(*) from typ_cecha where sys_symbol = 'PCV70' and typ_symbol = 'PCV_O1'"); }
+
+    WynikImportuCen importuj(const Pakiet& p)
+    {
+        ImportCenZdarzenia z;
+        z.przerwij = przerwij;
+        z.log = [this](const QString& s) { logi.append(s); };
+        z.bladWiersza = [this](const QString&) { ++pytania; return odpowiedz; };
+        auto w = ImportujPakiet(*db, db->defaultTransaction(), ZapiszPakiet(p), z);
+        // Whatever was not committed is gone after this.
+        db->defaultTransaction().rollbackRetaining();
+        return w;
+    }
+};
+
+}  // namespace
+
+TEST_F(ImportCen, GoodPackageIsStoredWhole)
+{
+    ASSERT_GT(cechyO1(), 0);
+    Pakiet p;
+    p.kroki = {naglowek(false), sql({"update cennik set lp = 99 where cennik_symbol = 'SZ_3SZ'",
+                                     "update or insert into jm (jm) values ('KG') matching (jm)",
+                                     "merge into cennik c using cennik_nazwa n on c.cennik_symbol = n.cennik_symbol "
+                                     "and n.jezyk = 'XX' when matched then update set lp = 5"}),
+               typO1("P70-O1"), pozycja("P1"),
+               wiersz("CENNIK_NAZWA", {{"CENNIK_SYMBOL", QString("P1")}, {"JEZYK", QString("PL")},
+                                       {"NAZWA", QString("Łódź")}}),
+               wiersz("JEZYK", {{"JEZYK", QString("CZ")}, {"NAZWA", QString("dropped")}})};
+    const auto w = importuj(p);
+    ASSERT_EQ(w.stan, WynikImportuCen::Zakonczony) << w.komunikat.toStdString();
+    EXPECT_EQ(w.komunikat, "Import cennika zakończony.");
+    EXPECT_EQ(wersja(), "2026.12");
+    EXPECT_EQ(wartosc("select cennik_opis from ustawienia"), "Cennik testowy");
+    EXPECT_TRUE(logi.contains("Cennik testowy v2026.12"));
+    EXPECT_EQ(liczba("select lp from cennik where cennik_symbol = 'SZ_3SZ'"), 99);
+    EXPECT_EQ(liczba("select count(*) from jm where jm = 'KG'"), 1);
+    EXPECT_EQ(wartosc("select fcena from typ where sys_symbol = 'PCV70' and typ_symbol = 'PCV_O1'"), "Szer * 2");
+    EXPECT_EQ(cechyO1(), 0);   // a type's features are replaced by what the package brings
+    EXPECT_EQ(wartosc("select cast(cena as varchar(20)) || '/' || coalesce(cast(marza as integer), -1) from cennik "
+                      "where cennik_symbol = 'P1'"), "12.50/-1");   // no dealer flag: no margin
+    EXPECT_EQ(wartosc("select nazwa from cennik_nazwa where cennik_symbol = 'P1'"), "Łódź");
+    EXPECT_EQ(liczba("select count(*) from jezyk where jezyk = 'CZ'"), 1);
+
+    // With the dealer flag the margins come too.
+    p.kroki = {naglowek(true), pozycja("P2")};
+    ASSERT_EQ(importuj(p).stan, WynikImportuCen::Zakonczony);
+    EXPECT_EQ(liczba("select cast(marza as integer) from cennik where cennik_symbol = 'P2'"), 40);
+}
+
+TEST_F(ImportCen, RefusedStoppedOrFailingPackagesStoreNothing)
+{
+    const QString v0 = wersja();
+    const int cechy0 = cechyO1();
+    const int pozycje0 = liczba("select count(*) from cennik");
+
+    struct Przypadek {
+        const char* nazwa;
+        Pakiet pakiet;
+        std::function<bool()> przerwij;
+        WynikImportuCen::Stan stan;
+    };
+    int kroki = 0;
+    // A table outside the list, written by hand past the writer's dictionaries.
+    Pakiet zlaTabela;
+    zlaTabela.kroki = {naglowek(false), pozycja("P1"), wiersz("USTAWIENIA", {{"ID", 1}})};
+    Pakiet skryptNaKoncu;
+    skryptNaKoncu.kroki = {naglowek(false), typO1("P70-O1"), pozycja("P1"),
+                           sql({"update cennik set lp = 'abc' where cennik_symbol = 'P1'"})};
+    Pakiet dobry;
+    dobry.kroki = {naglowek(false), typO1("P70-O1"), pozycja("P1")};
+    std::vector<Przypadek> przypadki;
+    przypadki.push_back({"table outside the list", zlaTabela, nullptr, WynikImportuCen::Blad});
+    przypadki.push_back({"script error in the last section", skryptNaKoncu, nullptr, WynikImportuCen::Przerwany});
+    przypadki.push_back({"stop halfway", dobry, [&kroki] { return ++kroki > 2; }, WynikImportuCen::Przerwany});
+    przypadki.push_back({"stop after the last record", dobry, [&kroki] { return ++kroki > 3; },
+                         WynikImportuCen::Przerwany});
+    for (auto& c : przypadki) {
+        kroki = 0;
+        przerwij = c.przerwij ? c.przerwij : [] { return false; };
+        const auto w = importuj(c.pakiet);
+        EXPECT_EQ(w.stan, c.stan) << c.nazwa << ": " << w.komunikat.toStdString();
+        EXPECT_EQ(wersja(), v0) << c.nazwa;
+        EXPECT_EQ(cechyO1(), cechy0) << c.nazwa;
+        EXPECT_EQ(liczba("select count(*) from cennik"), pozycje0) << c.nazwa;
+    }
+    EXPECT_TRUE(logi.contains("*** Sql script error ***"));
+}
+
+TEST_F(ImportCen, RowErrorUndoesTheRowsDeletionsBeforeAsking)
+{
+    const int cechy0 = cechyO1();
+    Pakiet p;
+    // The type takes the symbol of another type: its row fails after its features were deleted.
+    p.kroki = {naglowek(false), typO1("P70-DB"), pozycja("P1")};
+
+    odpowiedz = true;   // OK: skip the row and go on
+    auto w = importuj(p);
+    EXPECT_EQ(w.stan, WynikImportuCen::Zakonczony) << w.komunikat.toStdString();
+    EXPECT_EQ(pytania, 1);
+    EXPECT_EQ(cechyO1(), cechy0);
+    EXPECT_EQ(liczba("select count(*) from cennik where cennik_symbol = 'P1'"), 1);
+    EXPECT_EQ(wersja(), "2026.12");
+
+    odpowiedz = false;  // Cancel: the whole import goes
+    p.kroki = {naglowek(false), pozycja("P3"), typO1("P70-DB")};
+    w = importuj(p);
+    EXPECT_EQ(w.stan, WynikImportuCen::Przerwany);
+    EXPECT_EQ(liczba("select count(*) from cennik where cennik_symbol = 'P3'"), 0);
+}
+
+#include "pricelist/ImportXmlLogika.h"
+
+TEST_F(ImportCen, NamesFileWritesItsLanguageAndSkipsOtherTables)
+{
+    const QString dluga(130, QChar('x'));
+    const QByteArray xml = QString(
+        "<DOC>"
+        "<R TABELA='SYSTEM_NAZWA' SYMBOL1='PCV70' NAZWA_CZ=' Systém ' OPIS_CZ='Okna'/>"
+        "<R TABELA='TYP_NAZWA' SYMBOL1='PCV70' SYMBOL2='PCV_O1' NAZWA_CZ='%1'/>"
+        "<R TABELA='JM_NAZWA' SYMBOL1='SZT' NAZWA_CZ='ks'/>"
+        "<R TABELA='CENNIK_NAZWA' SYMBOL1='NIE_MA' NAZWA_CZ='Chybí'/>"
+        "<R TABELA='CENNIKGR_NAZWA' SYMBOL1='G_SZYBY' NAZWA_CZ='Skla' OPIS_CZ='x'/>"
+        "</DOC>").arg(dluga).toUtf8();
+    const auto w = ImportujNazwyXml(*db, db->defaultTransaction(), xml, [this](const QString& s) { logi << s; }, {});
+    db->defaultTransaction().rollbackRetaining();
+    ASSERT_TRUE(w.ok) << w.komunikat.toStdString();
+    EXPECT_EQ(w.jezyk, "CZ");
+    EXPECT_EQ(w.zapisane, 3);   // the JM_NAZWA row is skipped, the unknown item fails alone
+    EXPECT_EQ(liczba("select count(*) from jezyk where jezyk = 'CZ'"), 1);
+    EXPECT_EQ(wartosc("select nazwa || '/' || opis from system_nazwa where sys_symbol = 'PCV70' and jezyk = 'CZ'"),
+              "Systém/Okna");
+    EXPECT_EQ(wartosc("select nazwa from typ_nazwa where typ_symbol = 'PCV_O1' and jezyk = 'CZ'"), dluga.left(100));
+    EXPECT_EQ(liczba("select count(*) from cennikgr_nazwa where jezyk = 'CZ'"), 1);
+    EXPECT_EQ(logi.size(), 3);   // the heading, the language and the failing row
+
+    for (const char* zly : {"<DOC><R TABELA='SYSTEM_NAZWA'", "<DOC></DOC>", "",
+                            "<!DOCTYPE d [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
+                            "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'><!ENTITY d '&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;'>]>"
+                            "<DOC><R TABELA='&d;&d;&d;&d;' NAZWA_CZ='x'/></DOC>"}) {
+        const auto z = ImportujNazwyXml(*db, db->defaultTransaction(), zly, {}, {});
+        EXPECT_FALSE(z.ok) << zly;
+    }
+}
+
+TEST_F(ImportCen, ExportedDemoCatalogueImportsBackUnchanged)
+{
+    const QString przed = wartosc("select list(cennik_symbol || ':' || cena || ':' || coalesce(marza, '') || ':' || "
+                                  "coalesce(picture, ''), ',') from (select * from cennik order by cennik_symbol)");
+    const int cechy = liczba("select count(*) from typ_cecha");
+    const Pakiet p = EksportujCennik(*db, db->defaultTransaction());
+    ASSERT_GT(p.kroki.size(), 50u);
+    const auto w = importuj(CzytajPakiet(ZapiszPakiet(p)));
+    ASSERT_EQ(w.stan, WynikImportuCen::Zakonczony) << w.komunikat.toStdString();
+    EXPECT_EQ(pytania, 0);
+    EXPECT_EQ(wartosc("select list(cennik_symbol || ':' || cena || ':' || coalesce(marza, '') || ':' || "
+                      "coalesce(picture, ''), ',') from (select * from cennik order by cennik_symbol)"),
+              przed);
+    EXPECT_EQ(liczba("select count(*) from typ_cecha"), cechy);
+}
