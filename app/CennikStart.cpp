@@ -5,6 +5,7 @@
 #include "pricelist/CennikDialogi.h"
 #include "pricelist/CennikUslugi.h"
 #include "pricelist/EdytoryKatalogu.h"
+#include "pricelist/ImportDialogi.h"
 #include "pricelist/UCennik.h"
 
 void InstallCennik(TFMainZorva500& launcher)
@@ -26,6 +27,7 @@ void InstallCennik(TFMainZorva500& launcher)
         // The editors and dialogs the window opens.
         cennik::InstallCatalogueEditors(dm->uslugiDokumentu());
         cennik::InstallCennikDialogs(dm->IBDatabase1, [dm] { return dm->WybranyJezyk(); });
+        cennik::InstallImportDialogs(dm->IBDatabase1, [dm] { return dm->WybranyJezyk(); });
     }
     launcher.onCennik = [](QWidget* owner) { PokazCennik(owner); };
     launcher.enableActions();

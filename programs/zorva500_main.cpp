@@ -23,7 +23,6 @@
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/SignalClose.h"
-#include "pricelist/ImportDialogi.h"
 #include "pricelist/UImportCen.h"
 
 int main(int argc, char** argv)
@@ -75,8 +74,7 @@ int main(int argc, char** argv)
                 };
             });
         };
-        // Price-list imports: the window's hooks, and the launcher's update link.
-        cennik::InstallImportDialogs(dm.IBDatabase1, [&dm] { return dm.WybranyJezyk(); });
+        // The launcher's price-list update link imports what it downloaded.
         mainWindow->importCennikHook = [&dm, &mainWindow](QWidget* owner, const QString& file) {
             mainWindow->stopUpdateCheck();
             cennik::PokazImportCen(dm.IBDatabase1, owner, file);
