@@ -140,9 +140,12 @@ void IniFile::saveLocked()
         throw IniError(QStringLiteral("Cannot write %1: the folder does not exist").arg(m_fileName));
     const bool existed = fi.exists();
     const QFile::Permissions perms = existed ? QFile::permissions(m_fileName) : QFile::Permissions();
-    // A file that holds a password is owner-only on every save, whatever mode
-    // it had: the new file is made so before anything is written into it.
-    const bool secret = holdsPasswordLocked();
+    // A file that holds a password is owner-only on every save: the new file
+    // is made so before anything is written into it. Only a file that others
+    // may write as well stays as it is: an installation shared by several
+    // accounts, each of which rewrites it, would be locked to the last one.
+    const bool shared = existed && (perms & (QFile::WriteGroup | QFile::WriteOther));
+    const bool secret = !shared && holdsPasswordLocked();
     QSaveFile out(m_fileName);
     if (!out.open(QIODevice::WriteOnly) || (secret && ::fchmod(out.handle(), S_IRUSR | S_IWUSR) != 0) ||
         out.write(data) != data.size() || !out.commit())

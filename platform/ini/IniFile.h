@@ -12,7 +12,8 @@
 // - Booleans are written as 1/0 and read as integers (non-zero = true);
 //   integers that do not parse give the default.
 // - A file holding a password (a key whose name contains "pass") is saved
-//   owner-only (0600) on every write; other files keep their mode.
+//   owner-only (0600) on every write, unless others may write it too (an
+//   installation shared by several accounts); other files keep their mode.
 // - Files are UTF-8. A file that is not valid UTF-8 is read byte for byte
 //   (Latin-1) so that rewriting it never replaces bytes.
 //

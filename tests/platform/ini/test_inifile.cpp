@@ -208,7 +208,9 @@ TEST(IniFile, KeepsPermissionsOnRewrite)
 
 // A file that holds a password (the user INI's SMTP "pass", the setup INI's
 // [backup] AdminPassword or [Database] password) is owner-only after every
-// save, whatever mode it had or was created with; others keep their mode.
+// save, whatever mode it was created with or had (readable by others),
+// except a file that others may write too: the setup INI of an installation
+// shared by several accounts. Files without a password keep their mode.
 TEST(IniFile, FilesHoldingPasswordsAreOwnerOnlyOnEverySave)
 {
     struct Case {
@@ -222,7 +224,8 @@ TEST(IniFile, FilesHoldingPasswordsAreOwnerOnlyOnEverySave)
         {"[email]\nhost=smtp.example\npass=tajne\n", 0644, "email", "port", 0600},
         {"[email]\nhost=smtp.example\n", 0644, "email", "pass", 0600},
         {nullptr, 0, "backup", "AdminPassword", 0600},
-        {"[Database]\nPath=baza.fdb\npassword=\n", 0666, "users", "jan", 0600},
+        {"[Database]\nPath=baza.fdb\npassword=\n", 0640, "users", "jan", 0600},
+        {"[Database]\nPath=baza.fdb\npassword=x\n", 0666, "users", "jan", 0666},
         {"[opcje]\nwycena=1\n", 0644, "opcje", "wycena", 0644},
         {"[opcje]\nwycena=1\n", 0640, "opcje", "x", 0640},
     };
