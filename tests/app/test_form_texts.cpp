@@ -150,6 +150,9 @@ protected:
         walker.inside["TFUstawienia"] = [](QWidget* f) { triggerAll(f, {"Producent_Btn", "Email_Btn", "Backup_Btn"}); };
         walker.inside["TFKlient"] = [](QWidget* f) { triggerAll(f, {"New_Action", "Szukaj_Action"}); };
         walker.inside["TFBazDok"] = [](QWidget* f) { triggerAll(f, {"New_Action", "Szukaj_Action"}); };
+        walker.inside["TFBazRys"] = [](QWidget* f) { triggerAll(f, {"New_Action"}); };
+        // A system chosen: the type chooser follows.
+        walker.inside["TFWybierzSystem"] = [](QWidget* f) { static_cast<QDialog*>(f)->accept(); };
         walker.inside["TFOknoEdit1"] = [](QWidget* f) {
             triggerAll(f, {"wybierz_btn", "wybierzdodatek_btn", "Opis_SB", "rys_btn"});
         };
@@ -217,7 +220,7 @@ const char* const kExpected[] = {
     "TFskrzydlo", "TFPodsumowanie", "TFopcje", "TFEdytor", "TFKlient", "TFKlientEdit", "TFBazDok", "TFUstawienia",
     "TFEmailSets", "TFBackup", "TFBazRys", "TFDokument", "TFOknoEdit1", "TFDokDodatek", "TFDokPrint", "TFDokRabat",
     "TFFaktura", "TFRabat", "TFVat", "TFWaluta", "TFZmiana1", "TFOfertaEdit", "TFOpis", "TFWybierz1", "TFWybierzSystem",
-    "TFrys",
+    "TFrys", "TFRysEdit",
 };
 
 }  // namespace
