@@ -5,6 +5,7 @@
 
 #include "app/MainDM.h"
 #include "common/Common.h"
+#include "common/UiLanguage.h"
 #include "common/Options.h"
 #include "common/Translate.h"
 #include "platform/db/Services.h"
@@ -17,7 +18,7 @@ LoginDefaults LoadLoginDefaults(TFMainDM& dm, const QString& currentLanguage)
     auto setup = OpenSetupIni();
     QString lng = UserIni ? UserIni->readString(QStringLiteral("Options"), QStringLiteral("lng"), currentLanguage) : currentLanguage;
     if (!LngIni || !LngIni->sectionExists(lng)) lng = QStringLiteral("PL");
-    UiLanguageCode = lng;
+    SetUiLanguage(lng);
     d.language = lng;
     RollerShutterExtras = setup->readBool(QStringLiteral("Options"), QStringLiteral("trovanexmodus"), false);
     d.databasePath = setup->readString(QStringLiteral("Database"), QStringLiteral("Path"), QString());

@@ -44,8 +44,7 @@ QString BackupQuestionText(const platform::IniFile& setupIni)
     if (!file.isEmpty()) {
         info = Translate(QStringLiteral("Ostatnia kopia bazy: "), 408) + '\r' + Translate(QStringLiteral("Plik"), 304) +
                QStringLiteral(":  ") + file + '\r' + Translate(QStringLiteral("Data"), 194) + QStringLiteral(":  ") +
-               QLocale().toString(backupDate(setupIni.readString(QStringLiteral("backup"), QStringLiteral("date"), QStringLiteral("0"))),
-                                  QLocale::ShortFormat);
+               FormatShortDate(backupDate(setupIni.readString(QStringLiteral("backup"), QStringLiteral("date"), QStringLiteral("0"))));
     }
     return Translate(QStringLiteral("Czy chcesz utworzyć kopie zapasową bazy?"), 400) + QStringLiteral("\r\r") + info;
 }

@@ -8,6 +8,7 @@
 
 #include "app/MainDM.h"
 #include "common/Common.h"
+#include "common/UiLanguage.h"
 #include "common/Options.h"
 #include "common/TranslateForm.h"
 #include "common/Translate.h"
@@ -56,7 +57,7 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
         lng = user->readString(QStringLiteral("Options"), QStringLiteral("lng"), QStringLiteral("PL"));
     }
     if (!LngIni->sectionExists(lng)) lng = QStringLiteral("PL");
-    UiLanguageCode = lng;
+    SetUiLanguage(lng);
     TranslateForm(this);
     ver_label->setText(ver_label->text() + ' ' + VersionText());
 }

@@ -365,7 +365,7 @@ void TFUstawienia::zbuduj()
         radio->bind(u, QStringLiteral("SPOSOB_WYCENY"));
         l->addWidget(radio);
         l->addWidget(checkBox(w, QStringLiteral("Rabat do dodatków do okna"), 469, "RABAT_DODATKI"));
-        l->addWidget(checkBox(w, QStringLiteral("Zaokrąglaj cenę i marżę w górę"), 0, "CENAUP"));
+        l->addWidget(checkBox(w, QStringLiteral("Zaokrąglaj cenę i marżę w górę"), 9622, "CENAUP"));
         l->addStretch(1);
         PageControl1->addTab(w, QStringLiteral("Wycena"));
         setTextId(w, 17);
@@ -478,6 +478,7 @@ void TFUstawienia::zbuduj()
         auto* c = new TKXCheckBoxInifile(w);
         c->setObjectName(QStringLiteral("DomyslnyVat_CheckBox"));
         c->setText(QStringLiteral("Użyj domyślnej stawki VAT podczas wyceny"));
+        setTextId(c, 9623);
         c->setSection(QStringLiteral("opcje"));
         c->setIdent(QStringLiteral("wycena_domyslny_vat"));
         l->addWidget(c);

@@ -13,6 +13,7 @@
 #include "app/LoginCore.h"
 #include "app/MainDM.h"
 #include "common/Common.h"
+#include "common/UiLanguage.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "controls/KXPanel.h"
@@ -137,7 +138,7 @@ void TFlogin::updateCaption()
 
 void TFlogin::lng_cbCloseUp()
 {
-    UiLanguageCode = lng_cb->currentText();
+    SetUiLanguage(lng_cb->currentText());
     TranslateForm(this);
     updateCaption();
 }

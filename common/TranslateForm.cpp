@@ -24,11 +24,24 @@ QString formText(int id)
     return ReadLanguageText(id, value) ? value : QStringLiteral("?");
 }
 
+// The built-in (Polish) texts a widget had before its first translation, so a
+// form translated again into Polish (the login form) gets them back.
+constexpr const char* kSourceTexts = "_sourceTexts";
+
+void remember(QObject* obj, const QStringList& texts)
+{
+    if (!obj->property(kSourceTexts).isValid()) obj->setProperty(kSourceTexts, texts);
+}
+
 void translateColumns(QAbstractItemView* view)
 {
     const QVariant ids = view->property(kColumnTextIdsProperty);
     if (!ids.isValid() || !view->model()) return;
     const QStringList list = ids.toStringList();
+    QStringList before;
+    for (int col = 0; col < view->model()->columnCount(); ++col)
+        before << view->model()->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+    remember(view, before);
     for (int col = 0; col < list.size() && col < view->model()->columnCount(); ++col) {
         const QString hint = list[col].trimmed();
         if (hint.isEmpty()) continue;
@@ -45,6 +58,63 @@ bool inMenu(const QAction* action)
     for (QObject* o : action->associatedObjects())
         if (qobject_cast<QMenu*>(o)) return true;
     return qobject_cast<QMenu*>(action->parent()) != nullptr;
+}
+
+// The tab of a page of a tab widget, or -1.
+int tabOf(QWidget* w, QTabWidget*& tabs)
+{
+    QWidget* stack = w->parentWidget();
+    tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    return tabs ? tabs->indexOf(w) : -1;
+}
+
+void rememberSource(QObject* obj)
+{
+    if (auto* action = qobject_cast<QAction*>(obj)) {
+        remember(obj, {action->text(), action->toolTip()});
+    } else if (auto* label = qobject_cast<QLabel*>(obj)) {
+        remember(obj, {label->text()});
+    } else if (auto* box = qobject_cast<QGroupBox*>(obj)) {
+        remember(obj, {box->title()});
+    } else if (auto* button = qobject_cast<QAbstractButton*>(obj)) {
+        remember(obj, {button->text(), button->toolTip()});
+    } else if (obj->inherits("TKXPanel")) {
+        remember(obj, {obj->property("caption").toString()});
+    } else if (auto* w = qobject_cast<QWidget*>(obj)) {
+        QTabWidget* tabs = nullptr;
+        const int index = tabOf(w, tabs);
+        if (index >= 0) remember(obj, {tabs->tabText(index)});
+    }
+}
+
+// Puts back what rememberSource kept.
+void restoreSource(QObject* obj)
+{
+    const QVariant kept = obj->property(kSourceTexts);
+    if (!kept.isValid()) return;
+    const QStringList t = kept.toStringList();
+    if (t.isEmpty()) return;
+    if (auto* view = qobject_cast<QAbstractItemView*>(obj)) {
+        if (!view->model()) return;
+        for (int col = 0; col < t.size() && col < view->model()->columnCount(); ++col)
+            view->model()->setHeaderData(col, Qt::Horizontal, t[col], Qt::DisplayRole);
+    } else if (auto* action = qobject_cast<QAction*>(obj)) {
+        action->setText(t.value(0));
+        action->setToolTip(t.value(1));
+    } else if (auto* label = qobject_cast<QLabel*>(obj)) {
+        label->setText(t[0]);
+    } else if (auto* box = qobject_cast<QGroupBox*>(obj)) {
+        box->setTitle(t[0]);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(obj)) {
+        button->setText(t.value(0));
+        button->setToolTip(t.value(1));
+    } else if (obj->inherits("TKXPanel")) {
+        obj->setProperty("caption", t[0]);
+    } else if (auto* w = qobject_cast<QWidget*>(obj)) {
+        QTabWidget* tabs = nullptr;
+        const int index = tabOf(w, tabs);
+        if (index >= 0) tabs->setTabText(index, t[0]);
+    }
 }
 
 void translateObject(QObject* obj)
@@ -66,6 +136,7 @@ void translateObject(QObject* obj)
         s = s.left(semi);
     }
 
+    rememberSource(obj);
     if (toolButton) {
         toolButton->setText(s);
         toolButton->setToolTip(hint);
@@ -86,12 +157,9 @@ void translateObject(QObject* obj)
         obj->setProperty("caption", s);
     } else if (auto* w = qobject_cast<QWidget*>(obj)) {
         // A page of a tab widget: the page's id names its tab.
-        QWidget* stack = w->parentWidget();
-        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
-        if (tabs) {
-            const int index = tabs->indexOf(w);
-            if (index >= 0) tabs->setTabText(index, s);
-        }
+        QTabWidget* tabs = nullptr;
+        const int index = tabOf(w, tabs);
+        if (index >= 0) tabs->setTabText(index, s);
     }
 }
 
@@ -113,9 +181,19 @@ void TranslateForm(QWidget* form)
 {
     if (!form) return;
     StyleComponents(form);
-    if (UiLanguageCode == QLatin1String("PL")) return;
+    if (UiLanguageCode == QLatin1String("PL")) {
+        // Only a form translated before into another language changes back.
+        const QVariant title = form->property(kSourceTexts);
+        if (title.isValid()) form->setWindowTitle(title.toStringList().value(0));
+        for (QObject* obj : form->findChildren<QObject*>())
+            restoreSource(obj);
+        return;
+    }
     // A form without a text id keeps its title.
-    if (textId(form) != 0) form->setWindowTitle(formText(textId(form)));
+    if (textId(form) != 0) {
+        remember(form, {form->windowTitle()});
+        form->setWindowTitle(formText(textId(form)));
+    }
     for (QObject* obj : form->findChildren<QObject*>())
         translateObject(obj);
 }

@@ -125,6 +125,14 @@ QUrl mapa(const QString& kraj, const QString& miasto, const QString& adres)
     return QUrl::fromEncoded("https://www.google.com/maps?hl=pl&biw=0&bih=0&q=" + q, QUrl::StrictMode);
 }
 
+QString brakProgramuDlaAdresu(const QUrl& url)
+{
+    return Translate(QStringLiteral("Nie można uruchomić przeglądarki internetowej ani programu pocztowego. "
+                                    "Skopiuj adres i otwórz go samodzielnie:"),
+                     kTxtBrakProgramuDlaAdresu) +
+           QStringLiteral("\n\n") + url.toString(QUrl::FullyEncoded);
+}
+
 QUrl mailto(const QString& email)
 {
     return QUrl::fromEncoded("mailto:" + QUrl::toPercentEncoding(email.trimmed(), "@,+"), QUrl::StrictMode);

@@ -61,6 +61,11 @@ QByteArray csv(const QStringList& tytuly, const QVector<QStringList>& wiersze);
 // The web map search for a customer's address; the mail link of an address.
 QUrl mapa(const QString& kraj, const QString& miasto, const QString& adres);
 QUrl mailto(const QString& email);
+// The error shown when no program (web browser, mail program) could be
+// started for `url`: what went wrong, then the address on a line of its own
+// for the user to copy.
+inline constexpr int kTxtBrakProgramuDlaAdresu = 9620;
+QString brakProgramuDlaAdresu(const QUrl& url);
 
 // The incremental search of the list: typed characters build a prefix that
 // lapses FindTimer's 2 seconds after the last key.

@@ -139,7 +139,7 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
     DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
     DBEdit3->bind(&m_linia, QStringLiteral("_cena_netto_marza"));
     DBEdit3->setReadOnly(true);
-    f->addRow(etykieta(QStringLiteral("Cena z marżą"), 0, ogolne), DBEdit3);
+    f->addRow(etykieta(QStringLiteral("Cena z marżą"), 9625, ogolne), DBEdit3);
     DBEdit5 = new platform::DBLineEdit(ogolne);
     DBEdit5->setObjectName(QStringLiteral("DBEdit5"));
     DBEdit5->bind(&m_linia, QStringLiteral("RABAT"));
@@ -155,7 +155,7 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
     struct Blokada { platform::DBCheckBox** cb; const char* nazwa; const char* tekst; int id; const char* pole; };
     for (const Blokada& b : {Blokada{&DBCheckBox1, "DBCheckBox1", "Blokada ilości", 575, "BLOKADA_ILOSC"},
                              Blokada{&DBCheckBox2, "DBCheckBox2", "Blokada ceny", 573, "BLOKADA_CENA"},
-                             Blokada{&DBCheckBox3, "DBCheckBox3", "Blokada marży", 0, "BLOKADA_MARZA"}}) {
+                             Blokada{&DBCheckBox3, "DBCheckBox3", "Blokada marży", 9626, "BLOKADA_MARZA"}}) {
         *b.cb = new platform::DBCheckBox(ogolne);
         (*b.cb)->setObjectName(QString::fromLatin1(b.nazwa));
         (*b.cb)->setText(QString::fromUtf8(b.tekst));
@@ -184,6 +184,7 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
 
     wycen_Action = new QAction(QStringLiteral("Wyceń"), this);
     wycen_Action->setObjectName(QStringLiteral("wycen_Action"));
+    setTextId(wycen_Action, 17);
     wycen_Action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     platform::connectGuarded(wycen_Action, &QAction::triggered, this, &TFDokDodatek::wycen_ActionExecute);
     platform::connectGuarded(wycen_btn, &QPushButton::clicked, wycen_Action, &QAction::trigger);

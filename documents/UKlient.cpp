@@ -82,7 +82,7 @@ TFKlient::TFKlient(QWidget* owner, zdb::Database& db) : QDialog(owner), Klient_I
         return QFileDialog::getSaveFileName(p, QString(), QString(), QStringLiteral("CSV (*.csv)"));
     };
     otworzLink = [](const QUrl& u) {
-        if (!QDesktopServices::openUrl(u)) ShowError(u.toString());
+        if (!QDesktopServices::openUrl(u)) ShowError(klient::brakProgramuDlaAdresu(u));
     };
     edytorKlienta = [](TFKlient& list) {
         TFKlientEdit editor(list);
@@ -144,7 +144,7 @@ void TFKlient::setupUi()
     Zapisz_Action = action("Zapisz_Action", QStringLiteral("Zapisz;Zapisz do *.csv"), 129, platform::imgPost);
     Zapisz_Action->setText(QStringLiteral("Zapisz"));
     Zapisz_Action->setToolTip(QStringLiteral("Zapisz do *.csv"));
-    Action1 = action("Action1", QStringLiteral("Mapa"), 0, 0);
+    Action1 = action("Action1", QStringLiteral("Mapa"), 9621, 0);
     Wybierz_Action = action("Wybierz_Action", QStringLiteral("Wybierz"), 552, platform::imgPost);
     zamknij_Action = action("zamknij_Action", QString(), 0, 0, QKeySequence(Qt::Key_Escape), false);
     lay->addWidget(ToolBar1);

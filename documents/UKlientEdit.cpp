@@ -120,6 +120,7 @@ TFKlientEdit::TFKlientEdit(TFKlient& owner)
     for (QWidget* w : std::initializer_list<QWidget*>{n1_Label, N1_DBEdit, n2_label, N2_DBEdit}) w->setVisible(n12);
     N1_DBEdit->setEnabled(n12);
     N2_DBEdit->setEnabled(n12);
+    setTextId(Ogolne_tab, 511);
     PageControl1->addTab(Ogolne_tab, QStringLiteral("Ogólne"));
 
     AdrBud_tab = new QWidget(PageControl1);

@@ -107,6 +107,7 @@ TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
 
     Wycen_Action = new QAction(QStringLiteral("Wyceń"), this);
     Wycen_Action->setObjectName(QStringLiteral("Wycen_Action"));
+    setTextId(Wycen_Action, 17);
     Wycen_Action->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     Wycen_Action->setShortcutContext(Qt::WindowShortcut);
     platform::connectGuarded(Wycen_Action, &QAction::triggered, this, &TFOknoEdit1::Wycen_ActionExecute);
@@ -188,6 +189,7 @@ void TFOknoEdit1::zbudujWycene()
     narzedzia->addStretch(1);
     Wycen_btn = new QPushButton(QStringLiteral("Wyceń"), okno_tab);
     Wycen_btn->setObjectName(QStringLiteral("Wycen_btn"));
+    setTextId(Wycen_btn, 17);
     Wycen_btn->setToolTip(QStringLiteral("Ctrl+Enter"));
     Wycen_btn->setMinimumWidth(120);
     platform::connectGuarded(Wycen_btn, &QPushButton::clicked, this, [this] { Wycen_Action->trigger(); });
@@ -433,6 +435,7 @@ void TFOknoEdit1::zbudujDodatki()
     narzedzia->addStretch(1);
     wycendod_btn = new QPushButton(QStringLiteral("Wyceń"), dodatki_Tab);
     wycendod_btn->setObjectName(QStringLiteral("wycendod_btn"));
+    setTextId(wycendod_btn, 17);
     wycendod_btn->setToolTip(QStringLiteral("Ctrl+Enter"));
     wycendod_btn->setMinimumWidth(120);
     platform::connectGuarded(wycendod_btn, &QPushButton::clicked, this, [this] { Wycen_Action->trigger(); });
@@ -597,6 +600,7 @@ void TFOknoEdit1::zbudujOgolne()
 {
     Opis_Tab = new QWidget;
     Opis_Tab->setObjectName(QStringLiteral("Opis_Tab"));
+    setTextId(Opis_Tab, 511);
     PageControl1->addTab(Opis_Tab, QStringLiteral("Ogólne"));
     setTextId(Opis_Tab, 511);
     auto* l = new QVBoxLayout(Opis_Tab);

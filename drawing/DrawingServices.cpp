@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <memory>
+
 int LastDrawingWidth = 0;
 int LastDrawingHeight = 0;
 
@@ -116,25 +119,108 @@ void RenderDrawingToBitmap(QImage& bitmap, const zdb::Field& field, bool showDim
         RenderDrawingToBitmap(bitmap, std::optional<QByteArray>(field.asBytes()), showDimensions, size);
 }
 
+namespace {
+
+// Paints the drawing of `stream` on `canvas` with `skala` as its requested
+// size; false when the stream cannot be read.
+bool malujNaPlotnie(QPainter& canvas, int skala, const QByteArray& stream, bool showDimensions, TOkno*& wynik,
+                    std::unique_ptr<TOkno>& okno)
+{
+    okno = std::make_unique<TOkno>(&canvas);
+    TOkno& o = *okno;
+    o.painter = &MalarzOkien();
+    o.PokazWymiary = showDimensions;
+    o.prezentacja = true;
+    if (!o.LoadFormStream(stream).ok())
+        return false;
+    o.setLeft(o.GS / 2 + 5);
+    o.setTop(o.GS / 2 + 5);
+    o.setSkala(skala);
+    o.skala_1 = skala;
+    o.AktualizujUstawienia();
+    o.OdswiezOkno();
+    wynik = &o;
+    return true;
+}
+
+// The rectangle of everything painted on a white image; null when nothing.
+QRect zamalowane(const QImage& img)
+{
+    int l = img.width(), t = img.height(), r = -1, b = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF)
+                continue;
+            l = std::min(l, x);
+            r = std::max(r, x);
+            t = std::min(t, y);
+            b = std::max(b, y);
+        }
+    }
+    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+}
+
+} // namespace
+
 void RenderDrawingOnCanvas(QPainter& canvas, int scale, const QByteArray& stream, bool showDimensions)
 {
     LastDrawingWidth = LastDrawingHeight = 0;
     ClearDrawingCanvas(canvas);
     if (stream.isEmpty())
         return;
-    TOkno o(&canvas);
-    o.painter = &MalarzOkien();
-    o.PokazWymiary = showDimensions;
-    o.prezentacja = true;
-    if (!o.LoadFormStream(stream).ok())
-        return;
-    o.setLeft(o.GS / 2 + 5);
-    o.setTop(o.GS / 2 + 5);
-    o.setSkala(scale);
-    o.skala_1 = scale;
-    o.AktualizujUstawienia();
-    o.OdswiezOkno();
-    ustawOstatnie(o);
+    // The box is scale x scale pixels. The drawing is scaled to the box, but
+    // its dimension lines and texts lie outside the drawing: a trial paint on
+    // a larger white image measures what was painted, and the drawing is made
+    // smaller (and moved) until the whole of it, dimensions included, fits.
+    const int box = std::max(1, scale);
+    int skala = scale;
+    QPoint przesuniecie;
+    const int zapas = box;   // room around the box on the trial image
+    QImage proba(box + 2 * zapas, box + 2 * zapas, QImage::Format_RGB32);
+    if (canvas.device()) {
+        proba.setDotsPerMeterX(qRound(canvas.device()->logicalDpiX() / 0.0254));
+        proba.setDotsPerMeterY(qRound(canvas.device()->logicalDpiY() / 0.0254));
+    }
+    for (int krok = 0; krok < 6 && skala > 10; ++krok) {
+        proba.fill(Qt::white);
+        QRect r;
+        {
+            QPainter p(&proba);
+            p.translate(zapas, zapas);
+            TOkno* o = nullptr;
+            std::unique_ptr<TOkno> okno;
+            if (!malujNaPlotnie(p, skala, stream, showDimensions, o, okno))
+                return;
+            r = zamalowane(proba).translated(-zapas, -zapas);
+        }
+        if (r.isNull())
+            break;
+        // One pixel of white stays around what is painted where there is room.
+        const int margines = 1;
+        const int potrzeba = std::max(r.width(), r.height()) + 2 * margines;
+        if (potrzeba > box) {
+            skala -= std::max(1, potrzeba - box);
+            continue;
+        }
+        if (r.left() < margines)
+            przesuniecie.setX(margines - r.left());
+        else if (r.right() >= box - margines)
+            przesuniecie.setX(box - margines - 1 - r.right());
+        if (r.top() < margines)
+            przesuniecie.setY(margines - r.top());
+        else if (r.bottom() >= box - margines)
+            przesuniecie.setY(box - margines - 1 - r.bottom());
+        break;
+    }
+    canvas.save();
+    canvas.translate(przesuniecie);
+    TOkno* o = nullptr;
+    std::unique_ptr<TOkno> okno;
+    const bool ok = malujNaPlotnie(canvas, skala, stream, showDimensions, o, okno);
+    canvas.restore();
+    if (ok)
+        ustawOstatnie(*o);
 }
 
 void ShowNoDrawing(QImage& image)

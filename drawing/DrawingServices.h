@@ -36,7 +36,10 @@ void RenderDrawingToBitmap(QImage& bitmap, const std::optional<QByteArray>& blob
 void RenderDrawingToBitmap(QImage& bitmap, const zdb::Field& field, bool showDimensions, int size);
 
 // Clears the canvas and paints the drawing of `stream` in presentation mode,
-// top left at GS div 2 + 5, scale `scale`. An empty stream only clears.
+// top left at GS div 2 + 5, scale `scale`. An empty stream only clears. The
+// box is scale x scale pixels from the canvas origin: when the dimension lines
+// and texts would leave it, the drawing is painted smaller (and moved) so that
+// all of it lies inside.
 void RenderDrawingOnCanvas(QPainter& canvas, int scale, const QByteArray& stream, bool showDimensions);
 
 // Pays the first-use costs of drawing (fonts, the painter's caches) by

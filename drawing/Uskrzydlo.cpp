@@ -231,7 +231,9 @@ TFskrzydlo::TFskrzydlo(QWidget* parent) : QDialog(parent)
     naped_cb = new QComboBox(Roleta_tab);
     naped_cb->setObjectName(QStringLiteral("naped_cb"));
     naped_cb->addItems({QStringLiteral("Brak"), QStringLiteral("Lewy"), QStringLiteral("Prawy")});
-    nf->addRow(new QLabel(QStringLiteral("Napęd:"), Roleta_tab), naped_cb);
+    auto* naped = new QLabel(QStringLiteral("Napęd:"), Roleta_tab);
+    setTextId(naped, 9624);
+    nf->addRow(naped, naped_cb);
     rl->addLayout(nf);
     rl->addStretch();
     PageControl1->addTab(Roleta_tab, QStringLiteral("Roleta"));

@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth
   unrtf poppler-utils python3-docx python3-aiosmtpd
   libreoffice-writer-nogui
+  qt6-translations-l10n
 )
 
 missing=()

@@ -37,6 +37,8 @@ int exec(QMessageBox::Icon icon, const QString& caption, const QString& text,
     // Above stay-on-top windows, like the wait window.
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setDefaultButton(def);
+    // What a message names (a file, an address to open by hand) can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     return box.exec();
 }
 

@@ -35,7 +35,7 @@ TEST(MainWindowLogic, BackupQuestionShowsLastBackupOnlyWhenRecorded)
     ini->writeString("backup", "date", "46357");   // 2026-12-01 as a day number
     q = BackupQuestionText(*ini);
     EXPECT_TRUE(q.contains("Ostatnia kopia bazy: \rPlik:  /kopie/ZORVA500_7.0.0_20261201_1015.fbk\rData:  "));
-    EXPECT_TRUE(q.contains(QLocale().toString(QDate(2026, 12, 1), QLocale::ShortFormat)));
+    EXPECT_TRUE(q.endsWith("Data:  01.12.2026"));
 }
 
 TEST(MainWindowLogic, CennikLabelAndVersionFile)

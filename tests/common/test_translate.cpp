@@ -213,6 +213,21 @@ TEST_F(LanguageFixture, TranslateFormSetsCaptionsHintsAndColumnTitles)
     UiLanguageCode = "PL";
     TranslateForm(&pl);
     EXPECT_EQ(plLabel->text(), "Etykieta");
+
+    // A form translated again into Polish (the login form on a change of
+    // language) gets its built-in texts back.
+    TranslateForm(&form);
+    EXPECT_EQ(form.windowTitle(), "");
+    EXPECT_EQ(label->text(), "Etykieta");
+    EXPECT_EQ(missing->text(), "Brak");
+    EXPECT_EQ(action->text(), "Zapisz");
+    EXPECT_EQ(menuItem->text(), "x");
+    EXPECT_EQ(tabs->tabText(1), "Strona 2");
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Kol A");
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Kol C");
+    UiLanguageCode = "EN";
+    TranslateForm(&form);
+    EXPECT_EQ(label->text(), "Label text");
 }
 
 TEST_F(LanguageFixture, TranslateReportSetsLabelsAndSystemFields)

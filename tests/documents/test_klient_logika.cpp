@@ -68,6 +68,21 @@ TEST(KlientLogika, MapAndMailLinksEncodeTheirValues)
     EXPECT_EQ(QUrlQuery(m).queryItemValue("hl"), "pl");
     EXPECT_EQ(mailto("biuro@firma.pl").toEncoded(), "mailto:biuro@firma.pl");
     EXPECT_EQ(mailto("a b?x@firma.pl").toEncoded(), "mailto:a%20b%3Fx@firma.pl");
+
+    // Without a browser: the reason in the interface language, then the whole
+    // address to copy.
+    const auto saved = LngIni;
+    const QString code = UiLanguageCode;
+    LngIni = platform::IniFile::open(QStringLiteral(ZORVA_SOURCE_DIR) + "/resources/ZORVA500.LNG");
+    for (const char* lng : {"PL", "EN"}) {
+        UiLanguageCode = lng;
+        const QString t = brakProgramuDlaAdresu(m);
+        EXPECT_TRUE(t.startsWith(lng == QStringLiteral("PL") ? "Nie można uruchomić przeglądarki" : "No web browser"))
+            << t.toStdString();
+        EXPECT_TRUE(t.endsWith("\n\n" + QString::fromLatin1(m.toEncoded()))) << t.toStdString();
+    }
+    UiLanguageCode = code;
+    LngIni = saved;
 }
 
 TEST(KlientLogika, IncrementalSearchLapsesTwoSecondsAfterTheLastKey)

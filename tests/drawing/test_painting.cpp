@@ -408,3 +408,54 @@ TEST(PaintingElements, ArrowReadsTheSameEitherWayAndRadialBarsNeedAnArch)
                   teSzprosProm, 30, 5, 3);
     EXPECT_EQ(rysuj(*kw, false), pusta);
 }
+
+TEST(PaintingServices, PreviewsHoldTheirDimensionsInsideTheirBox)
+{
+    // A two-sash window 1400 wide with a transom: overall and divider
+    // dimension lines on both axes. Every preview size the program uses
+    // keeps the whole drawing, its dimension lines and texts in its box.
+    auto o = samples::okno(toKwadrat, 1400, 1500, {700}, {400});
+    samples::pole(*o, 0, 0, 700, 400, tpS);
+    samples::pole(*o, 700, 0, 1400, 400, tpS);
+    samples::pole(*o, 0, 400, 700, 1500, tpS);
+    samples::pole(*o, 700, 400, 1400, 1500, tpS);
+    const QByteArray rys = samples::zapisz(*o);
+    for (int box : {200, 220, 250, 300, 400}) {
+        SCOPED_TRACE(box);
+        // Painted on a larger image, so what leaves the box shows.
+        QImage img(box + 300, box + 300, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter painter(&img);
+            RenderDrawingOnCanvas(painter, box, rys, true);
+        }
+        EXPECT_EQ(LastDrawingWidth, 1400);
+        int inside = 0, outside = 0, rightHalf = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if ((img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
+                if (x < box && y < box) {
+                    ++inside;
+                    if (x >= box * 3 / 4) ++rightHalf;
+                } else {
+                    ++outside;
+                }
+            }
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(outside, 0) << "painted outside the box";
+        // The drawing still fills its box (it is not shrunk to a corner).
+        EXPECT_GT(rightHalf, 0);
+    }
+    // Without dimensions the drawing keeps the size it was given.
+    QImage plain(600, 600, QImage::Format_RGB32);
+    {
+        QPainter painter(&plain);
+        RenderDrawingOnCanvas(painter, 300, rys, false);
+    }
+    int right = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 600; ++x)
+            if ((plain.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) right = std::max(right, x);
+    EXPECT_GT(right, 250);
+    EXPECT_LT(right, 300);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/FormTexts.h"
+
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
@@ -166,6 +168,8 @@ TEST(Tabrevo, FormEditsTheRowAndTheVersionEditSwallowsOtherKeys)
         EXPECT_TRUE(messages.messages.empty());
         EXPECT_EQ(form.opis_edit->text(), "Cennik");
         EXPECT_EQ(form.wersja_edit->text(), "12");
+        // Every caption of the form reads (the tool speaks Polish only).
+        EXPECT_EQ(testing_support::MissingCaptions(&form).join('\n').toStdString(), "");
         form.wersja_edit->setFocus();
         form.wersja_edit->end(false);
         QTest::keyClicks(form.wersja_edit, "a.3 x");

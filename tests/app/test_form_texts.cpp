@@ -1,0 +1,242 @@
+// Every form of the program, opened offscreen on a copy of the demo database
+// in each interface language, shows no "?" and no empty caption.
+//
+// The forms are reached the way a user reaches them: from the launcher's
+// actions and, inside a form, from its own actions and buttons. Every modal
+// form that opens on the way is walked and closed by ModalWalker, so a form
+// that a new opener reaches is checked without further code. A new form
+// (or a new folder's forms) gets one line in kOpeners, and its class in
+// kExpected so that its absence is noticed.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QPointer>
+#include <QSet>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+#include <iostream>
+#include <map>
+
+#include "app/DokumentyProgramu.h"
+#include "app/FakturyProgramu.h"
+#include "app/RysunkiStart.h"
+#include "app/UAbout.h"
+#include "app/UBackup.h"
+#include "app/UEmailSets.h"
+#include "app/UUpdate.h"
+#include "app/UUstawienia.h"
+#include "app/Ulogin.h"
+#include "common/Common.h"
+#include "common/UDokIstnieje.h"
+#include "common/UiLanguage.h"
+#include "documents/UBazDok.h"
+#include "documents/UDokument.h"
+#include "documents/UDokSzuk.h"
+#include "documents/UFaktura.h"
+#include "documents/UKlient.h"
+#include "documents/UKlientSzukaj.h"
+#include "drawing/UWokna.h"
+#include "drawing/Uskrzydlo.h"
+#include "printing/UEdytor.h"
+#include "printing/UOpcje.h"
+#include "printing/UPodsumowanie.h"
+#include "support/FormTexts.h"
+#include "SignedInTest.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Walks and closes every modal form that becomes active. A form whose class
+// has an entry in `inside` first runs it (it may open further forms, which are
+// walked and closed in turn).
+class ModalWalker : public QObject {
+public:
+    ModalWalker()
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+    std::map<QString, std::function<void(QWidget*)>> inside;
+    QStringList faults;
+    QSet<QString> seen;
+
+    void walk(QWidget* form)
+    {
+        const QString cls = QString::fromLatin1(form->metaObject()->className());
+        seen << cls;
+        const bool polishIsFault = UiLanguageCode != QLatin1String("PL") && !kNotYetTranslated.contains(cls);
+        for (const QString& f : MissingCaptions(form, polishIsFault)) faults << cls + ": " + f;
+    }
+    // Forms whose built-in texts have no text ids yet: only "?" and empty
+    // captions are faults there.
+    const QStringList kNotYetTranslated{QStringLiteral("TFEdytor")};
+
+private:
+    void poll()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible()) return;
+        if (m_done.contains(w)) {
+            // A form that did not close when asked is closed harder.
+            if (++m_idle > 2000) {
+                m_idle = 0;
+                if (auto* d = qobject_cast<QDialog*>(w)) d->done(QDialog::Rejected);
+                else w->hide();
+            }
+            return;
+        }
+        m_idle = 0;
+        m_done << w;
+        QPointer<QWidget> target(w);
+        QTimer::singleShot(0, this, [this, target] {
+            if (!target) return;
+            const QString cls = QString::fromLatin1(target->metaObject()->className());
+            // Qt's own dialogs (file, print) are not the program's forms.
+            if (cls.startsWith(QLatin1String("TF"))) walk(target);
+            const auto step = inside.find(cls);
+            if (step != inside.end() && target) step->second(target);
+            if (auto* d = qobject_cast<QDialog*>(target.data())) d->reject();
+            else if (target) target->close();
+        });
+    }
+    QTimer m_timer;
+    QList<QPointer<QWidget>> m_done;
+    int m_idle = 0;
+};
+
+void triggerAll(QWidget* form, const QStringList& names)
+{
+    for (const QString& n : names) {
+        auto* a = form->findChild<QAction*>(n);
+        auto* b = a ? nullptr : form->findChild<QAbstractButton*>(n);
+        if (a && a->isEnabled()) a->trigger();
+        else if (b && b->isEnabled()) b->click();
+    }
+}
+
+class FormTextsTest : public SignedInTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        SignedInTest::SetUp();
+        if (HasFatalFailure()) return;
+        QFile::copy(QStringLiteral(ZORVA_SOURCE_DIR) + "/resources/ZORVA500.LNG", home.filePath("ZORVA500.LNG"));
+        LngIni = OpenLanguageFile();
+        // Forms that read the language at creation (splash, login) find it here.
+        UserIni->writeString("Options", "lng", GetParam());
+        SetUiLanguage(GetParam());
+        win = std::make_unique<TFMainZorva500>();
+        InstalujDokumenty(*win, dm->uslugiDokumentu());
+        InstallDokIstniejeDialog();
+        InstalujFaktury(*win, dm->uslugiDokumentu());
+        PodlaczRysunki(win.get());
+        win->onKlienci = [this](QWidget* owner) { PokazKlientow(owner, dm->IBDatabase1, false, false); };
+        win->onUstawienia = [this](QWidget* owner) {
+            return PokazUstawienia(owner, [this](TFUstawienia& f) {
+                f.onProducent = [this](QWidget* o) { PokazKlientow(o, dm->IBDatabase1, false, true); };
+                f.onEmail = [](QWidget* o) { PokazEmailSets(o); };
+                f.onBackup = [this](QWidget* o) { ShowBackupForm(dm->IBDatabase1, o); return false; };
+            });
+        };
+        win->enableActions();
+        walker.inside["TFUstawienia"] = [](QWidget* f) { triggerAll(f, {"Producent_Btn", "Email_Btn", "Backup_Btn"}); };
+        walker.inside["TFKlient"] = [](QWidget* f) { triggerAll(f, {"New_Action", "Szukaj_Action"}); };
+        walker.inside["TFBazDok"] = [](QWidget* f) { triggerAll(f, {"New_Action", "Szukaj_Action"}); };
+        walker.inside["TFBazRys"] = [](QWidget* f) { triggerAll(f, {"New_Action"}); };
+        // A system chosen: the type chooser follows.
+        walker.inside["TFWybierzSystem"] = [](QWidget* f) { static_cast<QDialog*>(f)->accept(); };
+        walker.inside["TFOknoEdit1"] = [](QWidget* f) {
+            triggerAll(f, {"wybierz_btn", "wybierzdodatek_btn", "Opis_SB", "rys_btn"});
+        };
+        walker.inside["TFDokument"] = [](QWidget* f) {
+            // The add-ons and services pages: their editor.
+            if (auto* pages = f->findChild<QTabWidget*>("PageControl1")) {
+                for (int i = 1; i < pages->count(); ++i) {
+                    pages->setCurrentIndex(i);
+                    triggerAll(f, {"Edit_Action"});
+                }
+                pages->setCurrentIndex(0);
+            }
+            triggerAll(f, {"Edit_Action", "rabat_Action", "RabatCalosc_Action", "Zmiana_Action", "Vat_Action",
+                           "Waluta_Action", "opis_Action", "Podsumowanie_Action", "Opcej_Action", "podglad_Action",
+                           "Wstep_Action", "Klient_Action", "nakprow_Action", "Nakskrz_Action"});
+        };
+    }
+    void TearDown() override
+    {
+        win.reset();
+        SetUiLanguage("PL");
+        SignedInTest::TearDown();
+    }
+    ModalWalker walker;
+};
+
+struct Opener {
+    const char* name;
+    std::function<void(FormTextsTest&, TFMainZorva500&, ModalWalker&, TFMainDM&)> open;
+};
+
+// What the user opens. Forms reached from these (inside a launcher action's
+// form) are walked by the walker on the way.
+const Opener kOpeners[] = {
+    {"launcher", [](auto&, TFMainZorva500& w, ModalWalker& m, auto&) { m.walk(&w); }},
+    {"splash", [](auto&, auto&, ModalWalker& m, auto&) { TFAbout f; m.walk(&f); }},
+    {"login", [](auto&, auto&, ModalWalker& m, TFMainDM& dm) { TFlogin f(dm); m.walk(&f); }},
+    {"update", [](auto&, auto&, ModalWalker& m, auto&) { TFUpdate f; m.walk(&f); }},
+    {"number exists", [](auto&, auto&, ModalWalker& m, auto&) { TFDokIstnieje f; m.walk(&f); }},
+    {"document search", [](auto&, auto&, ModalWalker& m, auto&) { TFDokSzuk f; m.walk(&f); }},
+    {"customer search", [](auto&, auto&, ModalWalker& m, auto&) { TFKlientSzukaj f(nullptr); m.walk(&f); }},
+    {"window properties", [](auto&, auto&, ModalWalker& m, auto&) { TFWOkna f; m.walk(&f); }},
+    {"sash properties", [](auto&, auto&, ModalWalker& m, auto&) { TFskrzydlo f; m.walk(&f); }},
+    {"summary", [](auto&, auto&, ModalWalker& m, auto&) { TFPodsumowanie f(nullptr); m.walk(&f); }},
+    {"print options", [](auto&, auto&, ModalWalker& m, auto&) { TFopcje f(nullptr, tdOferta, false); m.walk(&f); }},
+    {"text editor", [](auto&, auto&, ModalWalker& m, auto&) { TFEdytor f(nullptr); m.walk(&f); }},
+    {"launcher actions",
+     [](auto&, TFMainZorva500& w, auto&, auto&) {
+         for (QAction* a : {w.Klient_action, w.oferty_Action, w.zam_action, w.Faktura_Action, w.rys_action,
+                            w.setup_action})
+             if (a->isEnabled()) a->trigger();
+     }},
+    {"document window",
+     [](auto&, auto&, auto&, TFMainDM& dm) {
+         const int id = dm.IBDatabase1.queryValue(
+             "select first 1 d.dokument_id from dokument d where exists (select 1 from okno o where "
+             "o.dokument_id = d.dokument_id) order by d.dokument_id", {}, &dm.IBTransaction1).toInt();
+         PokazDokument(dm.uslugiDokumentu(), nullptr, id);
+     }},
+};
+
+// The forms the openers must reach; one missing means an opener broke.
+const char* const kExpected[] = {
+    "TFMainZorva500", "TFAbout", "TFlogin", "TFUpdate", "TFDokIstnieje", "TFDokSzuk", "TFKlientSzukaj", "TFWOkna",
+    "TFskrzydlo", "TFPodsumowanie", "TFopcje", "TFEdytor", "TFKlient", "TFKlientEdit", "TFBazDok", "TFUstawienia",
+    "TFEmailSets", "TFBackup", "TFBazRys", "TFDokument", "TFOknoEdit1", "TFDokDodatek", "TFDokPrint", "TFDokRabat",
+    "TFFaktura", "TFRabat", "TFVat", "TFWaluta", "TFZmiana1", "TFOfertaEdit", "TFOpis", "TFWybierz1", "TFWybierzSystem",
+    "TFrys", "TFRysEdit",
+};
+
+}  // namespace
+
+TEST_P(FormTextsTest, EveryFormShowsEveryCaption)
+{
+    for (const Opener& o : kOpeners) {
+        SCOPED_TRACE(o.name);
+        o.open(*this, *win, walker, *dm);
+    }
+    QStringList seen(walker.seen.begin(), walker.seen.end());
+    seen.sort();
+    std::cout << "forms walked: " << seen.join(", ").toStdString() << "\n";
+    for (const char* cls : kExpected) EXPECT_TRUE(walker.seen.contains(cls)) << cls << " not reached; seen: " << seen.join(", ").toStdString();
+    walker.faults.removeDuplicates();
+    EXPECT_TRUE(walker.faults.isEmpty()) << GetParam() << ":\n" << walker.faults.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FormTextsTest, ::testing::Values("EN", "PL"));
