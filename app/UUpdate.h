@@ -19,8 +19,8 @@ class QThread;
 // Text ids of the update form's messages.
 enum : int {
     kTxtUpdateFetch = 9741,        // "Nie można pobrać pliku wersji: %1"
-    kTxtDownloadReplace = 9941,    // "Plik %1 już istnieje. Czy chcesz go zastąpić?"
-    kTxtDownloadNotAFile = 9942,   // "Nie można zapisać pliku %1: to nie jest zwykły plik."
+    kTxtDownloadReplace = 9951,    // "Plik %1 już istnieje. Czy chcesz go zastąpić?"
+    kTxtDownloadNotAFile = 9952,   // "Nie można zapisać pliku %1: to nie jest zwykły plik."
 };
 
 class TFUpdate : public QDialog {
