@@ -250,6 +250,9 @@ double tableTop(const QTextDocument* d, bool last)
 
 struct PieceSlot {
     std::unique_ptr<QTextDocument> doc;
+    // The part of the body the piece is copied from, made and let go on the
+    // paginator's thread.
+    QTextDocumentFragment part;
 };
 
 }  // namespace
@@ -307,17 +310,17 @@ private:
         QTextCursor c(body);
         c.setPosition(starts.back());
         c.setPosition(to, QTextCursor::KeepAnchor);
-        const QTextDocumentFragment part = c.selection();
         laidOut.push_back(std::make_unique<PieceSlot>());
         PieceSlot* slot = laidOut.back().get();
+        slot->part = c.selection();
         QThread* const owner = QThread::currentThread();
         ++pending;
-        layoutThreads().start([this, slot, part, pictures, owner, column = column] {
+        layoutThreads().start([this, slot, pictures, owner, column = column] {
             // The paragraphs keep their shaped text after the layout, so that
             // painting does not shape it again on the paginator's thread.
             auto d = std::make_unique<QTextDocument>();
             d->setUndoRedoEnabled(false);
-            QTextCursor(d.get()).insertFragment(part);
+            QTextCursor(d.get()).insertFragment(slot->part);
             for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
                 b.layout()->setCacheEnabled(true);
             RichDocument::prepareTextDocument(d.get());
@@ -325,6 +328,13 @@ private:
                 d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
             d->setPageSize(column);
             d->size();
+            // A layout finished outside a change of the document leaves a
+            // timer running that would tell of its new size later. The
+            // timer belongs to this thread: moving the document would hand it
+            // over only once the paginator's thread runs its event loop, and
+            // deleting the document before that cannot stop it. A change of
+            // nothing stops it here (and lays the first paragraph out again).
+            d->markContentsDirty(0, 1);
             d->moveToThread(owner);
             slot->doc = std::move(d);
             done.release();
