@@ -42,7 +42,7 @@ std::unique_ptr<QTextDocument> copyWithFields(const RichDocument& doc, const QTe
             if (cf.isImageFormat()) {
                 const QString name = cf.toImageFormat().name();
                 if (const Picture* pic = doc.picture(name))
-                    d->addResource(QTextDocument::ImageResource, QUrl(name), pic->image);
+                    d->addResource(QTextDocument::ImageResource, QUrl(name), pic->toImage());
             }
         }
     d->setTextWidth(width);
@@ -325,7 +325,15 @@ private:
                 b.layout()->setCacheEnabled(true);
             RichDocument::prepareTextDocument(d.get());
             for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
-                d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+                if (!it->image.isNull())
+                    d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+            // Drawn pictures are drawn where the piece is painted.
+            d->setResourceProvider([pictures](const QUrl& url) -> QVariant {
+                const auto it = pictures.constFind(url.toString());
+                if (it != pictures.cend() && it->image.isNull() && it->draw)
+                    return it->draw();
+                return {};
+            });
             d->setPageSize(column);
             d->size();
             // A layout finished outside a change of the document leaves a

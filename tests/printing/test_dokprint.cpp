@@ -939,7 +939,35 @@ TEST_F(DokPrintCompositionTest, MergedFeaturesAndAWindowWithoutDrawing)
     EXPECT_LT(first.indexOf(QString::fromUtf8("Napęd ręczny")), first.indexOf(QStringLiteral("Okna z PCV")));
     // Only the window that has a drawing shows a picture; the other keeps a blank area.
     EXPECT_EQ(e.rv().pictures().size(), 1);
-    EXPECT_EQ(e.rv().pictures().cbegin()->image.size(), QSize(400, 400));
+    EXPECT_EQ(e.rv().pictures().cbegin()->pixelSize(), QSize(400, 400));
+    EXPECT_EQ(e.rv().pictures().cbegin()->toImage().size(), QSize(400, 400));
+}
+
+// The windows' drawings are kept as they are stored until a page paints them:
+// the pages are those of the drawings kept as bitmaps in the document.
+TEST_F(DokPrintCompositionTest, DrawingsAreDrawnWhenPaintedAndThePagesStayTheSame)
+{
+    DokPrintEngine e(open(201));
+    e.SetTypWydruku(tdZamowienie);
+    e.drukuj(pmTest);
+    const richtext::Paginator& pages = e.pages();
+    QList<QImage> drawn;
+    for (int i = 0; i < pages.pageCount(); ++i)
+        drawn << pages.renderPage(i, 1);
+    int drawings = 0;
+    for (auto it = e.rv().pictures().cbegin(); it != e.rv().pictures().cend(); ++it) {
+        if (!it->image.isNull())
+            continue;
+        ++drawings;
+        const QImage image = it->toImage();
+        EXPECT_EQ(image.size(), QSize(400, 400));
+        EXPECT_TRUE(image == it->toImage());
+        e.rv().body()->addResource(QTextDocument::ImageResource, QUrl(it.key()), image);
+    }
+    EXPECT_EQ(drawings, 2);
+    ASSERT_EQ(drawn.size(), pages.pageCount());
+    for (int i = 0; i < pages.pageCount(); ++i)
+        EXPECT_TRUE(drawn[i] == pages.renderPage(i, 1)) << i;
 }
 
 TEST_F(DokPrintCompositionTest, ItemPicturesAreNumberedPerWindowAndABadOneIsLeftOutWithOneWarning)
