@@ -45,13 +45,14 @@ void RenderDrawingToBitmap(QImage& bitmap, const std::optional<QByteArray>& blob
     if (!blob)
         return;
     size = std::clamp(size, 1, 10000);
+    // A new bitmap is filled white at once, not painted over pixel by pixel.
     bitmap = QImage(size, size, QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
     QPainter canvas(&bitmap);
     TOkno o(&canvas);
     o.painter = &MalarzOkien();
     o.prezentacja = true;
     GruboscLinii = 1;
-    ClearDrawingCanvas(canvas);
     LastDrawingWidth = LastDrawingHeight = 0;
     if (!o.LoadFormStream(*blob).ok())
         return;

@@ -632,7 +632,7 @@ void DokPrintEngine::PrzygotujWydruk()
         PageHeaderLine();
     m_rv->footer()->clear();
     // Everything below is appended at the end of the body.
-    const RichDocument::Batch batch(*m_rv, RichDocument::Growth::AppendOnly);
+    const RichDocument::Batch batch(*m_rv, RichDocument::Growth::AppendOnly, pieceChars);
     if (DrukujNaglowek())
         appendBlock(*naglowek, InsertAt::Start);
     if (DrukujWstep())
@@ -805,7 +805,7 @@ void DokPrintEngine::drukuj(TprintMode mode)
         break;
     }
     m_composing = false;
-    m_pages = std::make_unique<richtext::Paginator>(*m_rv);
+    m_pages = std::make_unique<richtext::Paginator>(*m_rv, pieceChars);
     m_pageCount = m_pages->pageCount();
 
     switch (mode) {

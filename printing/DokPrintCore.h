@@ -154,6 +154,9 @@ public:
     QString autor;   // document author
 
     DokPrintDialogs dialogs;
+    // How many characters of the body are laid out together on one layout
+    // thread at least (smaller pieces lay a short printout out in parallel).
+    int pieceChars = richtext::RichDocument::DefaultPieceChars;
 
     const QString& old_lng() const { return m_lang.previous(); }
     const QString& iniSection() const { return m_iniSection; }
@@ -164,6 +167,7 @@ public:
     // The composed printout and its page count (after drukuj).
     richtext::RichDocument& rv() { return *m_rv; }
     int pageCount() const { return m_pageCount; }
+    const richtext::Paginator& pages() const { return *m_pages; }
     TDokumentSuma& totals() { return *m_totals; }
     // The total of the printed document: the service order's, the production
     // order's or the offer's / order's own.

@@ -12,6 +12,7 @@
 #include "platform/db/Dataset.h"
 #include "printing/DokPrintLayout.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -397,12 +398,21 @@ void DokPrintEngine::DrukujOkno()
     Content& left = block.cell(1, 0).content;
     left.addText(str(o, "_widok"), 0, 0);
     if (!isNull(o, "RYS")) {
-        QImage bitmap(1, 1, QImage::Format_RGB32);
-        bitmap.fill(Qt::white);
-        RenderDrawingToBitmap(bitmap, o->field(QStringLiteral("RYS")), DrukujWymiary(),
-                              m_printMode == pmPreview ? 200 : 400);
-        if (bitmap.width() > 1)
-            left.addPicture(m_rv->addPicture(bitmap), QSize(200, 200), PictureAlign::Baseline, 0);
+        // The drawing is kept as it is stored and drawn when its page is
+        // painted; the bitmap goes once painted.
+        const QByteArray rys = o->field(QStringLiteral("RYS")).asBytes();
+        const bool wymiary = DrukujWymiary();
+        const int size = m_printMode == pmPreview ? 200 : 400;
+        const QByteArray key = QCryptographicHash::hash(rys, QCryptographicHash::Sha1) + (wymiary ? "w" : "-");
+        const QString name = m_rv->addDrawnPicture(key, QSize(size, size), [rys, wymiary, size] {
+            const int szer = LastDrawingWidth, wys = LastDrawingHeight;
+            QImage bitmap;
+            RenderDrawingToBitmap(bitmap, std::optional<QByteArray>(rys), wymiary, size);
+            LastDrawingWidth = szer;
+            LastDrawingHeight = wys;
+            return bitmap;
+        });
+        left.addPicture(name, QSize(200, 200), PictureAlign::Baseline, 0);
     }
     if (left.blocks.size() < 2)
         block.setRowHeightMm(1, richtext::pixelsToMm(200) + richtext::pixelsToMm(20));

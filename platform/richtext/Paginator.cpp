@@ -43,7 +43,7 @@ std::unique_ptr<QTextDocument> copyWithFields(const RichDocument& doc, const QTe
             if (cf.isImageFormat()) {
                 const QString name = cf.toImageFormat().name();
                 if (const Picture* pic = doc.picture(name))
-                    d->addResource(QTextDocument::ImageResource, QUrl(name), pic->image);
+                    d->addResource(QTextDocument::ImageResource, QUrl(name), pic->toImage());
             }
         }
     d->setTextWidth(width);
@@ -293,6 +293,9 @@ double tableTop(const QTextDocument* d, bool last)
 
 struct PieceSlot {
     std::unique_ptr<QTextDocument> doc;
+    // The part of the body the piece is copied from, made and let go on the
+    // paginator's thread.
+    QTextDocumentFragment part;
 };
 
 }  // namespace
@@ -350,24 +353,39 @@ private:
         QTextCursor c(body);
         c.setPosition(starts.back());
         c.setPosition(to, QTextCursor::KeepAnchor);
-        const QTextDocumentFragment part = c.selection();
         laidOut.push_back(std::make_unique<PieceSlot>());
         PieceSlot* slot = laidOut.back().get();
+        slot->part = c.selection();
         QThread* const owner = QThread::currentThread();
         ++pending;
-        layoutThreads().start([this, slot, part, pictures, owner, column = column] {
+        layoutThreads().start([this, slot, pictures, owner, column = column] {
             // The paragraphs keep their shaped text after the layout, so that
             // painting does not shape it again on the paginator's thread.
             auto d = std::make_unique<QTextDocument>();
             d->setUndoRedoEnabled(false);
-            QTextCursor(d.get()).insertFragment(part);
+            QTextCursor(d.get()).insertFragment(slot->part);
             for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
                 b.layout()->setCacheEnabled(true);
             RichDocument::prepareTextDocument(d.get());
             for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
-                d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+                if (!it->image.isNull())
+                    d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+            // Drawn pictures are drawn where the piece is painted.
+            d->setResourceProvider([pictures](const QUrl& url) -> QVariant {
+                const auto it = pictures.constFind(url.toString());
+                if (it != pictures.cend() && it->image.isNull() && it->draw)
+                    return it->draw();
+                return {};
+            });
             d->setPageSize(column);
             d->size();
+            // A layout finished outside a change of the document leaves a
+            // timer running that would tell of its new size later. The
+            // timer belongs to this thread: moving the document would hand it
+            // over only once the paginator's thread runs its event loop, and
+            // deleting the document before that cannot stop it. A change of
+            // nothing stops it here (and lays the first paragraph out again).
+            d->markContentsDirty(0, 1);
             d->moveToThread(owner);
             slot->doc = std::move(d);
             done.release();

@@ -202,8 +202,22 @@ RichDocument::RichDocument(StyleSheet styles)
       m_footer(std::make_unique<QTextDocument>()),
       m_styles(std::move(styles))
 {
-    for (QTextDocument* d : {m_body.get(), m_header.get(), m_footer.get()})
+    for (QTextDocument* d : {m_body.get(), m_header.get(), m_footer.get()}) {
         prepareTextDocument(d);
+        provideDrawnPictures(d);
+    }
+}
+
+// Drawn pictures are not resources of the text documents: a document asks for
+// one when it paints it, and does not keep it.
+void RichDocument::provideDrawnPictures(QTextDocument* doc)
+{
+    doc->setResourceProvider([this](const QUrl& url) -> QVariant {
+        const Picture* p = picture(url.toString());
+        if (p && p->image.isNull() && p->draw)
+            return p->draw();
+        return {};
+    });
 }
 
 void RichDocument::clearBody()
@@ -213,16 +227,20 @@ void RichDocument::clearBody()
     m_body->clear();
     prepareTextDocument(m_body.get());
     m_bodyLayout = true;
+    provideDrawnPictures(m_body.get());
     for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
-        m_body->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+        if (!it->image.isNull())
+            m_body->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
 }
 
 void RichDocument::clearHeader()
 {
     m_header->clear();
     prepareTextDocument(m_header.get());
+    provideDrawnPictures(m_header.get());
     for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
-        m_header->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+        if (!it->image.isNull())
+            m_header->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
 }
 
 void RichDocument::ensureBodyLayout() const
@@ -244,7 +262,10 @@ QString RichDocument::storePicture(Picture p)
     // Equal pictures share one name: by their bytes, or by the pixels of an
     // image that is not encoded yet.
     QString key;
-    if (!p.data.isEmpty()) {
+    if (p.image.isNull()) {
+        key = QStringLiteral("d") + QString::fromLatin1(QCryptographicHash::hash(p.data, QCryptographicHash::Sha1).toHex().left(16));
+        p.data.clear();
+    } else if (!p.data.isEmpty()) {
         key = QString::fromLatin1(QCryptographicHash::hash(p.data, QCryptographicHash::Sha1).toHex().left(16));
     } else {
         const QImage& img = p.image;
@@ -255,8 +276,9 @@ QString RichDocument::storePicture(Picture p)
     }
     const QString name = QStringLiteral("pic-") + key;
     if (!m_pictures.contains(name)) {
-        for (QTextDocument* d : {m_body.get(), m_header.get(), m_footer.get()})
-            d->addResource(QTextDocument::ImageResource, QUrl(name), p.image);
+        if (!p.image.isNull())
+            for (QTextDocument* d : {m_body.get(), m_header.get(), m_footer.get()})
+                d->addResource(QTextDocument::ImageResource, QUrl(name), p.image);
         m_pictures.insert(name, std::move(p));
     }
     return name;
@@ -264,10 +286,13 @@ QString RichDocument::storePicture(Picture p)
 
 const QByteArray& Picture::bytes() const
 {
-    if (data.isEmpty() && !image.isNull()) {
-        QBuffer buf(&data);
-        buf.open(QIODevice::WriteOnly);
-        image.save(&buf, "PNG");
+    if (data.isEmpty()) {
+        const QImage img = toImage();
+        if (!img.isNull()) {
+            QBuffer buf(&data);
+            buf.open(QIODevice::WriteOnly);
+            img.save(&buf, "PNG");
+        }
     }
     return data;
 }
@@ -304,6 +329,18 @@ QString RichDocument::addPicture(const QImage& image)
     Picture p;
     p.format = "png";
     p.image = image;
+    return storePicture(std::move(p));
+}
+
+QString RichDocument::addDrawnPicture(const QByteArray& key, QSize size, std::function<QImage()> draw)
+{
+    if (!draw || size.isEmpty())
+        throw RichTextError("empty picture");
+    Picture p;
+    p.format = "png";
+    p.draw = std::move(draw);
+    p.drawnSize = size;
+    p.data = key + '/' + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
     return storePicture(std::move(p));
 }
 

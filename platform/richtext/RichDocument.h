@@ -14,6 +14,7 @@
 #include <QTextFormat>
 #include <QTextFrame>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -100,9 +101,17 @@ struct PageSetup {
 // A picture as stored: the encoded bytes (PNG or JPEG) and the decoded image.
 // A picture added as an image is encoded as PNG only when its bytes are first
 // asked for (saving as RTF or DOCX); painting and PDF need the image alone.
+//
+// A drawn picture keeps only what it is drawn from: it is drawn each time it
+// is painted (or its bytes are first asked for) and the image is let go once
+// painted, so a printout of many drawings does not hold them all as bitmaps.
 struct Picture {
     QByteArray format;   // "png" or "jpeg"
-    QImage image;
+    QImage image;        // none for a drawn picture
+    std::function<QImage()> draw;   // a drawn picture's image, called where it is painted
+    QSize drawnSize;                // the size of what `draw` answers
+    QImage toImage() const { return image.isNull() && draw ? draw() : image; }
+    QSize pixelSize() const { return image.isNull() && draw ? drawnSize : image.size(); }
     const QByteArray& bytes() const;
 
 private:
@@ -141,6 +150,10 @@ public:
     // and unreadable data throw RichTextError.
     QString addPicture(const QByteArray& encoded);
     QString addPicture(const QImage& image);   // stored as PNG
+    // Adds a drawn picture of `size` pixels: `key` tells equal pictures apart
+    // (the same key, the same picture); `draw` must give the same image
+    // whenever it is called, on the thread the document is painted on.
+    QString addDrawnPicture(const QByteArray& key, QSize size, std::function<QImage()> draw);
     const Picture* picture(const QString& name) const;
     const QHash<QString, Picture>& pictures() const { return m_pictures; }
 
@@ -182,6 +195,7 @@ private:
     QTextDocument* rawBody() const { return m_body.get(); }
     bool bodyLaidOut() const { return m_bodyLayout; }
     QString storePicture(Picture p);
+    void provideDrawnPictures(QTextDocument* doc);
     std::unique_ptr<QTextDocument> m_body, m_header, m_footer;
     StyleSheet m_styles;
     QHash<QString, Picture> m_pictures;

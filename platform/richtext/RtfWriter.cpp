@@ -152,7 +152,7 @@ private:
             else if (r.align == PictureAlign::FloatLeft)
                 o += "{\\*\\zvpicfloat}";
             o += p->format == "png" ? "\\pngblip" : "\\jpegblip";
-            o += "\\picw" + QByteArray::number(p->image.width()) + "\\pich" + QByteArray::number(p->image.height())
+            o += "\\picw" + QByteArray::number(p->pixelSize().width()) + "\\pich" + QByteArray::number(p->pixelSize().height())
                 + "\\picwgoal" + QByteArray::number(r.size.width() * 15) + "\\pichgoal"
                 + QByteArray::number(r.size.height() * 15) + "\n";
             const QByteArray hex = p->bytes().toHex();

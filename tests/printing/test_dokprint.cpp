@@ -939,7 +939,35 @@ TEST_F(DokPrintCompositionTest, MergedFeaturesAndAWindowWithoutDrawing)
     EXPECT_LT(first.indexOf(QString::fromUtf8("Napęd ręczny")), first.indexOf(QStringLiteral("Okna z PCV")));
     // Only the window that has a drawing shows a picture; the other keeps a blank area.
     EXPECT_EQ(e.rv().pictures().size(), 1);
-    EXPECT_EQ(e.rv().pictures().cbegin()->image.size(), QSize(400, 400));
+    EXPECT_EQ(e.rv().pictures().cbegin()->pixelSize(), QSize(400, 400));
+    EXPECT_EQ(e.rv().pictures().cbegin()->toImage().size(), QSize(400, 400));
+}
+
+// The windows' drawings are kept as they are stored until a page paints them:
+// the pages are those of the drawings kept as bitmaps in the document.
+TEST_F(DokPrintCompositionTest, DrawingsAreDrawnWhenPaintedAndThePagesStayTheSame)
+{
+    DokPrintEngine e(open(201));
+    e.SetTypWydruku(tdZamowienie);
+    e.drukuj(pmTest);
+    const richtext::Paginator& pages = e.pages();
+    QList<QImage> drawn;
+    for (int i = 0; i < pages.pageCount(); ++i)
+        drawn << pages.renderPage(i, 1);
+    int drawings = 0;
+    for (auto it = e.rv().pictures().cbegin(); it != e.rv().pictures().cend(); ++it) {
+        if (!it->image.isNull())
+            continue;
+        ++drawings;
+        const QImage image = it->toImage();
+        EXPECT_EQ(image.size(), QSize(400, 400));
+        EXPECT_TRUE(image == it->toImage());
+        e.rv().body()->addResource(QTextDocument::ImageResource, QUrl(it.key()), image);
+    }
+    EXPECT_EQ(drawings, 2);
+    ASSERT_EQ(drawn.size(), pages.pageCount());
+    for (int i = 0; i < pages.pageCount(); ++i)
+        EXPECT_TRUE(drawn[i] == pages.renderPage(i, 1)) << i;
 }
 
 TEST_F(DokPrintCompositionTest, ItemPicturesAreNumberedPerWindowAndABadOneIsLeftOutWithOneWarning)
@@ -1098,3 +1126,67 @@ TEST_F(DokPrintCompositionTest, TheDemoOrderReadsBackFromDocxPdfAndRtf)
         EXPECT_TRUE(converted.contains(w)) << "soffice: " << w.toStdString();
 }
 }  // namespace
+
+namespace {
+
+// Collects the warnings Qt gives about objects used from a thread they do not
+// belong to, while it is installed.
+struct ThreadWarnings {
+    static inline QStringList seen;
+    static inline QtMessageHandler previous = nullptr;
+    ThreadWarnings()
+    {
+        seen.clear();
+        previous = qInstallMessageHandler(&ThreadWarnings::handle);
+    }
+    ~ThreadWarnings() { qInstallMessageHandler(previous); }
+    static void handle(QtMsgType type, const QMessageLogContext& ctx, const QString& msg)
+    {
+        if (msg.contains(QStringLiteral("thread"), Qt::CaseInsensitive))
+            seen << msg;
+        if (previous)
+            previous(type, ctx, msg);
+    }
+};
+
+}  // namespace
+
+// The demo offer with twenty windows more, laid out in pieces on the layout
+// threads while it is composed, written as PDF and thrown away, twice: Qt
+// never complains about an object used or deleted on a thread it does not
+// belong to, and the PDF shows the text of the body laid out whole.
+TEST_F(DokPrintTest, ParallelLayoutLeavesNoObjectOnAForeignThread)
+{
+    for (int w = 0; w < 20; ++w)
+        doc->db->executeSql(QStringLiteral(
+            "insert into okno (okno_id, dokument_id, lp, szer, wys, ilosc, jm, vat, marza, rabat, blokada_rys, opis, rys) "
+            "select first 1 :ID, 200, :LP, szer, wys, 1, 'SZT', 23, 20, 0, 0, 'Okno w pokoju ' || :LP, rys "
+            "from okno where dokument_id = 200 and rys is not null order by lp"),
+            {{QStringLiteral("ID"), 990000 + w}, {QStringLiteral("LP"), 10 + w}});
+    const DokPrintSources src = open(200);
+    const auto print = [&](int pieceChars, const QString& file) {
+        DokPrintEngine e(src);
+        e.SetTypWydruku(tdOferta);
+        e.FileName = path(file);
+        e.pieceChars = pieceChars;
+        e.drukuj(pmSavePdf);
+        return e.pages().pieceCount();
+    };
+    EXPECT_EQ(print(1 << 30, QStringLiteral("whole.pdf")), 1);
+    const ThreadWarnings warnings;
+    for (int round = 0; round < 2; ++round)
+        EXPECT_GT(print(2500, QStringLiteral("pieces.pdf")), 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ThreadWarnings::seen.isEmpty()) << ThreadWarnings::seen.join(QLatin1Char('\n')).toStdString();
+    // The same words on the same pages (a piece may place a line a fraction
+    // of a pixel apart, which moves the blank lines of the extracted text).
+    const auto words = [&](const QString& file) {
+        QStringList pages = pdfPages(path(file));
+        for (QString& p : pages)
+            p = p.simplified();
+        return pages;
+    };
+    const QStringList pages = words(QStringLiteral("pieces.pdf"));
+    EXPECT_GT(pages.size(), 3);
+    EXPECT_EQ(pages, words(QStringLiteral("whole.pdf")));
+}
