@@ -207,6 +207,9 @@ TEST(Tabrevo, FormEditsTheRowAndTheVersionEditSwallowsOtherKeys)
 TEST(Tabrevo, OpensTheDatabaseThatAnotherProgramHolds)
 {
     TestDatabase db;
+    // The holder inherits the engine settings this process uses, as a second
+    // program started on the same machine reads the same ones.
+    zdb::fb::prepareEmbeddedEnvironment();
     for (const bool exclusive : {false, true}) {
         SCOPED_TRACE(exclusive ? "held exclusively" : "held in the shared mode");
         QProcess holder;
