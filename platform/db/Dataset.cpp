@@ -1217,12 +1217,19 @@ void Dataset::postModify(const Row& row)
         return;
     }
     // The set items the statement writes: all, or those of changed fields.
+    // A blob (a drawing, a text) the edit left as it was is not written back:
+    // what another user stored there stays, and nothing is sent for it.
     std::vector<int> written;
+    bool partial = m_writeChanged;
     for (int i = 0; i < static_cast<int>(plan.items.size()); ++i) {
         const ModifyPlan::Item& it = plan.items[static_cast<size_t>(i)];
-        if (m_writeChanged && it.field >= 0 &&
-            sameValue(row.values[static_cast<size_t>(it.field)], m_editBackup[static_cast<size_t>(it.field)]))
+        if (it.field >= 0 &&
+            (m_writeChanged || m_fields[static_cast<size_t>(it.field)].type == FieldType::Blob ||
+             m_fields[static_cast<size_t>(it.field)].type == FieldType::Memo) &&
+            sameValue(row.values[static_cast<size_t>(it.field)], m_editBackup[static_cast<size_t>(it.field)])) {
+            partial = true;
             continue;
+        }
         written.push_back(i);
     }
     if (written.empty()) return;   // only fields the statement does not write changed
@@ -1254,11 +1261,11 @@ void Dataset::postModify(const Row& row)
     enum class Form { Plain, Compared, Versioned };
     auto prepared = [&](Form form) -> Statement& {
         std::unique_ptr<Statement>* stmt = &m_modify;
-        if (form == Form::Compared && !m_writeChanged) {
-            stmt = &m_modifyGuarded;   // the usual post: no key to make
-        } else if (form != Form::Plain || m_writeChanged) {
+        if (form == Form::Compared && !partial) {
+            stmt = &m_modifyGuarded;   // every column written: no key to make
+        } else if (form != Form::Plain || partial) {
             QString key = QString::number(static_cast<int>(form)) + ':';
-            if (m_writeChanged) for (int i : written) key += QString::number(i) + ',';
+            if (partial) for (int i : written) key += QString::number(i) + ',';
             stmt = &m_modifyChanged[key];
         }
         if (!*stmt) {
