@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/db/Database.h"
 
@@ -158,6 +159,10 @@ struct Dataset::ModifyPlan {
     std::vector<Item> items;
     QString checkSql;          // version, own transaction and the compared columns
     std::vector<int> checkItems;   // item index per compared column of checkSql, in order
+    // Where each parameter of the check and modify statements takes its value
+    // from, found once per statement: a post binds without looking names up.
+    struct Binding { QString name; int field; bool old; };
+    std::unordered_map<const Statement*, std::vector<Binding>> bindings;
 
     // The statement of the items `only`, its condition joined by `extra`.
     QString statement(const std::vector<int>& only, const QStringList& extra) const
@@ -321,6 +326,7 @@ void Dataset::setTransaction(Transaction* tr)
 
 void Dataset::releaseStatements()
 {
+    if (m_plan) m_plan->bindings.clear();
     if (isOpen()) {
         m_rows.clear();
         m_visible.clear();
@@ -1086,6 +1092,17 @@ void Dataset::checkRequired(const QString& sql, std::unique_ptr<Statement>& stmt
     }
 }
 
+// A stored value of a field as a parameter takes it.
+static QVariant boundValue(const FieldDef& def, const QVariant& raw)
+{
+    if (!raw.isValid()) return QVariant();
+    if (def.type == FieldType::Numeric && raw.typeId() == QMetaType::LongLong) {
+        if (def.scale <= 4) return QVariant::fromValue(Currency::fromScaled(raw.toLongLong(), def.scale));
+        return QVariant(scaledToText(raw.toLongLong(), def.scale));
+    }
+    return raw;
+}
+
 void Dataset::executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row,
                             const std::vector<QVariant>* old)
 {
@@ -1097,15 +1114,8 @@ void Dataset::executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt
 
 void Dataset::bindUpdate(Statement& stmt, const Row& row, const std::vector<QVariant>* old)
 {
-    auto valueFor = [&](int fi, const std::vector<QVariant>& values) -> QVariant {
-        const FieldDef& def = m_fields[static_cast<size_t>(fi)];
-        const QVariant& raw = values[static_cast<size_t>(fi)];
-        if (!raw.isValid()) return QVariant();
-        if (def.type == FieldType::Numeric && raw.typeId() == QMetaType::LongLong) {
-            if (def.scale <= 4) return QVariant::fromValue(Currency::fromScaled(raw.toLongLong(), def.scale));
-            return QVariant(scaledToText(raw.toLongLong(), def.scale));
-        }
-        return raw;
+    auto valueFor = [&](int fi, const std::vector<QVariant>& values) {
+        return boundValue(m_fields[static_cast<size_t>(fi)], values[static_cast<size_t>(fi)]);
     };
     for (const QString& p : stmt.paramNames()) {
         QVariant v;
@@ -1210,27 +1220,55 @@ void Dataset::postModify(const Row& row)
         return;
     }
     // The set items the statement writes: all, or those of changed fields.
+    // A blob (a drawing, a text) the edit left as it was is not written back:
+    // what another user stored there stays, and nothing is sent for it.
     std::vector<int> written;
+    bool partial = m_writeChanged;
     for (int i = 0; i < static_cast<int>(plan.items.size()); ++i) {
         const ModifyPlan::Item& it = plan.items[static_cast<size_t>(i)];
-        if (m_writeChanged && it.field >= 0 &&
-            sameValue(row.values[static_cast<size_t>(it.field)], m_editBackup[static_cast<size_t>(it.field)]))
+        if (it.field >= 0 &&
+            (m_writeChanged || m_fields[static_cast<size_t>(it.field)].type == FieldType::Blob ||
+             m_fields[static_cast<size_t>(it.field)].type == FieldType::Memo) &&
+            sameValue(row.values[static_cast<size_t>(it.field)], m_editBackup[static_cast<size_t>(it.field)])) {
+            partial = true;
             continue;
+        }
         written.push_back(i);
     }
     if (written.empty()) return;   // only fields the statement does not write changed
     std::vector<char> writes(plan.items.size(), 0);
     for (int i : written) writes[static_cast<size_t>(i)] = 1;
 
+    // Binds the row's values, the parameters found once per statement.
+    auto bind = [&](Statement& st) {
+        std::vector<ModifyPlan::Binding>& list = m_plan->bindings[&st];
+        if (list.empty()) {
+            for (const QString& p : st.paramNames()) {
+                ModifyPlan::Binding b{p, -1, false};
+                if (p.startsWith(QLatin1String("OLD_"))) {
+                    const int fi = fieldIndex(p.mid(4));
+                    if (fi >= 0 && fi < m_dataFieldCount) b = {p, fi, true};
+                    else if (const int fi2 = fieldIndex(p); fi2 >= 0 && fi2 < m_dataFieldCount) b = {p, fi2, false};
+                } else if (const int fi = fieldIndex(p); fi >= 0 && fi < m_dataFieldCount) {
+                    b = {p, fi, false};
+                }
+                list.push_back(b);
+            }
+        }
+        for (const ModifyPlan::Binding& b : list)
+            st.setParam(b.name, b.field < 0 ? QVariant()
+                                            : boundValue(m_fields[static_cast<size_t>(b.field)],
+                                                         (b.old ? m_editBackup : row.values)[static_cast<size_t>(b.field)]));
+    };
     // The statement of `written` in one of its forms, prepared.
     enum class Form { Plain, Compared, Versioned };
     auto prepared = [&](Form form) -> Statement& {
         std::unique_ptr<Statement>* stmt = &m_modify;
-        if (form == Form::Compared && !m_writeChanged) {
-            stmt = &m_modifyGuarded;   // the usual post: no key to make
-        } else if (form != Form::Plain || m_writeChanged) {
+        if (form == Form::Compared && !partial) {
+            stmt = &m_modifyGuarded;   // every column written: no key to make
+        } else if (form != Form::Plain || partial) {
             QString key = QString::number(static_cast<int>(form)) + ':';
-            if (m_writeChanged) for (int i : written) key += QString::number(i) + ',';
+            if (partial) for (int i : written) key += QString::number(i) + ',';
             stmt = &m_modifyChanged[key];
         }
         if (!*stmt) {
@@ -1253,7 +1291,7 @@ void Dataset::postModify(const Row& row)
     };
     // Runs it; false when it found no row.
     auto run = [&](Statement& st, qint64 version) {
-        bindUpdate(st, row, &m_editBackup);
+        bind(st);
         if (st.hasParam(kVersionParam)) st.setParam(kVersionParam, QVariant(static_cast<qlonglong>(version)));
         st.execute();
         st.closeCursor();
@@ -1271,7 +1309,7 @@ void Dataset::postModify(const Row& row)
         if (st && run(*st, 0)) return;
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
-        bindUpdate(*m_check, row, &m_editBackup);
+        bind(*m_check);
         m_check->execute();
         std::vector<QVariant> found, more;
         const bool any = m_check->fetch(found);

@@ -68,13 +68,16 @@ TEST_F(TwoConnections, PostChecksWhatTheOtherDidSinceTheRowWasRead)
         const char* field;      // what this connection edits
         QVariant value;
         Outcome outcome;
-        const char* after;      // NAME/QTY of row 1 afterwards
+        const char* after;      // NAME/QTY of row 1 afterwards (and NOTE where given)
     };
     const Case cases[] = {
         {"changed by the other, same column", "update TT_ROW set QTY = 7 where ID = 1", false, false, "QTY", 5,
          Outcome::Changed, "okno/7"},
-        {"changed by the other, blob", "update TT_ROW set NOTE = 'inny' where ID = 1", false, false, "NAME", "okno2",
-         Outcome::Changed, "okno/1"},
+        // A blob the edit leaves alone is not written back: the other's text stays.
+        {"the other changed a blob this edit leaves alone", "update TT_ROW set NOTE = 'inny' where ID = 1", false, false,
+         "NAME", "okno2", Outcome::Posted, "okno2/1/inny"},
+        {"both changed the blob", "update TT_ROW set NOTE = 'inny' where ID = 1", false, false, "NOTE", "moja",
+         Outcome::Changed, "okno/1/inny"},
         {"deleted by the other", "delete from TT_ROW where ID = 1", false, false, "NAME", "okno2",
          Outcome::Deleted, "gone"},
         {"both, different columns", "update TT_ROW set QTY = 7 where ID = 1", false, false, "NAME", "okno2",
@@ -113,7 +116,11 @@ TEST_F(TwoConnections, PostChecksWhatTheOtherDidSinceTheRowWasRead)
             EXPECT_EQ(ds->field(QString::fromLatin1(c.field)).value(), c.value);
             ds->cancel();
         }
-        EXPECT_EQ(stored(1), QString::fromLatin1(c.after));
+        const QString after = QString::fromLatin1(c.after);
+        if (after.count('/') == 2)
+            EXPECT_EQ(stored(1) + '/' + b->queryValue("select NOTE from TT_ROW where ID = 1").toString(), after);
+        else
+            EXPECT_EQ(stored(1), after);
         ds.reset();
         b->executeSql("update TT_ROW set QTY = 2 where ID = 2");
         b->defaultTransaction().commit();
