@@ -1117,40 +1117,31 @@ void TFCennik::Przecen()
 
 void TFCennik::przecenSystemy()
 {
-    auto& dlg = cennik::cennikDialogs();
-    if (!dlg.przecena) return;
-    const auto wynik = dlg.przecena(this, Translate(QStringLiteral("Przecena systemu"), 108));
-    if (!wynik) return;
-    const QStringList symbole =
-        cennik::symbolePrzeceny(wynik->zakres, klucze(System_DBG, QStringLiteral("SYS_SYMBOL"), false),
-                                klucze(System_DBG, QStringLiteral("SYS_SYMBOL"), true),
-                                tekst(System_IBQ, QStringLiteral("SYS_SYMBOL")));
-    const auto polecenia = cennik::przecenaSystemow(cennik::procentPrzeceny(wynik->wartosc), symbole);
-    if (polecenia.empty()) return;
-    try {
-        wykonaj(polecenia);
-        baza().defaultTransaction().commitRetaining();
-    } catch (const zdb::DbError& e) {
-        baza().defaultTransaction().rollbackRetaining();
-        platform::messageService().show(platform::MessageIcon::Error, windowTitle(), e.message());
-    }
-    Odswiez();
+    przecen(Translate(QStringLiteral("Przecena systemu"), 108), System_DBG, System_IBQ, QStringLiteral("SYS_SYMBOL"),
+            &cennik::przecenaSystemow);
 }
 
 void TFCennik::przecenGrupy()
 {
+    przecen(Translate(QStringLiteral("Przeceń"), 83), CennikGr_DBG, CennikGr_IBQ, QStringLiteral("GRUPA_SYMBOL"),
+            &cennik::przecenaGrup);
+}
+
+// Asks for the percentage and range, marks down the chosen rows' prices and
+// commits; a server error rolls back and is shown.
+void TFCennik::przecen(const QString& tytul, platform::DataGrid* siatka, zdb::Dataset& lista, const QString& klucz,
+                       std::vector<cennik::Polecenie> (*polecenia)(Currency, const QStringList&))
+{
     auto& dlg = cennik::cennikDialogs();
     if (!dlg.przecena) return;
-    const auto wynik = dlg.przecena(this, Translate(QStringLiteral("Przeceń"), 83));
+    const auto wynik = dlg.przecena(this, tytul);
     if (!wynik) return;
-    const QStringList symbole =
-        cennik::symbolePrzeceny(wynik->zakres, klucze(CennikGr_DBG, QStringLiteral("GRUPA_SYMBOL"), false),
-                                klucze(CennikGr_DBG, QStringLiteral("GRUPA_SYMBOL"), true),
-                                tekst(CennikGr_IBQ, QStringLiteral("GRUPA_SYMBOL")));
-    const auto polecenia = cennik::przecenaGrup(cennik::procentPrzeceny(wynik->wartosc), symbole);
-    if (polecenia.empty()) return;
+    const QStringList symbole = cennik::symbolePrzeceny(wynik->zakres, klucze(siatka, klucz, false),
+                                                        klucze(siatka, klucz, true), tekst(lista, klucz));
+    const auto statements = polecenia(cennik::procentPrzeceny(wynik->wartosc), symbole);
+    if (statements.empty()) return;
     try {
-        wykonaj(polecenia);
+        wykonaj(statements);
         baza().defaultTransaction().commitRetaining();
     } catch (const zdb::DbError& e) {
         baza().defaultTransaction().rollbackRetaining();

@@ -147,6 +147,8 @@ private:
     bool wykonaj(const std::vector<cennik::Polecenie>& polecenia);
     void przecenSystemy();
     void przecenGrupy();
+    void przecen(const QString& tytul, platform::DataGrid* siatka, zdb::Dataset& lista, const QString& klucz,
+                 std::vector<cennik::Polecenie> (*polecenia)(Currency, const QStringList&));
     void kopiujBiezacy();
     void ostatni(zdb::Dataset& ds);
     QString nazwaBiezaca(zdb::Dataset& ds, const QString& pole);
