@@ -1261,7 +1261,13 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
         if (!field.isEmpty()) emit columnEntered(field);
     }
     placeOverlays();
-    viewport()->update();
+    // Only the rows that lost and got the cursor look different.
+    for (const int r : {previous.row(), current.row()}) {
+        if (r < 0) continue;
+        const int y = rowViewportPosition(r);
+        if (y + rowHeight(r) >= 0 && y <= viewport()->height())
+            viewport()->update(QRect(0, y, viewport()->width(), rowHeight(r)));
+    }
 }
 
 void DataGrid::datasetMoved(int row)
