@@ -28,6 +28,9 @@
 #include "pricelist/CennikHooks.h"
 #include "pricelist/CennikUslugi.h"
 #include "pricelist/UCennik.h"
+#include "pricelist/UFxEdit.h"
+#include "pricelist/UTypEdit.h"
+#include "support/GdyPokazany.h"
 #include "SignedInTest.h"
 
 namespace {
@@ -352,6 +355,36 @@ TEST_F(CennikTest, DrawingIsSavedWithItsNamesOrDiscarded)
                   "EN:New,PL:Nowe");
         EXPECT_EQ(c.Typ_IBQ.field("TYP_SYMBOL").asString(), "PCV_NEW");
     });
+}
+
+// From F6 to the stored formula with the editors the program installs: Enter
+// on a type opens the type editor, Fx the formula editor; the type editor's OK
+// commits at once, and its Anuluj stores nothing.
+TEST_F(CennikTest, EnterOnATypeEditsItsFormulaThroughTheInstalledEditors)
+{
+    InstallCennik(*win);
+    const QString formula = QStringLiteral("Szer*Wys/1000000*321");
+    const QString sql = QStringLiteral("select coalesce(fcena, '-') from typ where typ_symbol = 'PCV_O1'");
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Anuluj");
+        cennik([&](TFCennik& c) {
+            naWiersz(c.Typ_DBG, "TYP_SYMBOL", "PCV_O1");
+            testing_support::gdyPokazany<cennik::TFTypEdit>([&](cennik::TFTypEdit& t) {
+                t.PageControl1->setCurrentWidget(t.Wycena_Tab);
+                ASSERT_TRUE(t.FCena_Btn->isEnabled());
+                testing_support::gdyPokazany<TFFxEdit>([&](TFFxEdit& fx) {
+                    fx.Editor->setFocus();
+                    QTest::keyClicks(fx.Editor, formula);
+                    fx.OK_Btn->click();
+                });
+                t.FCena_Btn->click();
+                EXPECT_EQ(t.FCena_DBMemo->toPlainText(), formula);
+                (ok ? t.OK_Btn : t.Anuluj_Btn)->click();
+            });
+            QTest::keyClick(c.Typ_DBG, Qt::Key_Return);
+            EXPECT_EQ(zBazy(sql), ok ? formula : QStringLiteral("-"));
+        });
+    }
 }
 
 TEST_F(CennikTest, ADealerInstallationOpensNoEditor)
