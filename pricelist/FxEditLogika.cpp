@@ -189,4 +189,19 @@ SzukajSkryptu SkryptyBazy(zdb::Database& db, zdb::Transaction& tr)
     };
 }
 
+QString SkryptySelect()
+{
+    return QStringLiteral("select * from script order by nazwa");
+}
+
+zdb::UpdateSql SkryptyZapis()
+{
+    zdb::UpdateSql u;
+    u.insertSql = QStringLiteral("insert into script (nazwa, script, opis) values (:NAZWA, :SCRIPT, :OPIS)");
+    u.modifySql = QStringLiteral("update script set nazwa = :NAZWA, script = :SCRIPT, opis = :OPIS where nazwa = :OLD_NAZWA");
+    u.deleteSql = QStringLiteral("delete from script where nazwa = :OLD_NAZWA");
+    u.refreshSql = QStringLiteral("select * from script where nazwa = :NAZWA");
+    return u;
+}
+
 }  // namespace cennik

@@ -11,7 +11,7 @@
 
 #include "common/Common.h"
 
-namespace zdb { class Database; class Transaction; }
+namespace zdb { class Database; class Transaction; struct UpdateSql; }
 
 namespace cennik {
 
@@ -68,6 +68,9 @@ std::optional<BladFormuly> SprawdzFormule(const QString& tekst, TTypFx typ, cons
 QChar KlawiszNazwySkryptu(QChar c);
 
 // The scripts of table SCRIPT through `tr`.
+// The script list's select and its statements (keyed by the old NAZWA).
+QString SkryptySelect();
+zdb::UpdateSql SkryptyZapis();
 SzukajSkryptu SkryptyBazy(zdb::Database& db, zdb::Transaction& tr);
 
 }  // namespace cennik

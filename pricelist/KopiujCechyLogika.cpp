@@ -70,4 +70,20 @@ void KopiujOgraniczenia(zdb::Database& db, zdb::Transaction& tr, const QString& 
                   p, &tr);
 }
 
+QList<QPair<QString, QString>> SystemyDoWyboru(zdb::Database& db, zdb::Transaction& tr, const QString& jezyk)
+{
+    zdb::Dataset q(db, &tr);
+    q.setSql(QStringLiteral("select s.sys_symbol,  sn.nazwa from system s left outer join system_nazwa sn on s.sys_symbol "
+                            "= sn.sys_symbol and sn.jezyk = :JEZYK order by s.lp"));
+    q.setParam(QStringLiteral("JEZYK"), jezyk);
+    q.open();
+    QList<QPair<QString, QString>> out;
+    for (q.first(); !q.eof(); q.next()) {
+        const zdb::Field& nazwa = q.field(QStringLiteral("NAZWA"));
+        out.append({q.field(QStringLiteral("SYS_SYMBOL")).asString(),
+                    nazwa.isNull() ? QStringLiteral("?") : nazwa.asString()});
+    }
+    return out;
+}
+
 }  // namespace cennik

@@ -4,6 +4,8 @@
 // the list of items allowed in the system (kOgraniczenia).
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 namespace zdb { class Database; class Transaction; }
@@ -33,6 +35,9 @@ bool KopiujDozwolone(const QString& zrodlo, const QString& cel);
 // the target lacks, or whose copy fails, keeps its features; each is
 // returned with the reason. Nothing is committed here.
 QStringList KopiujCechyTypow(zdb::Database& db, zdb::Transaction& tr, const QString& zrodlo, const QString& cel);
+// The systems to choose from, in LP order: symbol and name in `jezyk` ("?"
+// when there is none).
+QList<QPair<QString, QString>> SystemyDoWyboru(zdb::Database& db, zdb::Transaction& tr, const QString& jezyk);
 // kOgraniczenia in `tr`: the target's allowed items become the source's.
 void KopiujOgraniczenia(zdb::Database& db, zdb::Transaction& tr, const QString& zrodlo, const QString& cel);
 

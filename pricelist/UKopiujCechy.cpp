@@ -95,18 +95,11 @@ void TFKopiujCechy::setTryb(cennik::TTryb t)
 
 void TFKopiujCechy::OpenTables()
 {
-    zdb::Dataset q(m_db, &m_tr);
-    q.setSql(QStringLiteral("select s.sys_symbol,  sn.nazwa from system s left outer join system_nazwa sn on s.sys_symbol "
-                            "= sn.sys_symbol and sn.jezyk = :JEZYK order by s.lp"));
-    q.setParam(QStringLiteral("JEZYK"), m_jezyk);
-    q.open();
+    const auto systemy = cennik::SystemyDoWyboru(m_db, m_tr, m_jezyk);
     const QSignalBlocker b1(sys1_cb), b2(sys2_cb);
     sys1_cb->clear();
     sys2_cb->clear();
-    for (q.first(); !q.eof(); q.next()) {
-        const QString symbol = q.field(QStringLiteral("SYS_SYMBOL")).asString();
-        QString nazwa = q.field(QStringLiteral("NAZWA")).asString();
-        if (q.field(QStringLiteral("NAZWA")).isNull()) nazwa = QStringLiteral("?");
+    for (const auto& [symbol, nazwa] : systemy) {
         sys1_cb->addItem(nazwa, symbol);
         sys2_cb->addItem(nazwa, symbol);
     }

@@ -42,13 +42,8 @@ TFscript::TFscript(zdb::Database& db, QWidget* owner)
     setTextId(this, 9915);
     resize(520, 360);
     script_ibq.setName(QStringLiteral("script_ibq"));
-    script_ibq.setSql(QStringLiteral("select * from script order by nazwa"));
-    zdb::UpdateSql u;
-    u.insertSql = QStringLiteral("insert into script (nazwa, script, opis) values (:NAZWA, :SCRIPT, :OPIS)");
-    u.modifySql = QStringLiteral("update script set nazwa = :NAZWA, script = :SCRIPT, opis = :OPIS where nazwa = :OLD_NAZWA");
-    u.deleteSql = QStringLiteral("delete from script where nazwa = :OLD_NAZWA");
-    u.refreshSql = QStringLiteral("select * from script where nazwa = :NAZWA");
-    script_ibq.setUpdateSql(u);
+    script_ibq.setSql(cennik::SkryptySelect());
+    script_ibq.setUpdateSql(cennik::SkryptyZapis());
 
     script_DBG = new platform::DataGrid(this);
     script_DBG->setObjectName(QStringLiteral("script_DBG"));
