@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -21,6 +22,12 @@ QString bezLiteralow(const QString& s)
     QString t = s;
     t.replace(re, QStringLiteral(" X "));
     return t.toUpper();
+}
+
+[[noreturn]] void odrzuc(const char* co, const QString& s)
+{
+    std::fprintf(stderr, "accepted but %s: %s\n", co, s.toUtf8().constData());
+    std::abort();
 }
 
 }  // namespace
@@ -39,13 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         "\\b(RDB\\$\\w*|MON\\$\\w*|SEC\\$\\w*|GEN_ID|NEXT|EXECUTE|PROCEDURE|BLOCK|COMMIT|ROLLBACK|SAVEPOINT|GRANT|"
         "REVOKE|CREATE|ALTER|DROP|RECREATE|USTAWIENIA|DOKUMENT|KLIENT|FAKTURA|RETURNING)\\b"));
     for (const cennik::PakietKrok& k : p.kroki) {
-        if (k.rodzaj == cennik::PakietKrok::Wiersz && !cennik::TabelaPakietuDozwolona(k.tabela)) std::abort();
+        if (k.rodzaj == cennik::PakietKrok::Wiersz && !cennik::TabelaPakietuDozwolona(k.tabela))
+            odrzuc("table not allowed", k.tabela);
         if (k.rodzaj != cennik::PakietKrok::Sql) continue;
         for (const QString& s : k.instrukcje) {
             const QString t = bezLiteralow(s);
-            if (!poczatek.match(t).hasMatch()) std::abort();
-            if (zakazane.match(t).hasMatch()) std::abort();
-            if (t.contains(QLatin1Char(';'))) std::abort();
+            if (!poczatek.match(t).hasMatch()) odrzuc("not a data change", s);
+            if (zakazane.match(t).hasMatch()) odrzuc("forbidden word", s);
+            if (t.contains(QLatin1Char(';'))) odrzuc("second statement", s);
         }
     }
     return 0;

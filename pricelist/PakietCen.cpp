@@ -45,6 +45,24 @@ struct Token {
     QString tekst;   // words upper-cased, quoted names as written
 };
 
+// The engine's own lexical classes: ASCII only. A no-break space or a
+// non-Latin letter is no blank and no part of a word, so a statement cannot
+// hide a keyword behind one.
+bool bialy(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f' || u == u'\v';
+}
+bool litera(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+}
+bool cyfra(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
 // Splits a statement into tokens; comments are dropped. False on an unclosed
 // string, quoted name or comment.
 bool tokeny(const QString& s, QList<Token>& out)
@@ -53,7 +71,7 @@ bool tokeny(const QString& s, QList<Token>& out)
     qsizetype i = 0;
     while (i < n) {
         const QChar c = s[i];
-        if (c.isSpace()) { ++i; continue; }
+        if (bialy(c)) { ++i; continue; }
         if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
             while (i < n && s[i] != QLatin1Char('\n')) ++i;
             continue;
@@ -79,15 +97,15 @@ bool tokeny(const QString& s, QList<Token>& out)
             out.append({c == QLatin1Char('"') ? Token::Nazwa : Token::Literal, t});
             continue;
         }
-        if (c.isLetter() || c == QLatin1Char('_')) {
+        if (litera(c) || c == QLatin1Char('_')) {
             const qsizetype b = i;
-            while (i < n && (s[i].isLetterOrNumber() || s[i] == QLatin1Char('_') || s[i] == QLatin1Char('$'))) ++i;
+            while (i < n && (litera(s[i]) || cyfra(s[i]) || s[i] == QLatin1Char('_') || s[i] == QLatin1Char('$'))) ++i;
             out.append({Token::Slowo, s.mid(b, i - b).toUpper()});
             continue;
         }
-        if (c.isDigit()) {
+        if (cyfra(c)) {
             const qsizetype b = i;
-            while (i < n && (s[i].isLetterOrNumber() || s[i] == QLatin1Char('.'))) ++i;
+            while (i < n && (litera(s[i]) || cyfra(s[i]) || s[i] == QLatin1Char('.'))) ++i;
             out.append({Token::Literal, s.mid(b, i - b)});
             continue;
         }
@@ -205,6 +223,8 @@ bool SqlPakietuDozwolony(const QString& instrukcja, QString* powod)
         const Token& x = t[i];
         if (x.rodzaj == Token::Znak && x.tekst == QLatin1String(":"))
             return nie(QStringLiteral("parameter"));
+        if (x.rodzaj == Token::Znak && x.tekst[0].unicode() > 127)
+            return nie(QStringLiteral("character U+%1 outside a text").arg(x.tekst[0].unicode(), 4, 16, QLatin1Char('0')));
         if (x.rodzaj != Token::Slowo && x.rodzaj != Token::Nazwa) continue;
         const QString w = x.rodzaj == Token::Slowo ? x.tekst : x.tekst;
         if (zakazane().contains(w) || w.startsWith("RDB$") || w.startsWith("MON$") || w.startsWith("SEC$"))

@@ -168,6 +168,11 @@ TEST(PakietCen, SqlSectionAcceptsOnlyDataChangesOnAllowedTables)
              "merge into cennik using dokument d on 1 = 1 when matched then delete",
          })
         EXPECT_FALSE(SqlPakietuDozwolony(zla)) << zla;
+    // Blanks and words are the engine's: a no-break space is no blank, a
+    // non-Latin letter no part of a name.
+    for (const char16_t* zla : {u"delete\u00a0from tabelacennik", u"delete from tabelacennik\u00a0where lp = 1",
+                                u"update cennik set lp = 1 where \u0101commit = 1"})
+        EXPECT_FALSE(SqlPakietuDozwolony(QString::fromUtf16(zla))) << QString::fromUtf16(zla).toStdString();
 
     // Refused in a package, by the statement.
     try {
