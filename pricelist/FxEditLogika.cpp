@@ -139,7 +139,7 @@ std::optional<BladFormuly> SprawdzFormule(const QString& tekst, TTypFx typ, cons
         return b;
     }
     try {
-        script::parseFormula(rozwiniety);
+        script::checkFormula(rozwiniety);
         return std::nullopt;
     } catch (const script::ScriptError& e) {
         const qsizetype at = e.hasPosition() ? offsetOf(rozwiniety, e.line(), e.column()) : 0;

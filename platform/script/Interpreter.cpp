@@ -254,7 +254,10 @@ namespace {
 
 class Parser {
 public:
-    Parser(const QString& text, const Limits& limits) : m_toks(tokenize(text)), m_limits(limits) {}
+    Parser(const QString& text, const Limits& limits, bool strict = false)
+        : m_toks(tokenize(text)), m_limits(limits), m_strict(strict)
+    {
+    }
 
     std::shared_ptr<Program> parse()
     {
@@ -276,6 +279,13 @@ public:
             program->expression = parseExpression();
             if (startsOperand(cur()))
                 error(cur(), QStringLiteral("Missing operator before %1").arg(describe(cur())));
+            if (m_strict) {
+                // Evaluation reads the one expression and ignores what follows
+                // it; a check says so, bar closing semicolons.
+                while (isSym(Sym::Semicolon)) next();
+                if (cur().kind != Tk::End)
+                    error(cur(), QStringLiteral("End of formula expected but %1 found").arg(describe(cur())));
+            }
         }
         return program;
     }
@@ -283,6 +293,7 @@ public:
 private:
     std::vector<Token> m_toks;
     const Limits& m_limits;
+    bool m_strict = false;
     std::size_t m_pos = 0;
     int m_depth = 0;
     int m_loops = 0;
@@ -1156,6 +1167,12 @@ std::shared_ptr<const Program> parseFormula(const QString& text, const Limits& l
 {
     Parser parser(text, limits);
     return parser.parse();
+}
+
+void checkFormula(const QString& text, const Limits& limits)
+{
+    Parser parser(text, limits, true);
+    parser.parse();
 }
 
 Value runFormula(const Program& program, ScriptContext& context, const Limits& limits)

@@ -43,6 +43,10 @@ class Program;   // a parsed formula, immutable and shareable
 
 // Parses a formula; throws ScriptError (Syntax or Limit).
 std::shared_ptr<const Program> parseFormula(const QString& text, const Limits& limits = Limits());
+// Parses a formula as an editor checks it before storing: like parseFormula,
+// and text after an expression formula (which evaluation ignores) is a
+// Syntax error too, except closing semicolons.
+void checkFormula(const QString& text, const Limits& limits = Limits());
 // Runs a parsed formula; throws ScriptError.
 Value runFormula(const Program& program, ScriptContext& context, const Limits& limits = Limits());
 

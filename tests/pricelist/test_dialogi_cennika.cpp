@@ -284,7 +284,7 @@ TEST_F(DialogiCennika, FormulaEditorInsertsChecksAndUsesANewScript)
     gdyPokazany<TFFxEdit>([&](TFFxEdit& f) {
         EXPECT_TRUE(f.WstawDodatek_Menu->menuAction()->isVisible());
         EXPECT_TRUE(f.Script1->isVisible());
-        f.setText("Result := (");   // scripts are not checked
+        f.setText("Ilosc * 2;");
         QTest::mouseClick(f.OK_Btn, Qt::LeftButton);
     });
     EXPECT_TRUE(cennik::cennikDialogs().fxEdit(nullptr, fxDodatek, "", tekst));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/db/Database.h"
 #include "pricelist/FxEditLogika.h"
 #include "support/TestDatabase.h"
@@ -58,7 +60,19 @@ TEST(FxEditLogika, ErrorsArePlacedInTheTextOrNamedInTheirScript)
     };
     EXPECT_FALSE(SprawdzFormule("", fxTyp, skrypty));
     EXPECT_FALSE(SprawdzFormule("Szer * (Wys", fxScript, skrypty));
-    EXPECT_FALSE(SprawdzFormule("skrypt('dobry');\nResult := Result + 1;", fxTyp, skrypty));
+    EXPECT_FALSE(SprawdzFormule("begin\n  skrypt('dobry');\n  Result := Result + 1;\nend", fxTyp, skrypty));
+    EXPECT_FALSE(SprawdzFormule("Szer * Wys / 1000000;", fxTyp, skrypty));
+
+    // Evaluation reads one expression and drops the rest; the check does not
+    // let the rest pass: an assignment outside a block, or a second line.
+    for (const auto& [tekst, linia, kolumna] : {std::tuple{"Result := Szer * (Wys", 1, 8},
+                                                std::tuple{"skrypt('dobry');\nResult := Result + 1;", 1, 1},   // the script's own assignment
+                                                std::tuple{"Szer * 2\nWys", 2, 1}}) {
+        auto b = SprawdzFormule(tekst, fxTyp, skrypty);
+        ASSERT_TRUE(b) << tekst;
+        EXPECT_EQ(b->linia, linia) << tekst;
+        EXPECT_EQ(b->kolumna, kolumna) << tekst;
+    }
 
     auto b = SprawdzFormule("Szer * (Wys", fxTyp, skrypty);
     ASSERT_TRUE(b);
