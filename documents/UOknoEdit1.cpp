@@ -17,6 +17,7 @@
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
+#include "common/UCzekaj.h"
 #include "documents/DokumentDM.h"
 #include "documents/UWybierzSystem.h"
 #include "documents/UWybierzTyp.h"
@@ -322,6 +323,12 @@ void TFOknoEdit1::zbudujWycene()
             wybierz_btnClick();
     });
     platform::connectGuarded(Cecha_DBG, &DataGrid::editFailed, this, [](const QString& tekst) { ShowError(tekst); });
+    // Enter takes what the cell holds at once: the line is written back to
+    // the sash or feature (a typed width applies without leaving the line).
+    platform::connectGuarded(Cecha_DBG, &DataGrid::enterPressed, this, [this] {
+        Cecha_DBG->commitEditor();
+        zapiszLinie();
+    });
     Cecha_DBG->drawCell = [this](QPainter& p, const QRect& r, int row, const QString& pole, int,
                                  const std::function<void()>& rysuj) {
         const QString f = pole.toLower();
@@ -860,7 +867,11 @@ void TFOknoEdit1::SpeedButton7Click()
     if (!hook) return;
     bezpiecznie([&] {
         m_ed.SprawdzWycene();
-        hook(m_dm, m_dm.Skrzydlo_IBQ.field(QStringLiteral("SKRZYDLO_ID")).asInteger());
+        {
+            TFCzekaj czekaj(this);
+            czekaj.show();
+            hook(m_dm, m_dm.Skrzydlo_IBQ.field(QStringLiteral("SKRZYDLO_ID")).asInteger());
+        }
         m_dm.Skrzydlo_IBQ.close();
         m_dm.Skrzydlo_IBQ.open();
         m_dm.Skrzydlo_IBQ.last();
