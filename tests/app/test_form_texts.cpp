@@ -91,12 +91,9 @@ public:
     {
         const QString cls = klasa(form);
         seen << cls;
-        const bool polishIsFault = UiLanguageCode != QLatin1String("PL") && !kNotYetTranslated.contains(cls);
+        const bool polishIsFault = UiLanguageCode != QLatin1String("PL");
         for (const QString& f : MissingCaptions(form, polishIsFault)) faults << cls + ": " + f;
     }
-    // Forms whose built-in texts have no text ids yet: only "?" and empty
-    // captions are faults there.
-    const QStringList kNotYetTranslated{QStringLiteral("TFEdytor")};
 
 private:
     void poll()
