@@ -95,7 +95,7 @@ Kolumny kolumnyZamowien()
             kolumna("DATA_WAZNOSCI", "Termin", 195),
             kolumna("OPIS", "Opis", 118),
             kolumna("ZLEC_NR", "Nr", 250),
-            kolumna("ZLEC_WYSLANE", "Wysłane", 0, false, true),
+            kolumna("ZLEC_WYSLANE", "Wysłane", 8237, false, true),
             kolumna("ZLEC_WYSLANE_DATA", "Data", 194),
             kolumna("ZAMUSL_NR", "Zam. Usł. Nr", 29),
             kolumna("KLIENT", "Klient", 197),

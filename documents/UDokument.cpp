@@ -496,6 +496,7 @@ void TFDokument::budujUklad()
             const QColor kolor = x > 0 ? QColor(0x00, 0x80, 0x00) : QColor(Qt::red);
             QStyleOptionViewItem opt;
             opt.initFrom(g->viewport());
+            opt.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);   // the viewport's, not the cell's
             opt.widget = g;
             opt.showDecorationSelected = true;
             opt.rect = r;

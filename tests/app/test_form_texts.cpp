@@ -166,7 +166,19 @@ protected:
         win->enableActions();
         walker.inside["TFUstawienia"] = [](QWidget* f) { triggerAll(f, {"Producent_Btn", "Email_Btn", "Backup_Btn"}); };
         walker.inside["TFKlient"] = [](QWidget* f) { triggerAll(f, {"New_Action", "Szukaj_Action"}); };
-        walker.inside["TFBazDok"] = [](QWidget* f) { triggerAll(f, {"New_Action", "Szukaj_Action"}); };
+        walker.inside["TFBazDok"] = [this](QWidget* f) {
+            // Every tab's list, then its dialogs.
+            if (auto* tabs = f->findChild<QTabWidget*>("PageControl1")) {
+                const int bylo = tabs->currentIndex();
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (i == bylo) continue;
+                    tabs->setCurrentIndex(i);
+                    walker.walk(f);
+                }
+                tabs->setCurrentIndex(bylo);
+            }
+            triggerAll(f, {"New_Action", "Szukaj_Action"});
+        };
         walker.inside["TFBazRys"] = [](QWidget* f) { triggerAll(f, {"New_Action"}); };
         // A system chosen: the type chooser follows.
         walker.inside["TFWybierzSystem"] = [](QWidget* f) { static_cast<QDialog*>(f)->accept(); };
