@@ -77,6 +77,7 @@ TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
 {
     setObjectName(QStringLiteral("FOknoEdit1"));
     setWindowTitle(QStringLiteral("Okno"));
+    setTextId(this, 8238);
     setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
     setMinimumSize(800, 600);
     resize(1000, 700);
@@ -180,6 +181,7 @@ void TFOknoEdit1::zbudujWycene()
     SpeedButton7 = new QToolButton(okno_tab);
     SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
     SpeedButton7->setText(QStringLiteral("Kopiuj"));
+    setTextId(SpeedButton7, 84);
     SpeedButton7->setEnabled(static_cast<bool>(KopiujSkrzydloHook()));
     platform::connectGuarded(SpeedButton7, &QToolButton::clicked, this, &TFOknoEdit1::SpeedButton7Click);
     narzedzia->addWidget(SpeedButton7);
@@ -437,6 +439,7 @@ void TFOknoEdit1::zbudujDodatki()
     SpeedButton1 = new QToolButton(dodatki_Tab);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("Kopiuj"));
+    setTextId(SpeedButton1, 84);
     platform::connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { bezpiecznie([this] { m_dodatki.Kopiuj(); }); });
     narzedzia->addWidget(SpeedButton1);
     narzedzia->addStretch(1);
