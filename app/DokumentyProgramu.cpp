@@ -77,6 +77,7 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
     // The customer register; its Dokumenty opens the browser on the customer's offers.
     okno.onKlienci = [u](QWidget* owner) {
         PokazKlientow(owner, u->IBDatabase1(), false, false, 0, nullptr, [u](TFKlient& lista) {
+            lista.Uslugi = u;
             lista.dokumentyKlienta = [u](TFKlient& l, qint64 klientId) {
                 PokazBazeDokumentow(*u, &l, tdOferta, static_cast<int>(klientId));
             };
@@ -129,7 +130,11 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
     };
     h.wybierzKlienta = [u](QWidget* owner, int klientId) {
         qint64 wybrany = 0;
-        return PokazKlientow(owner, u->IBDatabase1(), true, false, klientId, &wybrany) ? static_cast<int>(wybrany) : 0;
+        return PokazKlientow(owner, u->IBDatabase1(), true, false, klientId, &wybrany, [u](TFKlient& lista) {
+                   lista.Uslugi = u;
+               })
+                   ? static_cast<int>(wybrany)
+                   : 0;
     };
 
     // Record transfer: copies, files and the offer copy of offer to order.
@@ -143,16 +148,17 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
         TKopiuj k(u->IBDatabase1());
         k.ZapiszDokument(dokumentId, plik);
     };
-    h.otworzDokument = [u](const QString& plik, int klientId, const std::function<bool(qint64, qint64)>& postep) {
-        TKopiuj k(u->IBDatabase1());
+    h.otworzDokument = [u](QWidget* owner, const QString& plik, int klientId,
+                           const std::function<bool(qint64, qint64)>& postep) {
+        TKopiuj k(u->IBDatabase1(), owner);
         k.nowyNumer = false;
         k.KLIENT_ID = klientId;
         k.postep = postep;
         k.otworz(plik, DocumentTransferTables());
         return k.DOKUMENT_ID;
     };
-    h.kopiaOferty = [u](int dokumentId) -> std::function<void(int)> {
-        auto k = std::make_shared<TKopiuj>(u->IBDatabase1());
+    h.kopiaOferty = [u](QWidget* owner, int dokumentId) -> std::function<void(int)> {
+        auto k = std::make_shared<TKopiuj>(u->IBDatabase1(), owner);
         k->nowyNumer = false;
         k->ZapiszDokument(dokumentId, QString());
         return [k](int klientId) {

@@ -74,7 +74,7 @@ void TDodatekEdycja::WybranoPozycje(const TWybranaPozycja& p)
     m_linia.field(QStringLiteral("JM")).setString(p.jm);
     m_linia.field(QStringLiteral("JMN")).setString(p.jmn);
     const bool domyslnyVat = !m_okna && UserIni &&
-                             UserIni->readBool(QStringLiteral("opcje"), QStringLiteral("wycena_domyslny_vat"), true);
+                             UserIni->readBool(QStringLiteral("opcje"), QStringLiteral("wycena_domyslny_vat"), false);
     // An item without a rate leaves the line's VAT (a required column).
     if (!domyslnyVat && p.vat.isValid() && !p.vat.isNull()) m_linia.field(QStringLiteral("VAT")).setValue(p.vat);
     if (m_okna && m_dm.mainDM().Ustawienie(QStringLiteral("RABAT_DODATKI")).toInt() == 1)

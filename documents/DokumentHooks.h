@@ -52,13 +52,16 @@ struct TDokumentHooks {
     // Record transfer: a full copy of a document with a new number (its id);
     // saving a document to a file; opening a document file for a customer (its id),
     // reporting progress through `postep` (false from it stops the import).
+    // `owner` is the window that asks; the question about a number that
+    // exists already is shown over it.
     std::function<int(int dokumentId, int klientId)> kopiujDokument;
     std::function<void(int dokumentId, const QString& plik)> zapiszDokument;
-    std::function<int(const QString& plik, int klientId, const std::function<bool(qint64 done, qint64 total)>& postep)>
+    std::function<int(QWidget* owner, const QString& plik, int klientId,
+                      const std::function<bool(qint64 done, qint64 total)>& postep)>
         otworzDokument;
     // Offer to order with KOPIA_OFERTY = 1: exports the offer into memory and
     // returns what imports it back as a separate offer for the customer.
-    std::function<std::function<void(int klientId)>(int dokumentId)> kopiaOferty;
+    std::function<std::function<void(int klientId)>(QWidget* owner, int dokumentId)> kopiaOferty;
     // The handlers of the position actions, given to every new document window.
     std::function<void(TFDokument& okno)> pozycje;
 };

@@ -1,5 +1,6 @@
 #include "documents/KlientLogika.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 #include "common/Translate.h"
@@ -108,6 +109,24 @@ QByteArray linia(const QStringList& values)
 }
 
 }  // namespace
+
+QString eksportZaznaczonych(int zaznaczone)
+{
+    return Translate(QStringLiteral("Do pliku CSV zostaną zapisane tylko zaznaczone wiersze listy: %1."),
+                     kTxtEksportZaznaczonych)
+        .arg(zaznaczone);
+}
+
+QString plikCsv(const QString& wybrany)
+{
+    if (wybrany.isEmpty()) return wybrany;
+    const QString nazwa = QFileInfo(wybrany).fileName();
+    const int kropka = nazwa.lastIndexOf(QLatin1Char('.'));
+    // "lista" and "lista." have no extension; ".csv" alone is a name.
+    if (kropka <= 0 || kropka == nazwa.size() - 1)
+        return (wybrany.endsWith(QLatin1Char('.')) ? wybrany : wybrany + QLatin1Char('.')) + QStringLiteral("csv");
+    return wybrany;
+}
 
 QByteArray csv(const QStringList& tytuly, const QVector<QStringList>& wiersze)
 {

@@ -57,6 +57,13 @@ Polecenie usunZaznaczonych(const QList<qint64>& ids);
 // values, values holding ";", '"', CR or LF quoted (inner quotes doubled),
 // UTF-8 with a byte order mark, CRLF line ends.
 QByteArray csv(const QStringList& tytuly, const QVector<QStringList>& wiersze);
+// What the export says before it asks for the file: only the marked rows
+// (`zaznaczone` of them) are written.
+inline constexpr int kTxtEksportZaznaczonych = 8200;
+QString eksportZaznaczonych(int zaznaczone);
+// The file name chosen for the export, ".csv" added when the name has no
+// extension of its own.
+QString plikCsv(const QString& wybrany);
 
 // The web map search for a customer's address; the mail link of an address.
 QUrl mapa(const QString& kraj, const QString& miasto, const QString& adres);

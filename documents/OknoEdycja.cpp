@@ -480,7 +480,8 @@ bool TOknoEdycja::Zatwierdz(const std::function<void()>& zapiszSiatke)
         if (zapiszSiatke) zapiszSiatke();
         for (zdb::Dataset* ds : {&m_dm.Okno_IBQ, &m_dm.Skrzydlo_IBQ, &m_dm.SkrzydloCecha_IBQ, &m_dm.oknododatek_ibq})
             zapiszJesliEdytowany(*ds);
-        if (!opcja("wycena_domyslny_vat", true)) DajVatSystemu();
+        // Missing key: the window takes the VAT of its system.
+        if (!opcja("wycena_domyslny_vat", false)) DajVatSystemu();
         SprawdzRysunek();
         zapiszJesliEdytowany(m_dm.Okno_IBQ);
         SprawdzWyceneWszystkich();

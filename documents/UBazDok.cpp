@@ -95,7 +95,7 @@ Kolumny kolumnyZamowien()
             kolumna("DATA_WAZNOSCI", "Termin", 195),
             kolumna("OPIS", "Opis", 118),
             kolumna("ZLEC_NR", "Nr", 250),
-            kolumna("ZLEC_WYSLANE", "Wysłane", 0, false, true),
+            kolumna("ZLEC_WYSLANE", "Wysłane", 8237, false, true),
             kolumna("ZLEC_WYSLANE_DATA", "Data", 194),
             kolumna("ZAMUSL_NR", "Zam. Usł. Nr", 29),
             kolumna("KLIENT", "Klient", 197),
@@ -342,11 +342,23 @@ platform::DataGrid* TFBazDok::siatka() const
     return g[zakladka()];
 }
 
-void TFBazDok::OpenTables()
+void TFBazDok::wczytajOpcje()
 {
     IniFile->setFileName(UserIni ? UserIni->fileName() : QString());
     IniFile->open();
     mojedok_cb->loadFromIniFile();
+}
+
+bool TFBazDok::event(QEvent* e)
+{
+    // Another browser (from the customer list) may have changed the option.
+    if (e->type() == QEvent::WindowActivate) platform::runGuarded(this, [this] { wczytajOpcje(); });
+    return QDialog::event(e);
+}
+
+void TFBazDok::OpenTables()
+{
+    wczytajOpcje();
     int tab = -1;
     switch (m_typDok) {
     case tdOferta: tab = bzOferty; break;
@@ -671,7 +683,7 @@ void TFBazDok::OtworzPlik(const QString& plik)
     int nowy = 0;
     try {
         TFPostep postep(this, Translate(QStringLiteral("Wczytywanie pliku %1"), kTxtWczytywaniePliku).arg(plik));
-        nowy = DokumentHooks().otworzDokument(plik, KLIENT_ID, [&postep](qint64 done, qint64 total) { return postep.krok(done, total); });
+        nowy = DokumentHooks().otworzDokument(this, plik, KLIENT_ID, [&postep](qint64 done, qint64 total) { return postep.krok(done, total); });
         m_main.IBTransaction1().commitRetaining();
     } catch (const zdb::DbError& e) {
         m_main.IBTransaction1().rollbackRetaining();

@@ -79,10 +79,13 @@ public:
     void done(int r) override;
 
 protected:
+    bool event(QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // The user INI opened and the check boxes bound to it read again.
+    void wczytajOpcje();
     void zmianaZakladki(int index);
     void otworzListe(TBazDokZakladka z, bool odNowa);
     void status();

@@ -139,7 +139,7 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
     DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
     DBEdit3->bind(&m_linia, QStringLiteral("_cena_netto_marza"));
     DBEdit3->setReadOnly(true);
-    f->addRow(etykieta(QStringLiteral("Cena z marżą"), 9625, ogolne), DBEdit3);
+    f->addRow(etykieta(QStringLiteral("Cena z marżą"), 225, ogolne), DBEdit3);
     DBEdit5 = new platform::DBLineEdit(ogolne);
     DBEdit5->setObjectName(QStringLiteral("DBEdit5"));
     DBEdit5->bind(&m_linia, QStringLiteral("RABAT"));

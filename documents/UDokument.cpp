@@ -15,7 +15,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyleOptionViewItem>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
@@ -475,14 +477,33 @@ void TFDokument::budujUklad()
     PageControl1->addTab(Uslugi_Tab, QStringLiteral("&Usługi"));
     setTextId(Uslugi_Tab, 94);
 
+    // The margin in green above 0, red otherwise; a cell that is only
+    // selected (the current or a marked row, not the focused cell) keeps the
+    // grid's own colours.
     auto marza = [](platform::DataGrid* g) {
-        g->cellFontColor = [g](int row, const QString& pole) -> QColor {
-            if (pole != QLatin1String("_marza") || !g->dataset()) return {};
-            const int i = g->dataset()->fieldIndex(pole);
-            if (i < 0) return {};
+        g->drawCell = [g](QPainter& p, const QRect& r, int row, const QString& pole, int stan,
+                          const std::function<void()>& rysuj) {
+            const bool tylkoZaznaczona = (stan & (platform::gcsSelected | platform::gcsMarked)) &&
+                                         !(stan & platform::gcsFocused);
+            const int i = g->dataset() ? g->dataset()->fieldIndex(pole) : -1;
+            const int c = g->columnIndex(pole);
+            if (pole != QLatin1String("_marza") || tylkoZaznaczona || i < 0 || c < 0) {
+                rysuj();
+                return;
+            }
             const QVariant v = g->dataset()->valueAt(row, i);
             const double x = v.userType() == qMetaTypeId<Currency>() ? v.value<Currency>().toDouble() : v.toDouble();
-            return x > 0 ? QColor(0x00, 0x80, 0x00) : QColor(Qt::red);
+            const QColor kolor = x > 0 ? QColor(0x00, 0x80, 0x00) : QColor(Qt::red);
+            QStyleOptionViewItem opt;
+            opt.initFrom(g->viewport());
+            opt.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);   // the viewport's, not the cell's
+            opt.widget = g;
+            opt.showDecorationSelected = true;
+            opt.rect = r;
+            if (stan & platform::gcsFocused) opt.state |= QStyle::State_Selected | QStyle::State_HasFocus;
+            opt.palette.setColor(QPalette::Text, kolor);
+            opt.palette.setColor(QPalette::HighlightedText, kolor);
+            g->drawDefaultCell(p, opt, g->gridModel()->index(row, c));
         };
     };
     for (platform::DataGrid* g : {Okno_DBG, Dodatek_DBG, Usluga_DBG}) {
@@ -502,7 +523,7 @@ void TFDokument::budujUklad()
             Okno_DBG->addAction(m_akcje[QString::fromLatin1(n)]);
         }
     }
-    for (platform::DataGrid* g : {Dodatek_DBG, Usluga_DBG})
+    for (platform::DataGrid* g : {Dodatek_DBG, Usluga_DBG}) {
         for (const char* n : {"New_Action", "Edit_Action", "Del_Action", "Kopiuj_Action", "", "RabatElement_Action"}) {
             if (!*n) {
                 auto* sep = new QAction(g);
@@ -512,6 +533,12 @@ void TFDokument::budujUklad()
                 g->addAction(m_akcje[QString::fromLatin1(n)]);
             }
         }
+        // "Wyceń" of the menu has no action: it does nothing.
+        auto* wycen = new QAction(QStringLiteral("Wyceń"), g);
+        wycen->setObjectName(QStringLiteral("Wycen_Item"));
+        setTextId(wycen, 17);
+        g->addAction(wycen);
+    }
 
     // The held Up/Down key: the side panel is drawn once, at the release.
     platform::connectGuarded(Okno_DBG, &platform::DataGrid::arrowKeyDown, this, [this] {
@@ -748,7 +775,7 @@ void TFDokument::OdswiezPodglad()
         const QString typ = Translate(QStringLiteral("Typ"), 98);
         const auto scroll = s.afterScroll;
         for (int r = 0; r < n; ++r) {
-            if (r > 0) wiersze << qMakePair(QString(), QString());
+            if (r > 0) wiersze << qMakePair(QStringLiteral(" "), QStringLiteral(" "));   // the line " = "
             if (s.recNo() != r) s.setRecNo(r);
             wiersze << qMakePair(system, tekst(s, "_system"));
             wiersze << qMakePair(typ, tekst(s, "_typ") + QStringLiteral("  ") + tekst(s, "_SzerWys"));
@@ -846,7 +873,7 @@ void TFDokument::OfertaZam_actionExecute()
     if (main().Ustawienie(QStringLiteral("KOPIA_OFERTY")).toInt() == 1 && DokumentHooks().kopiaOferty) {
         TFCzekaj czekaj(this);
         czekaj.show();
-        kopia = DokumentHooks().kopiaOferty(DOKUMENT_ID);
+        kopia = DokumentHooks().kopiaOferty(this, DOKUMENT_ID);
     }
     const bool bylo = BylaZmiana();
     if (!d.Dokument_IBQ.isEditing()) d.Dokument_IBQ.edit();

@@ -90,6 +90,10 @@ TFKlient::TFKlient(QWidget* owner, zdb::Database& db) : QDialog(owner), Klient_I
         return editor.exec() == QDialog::Accepted;
     };
     setupUi();
+    // The count under the list follows every row the list gains or loses.
+    for (auto signal : {&zdb::Dataset::rowInserted, &zdb::Dataset::rowRemoved})
+        connect(&Klient_IBQ, signal, this, [this] { pokazLiczbe(); });
+    connect(&Klient_IBQ, &zdb::Dataset::dataReset, this, [this] { pokazLiczbe(); });
     TranslateForm(this);
     RestoreFormPlacement(this);
     SetWybierz(false);
@@ -381,7 +385,12 @@ void TFKlient::ZapiszExecute()
         ShowInfo(Translate(QStringLiteral("Nie zaznaczono żadnego klienta."), 9251));
         return;
     }
-    const QString name = plikCsv(this);
+    if (platform::messageService().ask(platform::MessageIcon::Information, windowTitle(),
+                                       klient::eksportZaznaczonych(static_cast<int>(rows.size())),
+                                       platform::MessageButtons::OkCancel,
+                                       platform::MessageAnswer::Ok) != platform::MessageAnswer::Ok)
+        return;
+    const QString name = klient::plikCsv(plikCsv(this));
     if (name.isEmpty()) return;
     auto* model = Klient_DBG->gridModel();
     QStringList titles;

@@ -22,6 +22,7 @@ class QAction;
 class QLabel;
 class QStatusBar;
 class QToolBar;
+class TDokumentMainServices;
 
 class TFKlient : public QDialog {
     Q_OBJECT
@@ -53,6 +54,12 @@ public:
     QAction* Zapisz_Action = nullptr;
     QAction* Action1 = nullptr;   // Mapa
     QAction* zamknij_Action = nullptr;
+
+    // The program's document services, when the caller has them: the
+    // customer editor shows the names of its discount rows and chooses their
+    // items in the current document language. Without them the default
+    // language is used.
+    TDokumentMainServices* Uslugi = nullptr;
 
     // The conditions of the list in force.
     const klient::WarunkiSzukania& warunki() const { return m_warunki; }

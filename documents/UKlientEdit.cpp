@@ -290,7 +290,8 @@ void TFKlientEdit::budujRabaty()
         {&FrameRabatRoleta, "FrameRabatRoleta", "Roleta_Tab", "Rolety", 449, &RabatRoleta_IBQ, "RabatRoleta_IBQ",
          &PoliczRabatRoleta_IBQ, "PoliczRabatRoleta_IBQ", "rabatRoleta_stopniowy", false},
     };
-    const QString jezyk = m_uslugi->WybranyJezyk();
+    TDokumentMainServices* uslugi = m_owner.Uslugi ? m_owner.Uslugi : m_uslugi.get();
+    const QString jezyk = uslugi->WybranyJezyk();
     for (int typ = 0; typ < 4; ++typ) {
         const Grupa& g = grupy[typ];
         zdb::Dataset& ds = *g.rabaty;
@@ -327,7 +328,7 @@ void TFKlientEdit::budujRabaty()
         g.policz->setMaster(&Klient_DS);
 
         TFrameRabat* f = TFrameRabat::NaZakladce(Rabat_PageControl, g.tab, g.name, g.tytul, g.id);
-        f->Uslugi = m_uslugi.get();
+        f->Uslugi = uslugi;
         f->OdswiezanieWierszy = g.odswiezanie;
         *g.frame = f;
         // A new discount needs the customer stored first; a refused post stops the insert.

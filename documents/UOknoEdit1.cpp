@@ -17,6 +17,7 @@
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
+#include "common/UCzekaj.h"
 #include "documents/DokumentDM.h"
 #include "documents/UWybierzSystem.h"
 #include "documents/UWybierzTyp.h"
@@ -76,6 +77,7 @@ TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
 {
     setObjectName(QStringLiteral("FOknoEdit1"));
     setWindowTitle(QStringLiteral("Okno"));
+    setTextId(this, 8238);
     setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
     setMinimumSize(800, 600);
     resize(1000, 700);
@@ -179,6 +181,7 @@ void TFOknoEdit1::zbudujWycene()
     SpeedButton7 = new QToolButton(okno_tab);
     SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
     SpeedButton7->setText(QStringLiteral("Kopiuj"));
+    setTextId(SpeedButton7, 84);
     SpeedButton7->setEnabled(static_cast<bool>(KopiujSkrzydloHook()));
     platform::connectGuarded(SpeedButton7, &QToolButton::clicked, this, &TFOknoEdit1::SpeedButton7Click);
     narzedzia->addWidget(SpeedButton7);
@@ -322,6 +325,12 @@ void TFOknoEdit1::zbudujWycene()
             wybierz_btnClick();
     });
     platform::connectGuarded(Cecha_DBG, &DataGrid::editFailed, this, [](const QString& tekst) { ShowError(tekst); });
+    // Enter takes what the cell holds at once: the line is written back to
+    // the sash or feature (a typed width applies without leaving the line).
+    platform::connectGuarded(Cecha_DBG, &DataGrid::enterPressed, this, [this] {
+        Cecha_DBG->commitEditor();
+        zapiszLinie();
+    });
     Cecha_DBG->drawCell = [this](QPainter& p, const QRect& r, int row, const QString& pole, int,
                                  const std::function<void()>& rysuj) {
         const QString f = pole.toLower();
@@ -430,6 +439,7 @@ void TFOknoEdit1::zbudujDodatki()
     SpeedButton1 = new QToolButton(dodatki_Tab);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("Kopiuj"));
+    setTextId(SpeedButton1, 84);
     platform::connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { bezpiecznie([this] { m_dodatki.Kopiuj(); }); });
     narzedzia->addWidget(SpeedButton1);
     narzedzia->addStretch(1);
@@ -860,7 +870,11 @@ void TFOknoEdit1::SpeedButton7Click()
     if (!hook) return;
     bezpiecznie([&] {
         m_ed.SprawdzWycene();
-        hook(m_dm, m_dm.Skrzydlo_IBQ.field(QStringLiteral("SKRZYDLO_ID")).asInteger());
+        {
+            TFCzekaj czekaj(this);
+            czekaj.show();
+            hook(m_dm, m_dm.Skrzydlo_IBQ.field(QStringLiteral("SKRZYDLO_ID")).asInteger());
+        }
         m_dm.Skrzydlo_IBQ.close();
         m_dm.Skrzydlo_IBQ.open();
         m_dm.Skrzydlo_IBQ.last();

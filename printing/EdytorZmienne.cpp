@@ -1,5 +1,7 @@
 #include "printing/EdytorZmienne.h"
 
+#include <QHash>
+
 namespace edytor {
 
 namespace {
@@ -87,6 +89,30 @@ const std::vector<Zmienna>& menuZmiennych()
 {
     static const std::vector<Zmienna> menu = zbuduj();
     return menu;
+}
+
+int tekstZmiennej(const QString& caption)
+{
+    static const QHash<QString, int> ids{
+        {QStringLiteral("Data"), 194}, {QStringLiteral("Handlowiec"), 196}, {QStringLiteral("Kurs waluty"), 8222},
+        {QStringLiteral("Waluta"), 37}, {QStringLiteral("Firma"), 55}, {QStringLiteral("Nazwa"), 56},
+        {QStringLiteral("Ulica"), 8223}, {QStringLiteral("ulica"), 8223}, {QStringLiteral("Kod i miejscowość"), 8224},
+        {QStringLiteral("NIP"), 61}, {QStringLiteral("Bank"), 8225}, {QStringLiteral("Klient"), 209},
+        {QStringLiteral("Kraj"), 398}, {QStringLiteral("Tel"), 59}, {QStringLiteral("Oferta"), 22},
+        {QStringLiteral("Numer"), 316}, {QStringLiteral("Data ważności"), 230}, {QStringLiteral("Adres budowy"), 450},
+        {QStringLiteral("wartość netto"), 227}, {QStringLiteral("wartość brutto"), 228},
+        {QStringLiteral("wartość brutto słownie"), 8226}, {QStringLiteral("Zamówienie"), 25},
+        {QStringLiteral("Termin realizacji"), 234}, {QStringLiteral("Sposób zapłaty"), 8227},
+        {QStringLiteral("Termin zapłaty"), 8228}, {QStringLiteral("Zaliczka"), 8229},
+        {QStringLiteral("Wartość zaliczki"), 8230}, {QStringLiteral("Sposób zapłaty zaliczki"), 8231},
+        {QStringLiteral("Termin zapłaty zaliczki"), 8232}, {QStringLiteral("Pozostaje do zapłaty"), 427},
+        {QStringLiteral("Zamówienie usług"), 29}, {QStringLiteral("Zlecenie"), 250}, {QStringLiteral("Producent"), 20},
+        {QStringLiteral("Faktura/Wz"), 8233}, {QStringLiteral("Dokument"), 15}, {QStringLiteral("Data sprzedaży"), 415},
+        {QStringLiteral("Miejscowość"), 383}, {QStringLiteral("Adres dostawy"), 517}, {QStringLiteral("Kurs"), 39},
+        {QStringLiteral("Wartość"), 249}, {QStringLiteral("Wartość słownie"), 8234},
+        {QStringLiteral("Sporządził"), 8235}, {QStringLiteral("Odebrał"), 9459}, {QStringLiteral("Uwagi"), 8236},
+    };
+    return ids.value(QString(caption).remove(QLatin1Char('&')), 0);
 }
 
 QStringList wylaczoneKategorie(TTypEdytor typ)

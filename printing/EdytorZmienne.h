@@ -35,6 +35,10 @@ struct Zmienna {
 // Zamówienie, Zamówienie usług, Zlecenie (with Producent) and Faktura/Wz.
 const std::vector<Zmienna>& menuZmiennych();
 
+// The text id of a caption of the "Zmienne" menu (an item or a submenu, with
+// or without its "&"); 0 for none.
+int tekstZmiennej(const QString& caption);
+
 // The categories a kind of text does not offer.
 QStringList wylaczoneKategorie(TTypEdytor typ);
 bool kategoriaDostepna(TTypEdytor typ, const QString& kategoria);

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "common/Translate.h"
+#include "common/TranslateForm.h"
 #include "platform/richtext/RichTextEdit.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
@@ -75,6 +76,7 @@ TFEdytor::TFEdytor(QWidget* owner) : QDialog(owner)
     utworzWydruk = [](QWidget* p) { return new TFDokPrint(p); };
     pokazPodglad = [](TFDokPrint& d) { d.exec(); };
     setupUi();
+    TranslateForm(this);
     SetTypEdytora(teOferta);
 }
 
@@ -90,9 +92,10 @@ void TFEdytor::setupUi()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto action = [this](const char* name, const QString& text, const QKeySequence& key = {}) {
+    auto action = [this](const char* name, const QString& text, int id, const QKeySequence& key = {}) {
         auto* a = new QAction(text, this);
         a->setObjectName(QString::fromLatin1(name));
+        setTextId(a, id);
         if (!key.isEmpty()) a->setShortcut(key);
         addAction(a);
         return a;
@@ -103,22 +106,24 @@ void TFEdytor::setupUi()
     layout->setMenuBar(MainMenu1);
 
     QMenu* plik = MainMenu1->addMenu(QStringLiteral("P&lik"));
-    Otworz_Action = action("Otworz_Action", QStringLiteral("&Otwórz"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    ZapiszJako_Action = action("ZapiszJako_Action", QStringLiteral("&Zapisz jako..."));
-    Podglad_Action = action("Podglad_Action", QStringLiteral("&Podgląd"));
+    setTextId(plik->menuAction(), 304);
+    Otworz_Action = action("Otworz_Action", QStringLiteral("&Otwórz"), 130, QKeySequence(Qt::CTRL | Qt::Key_O));
+    ZapiszJako_Action = action("ZapiszJako_Action", QStringLiteral("&Zapisz jako..."), 8201);
+    Podglad_Action = action("Podglad_Action", QStringLiteral("&Podgląd"), 205);
     Podglad_Action->setIcon(images.icon(platform::imgPreview));
-    Drukuj_Action = action("Drukuj_Action", QStringLiteral("&Drukuj"));
+    Drukuj_Action = action("Drukuj_Action", QStringLiteral("&Drukuj"), 9410);
     Drukuj_Action->setIcon(images.icon(platform::imgPrint));
     plik->addActions({Otworz_Action, ZapiszJako_Action, Podglad_Action, Drukuj_Action});
 
     QMenu* edycja = MainMenu1->addMenu(QStringLiteral("&Edycja"));
-    Cofnij_Action = action("Cofnij_Action", QStringLiteral("&Cofnij"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    setTextId(edycja->menuAction(), 81);
+    Cofnij_Action = action("Cofnij_Action", QStringLiteral("&Cofnij"), 138, QKeySequence(Qt::CTRL | Qt::Key_Z));
     Przywroc_Action =
-        action("Przywroc_Action", QStringLiteral("&Przywróć"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z));
-    Kopiuj_Action = action("Kopiuj_Action", QStringLiteral("&Kopiuj"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    Wklej_Action = action("Wklej_Action", QStringLiteral("&Wklej"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    Wytnij_Action = action("Wytnij_Action", QStringLiteral("W&ytnij"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    Usun_Action = action("Usun_Action", QStringLiteral("&Usuń"), QKeySequence(Qt::Key_Delete));
+        action("Przywroc_Action", QStringLiteral("&Przywróć"), 8202, QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Z));
+    Kopiuj_Action = action("Kopiuj_Action", QStringLiteral("&Kopiuj"), 84, QKeySequence(Qt::CTRL | Qt::Key_C));
+    Wklej_Action = action("Wklej_Action", QStringLiteral("&Wklej"), 313, QKeySequence(Qt::CTRL | Qt::Key_V));
+    Wytnij_Action = action("Wytnij_Action", QStringLiteral("W&ytnij"), 8203, QKeySequence(Qt::CTRL | Qt::Key_X));
+    Usun_Action = action("Usun_Action", QStringLiteral("&Usuń"), 80, QKeySequence(Qt::Key_Delete));
     edycja->addActions({Cofnij_Action, Przywroc_Action, Kopiuj_Action, Wklej_Action, Wytnij_Action, Usun_Action});
     // The editor handles these keys itself while it has the focus; the
     // shortcuts serve the menu and the other widgets of the window.
@@ -126,22 +131,25 @@ void TFEdytor::setupUi()
         a->setShortcutContext(Qt::WidgetShortcut);
 
     QMenu* wstaw = MainMenu1->addMenu(QStringLiteral("&Wstaw"));
-    Wzor_Action = action("Wzor_Action", QStringLiteral("&Wzór tekstu"));
-    Obraz_Action = action("Obraz_Action", QStringLiteral("&Obraz"));
+    setTextId(wstaw->menuAction(), 307);
+    Wzor_Action = action("Wzor_Action", QStringLiteral("&Wzór tekstu"), 8204);
+    Obraz_Action = action("Obraz_Action", QStringLiteral("&Obraz"), 8205);
     wstaw->addActions({Wzor_Action, Obraz_Action});
     QMenu* tabela = wstaw->addMenu(QStringLiteral("&Tabela"));
-    Tabela_Action = action("Tabela_Action", QStringLiteral("&Tabela"));
-    WierszNad_Action = action("WierszNad_Action", QStringLiteral("&Wstaw wiersz nad"));
-    WierszPod_Action = action("WierszPod_Action", QStringLiteral("W&staw wiersz pod"));
-    UsunWiersz_Action = action("UsunWiersz_Action", QStringLiteral("&Usuń wiersz"));
-    UsunKolumne_Action = action("UsunKolumne_Action", QStringLiteral("Usuń &kolumne"));
-    KolumnaPrawa_Action = action("KolumnaPrawa_Action", QStringLiteral("Wst&aw kolumne z prawej"));
-    KolumnaLewa_Action = action("KolumnaLewa_Action", QStringLiteral("Wstaw k&olumne z lewej"));
+    setTextId(tabela->menuAction(), 88);
+    Tabela_Action = action("Tabela_Action", QStringLiteral("&Tabela"), 88);
+    WierszNad_Action = action("WierszNad_Action", QStringLiteral("&Wstaw wiersz nad"), 8206);
+    WierszPod_Action = action("WierszPod_Action", QStringLiteral("W&staw wiersz pod"), 8207);
+    UsunWiersz_Action = action("UsunWiersz_Action", QStringLiteral("&Usuń wiersz"), 620);
+    UsunKolumne_Action = action("UsunKolumne_Action", QStringLiteral("Usuń &kolumne"), 622);
+    KolumnaPrawa_Action = action("KolumnaPrawa_Action", QStringLiteral("Wst&aw kolumne z prawej"), 8208);
+    KolumnaLewa_Action = action("KolumnaLewa_Action", QStringLiteral("Wstaw k&olumne z lewej"), 8209);
     tabela->addActions({Tabela_Action, WierszNad_Action, WierszPod_Action, UsunWiersz_Action, UsunKolumne_Action,
                         KolumnaPrawa_Action, KolumnaLewa_Action});
 
     Zmienne_Menu = MainMenu1->addMenu(QStringLiteral("&Zmienne"));
     Zmienne_Menu->setObjectName(QStringLiteral("Zmienne_Menu"));
+    setTextId(Zmienne_Menu->menuAction(), 8210);
     zbudujZmienne(Zmienne_Menu);
 
     // Tool bar.
@@ -153,34 +161,34 @@ void TFEdytor::setupUi()
 
     m_wyrownanie = new QActionGroup(this);
     m_wyrownanie->setExclusive(true);
-    auto toggle = [&](const char* name, const QString& text, int image) {
-        QAction* a = action(name, text);
+    auto toggle = [&](const char* name, const QString& text, int id, int image) {
+        QAction* a = action(name, text, id);
         a->setCheckable(true);
         a->setIcon(images.icon(image));
         return a;
     };
-    AlignLeft_Action = toggle("AlignLeft_Action", QStringLiteral("Do lewej"), platform::imgAlignLeft);
-    AlignCenter_Action = toggle("AlignCenter_Action", QStringLiteral("Wyśrodkuj"), platform::imgAlignCenter);
-    AlignRight_Action = toggle("AlignRight_Action", QStringLiteral("Do prawej"), platform::imgAlignRight);
-    AlignJustify_Action = toggle("AlignJustify_Action", QStringLiteral("Wyjustuj"), platform::imgAlignJustify);
+    AlignLeft_Action = toggle("AlignLeft_Action", QStringLiteral("Do lewej"), 8211, platform::imgAlignLeft);
+    AlignCenter_Action = toggle("AlignCenter_Action", QStringLiteral("Wyśrodkuj"), 8212, platform::imgAlignCenter);
+    AlignRight_Action = toggle("AlignRight_Action", QStringLiteral("Do prawej"), 8213, platform::imgAlignRight);
+    AlignJustify_Action = toggle("AlignJustify_Action", QStringLiteral("Wyjustuj"), 8214, platform::imgAlignJustify);
     for (QAction* a : {AlignLeft_Action, AlignCenter_Action, AlignRight_Action, AlignJustify_Action}) {
         m_wyrownanie->addAction(a);
         ToolBar1->addAction(a);
     }
     AlignLeft_Action->setChecked(true);
     ToolBar1->addSeparator();
-    Bold_Action = toggle("Bold_Action", QStringLiteral("Pogrubienie"), platform::imgBold);
-    Italic_Action = toggle("Italic_Action", QStringLiteral("Kursywa"), platform::imgItalic);
-    Underline_Action = toggle("Underline_Action", QStringLiteral("Podkreślenie"), platform::imgUnderline);
+    Bold_Action = toggle("Bold_Action", QStringLiteral("Pogrubienie"), 8215, platform::imgBold);
+    Italic_Action = toggle("Italic_Action", QStringLiteral("Kursywa"), 8216, platform::imgItalic);
+    Underline_Action = toggle("Underline_Action", QStringLiteral("Podkreślenie"), 8217, platform::imgUnderline);
     ToolBar1->addActions({Bold_Action, Italic_Action, Underline_Action});
     ToolBar1->addSeparator();
-    Kolor_Action = action("Kolor_Action", QStringLiteral("Kolor tekstu"));
+    Kolor_Action = action("Kolor_Action", QStringLiteral("Kolor tekstu"), 8218);
     Kolor_Action->setIcon(images.icon(platform::imgTextColor));
-    Tlo_Action = action("Tlo_Action", QStringLiteral("Kolor tła"));
+    Tlo_Action = action("Tlo_Action", QStringLiteral("Kolor tła"), 8219);
     Tlo_Action->setIcon(images.icon(platform::imgTextBackground));
-    WciecieMniej_Action = action("WciecieMniej_Action", QStringLiteral("Zmniejsz wcięcie"));
+    WciecieMniej_Action = action("WciecieMniej_Action", QStringLiteral("Zmniejsz wcięcie"), 8220);
     WciecieMniej_Action->setIcon(images.icon(platform::imgIndentLess));
-    WciecieWiecej_Action = action("WciecieWiecej_Action", QStringLiteral("Zwiększ wcięcie"));
+    WciecieWiecej_Action = action("WciecieWiecej_Action", QStringLiteral("Zwiększ wcięcie"), 8221);
     WciecieWiecej_Action->setIcon(images.icon(platform::imgIndentMore));
     ToolBar1->addActions({Kolor_Action, Tlo_Action});
     ToolBar1->addSeparator();
@@ -290,7 +298,10 @@ void TFEdytor::zbudujZmienne(QMenu* root)
         for (const QString& part : z.menu) {
             path += QLatin1Char('/') + part;
             auto it = menus.find(path);
-            if (it == menus.end()) it = menus.emplace(path, target->addMenu(part)).first;
+            if (it == menus.end()) {
+                it = menus.emplace(path, target->addMenu(part)).first;
+                setTextId(it->second->menuAction(), edytor::tekstZmiennej(part));
+            }
             target = it->second;
         }
         if (z.separator()) {
@@ -298,6 +309,7 @@ void TFEdytor::zbudujZmienne(QMenu* root)
             continue;
         }
         QAction* a = target->addAction(z.caption);
+        setTextId(a, edytor::tekstZmiennej(z.caption));
         const QString marker = z.znacznik;
         platform::connectGuarded(a, &QAction::triggered, this, [this, marker] {
             RichEdit->insertTextAtCaret(marker);

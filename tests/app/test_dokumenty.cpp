@@ -9,13 +9,17 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include <sys/stat.h>
 
 #include "common/Money.h"
+#include "common/Translate.h"
+#include "common/UDokIstnieje.h"
 #include "common/UKopiuj.h"
+#include "controls/KXCheckBoxIniFile.h"
 #include "controls/KXNumEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "documents/DokumentDM.h"
@@ -605,6 +609,23 @@ TEST_F(DokumentyTest, TheCustomersDocumentsOpenOnItsOffers)
     EXPECT_TRUE(steps.unexpected.isEmpty());
 }
 
+// "Pokaż tylko moje dokumenty" is read from the user INI whenever the browser
+// becomes active: a second browser (from the customer list) may have changed it.
+TEST_F(DokumentyTest, OnlyMyDocumentsIsReadAtEveryActivation)
+{
+    UserIni->writeBool("opcje", "moje_dok", false);
+    TFBazDok b(uslugi());
+    b.setTYPDOK(tdOferta);
+    b.OpenTables();
+    EXPECT_EQ(b.mojedok_cb->checkState(), Qt::Unchecked);
+    for (const bool moje : {true, false}) {
+        UserIni->writeBool("opcje", "moje_dok", moje);
+        QEvent aktywne(QEvent::WindowActivate);
+        QApplication::sendEvent(&b, &aktywne);
+        EXPECT_EQ(b.mojedok_cb->checkState(), moje ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
 TEST_F(DokumentyTest, ASalespersonCannotDeleteAnotherUsersDocument)
 {
     {
@@ -630,7 +651,8 @@ TEST_F(DokumentyTest, ASalespersonCannotDeleteAnotherUsersDocument)
 TEST_F(DokumentyTest, DroppedFilesAreCheckedBeforeTheyAreOpened)
 {
     QStringList otwarte;
-    DokumentHooks().otworzDokument = [&otwarte](const QString& plik, int, const std::function<bool(qint64, qint64)>&) {
+    DokumentHooks().otworzDokument = [&otwarte](QWidget*, const QString& plik, int,
+                                                const std::function<bool(qint64, qint64)>&) {
         otwarte << plik;
         return 0;
     };
@@ -705,6 +727,81 @@ TEST_F(DokumentyTest, HeldDownKeyDrawsTheSidePanelOnce)
     EXPECT_EQ(okno.Opis_Memo->toPlainText(), okno.dm().TekstPola(okno.dm().Okno_IBQ, "_opis"));
 }
 
+// The side panel lists each sash with its features and puts the line " = "
+// between two sashes; the add-ons follow the line " ".
+TEST_F(DokumentyTest, SidePanelSeparatesTheSashes)
+{
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 201;
+    okno.OpenTables();
+    ASSERT_TRUE(okno.dm().Okno_IBQ.locate("OKNO_ID", 302));
+    okno.OdswiezPodglad();
+    QList<QPair<QString, QString>> wiersze;
+    for (int r = 0; r < okno.CechyOkna_ve->rowCount(); ++r)
+        wiersze << qMakePair(okno.CechyOkna_ve->item(r, 0)->text(), okno.CechyOkna_ve->item(r, 1)->text());
+    QList<int> systemy;
+    for (int r = 0; r < wiersze.size(); ++r)
+        if (wiersze[r].first == Translate("?", 97)) systemy << r;
+    ASSERT_EQ(systemy.size(), 2);
+    EXPECT_EQ(systemy[0], 0);
+    EXPECT_EQ(wiersze[systemy[1] - 1], qMakePair(QString(" "), QString(" ")));
+    EXPECT_EQ(wiersze[systemy[1] + 1].first, "Typ");
+    int odstepy = 0;
+    for (const auto& w : wiersze) odstepy += w == qMakePair(QString(" "), QString(" "));
+    EXPECT_EQ(odstepy, 1);
+    EXPECT_TRUE(wiersze.contains(qMakePair(QString(" "), QString())));
+}
+
+// The margin column in green or red, except in a cell that is only selected
+// (the current row beyond the focused cell); the focused cell shows it too.
+TEST_F(DokumentyTest, MarginColourLeavesOnlySelectedCells)
+{
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 200;
+    okno.OpenTables();
+    okno.resize(2600, 700);
+    okno.show();
+    QApplication::setActiveWindow(&okno);
+    platform::DataGrid* g = okno.Okno_DBG;
+    ASSERT_GE(g->dataset()->recordCount(), 2);
+    g->setFocus();
+    g->dataset()->first();
+    g->setCurrentField("_nazwa");
+    QApplication::processEvents();
+    // Pixels of the margin's colours in the margin cell of a row.
+    auto kolorowe = [g](int row) {
+        const QImage obraz = g->grab().toImage();
+        const QRect r = g->cellRect(row, "_marza");
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = obraz.pixelColor(x, y);
+                n += (c.green() > c.red() + 60 && c.green() > c.blue() + 60) ||
+                     (c.red() > c.green() + 100 && c.red() > c.blue() + 100);
+            }
+        return n;
+    };
+    ASSERT_FALSE(g->cellRect(0, "_marza").isEmpty());
+    EXPECT_EQ(kolorowe(0), 0);   // the current row: only selected
+    EXPECT_GT(kolorowe(1), 0);
+    g->setCurrentField("_marza");
+    QApplication::processEvents();
+    ASSERT_TRUE(g->hasFocus());
+    EXPECT_GT(kolorowe(0), 0);   // the focused cell
+    EXPECT_GT(kolorowe(1), 0);
+
+    // The add-on and service menus end with the item "Wyceń", which does nothing.
+    for (platform::DataGrid* lista : {okno.Dodatek_DBG, okno.Usluga_DBG}) {
+        ASSERT_FALSE(lista->actions().isEmpty());
+        QAction* wycen = lista->actions().last();
+        EXPECT_EQ(wycen->text(), "Wyceń");
+        EXPECT_EQ(textId(wycen), 17);
+        EXPECT_TRUE(wycen->isEnabled());
+        wycen->trigger();
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
 // The program's record transfer behind the browser and the window: Kopiuj makes
 // a full copy with a new number, Zapisz and Otwórz carry a document through a
 // ".dok" file, and offer to order with an offer copy keeps the offer as well.
@@ -724,15 +821,29 @@ TEST_F(DokumentyTest, CopiesFilesAndTheOfferCopyGoThroughTheRecordTransfer)
     EXPECT_NE(kopia, 200);
     EXPECT_EQ(committed("select count(*) from okno where dokument_id = :D", {{"D", kopia}}).toInt(), okna);
 
-    // The file's number exists here: the question is answered with a new number.
-    int pytania = 0;
-    TKopiuj::setDefaultPytanie([&pytania](QObject*, const QString&) { ++pytania; return daNowy; });
+    // The file's number exists here: the question, over the browser and
+    // placed from it, is answered with a new number.
+    InstallDokIstniejeDialog();
+    b.setGeometry(200, 150, 900, 600);
+    b.show();
+    QWidget* wlasciciel = nullptr;
+    QPoint srodek;
+    ModalSteps kroki;
+    kroki.then<TFDokIstnieje>([&](TFDokIstnieje* d) {
+        wlasciciel = d->parentWidget();
+        srodek = d->frameGeometry().center();
+        d->nowy_btn->click();
+    });
     const QString plik = home.filePath("oferta.dok");
     DokumentHooks().zapiszDokument(200, plik);
     ASSERT_TRUE(QFile::exists(plik));
     b.OtworzPlik(plik);
     for (const auto& m : messages.messages) ADD_FAILURE() << m.text.toStdString();
-    EXPECT_EQ(pytania, 1);
+    EXPECT_TRUE(kroki.done());
+    EXPECT_EQ(wlasciciel, &b);
+    const QPoint oczekiwany = b.frameGeometry().center() - QPoint(0, 130);
+    EXPECT_LE((srodek - oczekiwany).manhattanLength(), 4) << srodek.x() << "," << srodek.y();
+    b.hide();
     EXPECT_EQ(committed("select count(*) from dokument where typ = 0").toInt(), oferty + 2);
 
     // KOPIA_OFERTY = 1 (the demo's setting): the offer becomes the order and a copy stays an offer.

@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QSet>
 #include <QTabWidget>
@@ -23,6 +25,7 @@
 #include <iostream>
 #include <map>
 
+#include "app/CennikStart.h"
 #include "app/DokumentyProgramu.h"
 #include "app/FakturyProgramu.h"
 #include "app/RysunkiStart.h"
@@ -46,6 +49,19 @@
 #include "printing/UEdytor.h"
 #include "printing/UOpcje.h"
 #include "printing/UPodsumowanie.h"
+#include "platform/ui/DataGrid.h"
+#include "pricelist/CennikDialogi.h"
+#include "pricelist/ImportDialogi.h"
+#include "pricelist/UCennik.h"
+#include "pricelist/UImportCen.h"
+#include "pricelist/UKopiujCechy.h"
+#include "pricelist/UPrzecena.h"
+#include "pricelist/URabatDealerski.h"
+#include "pricelist/UTabela1.h"
+#include "pricelist/UWybierzCeche.h"
+#include "pricelist/UWybierzWartosc.h"
+#include "pricelist/UZaznaczTab.h"
+#include "pricelist/Uscript.h"
 #include "support/FormTexts.h"
 #include "SignedInTest.h"
 
@@ -68,16 +84,16 @@ public:
     QStringList faults;
     QSet<QString> seen;
 
+    // The class without its namespace ("cennik::TFTypEdit" is "TFTypEdit").
+    static QString klasa(const QWidget* w) { return QString::fromLatin1(w->metaObject()->className()).section("::", -1); }
+
     void walk(QWidget* form)
     {
-        const QString cls = QString::fromLatin1(form->metaObject()->className());
+        const QString cls = klasa(form);
         seen << cls;
-        const bool polishIsFault = UiLanguageCode != QLatin1String("PL") && !kNotYetTranslated.contains(cls);
+        const bool polishIsFault = UiLanguageCode != QLatin1String("PL");
         for (const QString& f : MissingCaptions(form, polishIsFault)) faults << cls + ": " + f;
     }
-    // Forms whose built-in texts have no text ids yet: only "?" and empty
-    // captions are faults there.
-    const QStringList kNotYetTranslated{QStringLiteral("TFEdytor")};
 
 private:
     void poll()
@@ -98,7 +114,7 @@ private:
         QPointer<QWidget> target(w);
         QTimer::singleShot(0, this, [this, target] {
             if (!target) return;
-            const QString cls = QString::fromLatin1(target->metaObject()->className());
+            const QString cls = klasa(target);
             // Qt's own dialogs (file, print) are not the program's forms.
             if (cls.startsWith(QLatin1String("TF"))) walk(target);
             const auto step = inside.find(cls);
@@ -137,6 +153,7 @@ protected:
         InstalujDokumenty(*win, dm->uslugiDokumentu());
         InstallDokIstniejeDialog();
         InstalujFaktury(*win, dm->uslugiDokumentu());
+        InstallCennik(*win);
         PodlaczRysunki(win.get());
         win->onKlienci = [this](QWidget* owner) { PokazKlientow(owner, dm->IBDatabase1, false, false); };
         win->onUstawienia = [this](QWidget* owner) {
@@ -149,13 +166,55 @@ protected:
         win->enableActions();
         walker.inside["TFUstawienia"] = [](QWidget* f) { triggerAll(f, {"Producent_Btn", "Email_Btn", "Backup_Btn"}); };
         walker.inside["TFKlient"] = [](QWidget* f) { triggerAll(f, {"New_Action", "Szukaj_Action"}); };
-        walker.inside["TFBazDok"] = [](QWidget* f) { triggerAll(f, {"New_Action", "Szukaj_Action"}); };
+        walker.inside["TFBazDok"] = [this](QWidget* f) {
+            // Every tab's list, then its dialogs.
+            if (auto* tabs = f->findChild<QTabWidget*>("PageControl1")) {
+                const int bylo = tabs->currentIndex();
+                for (int i = 0; i < tabs->count(); ++i) {
+                    if (i == bylo) continue;
+                    tabs->setCurrentIndex(i);
+                    walker.walk(f);
+                }
+                tabs->setCurrentIndex(bylo);
+            }
+            triggerAll(f, {"New_Action", "Szukaj_Action"});
+        };
         walker.inside["TFBazRys"] = [](QWidget* f) { triggerAll(f, {"New_Action"}); };
         // A system chosen: the type chooser follows.
         walker.inside["TFWybierzSystem"] = [](QWidget* f) { static_cast<QDialog*>(f)->accept(); };
         walker.inside["TFOknoEdit1"] = [](QWidget* f) {
             triggerAll(f, {"wybierz_btn", "wybierzdodatek_btn", "Opis_SB", "rys_btn"});
         };
+        // The price-list window: on every tab, each list's editor, table,
+        // mark-down and dealer discount; the copy and import dialogs.
+        walker.inside["TFCennik"] = [](QWidget* w) {
+            auto* c = static_cast<TFCennik*>(w);
+            // The catalogue's names in the interface language, as its user reads them.
+            const int j = c->jezyk_cb->findText(UiLanguageCode);
+            if (j >= 0 && j != c->jezyk_cb->currentIndex()) {
+                c->jezyk_cb->setCurrentIndex(j);
+                emit c->jezyk_cb->activated(j);
+            }
+            for (QWidget* tab : {c->Okna_Tab, c->Dodatki_Tab, c->cechy_tab}) {
+                c->PageControl->setCurrentWidget(tab);
+                for (platform::DataGrid* g : tab->findChildren<platform::DataGrid*>()) {
+                    if (!g->isVisible() || !g->dataset() || g->dataset()->isEmpty()) continue;
+                    // The list becomes the active one as when the user clicks into it.
+                    QFocusEvent wejscie(QEvent::FocusIn, Qt::MouseFocusReason);
+                    QApplication::sendEvent(g, &wejscie);
+                    triggerAll(c, {"edycja_Action", "Nowy_Action", "Tab_Action", "Przecen_Action",
+                                   "rabatDealerski_Action"});
+                }
+            }
+            c->PageControl->setCurrentWidget(c->Okna_Tab);
+            QFocusEvent wejscie(QEvent::FocusIn, Qt::MouseFocusReason);
+            QApplication::sendEvent(c->System_DBG, &wejscie);
+            triggerAll(c, {"kopiujCechy_action", "kopiujOgraniczenia_Action", "wczytaj_Action"});
+        };
+        walker.inside["TFTypEdit"] = [](QWidget* f) { triggerAll(f, {"FCena_Btn", "Insert_Action", "Prop_Action"}); };
+        walker.inside["TFCenEdit"] = [](QWidget* f) { triggerAll(f, {"insert_Action"}); };
+        walker.inside["TFTabela1"] = [](QWidget* f) { triggerAll(f, {"Zaznacz_Action", "Przecen_Action", "Nowy1"}); };
+        walker.inside["TFFxEdit"] = [](QWidget* f) { triggerAll(f, {"Script1"}); };
         walker.inside["TFDokument"] = [](QWidget* f) {
             // The add-ons and services pages: their editor.
             if (auto* pages = f->findChild<QTabWidget*>("PageControl1")) {
@@ -199,6 +258,24 @@ const Opener kOpeners[] = {
     {"summary", [](auto&, auto&, ModalWalker& m, auto&) { TFPodsumowanie f(nullptr); m.walk(&f); }},
     {"print options", [](auto&, auto&, ModalWalker& m, auto&) { TFopcje f(nullptr, tdOferta, false); m.walk(&f); }},
     {"text editor", [](auto&, auto&, ModalWalker& m, auto&) { TFEdytor f(nullptr); m.walk(&f); }},
+    {"mark-down", [](auto&, auto&, ModalWalker& m, auto&) { TFPrzecena f(nullptr); m.walk(&f); }},
+    {"table marks", [](auto&, auto&, ModalWalker& m, auto&) { TFZaznacz f(nullptr); m.walk(&f); }},
+    {"scripts", [](auto&, auto&, ModalWalker& m, TFMainDM& dm) { TFscript f(dm.IBDatabase1); m.walk(&f); }},
+    {"feature chooser",
+     [](auto&, auto&, ModalWalker& m, TFMainDM& dm) {
+         cennik::TFWybierzCeche f(nullptr, dm.uslugiDokumentu());
+         m.walk(&f);
+     }},
+    {"feature value chooser",
+     [](auto&, auto&, ModalWalker& m, TFMainDM& dm) {
+         cennik::TFWybierzWartosc f(nullptr, dm.uslugiDokumentu());
+         m.walk(&f);
+     }},
+    {"price import", [](auto&, auto&, ModalWalker& m, TFMainDM& dm) { TFImportCen f(dm.IBDatabase1, nullptr); m.walk(&f); }},
+    {"price list",
+     [](auto&, TFMainZorva500& w, auto&, auto&) {
+         if (w.cennik_action->isEnabled()) w.cennik_action->trigger();
+     }},
     {"launcher actions",
      [](auto&, TFMainZorva500& w, auto&, auto&) {
          for (QAction* a : {w.Klient_action, w.oferty_Action, w.zam_action, w.Faktura_Action, w.rys_action,
@@ -220,7 +297,9 @@ const char* const kExpected[] = {
     "TFskrzydlo", "TFPodsumowanie", "TFopcje", "TFEdytor", "TFKlient", "TFKlientEdit", "TFBazDok", "TFUstawienia",
     "TFEmailSets", "TFBackup", "TFBazRys", "TFDokument", "TFOknoEdit1", "TFDokDodatek", "TFDokPrint", "TFDokRabat",
     "TFFaktura", "TFRabat", "TFVat", "TFWaluta", "TFZmiana1", "TFOfertaEdit", "TFOpis", "TFWybierz1", "TFWybierzSystem",
-    "TFrys", "TFRysEdit",
+    "TFrys", "TFRysEdit", "TFCennik", "TFSysEdit", "TFTypEdit", "TFgrupaEdit", "TFCenEdit", "TFCechaEdit",
+    "TFTabela1", "TFFxEdit", "TFscript", "TFPrzecena", "TFZaznacz", "TFRabatDealerski", "TFKopiujCechy",
+    "TFImportCen", "TFWybierzCeche", "TFWybierzWartosc", "TFTypCechaEdit",
 };
 
 }  // namespace

@@ -40,12 +40,15 @@ protected:
 
 TEST_F(DodatekEdycjaTest, ItemChoiceSetsUnitVatAndSizeFromItsTable)
 {
-    struct Case { const char* item; int tab; bool domyslnyVat; int szer, wys; double vat; bool panel; const char* etykieta; };
-    for (const Case& c : {Case{"MOSK_RAM", 1, false, 600, 600, 8, true, "[600 - 1500]"},
-                          Case{"SZ_4164", 0, false, 0, 0, 8, false, "[0 - 0]"},
-                          Case{"MOSK_RAM", 1, true, 600, 600, 23, true, "[600 - 1500]"}}) {
-        SCOPED_TRACE(c.item);
-        UserIni->writeBool("opcje", "wycena_domyslny_vat", c.domyslnyVat);
+    // domyslnyVat -1: the key is missing (the item's VAT is taken).
+    struct Case { const char* item; int tab; int domyslnyVat; int szer, wys; double vat; bool panel; const char* etykieta; };
+    for (const Case& c : {Case{"MOSK_RAM", 1, 0, 600, 600, 8, true, "[600 - 1500]"},
+                          Case{"SZ_4164", 0, 0, 0, 0, 8, false, "[0 - 0]"},
+                          Case{"MOSK_RAM", 1, 1, 600, 600, 23, true, "[600 - 1500]"},
+                          Case{"MOSK_RAM", 1, -1, 600, 600, 8, true, "[600 - 1500]"}}) {
+        SCOPED_TRACE(testing::Message() << c.item << " " << c.domyslnyVat);
+        if (c.domyslnyVat < 0) UserIni->deleteKey("opcje", "wycena_domyslny_vat");
+        else UserIni->writeBool("opcje", "wycena_domyslny_vat", c.domyslnyVat == 1);
         TDodatekEdycja e(*dm, d());
         d().append();
         EXPECT_EQ(e.UstawAkcje(aInsert), Currency());

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "common/Common.h"
+#include "common/Translate.h"
 #include "controls/KXNumEdit.h"
 #include "documents/DokumentDM.h"
 #include "documents/UDokDodatek.h"
@@ -71,6 +74,21 @@ TEST_F(DokDodatekFormTest, NewAddOnAndServiceChosenPricedAndConfirmed)
         EXPECT_GT(db->queryValue("select cast(max(cena) as double precision) from dodatek where dokument_id = 200 "
                                  "and typ = :T and cennik_symbol = :S", p).toDouble(), 0.0);
     }
+}
+
+TEST_F(DokDodatekFormTest, PriceLabelsTakeTheirTextIds)
+{
+    // "Cena netto" and "Cena z marżą" both read text 225 of the language file.
+    EdytujDodatek(nullptr, *dm, false, true, QString(), [&](TFDokDodatek& f) {
+        for (QWidget* pole : {static_cast<QWidget*>(f.Cena_edit), static_cast<QWidget*>(f.DBEdit3)}) {
+            auto* form = qobject_cast<QFormLayout*>(pole->parentWidget()->layout());
+            ASSERT_NE(form, nullptr);
+            auto* etykieta = qobject_cast<QLabel*>(form->labelForField(pole));
+            ASSERT_NE(etykieta, nullptr) << pole->objectName().toStdString();
+            EXPECT_EQ(textId(etykieta), 225) << etykieta->text().toStdString();
+        }
+        QTimer::singleShot(0, &f, [&f] { QTest::mouseClick(f.Anuluj_btn, Qt::LeftButton); });
+    });
 }
 
 TEST_F(DokDodatekFormTest, CancelLeavesTheDocumentAsItWas)

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,7 @@
 
 #include "common/Common.h"
 #include "documents/KlientLogika.h"
+#include "documents/UDokumentContext.h"
 #include "documents/UFrameRabat.h"
 #include "documents/UKlient.h"
 #include "documents/UKlientEdit.h"
@@ -405,6 +407,74 @@ TEST_F(KlientForm, InsertAndF2OpenTheEditor)
         EXPECT_EQ(f.Klient_IBQ.state(), zdb::Dataset::State::Browse);   // cancelled
         QTest::keyClick(f.Klient_DBG, Qt::Key_F2);
         EXPECT_EQ(called, 2);
+    });
+}
+
+// The names of the customer's discount rows are those of the document
+// language the program has chosen, not those of the default language.
+TEST_F(KlientForm, DiscountNamesAreInTheCurrentDocumentLanguage)
+{
+    TDokumentMainServices uslugi(*db);
+    struct Case { const char* jezyk; const char* nazwa; };
+    for (const Case& c : {Case{"EN", "Regular customer discount"}, Case{"DE", "Stammkundenrabatt"},
+                          Case{"PL", "Rabat dla stałego klienta"}}) {
+        SCOPED_TRACE(c.jezyk);
+        ASSERT_TRUE(uslugi.Jezyk_IBQ().locate("JEZYK", c.jezyk));
+        show(false, false, [&](TFKlient& f) {
+            f.Uslugi = &uslugi;
+            ASSERT_GE(row(f, 101), 0);
+            f.Klient_IBQ.setRecNo(row(f, 101));
+            QString nazwa;
+            gdyEdytor([&](TFKlientEdit& e) {
+                ASSERT_TRUE(e.RabatAlu_IBQ.locate("RABAT_ID", 122));
+                nazwa = e.RabatAlu_IBQ.field("_nazwa").asString();
+            });
+            f.Edit_Action->trigger();
+            EXPECT_EQ(nazwa, QString::fromUtf8(c.nazwa));
+        });
+    }
+}
+
+// The export says which rows it writes before it asks for a file, and a name
+// typed without an extension gets ".csv".
+TEST_F(KlientForm, CsvSaysWhichRowsAndAddsItsExtension)
+{
+    int zapytano = 0;
+    show(false, false, [&](TFKlient& f) {
+        f.plikCsv = [&](QWidget*) { ++zapytano; return dir.filePath("lista"); };
+        f.Klient_DBG->setMarked(row(f, 101), true);
+        f.Klient_DBG->setMarked(row(f, 100), true);
+        messages.answers = {platform::MessageAnswer::Cancel};
+        f.Zapisz_Action->trigger();
+        ASSERT_EQ(messages.questions.size(), 1u);
+        EXPECT_EQ(messages.questions[0].text, "Do pliku CSV zostaną zapisane tylko zaznaczone wiersze listy: 2.");
+        EXPECT_EQ(zapytano, 0);
+        f.Zapisz_Action->trigger();
+        EXPECT_EQ(zapytano, 1);
+    });
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("lista")));
+    QFile plik(dir.filePath("lista.csv"));
+    ASSERT_TRUE(plik.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plik.readAll().count("\r\n"), 3);
+}
+
+// The count under the list follows a customer added with the editor.
+TEST_F(KlientForm, CountUnderTheListFollowsAnInsert)
+{
+    show(false, false, [&](TFKlient& f) {
+        const int przed = f.Klient_IBQ.recordCount();
+        EXPECT_EQ(f.StatusBar1->currentMessage(), QString::number(przed));
+        f.edytorKlienta = [](TFKlient& l) {
+            l.Klient_IBQ.field("NAZWA").setString("Nowy");
+            l.Klient_IBQ.field("ADRES").setString("ul. Krotka 1");
+            l.Klient_IBQ.field("MIASTO").setString("Kalisz");
+            l.Klient_IBQ.post();
+            return true;
+        };
+        f.New_Action->trigger();
+        EXPECT_EQ(f.Klient_IBQ.recordCount(), przed + 1);
+        EXPECT_EQ(f.StatusBar1->currentMessage(), QString::number(przed + 1));
     });
 }
 

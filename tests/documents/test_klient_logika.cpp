@@ -132,6 +132,16 @@ TEST(KlientLogika, CsvReadsBackThroughPythonsCsvModule)
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), expected);
 }
 
+TEST(KlientLogika, CsvFileNameGetsItsExtensionWhenItHasNone)
+{
+    struct Case { const char* wybrany; const char* plik; };
+    for (const Case& c : {Case{"/tmp/lista", "/tmp/lista.csv"}, Case{"/tmp/lista.", "/tmp/lista.csv"},
+                          Case{"/tmp/lista.csv", "/tmp/lista.csv"}, Case{"/tmp/lista.txt", "/tmp/lista.txt"},
+                          Case{"/tmp/a.b/lista", "/tmp/a.b/lista.csv"}, Case{"/tmp/.csv", "/tmp/.csv.csv"},
+                          Case{"", ""}})
+        EXPECT_EQ(plikCsv(c.wybrany), c.plik) << c.wybrany;
+}
+
 TEST(KlientLogika, SearchAndDeleteOnTheDemoCustomers)
 {
     testing_support::TestDatabase copy;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "common/Common.h"
+#include "common/UCzekaj.h"
 #include "documents/DokumentDM.h"
 #include "documents/UOknoEdit1.h"
 #include "documents/UWybierzSystem.h"
@@ -90,16 +91,19 @@ TEST_F(OknoEdit1FormTest, NewPositionChosenTypedPricedAndConfirmed)
             EXPECT_GT(f.cecha_cds.recordCount(), 4);
             EXPECT_EQ(f.cecha_cds.field("lp").asInteger(), 3);   // the width line
 
-            // A typed width, taken when the line is left.
+            // A typed width applies at Enter, before the line is left.
             f.Cecha_DBG->setCurrentField("wartosc_cechy");
             QTest::keyClick(f.Cecha_DBG, Qt::Key_1);
             QWidget* edytor = f.Cecha_DBG->cellEditor();
             ASSERT_NE(edytor, nullptr);
             QTest::keyClicks(edytor, "4x0.0");   // only digits are taken on a size line
             QTest::keyClick(edytor, Qt::Key_Return);
-            QApplication::processEvents();   // the delegate commits queued
-            f.Cecha_DBG->nextRow();
             EXPECT_EQ(dm->Skrzydlo_IBQ.field("SZER").asInteger(), 1400);
+            EXPECT_FALSE(f.cecha_cds.isEditing());
+            EXPECT_EQ(f.cecha_cds.field("lp").asInteger(), 3);
+            QApplication::processEvents();
+            EXPECT_EQ(dm->Skrzydlo_IBQ.field("SZER").asInteger(), 1400);
+            f.Cecha_DBG->nextRow();
 
             // An item of the first unlocked feature.
             for (int lp = 5; lp <= f.cecha_cds.recordCount(); ++lp) {
@@ -332,7 +336,20 @@ TEST_F(OknoEdit1FormTest, CopiedSashJoinsTheWindowAndCancelTakesItBack)
         QTimer::singleShot(0, &f, [&] {
             QApplication::setActiveWindow(&f);
             ASSERT_TRUE(f.SpeedButton7->isEnabled());
+            // The wait window stands while the sash is copied.
+            auto& hook = TFOknoEdit1::KopiujSkrzydloHook();
+            const auto kopiuj = hook;
+            bool czekano = false;
+            hook = [&](TFDokumentDM& d, int id) {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    czekano |= qobject_cast<TFCzekaj*>(w) && w->isVisible();
+                kopiuj(d, id);
+            };
             f.SpeedButton7->click();
+            hook = kopiuj;
+            EXPECT_TRUE(czekano);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<TFCzekaj*>(w) && w->isVisible());
             poKopii = ile();
             for (const auto& m : messages.messages) ADD_FAILURE() << m.text.toStdString();
             f.Anuluj_Btn->click();

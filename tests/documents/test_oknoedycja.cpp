@@ -168,7 +168,8 @@ TEST_F(OknoEdycjaTest, OkSequenceSetsVatAndCustomerDiscountAndAsksAboutPricing)
 {
     struct Case {
         const char* name;
-        bool domyslnyVat, nowe, bezPytania;
+        int domyslnyVat;   // -1: the key is missing
+        bool nowe, bezPytania;
         int systyp;
         std::vector<MessageAnswer> odpowiedzi;   // 278 (pricing), then 550 (discount)
         double vatPo;
@@ -182,10 +183,12 @@ TEST_F(OknoEdycjaTest, OkSequenceSetsVatAndCustomerDiscountAndAsksAboutPricing)
         {"discount without asking", true, true, true, 0, {MessageAnswer::No}, 8, false, true, false},
         {"an existing position is never asked", false, false, false, 0, {MessageAnswer::No}, 23, false, false, false},
         {"no customer discounts for wood", false, true, false, 2, {MessageAnswer::No}, 23, false, false, false},
+        {"without the key the VAT of the system", -1, false, false, 0, {MessageAnswer::No}, 23, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        opcja("wycena_domyslny_vat", c.domyslnyVat);
+        if (c.domyslnyVat < 0) UserIni->deleteKey("opcje", "wycena_domyslny_vat");
+        else opcja("wycena_domyslny_vat", c.domyslnyVat == 1);
         opcja("rabat_klienta_bez_pytania", c.bezPytania);
         opcja("rysunek_bez_pytania", true);
         doOkna(300);

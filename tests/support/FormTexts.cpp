@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
 #include <QWidget>
 
 namespace testing_support {
@@ -74,7 +76,11 @@ public:
             for (int i = 0; i < tabs->count(); ++i)
                 if (tabs->isTabVisible(i)) check(tabs->widget(i), QStringLiteral("tab"), tabs->tabText(i), true);
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-            auto* table = view->findChild<QHeaderView*>();
+            // The column titles' header (not the row header a table view also has).
+            QHeaderView* table = nullptr;
+            if (auto* tv = qobject_cast<QTableView*>(view)) table = tv->horizontalHeader();
+            else if (auto* tree = qobject_cast<QTreeView*>(view)) table = tree->header();
+            else table = view->findChild<QHeaderView*>();
             if (view->model() && table) {
                 const QStringList ids = view->property("columnTextIds").toStringList();
                 for (int c = 0; c < view->model()->columnCount(); ++c) {
