@@ -7,6 +7,7 @@
 #include "pricelist/EdytoryKatalogu.h"
 #include "pricelist/ImportDialogi.h"
 #include "pricelist/UCennik.h"
+#include "pricelist/UImportCen.h"
 
 void InstallCennik(TFMainZorva500& launcher)
 {
@@ -30,5 +31,15 @@ void InstallCennik(TFMainZorva500& launcher)
         cennik::InstallImportDialogs(dm->IBDatabase1, [dm] { return dm->WybranyJezyk(); });
     }
     launcher.onCennik = [](QWidget* owner) { PokazCennik(owner); };
+    // The update link imports the package it downloaded; the version label
+    // follows at once.
+    TFMainZorva500* l = &launcher;
+    launcher.importCennikHook = [l](QWidget* owner, const QString& file) {
+        l->stopUpdateCheck();
+        if (!FMainDM) return;
+        cennik::PokazImportCen(FMainDM->IBDatabase1, owner, file);
+        FMainDM->Ustawienia_IBQ.reopen();
+        l->refreshCennikLabel();
+    };
     launcher.enableActions();
 }
