@@ -16,7 +16,9 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <malloc.h>
+#include <sys/resource.h>
 
+#include "common/ZlibData.h"
 #include "pricelist/ImportCsvLogika.h"
 #include "pricelist/PakietCen.h"
 #include "pricelist/UImportCen.h"
@@ -99,6 +101,15 @@ double stertaMb()
     return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
+// CPU time of the whole process (every thread, the engine's included), in ms:
+// unlike the wall time, it does not grow with the load of the machine.
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
 // Sets the peak (VmHWM) back to what is resident now.
 void zerujSzczyt()
 {
@@ -116,8 +127,9 @@ void BM_ImportCen(benchmark::State& state)
     // imports reuse memory the first one freed but the allocator kept, so the
     // heap in use is counted too.
     // The heap the import adds is sampled on every tick of the timer below.
-    double baza = 0, pierwszy = -1, dodany = 0, pozostaje = 0, sterta = 0;
+    double baza = 0, pierwszy = -1, dodany = 0, pozostaje = 0, sterta = 0, cpu = 0;
     for (auto _ : state) {
+        const double cpuPrzed = cpuMs();
         state.PauseTiming();
         malloc_trim(0);
         baza = pamiecMb("VmRSS");
@@ -142,6 +154,7 @@ void BM_ImportCen(benchmark::State& state)
         tik.start(10);
         const int r = okno.importuj(f.plik);
         state.PauseTiming();
+        cpu += cpuMs() - cpuPrzed;
         const double szczyt = pamiecMb("VmHWM") - baza;
         if (pierwszy < 0) pierwszy = szczyt;
         else dodany = std::max(dodany, szczyt);
@@ -164,9 +177,28 @@ void BM_ImportCen(benchmark::State& state)
     state.counters["heap_x_inflated"] = sterta / pakiet;
     state.counters["engine_cache_mb"] = f.cacheMb;
     state.counters["peak_rss_mb"] = pamiecMb("VmHWM");
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
     state.SetLabel("50,000 item rows");
 }
 BENCHMARK(BM_ImportCen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One reading pass over the 50,000-row package, without a database: the
+// import makes two (a check, then the writing).
+void BM_CzytajPakiet(benchmark::State& state)
+{
+    Fixture& f = zbench::once<Fixture>();
+    const QByteArray dane = LoadZlibData(f.plik);
+    for (auto _ : state) {
+        qint64 n = 0;
+        cennik::CzytajPakiet(dane, [&n](cennik::PakietKrok&& k) {
+            n += k.wartosci.size();
+            return true;
+        });
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetLabel("50,000 item rows");
+}
+BENCHMARK(BM_CzytajPakiet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ImportCsv(benchmark::State& state)
 {

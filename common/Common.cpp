@@ -178,6 +178,8 @@ QByteArray LoadZlibData(const QString& fileName, qint64 maxSize)
     inflateEnd(&zs);
     // Anything after the end of the stream is not part of the package.
     if (rc != Z_STREAM_END || trailing) throw corrupt();
+    // The buffer grew in steps; what it holds is all it keeps.
+    out.squeeze();
     return out;
 }
 
