@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QToolButton>
 #include <QMutex>
 #include <QProgressBar>
 #include <QTcpServer>
@@ -26,6 +28,7 @@
 #include "pricelist/CennikHooks.h"
 #include "pricelist/CennikUslugi.h"
 #include "pricelist/PakietCen.h"
+#include "pricelist/UCennik.h"
 #include "pricelist/UImportCen.h"
 #include "SignedInTest.h"
 
@@ -121,6 +124,7 @@ class CennikAktualizacjaTest : public testing_support::SignedInTest {
 protected:
     void TearDown() override
     {
+        TFCennikHook = nullptr;
         cennik::cennikDialogs() = {};
         cennik::uslugiCennika() = {};
         SignedInTest::TearDown();
@@ -139,6 +143,14 @@ protected:
         }
         return out.join(',');
     }
+    void ustawWersje()
+    {
+        dm->Ustawienia_IBQ.edit();
+        dm->Ustawienia_IBQ.field("CENNIK_OPIS").setString("Okna");
+        dm->Ustawienia_IBQ.field("CENNIK_V").setString("12");
+        dm->Ustawienia_IBQ.post();
+        dm->Ustawienia_IBT.commitRetaining();
+    }
     QTemporaryDir pobrane;
 };
 
@@ -154,10 +166,8 @@ TEST_F(CennikAktualizacjaTest, LinkDownloadsAndImportsThePackageFromTheServer)
     UserIni->writeInteger("opcje", "aktualizacja_cennika", 1);
     dm->Ustawienia_IBQ.edit();
     dm->Ustawienia_IBQ.field("CENNIK_URL").setString(serwer.url("/cennik.ver"));
-    dm->Ustawienia_IBQ.field("CENNIK_OPIS").setString("Okna");
-    dm->Ustawienia_IBQ.field("CENNIK_V").setString("12");
     dm->Ustawienia_IBQ.post();
-    dm->Ustawienia_IBT.commitRetaining();
+    ustawWersje();
 
     win = std::make_unique<TFMainZorva500>();
     InstallCennik(*win);
@@ -203,5 +213,37 @@ TEST_F(CennikAktualizacjaTest, LinkDownloadsAndImportsThePackageFromTheServer)
                     "where c.cennik_symbol starting with 'NS' order by 1")
                   .toStdString(),
               "NS1:G_SZYBY:10.50:Szyba nowa 1,NS2:G_SZYBY:21.00:Szyba nowa 2,NS3:G_SZYBY:31.50:Szyba nowa 3");
+    EXPECT_EQ(win->cennik_Label->text().toStdString(), "Cennik Okna 2027/v13");
+}
+
+// The same package through the price-list window's Import: the window's title
+// and, once it is closed, the launcher show the new version.
+TEST_F(CennikAktualizacjaTest, PackageImportedFromTheWindowShowsItsVersion)
+{
+    const QString plik = pobrane.filePath("CENNIK_13.CEN");
+    {
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pakiet());
+    }
+    ustawWersje();
+    win = std::make_unique<TFMainZorva500>();
+    InstallCennik(*win);
+    QString przed, po;
+    TFCennikHook = [&](TFCennik& c) {
+        c.plikImportu = [&](QWidget*) { return plik; };
+        QTimer::singleShot(0, &c, [&] {
+            przed = c.title_Label->text();
+            c.import_sb->click();
+            po = c.title_Label->text();
+            c.reject();
+        });
+    };
+    win->cennik_action->trigger();
+    EXPECT_EQ(przed.toStdString(), "Cennik Okna/v12");
+    EXPECT_EQ(po.toStdString(), "Cennik Okna 2027/v13");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text.toStdString(), "Import cennika zakończony.");
+    EXPECT_EQ(zBazy("select count(*) from cennik where cennik_symbol starting with 'NS'").toStdString(), "3");
     EXPECT_EQ(win->cennik_Label->text().toStdString(), "Cennik Okna 2027/v13");
 }
