@@ -1,12 +1,16 @@
 #include "app/CennikStart.h"
 
+#include <QFileInfo>
+
 #include "app/MainDM.h"
 #include "app/UMainZorva500.h"
 #include "pricelist/CennikDialogi.h"
+#include "pricelist/CennikHooks.h"
 #include "pricelist/CennikUslugi.h"
 #include "pricelist/EdytoryKatalogu.h"
 #include "pricelist/ImportDialogi.h"
 #include "pricelist/UCennik.h"
+#include "pricelist/UImportCen.h"
 
 void InstallCennik(TFMainZorva500& launcher)
 {
@@ -28,7 +32,29 @@ void InstallCennik(TFMainZorva500& launcher)
         cennik::InstallCatalogueEditors(dm->uslugiDokumentu());
         cennik::InstallCennikDialogs(dm->IBDatabase1, [dm] { return dm->WybranyJezyk(); });
         cennik::InstallImportDialogs(dm->IBDatabase1, [dm] { return dm->WybranyJezyk(); });
+        // A package imported from the window stops the update check first
+        // and its version is read again at once; a names file does neither.
+        auto& dlg = cennik::cennikDialogs();
+        if (auto importuj = dlg.importuj) {
+            TFMainZorva500* l = &launcher;
+            dlg.importuj = [l, dm, importuj](QWidget* owner, const QString& file) {
+                const bool pakiet = QFileInfo(file).suffix().compare(QLatin1String("cen"), Qt::CaseInsensitive) == 0;
+                if (pakiet) l->stopUpdateCheck();
+                importuj(owner, file);
+                if (pakiet) dm->Ustawienia_IBQ.reopen();
+            };
+        }
     }
     launcher.onCennik = [](QWidget* owner) { PokazCennik(owner); };
+    // The update link imports the package it downloaded; the version label
+    // follows at once.
+    TFMainZorva500* l = &launcher;
+    launcher.importCennikHook = [l](QWidget* owner, const QString& file) {
+        l->stopUpdateCheck();
+        if (!FMainDM) return;
+        cennik::PokazImportCen(FMainDM->IBDatabase1, owner, file);
+        FMainDM->Ustawienia_IBQ.reopen();
+        l->refreshCennikLabel();
+    };
     launcher.enableActions();
 }

@@ -3,7 +3,8 @@
 //   BM_ImportCen: a package of 50,000 item rows through the offscreen import
 //   window (worker thread, progress, commit). Counters: the longest gap
 //   between progress repaints and between ticks of a 10 ms timer on the
-//   window's thread (an event-loop stall), and the peak resident memory.
+//   window's thread (an event-loop stall), and the memory the import adds
+//   over what is resident before it starts, against the inflated package.
 //   BM_ImportCsv: 20,000 ';' lines into one sub-group, committed.
 // The rows are deleted (outside the timing) after each run.
 
@@ -14,7 +15,10 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QTimer>
+#include <malloc.h>
+#include <sys/resource.h>
 
+#include "common/ZlibData.h"
 #include "pricelist/ImportCsvLogika.h"
 #include "pricelist/PakietCen.h"
 #include "pricelist/UImportCen.h"
@@ -53,7 +57,25 @@ struct Fixture : zbench::DemoDatabase {
         f.open(QIODevice::WriteOnly);
         f.write(cennik::ZapiszPakietCen(p));
         db.defaultTransaction().commit();
+        // The engine's page cache, which the first import fills.
+        cacheMb = db.queryValue(QStringLiteral("select mon$page_buffers * mon$page_size from mon$database")).toDouble() /
+                  (1024.0 * 1024.0);
+        db.defaultTransaction().commit();
+        // The import window once on a one-row package, so the measured runs
+        // find Qt's first-use costs of a dialog paid.
+        cennik::Pakiet maly;
+        maly.kroki.push_back(p.kroki[0]);
+        maly.kroki.push_back(p.kroki[1]);
+        const QString m = dir.filePath(QStringLiteral("maly.cen"));
+        QFile mf(m);
+        mf.open(QIODevice::WriteOnly);
+        mf.write(cennik::ZapiszPakietCen(maly));
+        mf.close();
+        TFImportCen okno(db, nullptr);
+        okno.importuj(m);
+        sprzataj();
     }
+    double cacheMb = 0;
     void sprzataj()
     {
         db.executeSql(QStringLiteral("delete from cennik where cennik_symbol starting with 'BN'"));
@@ -61,20 +83,59 @@ struct Fixture : zbench::DemoDatabase {
     }
 };
 
-double szczytPamieciMb()
+// A line of /proc/self/status ("VmRSS", "VmHWM") in MB.
+double pamiecMb(const char* klucz)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray k = QByteArray(klucz) + ':';
     for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (l.startsWith(k)) return l.mid(k.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+// Heap in use (every arena, mapped blocks included), in MB.
+double stertaMb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// CPU time of the whole process (every thread, the engine's included), in ms:
+// unlike the wall time, it does not grow with the load of the machine.
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+// Sets the peak (VmHWM) back to what is resident now.
+void zerujSzczyt()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 void BM_ImportCen(benchmark::State& state)
 {
     Fixture& f = zbench::once<Fixture>();
     qint64 maxPostep = 0, maxPrzestoj = 0;
+    // Memory the import adds: its peak over what was resident just before it
+    // (Qt, the engine and the demo catalogue), the first import apart (it also
+    // fills the engine's page cache, which stays for the next ones); later
+    // imports reuse memory the first one freed but the allocator kept, so the
+    // heap in use is counted too.
+    // The heap the import adds is sampled on every tick of the timer below.
+    double baza = 0, pierwszy = -1, dodany = 0, pozostaje = 0, sterta = 0, cpu = 0;
     for (auto _ : state) {
+        const double cpuPrzed = cpuMs();
+        state.PauseTiming();
+        malloc_trim(0);
+        baza = pamiecMb("VmRSS");
+        const double stertaPrzed = stertaMb();
+        zerujSzczyt();
+        state.ResumeTiming();
         TFImportCen okno(f.db, nullptr);
         QElapsedTimer zegar, postep;
         zegar.start();
@@ -85,6 +146,7 @@ void BM_ImportCen(benchmark::State& state)
             const qint64 t = zegar.elapsed();
             if (ostatniTik) maxPrzestoj = std::max(maxPrzestoj, t - ostatniTik);
             ostatniTik = t;
+            sterta = std::max(sterta, stertaMb() - stertaPrzed);
         });
         QObject::connect(okno.Progress, &QProgressBar::valueChanged, [&] {
             maxPostep = std::max(maxPostep, postep.restart());
@@ -92,17 +154,51 @@ void BM_ImportCen(benchmark::State& state)
         tik.start(10);
         const int r = okno.importuj(f.plik);
         state.PauseTiming();
+        cpu += cpuMs() - cpuPrzed;
+        const double szczyt = pamiecMb("VmHWM") - baza;
+        if (pierwszy < 0) pierwszy = szczyt;
+        else dodany = std::max(dodany, szczyt);
+        malloc_trim(0);
+        pozostaje = std::max(pozostaje, pamiecMb("VmRSS") - baza);
         if (r != QDialog::Accepted) state.SkipWithError("import failed");
         f.sprzataj();
         state.ResumeTiming();
     }
+    const double pakiet = double(f.rozmiar) / (1024.0 * 1024.0);
     state.counters["max_progress_gap_ms"] = double(maxPostep);
     state.counters["max_stall_ms"] = double(maxPrzestoj);
-    state.counters["peak_rss_mb"] = szczytPamieciMb();
-    state.counters["inflated_mb"] = double(f.rozmiar) / (1024.0 * 1024.0);
+    state.counters["baseline_rss_mb"] = baza;
+    state.counters["inflated_mb"] = pakiet;
+    state.counters["added_first_mb"] = pierwszy;
+    state.counters["added_peak_mb"] = dodany;
+    state.counters["added_x_inflated"] = dodany / pakiet;
+    state.counters["kept_after_mb"] = pozostaje;
+    state.counters["heap_added_mb"] = sterta;
+    state.counters["heap_x_inflated"] = sterta / pakiet;
+    state.counters["engine_cache_mb"] = f.cacheMb;
+    state.counters["peak_rss_mb"] = pamiecMb("VmHWM");
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
     state.SetLabel("50,000 item rows");
 }
 BENCHMARK(BM_ImportCen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One reading pass over the 50,000-row package, without a database: the
+// import makes two (a check, then the writing).
+void BM_CzytajPakiet(benchmark::State& state)
+{
+    Fixture& f = zbench::once<Fixture>();
+    const QByteArray dane = LoadZlibData(f.plik);
+    for (auto _ : state) {
+        qint64 n = 0;
+        cennik::CzytajPakiet(dane, [&n](cennik::PakietKrok&& k) {
+            n += k.wartosci.size();
+            return true;
+        });
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetLabel("50,000 item rows");
+}
+BENCHMARK(BM_CzytajPakiet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ImportCsv(benchmark::State& state)
 {

@@ -1,4 +1,5 @@
 #include "common/Common.h"
+#include "common/ZlibData.h"
 
 #include "common/Translate.h"
 #include "platform/ini/ExternalFile.h"
@@ -132,7 +133,7 @@ bool LoadBitmapFromField(const QByteArray& blob, QImage& bitmap)
 
 // ---- Files and versions -------------------------------------------------------------------
 
-void LoadZlibFile(const QString& fileName, QIODevice& stream, qint64 maxSize)
+QByteArray LoadZlibData(const QString& fileName, qint64 maxSize)
 {
     // A regular file only, checked before it is opened, and never more than
     // the cap, neither packed nor inflated.
@@ -177,8 +178,16 @@ void LoadZlibFile(const QString& fileName, QIODevice& stream, qint64 maxSize)
     inflateEnd(&zs);
     // Anything after the end of the stream is not part of the package.
     if (rc != Z_STREAM_END || trailing) throw corrupt();
+    // The buffer grew in steps; what it holds is all it keeps.
+    out.squeeze();
+    return out;
+}
 
-    if (stream.write(out) != out.size()) throw corrupt();
+void LoadZlibFile(const QString& fileName, QIODevice& stream, qint64 maxSize)
+{
+    const QByteArray out = LoadZlibData(fileName, maxSize);
+    if (stream.write(out) != out.size())
+        throw AppError(Translate(QStringLiteral("Plik jest uszkodzony lub niekompletny: %1"), kTxtZlibCorrupt).arg(fileName));
     stream.seek(0);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "common/AppError.h"
 #include "common/Translate.h"
@@ -63,22 +64,15 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
     auto log = [&](const QString& s) { if (z.log) z.log(s); };
     auto stop = [&] { return z.przerwij && z.przerwij(); };
 
-    // 1. Read and check the whole package.
-    Pakiet p;
-    try {
-        p = CzytajPakiet(dane);
-    } catch (const AppError& e) {
-        w.komunikat = e.message();
-        return w;
-    }
-
-    // 2. Prepare every statement before the first write.
+    // 1. Read and check the whole package and prepare every statement it
+    // needs before the first write. Nothing of it is kept but the statements:
+    // the rows are read again, one by one, as they are written.
     tr.ensureStarted();
     std::map<std::pair<QString, bool>, std::unique_ptr<zdb::Statement>> wiersze;
-    std::map<const PakietKrok*, std::vector<std::unique_ptr<zdb::Statement>>> skrypty;
+    std::vector<std::vector<std::unique_ptr<zdb::Statement>>> skrypty;   // per SQL section, in order
     try {
         bool rabat = false;
-        for (const PakietKrok& k : p.kroki) {
+        CzytajPakiet(dane, [&](PakietKrok&& k) {
             if (k.rodzaj == PakietKrok::Naglowek) {
                 rabat = k.naglowek.rabatDealerski;
             } else if (k.rodzaj == PakietKrok::Wiersz) {
@@ -88,7 +82,7 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
                     st->prepare(UpdateSqlFor(db, tr, k.tabela, rabat));
                 }
             } else {
-                auto& lista = skrypty[&k];
+                auto& lista = skrypty.emplace_back();
                 for (const QString& ins : k.instrukcje) {
                     auto st = std::make_unique<zdb::Statement>(db, &tr);
                     bool ok = true;
@@ -104,12 +98,14 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
                         w.komunikat = Translate(QStringLiteral("Pakiet cennika zawiera niedozwoloną instrukcję SQL: %1"),
                                                 kTxtPakietSql)
                                           .arg(ins);
-                        return w;
+                        return false;
                     }
                     lista.push_back(std::move(st));
                 }
             }
-        }
+            return true;
+        });
+        if (!w.komunikat.isEmpty()) return w;
     } catch (const std::exception& e) {
         w.komunikat = QString::fromUtf8(e.what());
         if (auto* a = dynamic_cast<const AppError*>(&e)) w.komunikat = a->message();
@@ -117,21 +113,24 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
         return w;
     }
 
-    // 3. Write, all in one transaction.
+    // 2. Write, all in one transaction.
     zdb::Statement naglowek(db, &tr), usun1(db, &tr), usun2(db, &tr), usunTyp1(db, &tr), usunTyp2(db, &tr);
     const qint64 rozmiar = dane.size();
     auto wycofaj = [&] {
         try { tr.rollbackRetaining(); } catch (...) {}
     };
+    auto przerwijImport = [&] {
+        wycofaj();
+        w.stan = WynikImportuCen::Przerwany;
+        w.komunikat = przerwany();
+        return false;
+    };
     try {
         bool rabat = false;
-        for (const PakietKrok& k : p.kroki) {
-            if (stop()) {
-                wycofaj();
-                w.stan = WynikImportuCen::Przerwany;
-                w.komunikat = przerwany();
-                return w;
-            }
+        size_t nrSkryptu = 0;
+        QVariantMap klucze;
+        const bool caly = CzytajPakiet(dane, [&](PakietKrok&& k) {
+            if (stop()) return przerwijImport();
             if (z.postep) z.postep(k.offset, rozmiar);
             switch (k.rodzaj) {
             case PakietKrok::Naglowek: {
@@ -148,7 +147,7 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
                 break;
             }
             case PakietKrok::Sql: {
-                const auto& lista = skrypty[&k];
+                const auto& lista = skrypty.at(nrSkryptu++);
                 for (size_t i = 0; i < lista.size(); ++i) {
                     try {
                         lista[i]->execute();
@@ -156,18 +155,15 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
                         log(QStringLiteral("*** Sql script error ***"));
                         log(k.instrukcje[int(i)]);
                         log(e.message());
-                        wycofaj();
-                        w.stan = WynikImportuCen::Przerwany;
-                        w.komunikat = przerwany();
-                        return w;
+                        return przerwijImport();
                     }
                 }
                 break;
             }
             case PakietKrok::Wiersz: {
-                zdb::Statement& st = *wiersze[{k.tabela, rabat}];
+                zdb::Statement& st = *wiersze.at({k.tabela, rabat});
                 st.clearParams();
-                QVariantMap klucze;
+                klucze.clear();
                 for (const auto& [kol, v] : k.wartosci) {
                     if (st.hasParam(kol)) st.setParam(kol, v);
                     klucze.insert(kol, v);
@@ -204,30 +200,29 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
                     // The row's deletions go with it before anyone is asked.
                     tr.rollbackToSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
                     tr.releaseSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
-                    if (!z.bladWiersza || !z.bladWiersza(e.message())) {
-                        wycofaj();
-                        w.stan = WynikImportuCen::Przerwany;
-                        w.komunikat = przerwany();
-                        return w;
-                    }
+                    if (!z.bladWiersza || !z.bladWiersza(e.message())) return przerwijImport();
                 }
                 break;
             }
             }
-        }
+            return true;
+        });
+        if (!caly) return w;
         if (z.postep) z.postep(rozmiar, rozmiar);
         // A stop asked for after the last record still stops the import.
         if (stop()) {
-            wycofaj();
-            w.stan = WynikImportuCen::Przerwany;
-            w.komunikat = przerwany();
+            przerwijImport();
             return w;
         }
         tr.commitRetaining();
-    } catch (const zdb::DbError& e) {
+    } catch (const std::exception& e) {
+        // A database error outside the rows, or a package that read
+        // differently the second time.
         wycofaj();
         w.stan = WynikImportuCen::Blad;
-        w.komunikat = e.message();
+        w.komunikat = QString::fromUtf8(e.what());
+        if (auto* a = dynamic_cast<const AppError*>(&e)) w.komunikat = a->message();
+        if (auto* d = dynamic_cast<const zdb::DbError*>(&e)) w.komunikat = d->message();
         return w;
     }
     w.stan = WynikImportuCen::Zakonczony;

@@ -244,12 +244,13 @@ bool SqlPakietuDozwolony(const QString& instrukcja, QString* powod)
     return true;
 }
 
-Pakiet CzytajPakiet(const QByteArray& dane)
+bool CzytajPakiet(const QByteArray& dane, const std::function<bool(PakietKrok&&)>& krok)
 {
-    Pakiet p;
     TDataFile f;
     f.SetData(dane);
-    QStringList pola, tabele;
+    // Column names upper-cased once, shared by every value that names them;
+    // table names as written (for the message) and upper-cased.
+    QStringList pola, tabele, tabeleDuze;
 
     int typ = 0;
     QString tag;
@@ -275,14 +276,14 @@ Pakiet CzytajPakiet(const QByteArray& dane)
         return s;
     };
     // Reads dictionary names up to the next "@" record.
-    auto slownik = [&](QStringList& lista) {
+    auto slownik = [&](QStringList& lista, bool duze) {
         lista.clear();
         qint64 start = 0;
         while (naglowek(start)) {
             if (tag == QLatin1String("@")) { f.Seek(start); return; }
             if (size == 0) continue;
             f.Skip(size);
-            lista.append(tag);
+            lista.append(duze ? tag.toUpper() : tag);
         }
     };
 
@@ -317,7 +318,7 @@ Pakiet CzytajPakiet(const QByteArray& dane)
                 }
                 ++i;
             }
-            p.kroki.push_back(std::move(k));
+            if (!krok(std::move(k))) return false;
         } else if (sekcja == QLatin1String("SQL")) {
             PakietKrok k;
             k.rodzaj = PakietKrok::Sql;
@@ -333,11 +334,13 @@ Pakiet CzytajPakiet(const QByteArray& dane)
                                              kTxtPakietSql)
                                        .arg(ins));
             }
-            p.kroki.push_back(std::move(k));
+            if (!krok(std::move(k))) return false;
         } else if (sekcja == QLatin1String("FIELDS")) {
-            slownik(pola);
+            slownik(pola, true);
         } else if (sekcja == QLatin1String("TABLES")) {
-            slownik(tabele);
+            slownik(tabele, false);
+            tabeleDuze.clear();
+            for (const QString& t : tabele) tabeleDuze.append(t.toUpper());
         } else {
             bool ok = false;
             const int nr = sekcja.toInt(&ok);
@@ -347,7 +350,7 @@ Pakiet CzytajPakiet(const QByteArray& dane)
             PakietKrok k;
             k.rodzaj = PakietKrok::Wiersz;
             k.offset = start;
-            k.tabela = tabele[nr].toUpper();
+            k.tabela = tabeleDuze[nr];
             if (!TabelaPakietuDozwolona(k.tabela))
                 throw AppError(
                     Translate(QStringLiteral("Pakiet cennika zawiera niedozwoloną tabelę: %1"), kTxtPakietTabela)
@@ -397,11 +400,21 @@ Pakiet CzytajPakiet(const QByteArray& dane)
                 }
                 }
                 if (!dobry) uszkodzony(s, QStringLiteral("value of type %1 with size %2").arg(typ).arg(size));
-                k.wartosci.append({pola[kol].toUpper(), v});
+                k.wartosci.append({pola[kol], v});
             }
-            p.kroki.push_back(std::move(k));
+            if (!krok(std::move(k))) return false;
         }
     }
+    return true;
+}
+
+Pakiet CzytajPakiet(const QByteArray& dane)
+{
+    Pakiet p;
+    CzytajPakiet(dane, [&p](PakietKrok&& k) {
+        p.kroki.push_back(std::move(k));
+        return true;
+    });
     return p;
 }
 

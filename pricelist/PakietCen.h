@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -74,6 +75,11 @@ bool SqlPakietuDozwolony(const QString& instrukcja, QString* powod = nullptr);
 
 // Reads the inflated package. Raises AppError.
 Pakiet CzytajPakiet(const QByteArray& dane);
+// The same, step by step: `krok` gets each step as soon as it is read and
+// checked (a row once its last value is read) and returns false to stop the
+// reading. Nothing of the package is kept, so a caller that needs the whole
+// package checked before it acts reads it twice. False when `krok` stopped it.
+bool CzytajPakiet(const QByteArray& dane, const std::function<bool(PakietKrok&&)>& krok);
 
 // Writes a package in the order the reader expects: the header step (when it
 // is the first step), then FIELDS and TABLES with every name the rows use,

@@ -34,6 +34,7 @@ enum TZaznaczanie { zzWszystko = 0, zzPow, zzSzer, zzWys, zzCena };
 enum : int {
     kTxtTabZaznaczone = 9900,   // "Zaznaczone: "
     kTxtTabZastosuj = 623,      // "Zastosuj"
+    kTxtTabKolor = 8100,        // "Kolor komórki" (hint of the colour box)
 };
 
 // The quantity that Zaznacz compares for a cell: area in square metres

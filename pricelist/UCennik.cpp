@@ -131,8 +131,8 @@ TFCennik::TFCennik(QWidget* owner)
     Typ_s_CB->setCurrentIndex(0);
     resize(1160, 640);
     RestoreFormPlacement(this);
-    const QString wersja = cennik::uslugiCennika().CennikWersja ? cennik::uslugiCennika().CennikWersja() : QString();
-    title_Label->setText(title_Label->text() + QLatin1Char(' ') + wersja);
+    m_tytul = title_Label->text();
+    pokazWersje();
     zmianaZakladki();
     System_DBG->setFocus();
 }
@@ -1254,6 +1254,14 @@ void TFCennik::Importuj()
     if (fn.isEmpty()) return;
     dlg.importuj(this, fn);
     openTables();
+    // A package brings its version.
+    pokazWersje();
+}
+
+void TFCennik::pokazWersje()
+{
+    const QString wersja = cennik::uslugiCennika().CennikWersja ? cennik::uslugiCennika().CennikWersja() : QString();
+    title_Label->setText(m_tytul + QLatin1Char(' ') + wersja);
 }
 
 void TFCennik::Eksportuj()

@@ -129,6 +129,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The caption of the title without the price-list version, and the
+    // title with the version as the settings row holds it now.
+    QString m_tytul;
+    void pokazWersje();
     void setupUi();
     void szerokoscPanelu(QWidget* panel, int szer);
     void zastosujSzerokosci();

@@ -1,6 +1,5 @@
 #include "pricelist/UImportCen.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/Common.h"
+#include "common/ZlibData.h"
 #include "pricelist/ImportXmlLogika.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
@@ -118,9 +118,7 @@ void TFImportCen::startWorker()
                 QMetaObject::invokeMethod(this, [this, w] { koniec(w); }, Qt::QueuedConnection);
                 return;
             }
-            QBuffer buf;
-            buf.open(QIODevice::ReadWrite);
-            LoadZlibFile(plik, buf);
+            const QByteArray dane = LoadZlibData(plik);
             ImportCenZdarzenia z;
             z.przerwij = [this] { return przerwij.load(); };
             // Progress goes to the window at most every 50 ms.
@@ -146,7 +144,7 @@ void TFImportCen::startWorker()
                     Qt::BlockingQueuedConnection);
                 return ok;
             };
-            w = ImportujPakiet(m_db, m_db.defaultTransaction(), buf.data(), z);
+            w = ImportujPakiet(m_db, m_db.defaultTransaction(), dane, z);
         } catch (const std::exception& e) {
             w.stan = WynikImportuCen::Blad;
             w.komunikat = QString::fromUtf8(e.what());

@@ -100,6 +100,8 @@ TFTabela1::TFTabela1(zdb::Database& db, zdb::Transaction& tr, QWidget* owner)
     ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
     ColorBox1->setDefaultColors(true);
     ColorBox1->setShowNames(true);
+    // The palette's names are numbers; the hint says what the box is for.
+    ColorBox1->setToolTip(Translate(QStringLiteral("Kolor komórki"), cennik::kTxtTabKolor));
     Cecha_DBG = new platform::DataGrid(Cecha_panel);
     Cecha_DBG->setObjectName(QStringLiteral("Cecha_DBG"));
     Cecha_DBG->setReadOnly(true);

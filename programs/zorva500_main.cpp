@@ -23,7 +23,6 @@
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/SignalClose.h"
-#include "pricelist/UImportCen.h"
 
 int main(int argc, char** argv)
 {
@@ -73,13 +72,6 @@ int main(int argc, char** argv)
                     return true;
                 };
             });
-        };
-        // The launcher's price-list update link imports what it downloaded.
-        mainWindow->importCennikHook = [&dm, &mainWindow](QWidget* owner, const QString& file) {
-            mainWindow->stopUpdateCheck();
-            cennik::PokazImportCen(dm.IBDatabase1, owner, file);
-            dm.Ustawienia_IBQ.reopen();
-            mainWindow->refreshCennikLabel();
         };
         mainWindow->enableActions();
     } catch (const std::exception& e) {

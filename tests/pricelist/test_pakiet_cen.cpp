@@ -88,6 +88,32 @@ TEST(PakietCen, WritersPackageReadsBackAsWritten)
     EXPECT_EQ(qUncompress(QByteArray(sz, 4) + z), ZapiszPakiet(p));
 }
 
+// Step by step, the reader gives the same steps, each as soon as it is read,
+// and stops where it is told to; a fault after the steps already given still
+// raises.
+TEST(PakietCen, StepByStepReadingGivesTheSameStepsAndStops)
+{
+    const Pakiet p = przyklad();
+    const QByteArray d = ZapiszPakiet(p);
+    std::vector<PakietKrok> kroki;
+    EXPECT_TRUE(CzytajPakiet(d, [&](PakietKrok&& k) {
+        kroki.push_back(std::move(k));
+        return true;
+    }));
+    ASSERT_EQ(kroki.size(), p.kroki.size());
+    for (size_t i = 0; i < kroki.size(); ++i) {
+        EXPECT_EQ(kroki[i].rodzaj, p.kroki[i].rodzaj) << i;
+        EXPECT_EQ(kroki[i].tabela, p.kroki[i].tabela) << i;
+        EXPECT_EQ(kroki[i].wartosci, p.kroki[i].wartosci) << i;
+    }
+    int ile = 0;
+    EXPECT_FALSE(CzytajPakiet(d, [&](PakietKrok&&) { return ++ile < 2; }));
+    EXPECT_EQ(ile, 2);
+    ile = 0;
+    EXPECT_THROW(CzytajPakiet(d + sekcja("7"), [&](PakietKrok&&) { return ++ile > 0; }), AppError);
+    EXPECT_EQ(ile, int(p.kroki.size()));
+}
+
 TEST(PakietCen, ReadsWhatTheFormatAllows)
 {
     // Zero-size records are skipped, an empty header text counts, "@N" is
