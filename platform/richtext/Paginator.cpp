@@ -370,12 +370,17 @@ private:
             for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
                 if (!it->image.isNull())
                     d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
-            // Drawn pictures are drawn where the piece is painted.
+            // Drawn pictures are drawn where the piece is painted, on the
+            // paginator's thread, and never to lay the piece out.
             d->setResourceProvider([pictures](const QUrl& url) -> QVariant {
                 const auto it = pictures.constFind(url.toString());
                 if (it != pictures.cend() && it->image.isNull() && it->draw)
                     return it->draw();
                 return {};
+            });
+            RichDocument::paintDrawnPictures(d.get(), [pictures](const QString& name) -> const Picture* {
+                const auto it = pictures.constFind(name);
+                return it == pictures.cend() ? nullptr : &*it;
             });
             d->setPageSize(column);
             d->size();
