@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <QPointer>
 #include <algorithm>
+#include <malloc.h>
 #include <limits>
 #include <memory>
 
@@ -630,6 +631,28 @@ QImage Paginator::renderPage(int page, double zoom) const
     return img;
 }
 
+namespace {
+
+// Qt's PDF engine compresses every page it finishes through two buffers of
+// 10 MB, taken and given back page by page. The C library would give that
+// memory back to the system at the end of every page and take it again for
+// the next (page faults and mapping changes each time, most of the time a
+// long printout spends writing); from the first PDF or print on, buffers of
+// that size come from the heap and stay there for the next page. Set once:
+// nothing else in the process depends on the allocator giving memory back
+// at once.
+void keepPageBuffers()
+{
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+}  // namespace
+
 void writePdf(RichDocument& doc, const QString& fileName)
 {
     writePdf(Paginator(doc), fileName);
@@ -638,6 +661,7 @@ void writePdf(RichDocument& doc, const QString& fileName)
 void writePdf(const Paginator& pages, const QString& fileName)
 {
     const RichDocument& doc = pages.document();
+    keepPageBuffers();
     {
         QPdfWriter w(fileName);
         w.setResolution(600);
@@ -692,6 +716,7 @@ void printDocument(RichDocument& doc, QPrinter& printer, const PrintJob& job)
             for (int c = 0; c < ourCopies; ++c)
                 order << p;
     }
+    keepPageBuffers();
     QPainter painter;
     if (!painter.begin(&printer))
         throw RichTextError("the printer cannot be opened");
