@@ -315,6 +315,10 @@ private:
     zdb::Dataset* m_dokumentDs = nullptr;
     BlockSource m_naglowek, m_wstep, m_zakoncz, m_umowa;
     TprintMode m_printMode = pmTest;
+    // The size (pixels) the window drawings are drawn at when painted: the
+    // preview's while the preview shows them, the printer's whenever they are
+    // printed or saved. The drawings of the composed printout read it.
+    std::shared_ptr<int> m_drawingSize = std::make_shared<int>(400);
     int m_pageCount = 0;
     std::unique_ptr<richtext::Paginator> m_pages;   // the pages of the last composition
     QStringList m_warned;   // warnings already given during this printout

@@ -152,8 +152,10 @@ public:
     QString addPicture(const QByteArray& encoded);
     QString addPicture(const QImage& image);   // stored as PNG
     // Adds a drawn picture of `size` pixels: `key` tells equal pictures apart
-    // (the same key, the same picture); `draw` must give the same image
-    // whenever it is called, on the thread the document is painted on.
+    // (the same key, the same picture); `draw` gives its image whenever it is
+    // painted, on the thread the document is painted on: the same picture
+    // each time, drawn at the resolution of the output painted (shown at
+    // `size` whatever that resolution).
     QString addDrawnPicture(const QByteArray& key, QSize size, std::function<QImage()> draw);
     const Picture* picture(const QString& name) const;
     const QHash<QString, Picture>& pictures() const { return m_pictures; }

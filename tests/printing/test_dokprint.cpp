@@ -608,6 +608,43 @@ TEST_F(DokPrintTest, PreviewWindowNavigatesZoomsPrintsAndCloses)
     EXPECT_FALSE(form.isVisible());
 }
 
+// The preview draws the window drawings at 200 pixels; printing from it
+// draws them for the printer (400), and the preview keeps its own after.
+TEST_F(DokPrintTest, PrintingFromThePreviewDrawsForThePrinter)
+{
+    TFDokPrint form(nullptr, open(200));
+    form.SetTypWydruku(tdOferta);
+    form.drukuj(pmPreview);
+    const auto drawingSizes = [&] {
+        QList<QSize> sizes;
+        for (const richtext::Picture& p : form.engine().rv().pictures())
+            if (p.image.isNull())
+                sizes << p.toImage().size();
+        return sizes;
+    };
+    const QList<QSize> preview = drawingSizes();
+    ASSERT_FALSE(preview.isEmpty());
+    for (const QSize& s : preview)
+        EXPECT_EQ(s, QSize(200, 200));
+
+    const QString pdf = path(QStringLiteral("printed.pdf"));
+    answerPrint(form.engine(), pdf);
+    form.print_Action->trigger();
+    // pdfimages lists each picture of the PDF: page, number, type, width, height, ...
+    const QStringList rows = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                 .mid(2);
+    int drawings = 0;
+    for (const QString& row : rows) {
+        const QStringList cols = row.simplified().split(QLatin1Char(' '));
+        if (cols.size() > 4 && cols[4] == cols[3] && cols[2] == QLatin1String("image")) {
+            ++drawings;
+            EXPECT_EQ(cols[3], QStringLiteral("400")) << row.toStdString();
+        }
+    }
+    EXPECT_EQ(drawings, preview.size()) << rows.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(drawingSizes(), preview);
+}
 
 // ---------------------------------------------------------------- markers
 
