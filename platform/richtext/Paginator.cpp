@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <QPointer>
 #include <algorithm>
+#include <atomic>
 #include <malloc.h>
 #include <limits>
 #include <memory>
@@ -295,8 +296,9 @@ double tableTop(const QTextDocument* d, bool last)
 struct PieceSlot {
     std::unique_ptr<QTextDocument> doc;
     // The part of the body the piece is copied from, made and let go on the
-    // paginator's thread.
+    // paginator's thread, as soon as the piece holds its copy.
     QTextDocumentFragment part;
+    std::atomic<bool> copied{false};
 };
 
 }  // namespace
@@ -329,6 +331,7 @@ struct RichDocument::Pieces {
     {
         done.acquire(pending);
         pending = 0;
+        letCopiedPartsGo();
     }
     // Whether the seams are still where they were: a body changed before one
     // (but for a change of the same length) no longer matches its pieces.
@@ -349,8 +352,16 @@ struct RichDocument::Pieces {
     int pending = 0;
 
 private:
+    // A composition holds the body once, not a copy of it besides.
+    void letCopiedPartsGo()
+    {
+        for (const auto& slot : laidOut)
+            if (slot->copied.load(std::memory_order_acquire) && !slot->part.isEmpty())
+                slot->part = QTextDocumentFragment();
+    }
     void layOut(QTextDocument* body, int to, const QHash<QString, Picture>& pictures)
     {
+        letCopiedPartsGo();
         QTextCursor c(body);
         c.setPosition(starts.back());
         c.setPosition(to, QTextCursor::KeepAnchor);
@@ -365,6 +376,7 @@ private:
             auto d = std::make_unique<QTextDocument>();
             d->setUndoRedoEnabled(false);
             QTextCursor(d.get()).insertFragment(slot->part);
+            slot->copied.store(true, std::memory_order_release);
             for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
                 b.layout()->setCacheEnabled(true);
             RichDocument::prepareTextDocument(d.get());
