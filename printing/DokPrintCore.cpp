@@ -1,5 +1,6 @@
 #include "printing/DokPrintCore.h"
 
+#include <malloc.h>
 #include <utility>
 
 #include "common/AppError.h"
@@ -141,6 +142,11 @@ DokPrintEngine::DokPrintEngine(const DokPrintSources& sources)
         }
     }
     PrintTotals = m_totals.get();
+}
+
+DokPrintEngine::GiveMemoryBack::~GiveMemoryBack()
+{
+    malloc_trim(0);
 }
 
 DokPrintEngine::~DokPrintEngine()
