@@ -1,5 +1,8 @@
 #include "printing/DokPrintCore.h"
 
+#include <malloc.h>
+#include <utility>
+
 #include "common/AppError.h"
 #include "common/Translate.h"
 #include "documents/DokumentDM.h"
@@ -139,6 +142,11 @@ DokPrintEngine::DokPrintEngine(const DokPrintSources& sources)
         }
     }
     PrintTotals = m_totals.get();
+}
+
+DokPrintEngine::GiveMemoryBack::~GiveMemoryBack()
+{
+    malloc_trim(0);
 }
 
 DokPrintEngine::~DokPrintEngine()
@@ -784,6 +792,7 @@ std::shared_ptr<Table> DokPrintEngine::InvoiceTable()
 void DokPrintEngine::drukuj(TprintMode mode)
 {
     m_printMode = mode;
+    *m_drawingSize = mode == pmPreview ? 200 : 400;
     m_warned.clear();
     m_opcje.clear();
     m_composing = true;
@@ -841,6 +850,12 @@ bool DokPrintEngine::printComposed()
         job.fromPage = choice.fromPage;
         job.toPage = choice.toPage;
     }
+    // Printed from the preview too, the drawings are drawn for the printer.
+    struct PrinterDrawings {
+        int& size;
+        const int previous;
+        ~PrinterDrawings() { size = previous; }
+    } printerDrawings{*m_drawingSize, std::exchange(*m_drawingSize, 400)};
     try {
         richtext::printDocument(*m_rv, printer, job);
     } catch (const richtext::RichTextError& e) {

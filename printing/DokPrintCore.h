@@ -302,7 +302,17 @@ private:
     Currency nettoPoRabacie(const TVat& v) const;
     Currency bruttoPoRabacie(const TVat& v) const;
 
-    InterfaceLanguageSwitch m_lang;   // first: restored last, whatever happens after
+    // A printout of many windows takes and frees much memory at once (on the
+    // layout threads too): what is free is given back to the system when the
+    // engine has gone, so that a long printout does not leave the program
+    // holding it.
+    struct GiveMemoryBack {
+        GiveMemoryBack() = default;
+        GiveMemoryBack(const GiveMemoryBack&) = delete;
+        GiveMemoryBack& operator=(const GiveMemoryBack&) = delete;
+        ~GiveMemoryBack();
+    } m_giveMemoryBack;   // first: runs after every other member has gone
+    InterfaceLanguageSwitch m_lang;   // restored last, whatever happens after
     DokPrintSources m_src;
     std::unique_ptr<TDokumentSuma> m_totals;
     std::unique_ptr<richtext::RichDocument> m_rv;
@@ -315,6 +325,10 @@ private:
     zdb::Dataset* m_dokumentDs = nullptr;
     BlockSource m_naglowek, m_wstep, m_zakoncz, m_umowa;
     TprintMode m_printMode = pmTest;
+    // The size (pixels) the window drawings are drawn at when painted: the
+    // preview's while the preview shows them, the printer's whenever they are
+    // printed or saved. The drawings of the composed printout read it.
+    std::shared_ptr<int> m_drawingSize = std::make_shared<int>(400);
     int m_pageCount = 0;
     std::unique_ptr<richtext::Paginator> m_pages;   // the pages of the last composition
     QStringList m_warned;   // warnings already given during this printout

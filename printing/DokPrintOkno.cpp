@@ -400,14 +400,16 @@ void DokPrintEngine::DrukujOkno()
     if (!isNull(o, "RYS")) {
         // The drawing is kept as it is stored and drawn when its page is
         // painted; the bitmap goes once painted.
+        // Drawn at the size of the output it is painted for (the preview's
+        // or the printer's).
         const QByteArray rys = o->field(QStringLiteral("RYS")).asBytes();
         const bool wymiary = DrukujWymiary();
-        const int size = m_printMode == pmPreview ? 200 : 400;
+        const int size = *m_drawingSize;
         const QByteArray key = QCryptographicHash::hash(rys, QCryptographicHash::Sha1) + (wymiary ? "w" : "-");
-        const QString name = m_rv->addDrawnPicture(key, QSize(size, size), [rys, wymiary, size] {
+        const QString name = m_rv->addDrawnPicture(key, QSize(size, size), [rys, wymiary, resolution = m_drawingSize] {
             const int szer = LastDrawingWidth, wys = LastDrawingHeight;
             QImage bitmap;
-            RenderDrawingToBitmap(bitmap, std::optional<QByteArray>(rys), wymiary, size);
+            RenderDrawingToBitmap(bitmap, std::optional<QByteArray>(rys), wymiary, *resolution);
             LastDrawingWidth = szer;
             LastDrawingHeight = wys;
             return bitmap;

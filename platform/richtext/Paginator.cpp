@@ -16,6 +16,8 @@
 #include <QThreadPool>
 #include <QPointer>
 #include <algorithm>
+#include <atomic>
+#include <malloc.h>
 #include <limits>
 #include <memory>
 
@@ -294,8 +296,9 @@ double tableTop(const QTextDocument* d, bool last)
 struct PieceSlot {
     std::unique_ptr<QTextDocument> doc;
     // The part of the body the piece is copied from, made and let go on the
-    // paginator's thread.
+    // paginator's thread, as soon as the piece holds its copy.
     QTextDocumentFragment part;
+    std::atomic<bool> copied{false};
 };
 
 }  // namespace
@@ -328,6 +331,7 @@ struct RichDocument::Pieces {
     {
         done.acquire(pending);
         pending = 0;
+        letCopiedPartsGo();
     }
     // Whether the seams are still where they were: a body changed before one
     // (but for a change of the same length) no longer matches its pieces.
@@ -348,8 +352,16 @@ struct RichDocument::Pieces {
     int pending = 0;
 
 private:
+    // A composition holds the body once, not a copy of it besides.
+    void letCopiedPartsGo()
+    {
+        for (const auto& slot : laidOut)
+            if (slot->copied.load(std::memory_order_acquire) && !slot->part.isEmpty())
+                slot->part = QTextDocumentFragment();
+    }
     void layOut(QTextDocument* body, int to, const QHash<QString, Picture>& pictures)
     {
+        letCopiedPartsGo();
         QTextCursor c(body);
         c.setPosition(starts.back());
         c.setPosition(to, QTextCursor::KeepAnchor);
@@ -364,18 +376,24 @@ private:
             auto d = std::make_unique<QTextDocument>();
             d->setUndoRedoEnabled(false);
             QTextCursor(d.get()).insertFragment(slot->part);
+            slot->copied.store(true, std::memory_order_release);
             for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
                 b.layout()->setCacheEnabled(true);
             RichDocument::prepareTextDocument(d.get());
             for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
                 if (!it->image.isNull())
                     d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
-            // Drawn pictures are drawn where the piece is painted.
+            // Drawn pictures are drawn where the piece is painted, on the
+            // paginator's thread, and never to lay the piece out.
             d->setResourceProvider([pictures](const QUrl& url) -> QVariant {
                 const auto it = pictures.constFind(url.toString());
                 if (it != pictures.cend() && it->image.isNull() && it->draw)
                     return it->draw();
                 return {};
+            });
+            RichDocument::paintDrawnPictures(d.get(), [pictures](const QString& name) -> const Picture* {
+                const auto it = pictures.constFind(name);
+                return it == pictures.cend() ? nullptr : &*it;
             });
             d->setPageSize(column);
             d->size();
@@ -625,6 +643,28 @@ QImage Paginator::renderPage(int page, double zoom) const
     return img;
 }
 
+namespace {
+
+// Qt's PDF engine compresses every page it finishes through two buffers of
+// 10 MB, taken and given back page by page. The C library would give that
+// memory back to the system at the end of every page and take it again for
+// the next (page faults and mapping changes each time, most of the time a
+// long printout spends writing); from the first PDF or print on, buffers of
+// that size come from the heap and stay there for the next page. Set once:
+// nothing else in the process depends on the allocator giving memory back
+// at once.
+void keepPageBuffers()
+{
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+}  // namespace
+
 void writePdf(RichDocument& doc, const QString& fileName)
 {
     writePdf(Paginator(doc), fileName);
@@ -633,6 +673,7 @@ void writePdf(RichDocument& doc, const QString& fileName)
 void writePdf(const Paginator& pages, const QString& fileName)
 {
     const RichDocument& doc = pages.document();
+    keepPageBuffers();
     {
         QPdfWriter w(fileName);
         w.setResolution(600);
@@ -687,6 +728,7 @@ void printDocument(RichDocument& doc, QPrinter& printer, const PrintJob& job)
             for (int c = 0; c < ourCopies; ++c)
                 order << p;
     }
+    keepPageBuffers();
     QPainter painter;
     if (!painter.begin(&printer))
         throw RichTextError("the printer cannot be opened");

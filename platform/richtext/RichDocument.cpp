@@ -2,6 +2,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextObjectInterface>
+#include <QThread>
 #include <QCryptographicHash>
 #include <QFont>
 #include <QImageReader>
@@ -9,6 +14,9 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <cmath>
+
+// The resolution Qt's own image handler measures pictures against.
+Q_GUI_EXPORT int qt_defaultDpi();
 
 namespace richtext {
 
@@ -196,6 +204,78 @@ void RichDocument::prepareTextDocument(QTextDocument* doc)
     doc->documentLayout()->setPaintDevice(layoutDevice());
 }
 
+namespace {
+
+// Paints the drawn pictures of one text document in place of Qt's image
+// handler, which would draw a picture (and throw it away) every time a line
+// holding it is laid out, on whatever thread lays it out. A drawn picture is
+// measured by the size it is shown at and drawn only where it is painted, as
+// Qt paints an image (a pixmap on the application's thread, an image
+// elsewhere). Every other picture goes to Qt's handler.
+class DrawnPictures : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    DrawnPictures(QAbstractTextDocumentLayout* layout, QTextObjectInterface* images,
+                  RichDocument::PictureLookup lookup)
+        : QObject(layout), m_images(images), m_lookup(std::move(lookup))
+    {
+    }
+
+    QSizeF intrinsicSize(QTextDocument* doc, int pos, const QTextFormat& format) override
+    {
+        const QTextImageFormat f = format.toImageFormat();
+        if (!drawn(f) || !f.hasProperty(QTextFormat::ImageWidth) || !f.hasProperty(QTextFormat::ImageHeight))
+            return m_images->intrinsicSize(doc, pos, format);
+        // As Qt measures a picture of that size.
+        QSize size(qRound(f.width()), qRound(f.height()));
+        if (const QPaintDevice* device = doc->documentLayout()->paintDevice())
+            size *= qreal(device->logicalDpiY()) / qreal(qt_defaultDpi());
+        return size;
+    }
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int pos,
+                    const QTextFormat& format) override
+    {
+        const Picture* p = drawn(format.toImageFormat());
+        if (!p) {
+            m_images->drawObject(painter, rect, doc, pos, format);
+            return;
+        }
+        const QImage image = p->draw();
+        if (QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread()) {
+            const QPixmap pixmap = QPixmap::fromImage(image);
+            painter->drawPixmap(rect, pixmap, QRectF(pixmap.rect()));
+        } else {
+            painter->drawImage(rect, image, QRectF(image.rect()));
+        }
+    }
+
+private:
+    const Picture* drawn(const QTextImageFormat& f) const
+    {
+        const Picture* p = m_lookup(f.name());
+        return p && p->image.isNull() && p->draw ? p : nullptr;
+    }
+
+    QTextObjectInterface* m_images;   // Qt's handler, owned by the layout
+    RichDocument::PictureLookup m_lookup;
+};
+
+}  // namespace
+
+void RichDocument::paintDrawnPictures(QTextDocument* doc, PictureLookup lookup)
+{
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    if (layout->findChild<DrawnPictures*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    QTextObjectInterface* images = layout->handlerForObject(QTextFormat::ImageObject);
+    if (!images)
+        return;
+    layout->registerHandler(QTextFormat::ImageObject, new DrawnPictures(layout, images, std::move(lookup)));
+}
+
 RichDocument::RichDocument(StyleSheet styles)
     : m_body(std::make_unique<QTextDocument>()),
       m_header(std::make_unique<QTextDocument>()),
@@ -212,6 +292,7 @@ RichDocument::RichDocument(StyleSheet styles)
 // one when it paints it, and does not keep it.
 void RichDocument::provideDrawnPictures(QTextDocument* doc)
 {
+    paintDrawnPictures(doc, [this](const QString& name) { return picture(name); });
     doc->setResourceProvider([this](const QUrl& url) -> QVariant {
         const Picture* p = picture(url.toString());
         if (p && p->image.isNull() && p->draw)
@@ -249,6 +330,7 @@ void RichDocument::ensureBodyLayout() const
         return;
     m_bodyLayout = true;
     m_body->documentLayout()->setPaintDevice(layoutDevice());
+    const_cast<RichDocument*>(this)->provideDrawnPictures(m_body.get());
 }
 
 bool RichDocument::isEmpty() const
@@ -360,3 +442,5 @@ QString plainText(const QTextDocument* doc)
 }
 
 }  // namespace richtext
+
+#include "RichDocument.moc"

@@ -105,6 +105,7 @@ struct PageSetup {
 // A drawn picture keeps only what it is drawn from: it is drawn each time it
 // is painted (or its bytes are first asked for) and the image is let go once
 // painted, so a printout of many drawings does not hold them all as bitmaps.
+// Laying it out never draws it: it takes the size it is shown at.
 struct Picture {
     QByteArray format;   // "png" or "jpeg"
     QImage image;        // none for a drawn picture
@@ -151,8 +152,10 @@ public:
     QString addPicture(const QByteArray& encoded);
     QString addPicture(const QImage& image);   // stored as PNG
     // Adds a drawn picture of `size` pixels: `key` tells equal pictures apart
-    // (the same key, the same picture); `draw` must give the same image
-    // whenever it is called, on the thread the document is painted on.
+    // (the same key, the same picture); `draw` gives its image whenever it is
+    // painted, on the thread the document is painted on: the same picture
+    // each time, drawn at the resolution of the output painted (shown at
+    // `size` whatever that resolution).
     QString addDrawnPicture(const QByteArray& key, QSize size, std::function<QImage()> draw);
     const Picture* picture(const QString& name) const;
     const QHash<QString, Picture>& pictures() const { return m_pictures; }
@@ -185,6 +188,13 @@ public:
     bool batchOpen() const { return m_batchDepth > 0; }
 
     struct Pieces;   // parts of the body laid out in the background
+
+    // Makes `doc` paint the drawn pictures that `lookup` finds by name: each
+    // is drawn where it is painted, on the painting thread, and let go at
+    // once; other pictures are left to Qt. Call it again when the document
+    // gets a new layout.
+    using PictureLookup = std::function<const Picture*(const QString& name)>;
+    static void paintDrawnPictures(QTextDocument* doc, PictureLookup lookup);
 
 private:
     friend class Paginator;

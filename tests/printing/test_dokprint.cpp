@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QImage>
 #include <QMap>
@@ -26,7 +27,10 @@
 #include "common/Common.h"
 #include "common/Money.h"
 #include "documents/DokumentDM.h"
+#include "drawing/Layout.h"
+#include "drawing/Uokno.h"
 #include "platform/db/Database.h"
+#include "platform/db/SqlScript.h"
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/DocumentIO.h"
 #include "platform/richtext/Paginator.h"
@@ -604,6 +608,43 @@ TEST_F(DokPrintTest, PreviewWindowNavigatesZoomsPrintsAndCloses)
     EXPECT_FALSE(form.isVisible());
 }
 
+// The preview draws the window drawings at 200 pixels; printing from it
+// draws them for the printer (400), and the preview keeps its own after.
+TEST_F(DokPrintTest, PrintingFromThePreviewDrawsForThePrinter)
+{
+    TFDokPrint form(nullptr, open(200));
+    form.SetTypWydruku(tdOferta);
+    form.drukuj(pmPreview);
+    const auto drawingSizes = [&] {
+        QList<QSize> sizes;
+        for (const richtext::Picture& p : form.engine().rv().pictures())
+            if (p.image.isNull())
+                sizes << p.toImage().size();
+        return sizes;
+    };
+    const QList<QSize> preview = drawingSizes();
+    ASSERT_FALSE(preview.isEmpty());
+    for (const QSize& s : preview)
+        EXPECT_EQ(s, QSize(200, 200));
+
+    const QString pdf = path(QStringLiteral("printed.pdf"));
+    answerPrint(form.engine(), pdf);
+    form.print_Action->trigger();
+    // pdfimages lists each picture of the PDF: page, number, type, width, height, ...
+    const QStringList rows = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                 .mid(2);
+    int drawings = 0;
+    for (const QString& row : rows) {
+        const QStringList cols = row.simplified().split(QLatin1Char(' '));
+        if (cols.size() > 4 && cols[4] == cols[3] && cols[2] == QLatin1String("image")) {
+            ++drawings;
+            EXPECT_EQ(cols[3], QStringLiteral("400")) << row.toStdString();
+        }
+    }
+    EXPECT_EQ(drawings, preview.size()) << rows.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(drawingSizes(), preview);
+}
 
 // ---------------------------------------------------------------- markers
 
@@ -1189,4 +1230,152 @@ TEST_F(DokPrintTest, ParallelLayoutLeavesNoObjectOnAForeignThread)
     const QStringList pages = words(QStringLiteral("pieces.pdf"));
     EXPECT_GT(pages.size(), 3);
     EXPECT_EQ(pages, words(QStringLiteral("whole.pdf")));
+}
+
+namespace {
+
+QByteArray shortHash(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex().left(16);
+}
+
+// A one-sash tilt-and-turn window of w x h mm as the drawing editor saves it.
+QByteArray windowDrawing(int w, int h)
+{
+    TOkno o;
+    o.GO = 70;
+    o.GR = 60;
+    o.GL = 20;
+    o.GS = 5;
+    o.szerokosc = w;
+    o.wysokosc = h;
+    o.Add_X(w);
+    o.Add_Y(h);
+    o.setTypOkna(toKwadrat);
+    o.setLeft(10);
+    o.setTop(10);
+    o.skala_1 = 400;
+    o.setSkala(400);
+    o.Create_Rama();
+    auto idX = [&](int v) {
+        for (const auto& d : o._siatka.X)
+            if (d.v == v)
+                return d.id;
+        return 0;
+    };
+    const int i = o.Add_Pole(idX(0), o.Get_Index_Y(0), idX(w), o.Get_Index_Y(h), tpURL);
+    if (i >= 0) {
+        o.Pole[size_t(i)]->klamka = tkPrawo;
+        UlozPole(o, *o.Pole[size_t(i)]);
+    }
+    UlozOkno(o);
+    QByteArray s;
+    o.SaveToStream(s);
+    return s;
+}
+
+// Offer 900000: 300 windows, each with a drawing of its own, two sashes of
+// ten printed features, two add-ons and a discount.
+void addLargeOffer(zdb::Database& db)
+{
+    db.executeSql(QStringLiteral(
+        "insert into dokument (dokument_id, typ, nr1, nr2, klient_id, data, data_waznosci, waluta, kurs) "
+        "values (900000, 0, 900, '/B', 101, date '2026-12-01', date '2026-12-15', 'PLN', 1)"));
+    zdb::runSqlScript(db, QStringLiteral(R"(
+        SET TERM ^ ;
+        execute block as
+          declare w integer = 0; declare s integer; declare f integer;
+          declare okno integer; declare skrz integer;
+        begin
+          while (w < 300) do begin
+            okno = gen_id(id_gen, 1);
+            insert into okno (okno_id, dokument_id, lp, szer, wys, ilosc, jm, vat, marza, rabat, blokada_rys, opis)
+              values (:okno, 900000, :w + 1, 1000 + :w, 1200, 1, 'SZT', 23, 20, 0, 0, 'Okno w pokoju ' || (:w + 1));
+            s = 0;
+            while (s < 2) do begin
+              skrz = gen_id(id_gen, 1);
+              insert into skrzydlo (skrzydlo_id, okno_id, dokument_id, sys_symbol, typ_symbol, tablock)
+                values (:skrz, :okno, 900000, 'PCV70', 'PCV_O1', 1);
+              f = 0;
+              while (f < 10) do begin
+                insert into skrzydlocecha (skrzydlocecha_id, skrzydlo_id, dokument_id, cecha_symbol, cennik_symbol, lp,
+                                           ilosc, drukuj, drukuj_ilosc, drukuj_cena)
+                  values (gen_id(id_gen, 1), :skrz, 900000,
+                          decode(mod(:f, 7), 0, 'PROFIL', 1, 'SZYBA', 2, 'KOLOR', 3, 'OKUCIE', 4, 'KLAMKA', 5, 'PARAPET', 'NAPED'),
+                          decode(mod(:f, 7), 0, 'OP_5KOM', 1, 'SZ_4164', 2, 'KOL_BIALY', 3, 'OK_STD', 4, 'KL_BIALA', 5, 'PAR_ZEW', 'NULL'),
+                          :f + 1, 1, 1, 1, 1);
+                f = f + 1;
+              end
+              s = s + 1;
+            end
+            insert into oknododatek (oknododatek_id, okno_id, dokument_id, cennik_symbol, lp, vat, drukuj_rys)
+              values (gen_id(id_gen, 1), :okno, 900000, 'PAR_ZEW', 1, 23, 0);
+            insert into oknododatek (oknododatek_id, okno_id, dokument_id, cennik_symbol, lp, vat, drukuj_rys)
+              values (gen_id(id_gen, 1), :okno, 900000, 'MOSK_RAM', 2, 23, 0);
+            insert into rabat (rabat_id, rabat, okno_id, dokument_id) values (gen_id(id_gen, 1), -5, :okno, 900000);
+            w = w + 1;
+          end
+        end^
+        SET TERM ; ^
+    )"));
+    for (int w = 0; w < 300; ++w)
+        db.executeSql(QStringLiteral("update okno set rys = :RYS where dokument_id = 900000 and lp = :LP"),
+                      {{QStringLiteral("RYS"), windowDrawing(1000 + w, 1200)}, {QStringLiteral("LP"), w + 1}});
+}
+
+}  // namespace
+
+// The demo offer and an offer of 300 windows with drawings, printed as PDF:
+// every page's text in the PDF, its picture as the preview paints it and as
+// the PDF shows it are those recorded in tests/printing/data (written anew
+// with ZORVA_RECORD_PRINTOUTS=1 when the printout is meant to change).
+TEST_F(DokPrintTest, OffersPrintPageForPageAsRecorded)
+{
+    addLargeOffer(*doc->db);
+    // The demo offer is dated the day the database was made.
+    doc->db->executeSql(QStringLiteral("update dokument set data = date '2026-12-01', data_waznosci = date '2026-12-15', "
+                                       "data_zaplaty = date '2026-12-01' where dokument_id = 200"));
+    UserIni->writeBool(QStringLiteral("opcjeoferta"), QStringLiteral("okno_cecha_ilosc"), true);
+    UserIni->writeBool(QStringLiteral("opcjeoferta"), QStringLiteral("okno_cecha_cena"), true);
+    QStringList got;
+    for (const int dokument : {200, 900000}) {
+        const QString pdf = path(QStringLiteral("offer%1.pdf").arg(dokument));
+        DokPrintEngine e(open(dokument));
+        e.SetTypWydruku(tdOferta);
+        e.FileName = pdf;
+        e.drukuj(pmSavePdf);
+        QStringList texts = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                                .split(QLatin1Char('\f'));
+        texts.removeLast();
+        const QString prefix = path(QStringLiteral("page%1").arg(dokument));
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-gray"), pdf, prefix});
+        QStringList rasters = QDir(dir.path()).entryList({QStringLiteral("page%1-*.pgm").arg(dokument)}, QDir::Files,
+                                                         QDir::Name);
+        EXPECT_EQ(texts.size(), e.pageCount());
+        EXPECT_EQ(rasters.size(), e.pageCount());
+        got << QStringLiteral("[%1] %2 pages").arg(dokument).arg(e.pageCount());
+        for (int i = 0; i < e.pageCount(); ++i) {
+            const QImage view = e.pages().renderPage(i, 1);
+            QFile raster(i < rasters.size() ? dir.filePath(rasters[i]) : QString());
+            const QByteArray pgm = raster.open(QIODevice::ReadOnly) ? raster.readAll() : QByteArray();
+            got << QStringLiteral("%1 text %2 view %3 pdf %4")
+                       .arg(i + 1)
+                       .arg(QString::fromLatin1(shortHash(i < texts.size() ? texts[i].toUtf8() : QByteArray())),
+                            QString::fromLatin1(shortHash(QByteArray::fromRawData(
+                                reinterpret_cast<const char*>(view.constBits()), view.sizeInBytes()))),
+                            QString::fromLatin1(shortHash(pgm)));
+        }
+    }
+    const QString recorded = QStringLiteral(ZORVA_SOURCE_DIR "/tests/printing/data/printed_offers.txt");
+    QFile f(recorded);
+    if (qEnvironmentVariableIsSet("ZORVA_RECORD_PRINTOUTS")) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(got.join(QLatin1Char('\n')).toUtf8() + '\n');
+        return;
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << recorded.toStdString();
+    const QStringList want = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(got.size(), want.size());
+    for (int i = 0; i < std::min(got.size(), want.size()); ++i)
+        EXPECT_EQ(got[i], want[i]);
 }
