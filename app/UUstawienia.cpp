@@ -400,9 +400,10 @@ void TFUstawienia::zbuduj()
         c2.title = QStringLiteral("Kurs");
         c2.titleId = 39;
         c2.width = 160;
+        c2.numberKind = platform::NumberKind::Rate;
         c2.displayText = [this](int row, const QVariant& v) {
             if (v.isNull()) return QString();
-            return QString::number(v.toDouble(), 'g', 12) + QLatin1Char(' ') +
+            return platform::formatNumber(v, platform::NumberKind::Rate) + QLatin1Char(' ') +
                    wartosc(Waluta_IBQ, row, "WALUTA1").toString();
         };
         Waluta_DBG->setColumns({c1, c2});
@@ -460,6 +461,7 @@ void TFUstawienia::zbuduj()
         GridColumn c1;
         c1.field = QStringLiteral("VAT");
         c1.title = QStringLiteral("VAT");
+        c1.numberKind = platform::NumberKind::Percent;
         GridColumn c2;
         c2.field = QStringLiteral("DEF");
         c2.title = QStringLiteral("DEF");
