@@ -422,7 +422,11 @@ void TFUstawienia::zbuduj()
             f.setBold(true);
             p.setFont(f);
             const int col = Waluta_DBG->columnIndex(field);
-            p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            const QVariant wyrownanie =
+                col < 0 ? QVariant() : Waluta_DBG->gridModel()->data(Waluta_DBG->gridModel()->index(row, col), Qt::TextAlignmentRole);
+            p.drawText(r.adjusted(3, 0, -3, 0),
+                       static_cast<int>(wyrownanie.isValid() ? wyrownanie.value<Qt::Alignment>() : Qt::Alignment(Qt::AlignLeft)) |
+                           Qt::AlignVCenter,
                        col < 0 ? QString() : Waluta_DBG->gridModel()->displayText(row, col));
         };
         Waluta_Nav->beforeAction = [this](DbNavigator::Button b) {

@@ -533,7 +533,9 @@ protected:
             f.setBold(c.footerBold);
             p.setFont(f);
             p.setPen(c.footerColor.isValid() ? c.footerColor : palette().text().color());
-            p.drawText(r.adjusted(3, 0, -3, 0), static_cast<int>(c.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, c.footer);
+            // Sums under a number column stand right as its numbers do.
+            const Qt::Alignment a = c.numberKind != NumberKind::Number ? Qt::AlignRight : c.alignment & Qt::AlignHorizontal_Mask;
+            p.drawText(r.adjusted(3, 0, -3, 0), static_cast<int>(a) | Qt::AlignVCenter, c.footer);
         }
     }
 
