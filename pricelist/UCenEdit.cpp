@@ -422,7 +422,7 @@ void TFCenEdit::Odswiez()
                        static_cast<QWidget*>(Marza_DBEdit), static_cast<QWidget*>(Marza_Btn)})
         w->setEnabled(wlasne);
     const qint64 bajty = Cennik_IBQ.field(QStringLiteral("PICTURE")).asBytes().size();
-    Rozmiar_Label->setText(QLocale().toString(double(bajty) / 1024, 'f', 2) + QStringLiteral("Kb"));
+    Rozmiar_Label->setText(platform::formatNumber(double(bajty) / 1024, platform::NumberKind::Number, 2) + QStringLiteral("Kb"));
 }
 
 void TFCenEdit::openTables()
