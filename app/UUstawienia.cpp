@@ -400,9 +400,10 @@ void TFUstawienia::zbuduj()
         c2.title = QStringLiteral("Kurs");
         c2.titleId = 39;
         c2.width = 160;
+        c2.numberKind = platform::NumberKind::Rate;
         c2.displayText = [this](int row, const QVariant& v) {
             if (v.isNull()) return QString();
-            return QString::number(v.toDouble(), 'g', 12) + QLatin1Char(' ') +
+            return platform::formatNumber(v, platform::NumberKind::Rate) + QLatin1Char(' ') +
                    wartosc(Waluta_IBQ, row, "WALUTA1").toString();
         };
         Waluta_DBG->setColumns({c1, c2});
@@ -421,7 +422,11 @@ void TFUstawienia::zbuduj()
             f.setBold(true);
             p.setFont(f);
             const int col = Waluta_DBG->columnIndex(field);
-            p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            const QVariant wyrownanie =
+                col < 0 ? QVariant() : Waluta_DBG->gridModel()->data(Waluta_DBG->gridModel()->index(row, col), Qt::TextAlignmentRole);
+            p.drawText(r.adjusted(3, 0, -3, 0),
+                       static_cast<int>(wyrownanie.isValid() ? wyrownanie.value<Qt::Alignment>() : Qt::Alignment(Qt::AlignLeft)) |
+                           Qt::AlignVCenter,
                        col < 0 ? QString() : Waluta_DBG->gridModel()->displayText(row, col));
         };
         Waluta_Nav->beforeAction = [this](DbNavigator::Button b) {
@@ -460,6 +465,7 @@ void TFUstawienia::zbuduj()
         GridColumn c1;
         c1.field = QStringLiteral("VAT");
         c1.title = QStringLiteral("VAT");
+        c1.numberKind = platform::NumberKind::Percent;
         GridColumn c2;
         c2.field = QStringLiteral("DEF");
         c2.title = QStringLiteral("DEF");

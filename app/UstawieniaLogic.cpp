@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "common/Money.h"
 #include "common/Translate.h"
 
 QChar ZnakSufiksu(QChar typed, const QString& text)
@@ -70,7 +71,8 @@ QString BladUsuwania(const QString& serverText)
 
 QString RozmiarLogo(qint64 bytes)
 {
-    return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 2) + QStringLiteral(" Kb");
+    return ProgramMoneyFormat().formatKind(static_cast<double>(bytes) / 1024.0, platform::NumberKind::Number, 2) +
+           QStringLiteral(" Kb");
 }
 
 LicznikZapis DecyzjaLicznika(qint64 odczytany, qint64 wpisany, qint64 obecny)

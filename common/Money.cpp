@@ -178,6 +178,96 @@ QString MoneyFormat::formatCurrency(double v, int precision, int digits) const
     return currencyString.isEmpty() ? n : n + ' ' + currencyString;
 }
 
+namespace {
+
+struct KindFormat {
+    int minDecimals, maxDecimals;
+    bool grouped;
+};
+
+KindFormat kindFormat(platform::NumberKind kind, int decimals)
+{
+    using platform::NumberKind;
+    KindFormat k{0, 15, false};
+    switch (kind) {
+    case NumberKind::Number: break;
+    case NumberKind::Money: k = {2, 2, true}; break;
+    case NumberKind::Rate: k = {4, 10, true}; break;
+    case NumberKind::Percent:
+    case NumberKind::Quantity: k = {0, 4, false}; break;
+    case NumberKind::Size: k = {0, 3, false}; break;
+    }
+    if (decimals >= 0) k.minDecimals = k.maxDecimals = std::min(decimals, 18);
+    return k;
+}
+
+void trimDecimals(QString& fracPart, int minDecimals)
+{
+    while (fracPart.size() > minDecimals && fracPart.endsWith(QLatin1Char('0'))) fracPart.chop(1);
+}
+
+}  // namespace
+
+QString MoneyFormat::formatKind(double v, platform::NumberKind kind, int decimals) const
+{
+    const KindFormat k = kindFormat(kind, decimals);
+    QString ip, fp;
+    bool neg;
+    decimalDigits(v, 15, k.maxDecimals, ip, fp, neg);
+    trimDecimals(fp, k.minDecimals);
+    QString out = k.grouped ? group(ip) : ip;
+    if (!fp.isEmpty()) out += decimalSeparator + fp;
+    return neg ? '-' + out : out;
+}
+
+QString MoneyFormat::formatKind(Currency v, platform::NumberKind kind, int decimals) const
+{
+    const KindFormat k = kindFormat(kind, decimals);
+    QString s = v.toString(std::min(k.maxDecimals, 4));
+    const bool neg = s.startsWith('-');
+    if (neg) s.remove(0, 1);
+    const int dot = s.indexOf('.');
+    const QString ip = dot < 0 ? s : s.left(dot);
+    QString fp = dot < 0 ? QString() : s.mid(dot + 1);
+    if (fp.size() < k.minDecimals) fp += QString(k.minDecimals - fp.size(), QLatin1Char('0'));
+    trimDecimals(fp, k.minDecimals);
+    QString out = k.grouped ? group(ip) : ip;
+    if (!fp.isEmpty()) out += decimalSeparator + fp;
+    bool zero = true;
+    for (QChar c : ip + fp) zero = zero && c == QLatin1Char('0');
+    return neg && !zero ? '-' + out : out;
+}
+
+bool MoneyFormat::readTyped(const QString& text, QString& plain) const
+{
+    QString s = text.trimmed();
+    if (!currencyString.isEmpty() && s.endsWith(currencyString)) s.chop(currencyString.size());
+    const bool pointIsDecimal = decimalSeparator == QLatin1Char('.') || thousandSeparator != QLatin1Char('.');
+    QString digits;
+    bool negative = false, sign = false, point = false, digit = false;
+    for (const QChar c : s) {
+        if (c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F)) continue;
+        if (c == decimalSeparator || (c == QLatin1Char('.') && pointIsDecimal)) {
+            if (point) return false;
+            point = true;
+            digits += QLatin1Char('.');
+        } else if (c == thousandSeparator && !point && digit) {
+            continue;
+        } else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && !sign && digits.isEmpty()) {
+            sign = true;
+            negative = c == QLatin1Char('-');
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digit = true;
+            digits += c;
+        } else {
+            return false;
+        }
+    }
+    if (!digit) return false;
+    plain = negative ? QLatin1Char('-') + digits : digits;
+    return true;
+}
+
 QString MoneyFormat::stripForParse(const QString& text, bool& ok) const
 {
     QString s = text.trimmed();
@@ -228,6 +318,20 @@ namespace {
                                                    return ProgramMoneyFormat().formatNumber(v.toDouble(), 15, 2);
                                                }),
                                                true);
+
+// Every number the platform widgets show or read, in the program's format.
+[[maybe_unused]] const bool g_platformNumbers = [] {
+    platform::setNumberFormatter([](const QVariant& v, platform::NumberKind kind, int decimals) -> QString {
+        if (v.userType() == qMetaTypeId<Currency>())
+            return ProgramMoneyFormat().formatKind(v.value<Currency>(), kind, decimals);
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float || kind != platform::NumberKind::Number ||
+            decimals >= 0)
+            return ProgramMoneyFormat().formatKind(v.toDouble(), kind, decimals);
+        return v.toString();   // integers as they are
+    });
+    platform::setNumberReader([](const QString& typed, QString& plain) { return ProgramMoneyFormat().readTyped(typed, plain); });
+    return true;
+}();
 }  // namespace
 
 QString& ProgramShortDateFormat()

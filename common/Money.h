@@ -8,6 +8,7 @@
 // document window and the invoice window set it and restore it).
 
 #include "platform/db/Currency.h"
+#include "platform/ui/UiText.h"
 
 #include <QDate>
 #include <QList>
@@ -46,6 +47,17 @@ public:
     QString formatFixed(double v, int precision, int digits) const;     // "1234,56"
     QString formatNumber(double v, int precision, int digits) const;    // "1 234,56"
     QString formatCurrency(double v, int precision, int digits) const;  // "1 234,56 PLN"
+
+    // A number of a kind (platform/ui/UiText.h) in this format; `decimals` >= 0
+    // fixes the decimals. Doubles are first cut to 15 significant digits.
+    QString formatKind(double v, platform::NumberKind kind, int decimals = -1) const;
+    QString formatKind(Currency v, platform::NumberKind kind, int decimals = -1) const;
+
+    // Typed input of a number -> its plain form ("-1234.5"), false when it is
+    // no number. Blanks, this format's thousand separator and a trailing
+    // currency string are skipped; the decimal separator is this format's,
+    // and a point is taken too where it cannot be a thousand separator.
+    bool readTyped(const QString& text, QString& plain) const;
 
     // Reads a number written with this format: blanks, thousand separators and
     // a trailing currency string are ignored; the decimal separator must be this

@@ -350,7 +350,8 @@ bool TFakturaCore::UstawKurs(const QString& text)
     Currency c;
     const QString t = text.trimmed();
     bool ok = false;
-    double kurs = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    QString wpisany;
+    double kurs = ProgramMoneyFormat().readTyped(t, wpisany) ? wpisany.toDouble(&ok) : 0.0;
     if (!ok || !std::isfinite(kurs)) {
         ShowError(Translate(QStringLiteral("Nieprawidłowa liczba: %1"), kTxtZlaLiczba).arg(text));
         return false;

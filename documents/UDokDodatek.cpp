@@ -144,6 +144,13 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
     DBEdit5->setObjectName(QStringLiteral("DBEdit5"));
     DBEdit5->bind(&m_linia, QStringLiteral("RABAT"));
     DBEdit5->setReadOnly(true);
+    for (auto [edycja, rodzaj] : {std::pair{ilosc_DBEdit, platform::NumberKind::Quantity},
+                                  std::pair{szer_DBEdit, platform::NumberKind::Size},
+                                  std::pair{wys_DBEdit, platform::NumberKind::Size},
+                                  std::pair{DBEdit4, platform::NumberKind::Percent},
+                                  std::pair{DBEdit3, platform::NumberKind::Money},
+                                  std::pair{DBEdit5, platform::NumberKind::Percent}})
+        edycja->setNumberKind(rodzaj);
     f->addRow(etykieta(QStringLiteral("Rabat"), 44, ogolne), DBEdit5);
     DBLookupComboBox2 = new platform::DBLookupCombo(ogolne);
     DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));

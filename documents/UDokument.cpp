@@ -127,7 +127,7 @@ const KolumnaOkien kKolumnyOkien[] = {
     {"_wartosc_brutto", "Wartość brutto", 228, false},
 };
 
-// The position lists: money in the program's format, the name wide enough to read.
+// The position lists: numbers in the program's format for their kind, the name wide enough to read.
 std::vector<platform::GridColumn> kolumny(bool dodatki)
 {
     std::vector<platform::GridColumn> out;
@@ -147,6 +147,10 @@ std::vector<platform::GridColumn> kolumny(bool dodatki)
         else if (p == QLatin1String("VAT") || p == QLatin1String("RABAT")) k.width = 60;
         else if (p == QLatin1String("_ILOSC")) k.width = 80;
         else k.width = 105;
+        if (p == QLatin1String("VAT") || p == QLatin1String("RABAT")) k.numberKind = platform::NumberKind::Percent;
+        else if (p == QLatin1String("_ILOSC")) k.numberKind = platform::NumberKind::Quantity;
+        else if (p.startsWith(QLatin1String("_CENA")) || p.startsWith(QLatin1String("_WARTOSC")) || p == QLatin1String("_MARZA"))
+            k.numberKind = platform::NumberKind::Money;
         out.push_back(k);
         ++i;
     }

@@ -428,7 +428,7 @@ void TFFaktura::OpenTables()
     }
     QStringList vats;
     for (int r = 0; r < m_core->VAT_IBQ.recordCount(); ++r)
-        vats << QString::number(m_core->VAT_IBQ.valueAt(r, 0).toDouble(), 'g', 10);
+        vats << platform::formatNumber(m_core->VAT_IBQ.valueAt(r, 0));
 
     auto money = [](int, const QVariant& v) { return ProgramMoneyFormat().formatNumber(Currency::fromDouble(v.toDouble()), 2); };
     std::vector<platform::GridColumn> cols;
@@ -450,7 +450,11 @@ void TFFaktura::OpenTables()
         c.alignment = Qt::AlignRight | Qt::AlignVCenter;
         c.displayText = money;
     }
-    add("ILOSC", "Ilość", 224, 60).alignment = Qt::AlignRight | Qt::AlignVCenter;
+    {
+        auto& c = add("ILOSC", "Ilość", 224, 60);
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        c.numberKind = platform::NumberKind::Quantity;
+    }
     add("_jmn", "j.m.", 112, 50).readOnly = true;
     for (auto [field, title, id] : {std::tuple{"_wartosc_netto_wal", "Wartość netto", 227},
                                     std::tuple{"VAT", "VAT", 113},
@@ -509,9 +513,7 @@ void TFFaktura::pokazNaglowek()
     auto text = [&](const char* field) { return row ? h.field(F(field)).asString() : QString(); };
     symbol_DBEdit->setEditText(text("SYMBOL"));
     Waluta_CB->setCurrentIndex(Waluta_CB->findText(text("WALUTA")));
-    Kurs_Edit->setText(row ? QString::number(m_core->Kurs(), 'g', 10).replace(QLatin1Char('.'),
-                                                                              ProgramMoneyFormat().decimalSeparator)
-                           : QString());
+    Kurs_Edit->setText(row ? ProgramMoneyFormat().formatKind(m_core->Kurs(), platform::NumberKind::Rate) : QString());
     Platnosc_CB->setCurrentIndex(Platnosc_CB->findData(text("PLATNOSC_SYMBOL")));
     Zaliczka_Edit->setText(ProgramMoneyFormat().formatNumber(m_core->ZaliczkaWal(), 2));
     Klient_SB->setEnabled(static_cast<bool>(DokumentHooks().wybierzKlienta));

@@ -71,6 +71,7 @@ TFrameRabat::TFrameRabat(QWidget* parent) : QFrame(parent)
         auto* r = new platform::DBLineEdit(panel);
         r->setObjectName(QStringLiteral("Rabat_DBEdit"));
         r->dataLink().bind(nullptr, QStringLiteral("RABAT"));
+        r->setNumberKind(platform::NumberKind::Percent);
         r->setAlignment(Qt::AlignRight);
         r->setFixedWidth(96);
         h->addWidget(b);

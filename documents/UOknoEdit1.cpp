@@ -232,15 +232,15 @@ void TFOknoEdit1::zbudujWycene()
     const QColor przycisk = palette().color(QPalette::Button);
     // Lines of the type and the size show only their caption and value; the
     // system line only its price columns.
-    auto pusteDla = [this](const char* pole) {
+    auto pusteDla = [this](const char* pole, platform::NumberKind rodzaj, int miejsca) {
         static const QStringList systemowe = {"blokada_cena", "_wartosc", "cena", "rabat", "blokada_marza", "marza",
                                               "_wartosc_z_marza", "_wartosc_z_marza_z_rabatem", "_marza"};
         const bool systemowa = systemowe.contains(QString::fromLatin1(pole));
-        return [this, systemowa](int row, const QVariant& v) -> QString {
+        return [this, systemowa, rodzaj, miejsca](int row, const QVariant& v) -> QString {
             const int typ = cecha_cds.valueAt(row, cecha_cds.fieldIndex(QStringLiteral("typCechy"))).toInt();
             if (typ == tcTyp || typ == tcSzerokosc || typ == tcWysokosc) return QString();
             if (typ == tcSystem && !systemowa) return QString();
-            return v.toString();
+            return platform::formatNumber(v, rodzaj, miejsca);
         };
     };
     GridColumn cecha = kolumna("cecha", 0, QStringLiteral(" "), 150, true);
@@ -257,34 +257,33 @@ void TFOknoEdit1::zbudujWycene()
     std::vector<GridColumn> kol = {cecha, wartosc};
     auto dodaj = [&](GridColumn c) {
         if (!c.displayText) {
-            auto puste = pusteDla(c.field.toLatin1().constData());
+            auto puste = pusteDla(c.field.toLatin1().constData(), c.numberKind, c.decimals);
             if (c.checkValues.isEmpty()) c.displayText = puste;
         }
         kol.push_back(c);
     };
-    dodaj(kolumna("szer", 222, QStringLiteral("Szer"), 60));
-    dodaj(kolumna("wys", 223, QStringLiteral("Wys"), 60));
+    const auto liczba = [](GridColumn c, platform::NumberKind rodzaj) {
+        c.numberKind = rodzaj;
+        return c;
+    };
+    using platform::NumberKind;
+    dodaj(liczba(kolumna("szer", 222, QStringLiteral("Szer"), 60), NumberKind::Size));
+    dodaj(liczba(kolumna("wys", 223, QStringLiteral("Wys"), 60), NumberKind::Size));
     dodaj(znacznik("blokada_cena", 573, QStringLiteral("Blokada ceny")));
-    GridColumn cena = kolumna("cena", 110, QStringLiteral("Cena"), 80);
-    cena.decimals = 2;
-    dodaj(cena);
+    dodaj(liczba(kolumna("cena", 110, QStringLiteral("Cena"), 80), NumberKind::Money));
     dodaj(znacznik("blokada_ilosc", 575, QStringLiteral("Blokada ilości")));
-    dodaj(kolumna("ilosc", 224, QStringLiteral("Ilość"), 60));
+    dodaj(liczba(kolumna("ilosc", 224, QStringLiteral("Ilość"), 60), NumberKind::Quantity));
     dodaj(kolumna("jmn", 112, QStringLiteral("j.m."), 50, true));
-    GridColumn w = kolumna("_wartosc", 227, QStringLiteral("Wartość"), 80, true);
-    w.decimals = 2;
+    GridColumn w = liczba(kolumna("_wartosc", 227, QStringLiteral("Wartość"), 80, true), NumberKind::Money);
     w.footerBold = true;
     dodaj(w);
     dodaj(znacznik("blokada_marza", 0, QStringLiteral("Blokada marzy")));
-    dodaj(kolumna("marza", 431, QStringLiteral("Marża [%]"), 70));
-    GridColumn rabat = kolumna("rabat", 44, QStringLiteral("Rabat"), 60, true);
+    dodaj(liczba(kolumna("marza", 431, QStringLiteral("Marża [%]"), 70), NumberKind::Percent));
+    GridColumn rabat = liczba(kolumna("rabat", 44, QStringLiteral("Rabat"), 60, true), NumberKind::Percent);
     rabat.color = przycisk;
     dodaj(rabat);
-    GridColumn m = kolumna("_marza", 431, QStringLiteral("Marża"), 80, true);
-    m.decimals = 2;
-    dodaj(m);
-    GridColumn wmr = kolumna("_wartosc_z_marza_z_rabatem", 227, QStringLiteral("Wartość"), 90, true);
-    wmr.decimals = 2;
+    dodaj(liczba(kolumna("_marza", 431, QStringLiteral("Marża"), 80, true), NumberKind::Money));
+    GridColumn wmr = liczba(kolumna("_wartosc_z_marza_z_rabatem", 227, QStringLiteral("Wartość"), 90, true), NumberKind::Money);
     wmr.bold = true;
     wmr.footerBold = true;
     dodaj(wmr);
@@ -460,21 +459,24 @@ void TFOknoEdit1::zbudujDodatki()
     lp.color = palette().color(QPalette::Button);
     GridColumn nazwa = kolumna("_nazwa", 115, QStringLiteral("Nazwa"), 220, true);
     nazwa.displayText = GridColumn::questionWhenBlank();
-    GridColumn cena = kolumna("_cena", 110, QStringLiteral("Cena"), 80, true);
-    cena.decimals = 2;
-    GridColumn ilosc = kolumna("ILOSC", 224, QStringLiteral("Ilość"), 70);
+    using platform::NumberKind;
+    const auto liczba = [](GridColumn c, NumberKind rodzaj) {
+        c.numberKind = rodzaj;
+        return c;
+    };
+    GridColumn cena = liczba(kolumna("_cena", 110, QStringLiteral("Cena"), 80, true), NumberKind::Money);
+    GridColumn ilosc = liczba(kolumna("ILOSC", 224, QStringLiteral("Ilość"), 70), NumberKind::Quantity);
     ilosc.ellipsis = true;
-    GridColumn wartosc = kolumna("_wartosc", 227, QStringLiteral("Wartość"), 80, true);
-    wartosc.decimals = 2;
-    GridColumn wmr = kolumna("_wartosc_z_marza_z_rabatem", 227, QStringLiteral("Wartość z marżą i rabatem"), 110, true);
-    wmr.decimals = 2;
-    oknododatek_dbg->setColumns({lp, nazwa, kolumna("SZER", 222, QStringLiteral("Szer."), 60),
-                                 kolumna("WYS", 223, QStringLiteral("Wys."), 60),
+    GridColumn wartosc = liczba(kolumna("_wartosc", 227, QStringLiteral("Wartość"), 80, true), NumberKind::Money);
+    GridColumn wmr = liczba(kolumna("_wartosc_z_marza_z_rabatem", 227, QStringLiteral("Wartość z marżą i rabatem"), 110, true),
+                            NumberKind::Money);
+    oknododatek_dbg->setColumns({lp, nazwa, liczba(kolumna("SZER", 222, QStringLiteral("Szer."), 60), NumberKind::Size),
+                                 liczba(kolumna("WYS", 223, QStringLiteral("Wys."), 60), NumberKind::Size),
                                  znacznik("BLOKADA_CENA", 573, QStringLiteral("Blokada ceny")), cena,
                                  znacznik("BLOKADA_ILOSC", 575, QStringLiteral("Blokada ilości")), ilosc,
                                  kolumna("JMN", 112, QStringLiteral("j.m."), 50, true), wartosc,
                                  znacznik("BLOKADA_MARZA", 0, QStringLiteral("Blokada marzy")),
-                                 kolumna("MARZA", 431, QStringLiteral("Marża [%]"), 70),
+                                 liczba(kolumna("MARZA", 431, QStringLiteral("Marża [%]"), 70), NumberKind::Percent),
                                  znacznik("RABAT", 44, QStringLiteral("Rabat")), wmr,
                                  znacznik("DRUKUJ_RYS", 484, QStringLiteral("Drukuj rys."))});
     l->addWidget(oknododatek_dbg, 1);

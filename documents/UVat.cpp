@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/UiText.h"
 
 TFVat::TFVat(zdb::Database& db, zdb::Transaction& tr, QWidget* owner) : QDialog(owner)
 {
@@ -49,7 +50,7 @@ TFVat::TFVat(zdb::Database& db, zdb::Transaction& tr, QWidget* owner) : QDialog(
     VAT_CB->clear();
     vat_IBQ.open();
     for (vat_IBQ.first(); !vat_IBQ.eof(); vat_IBQ.next())
-        VAT_CB->addItem(QLocale::c().toString(vat_IBQ.field(QStringLiteral("VAT")).asDouble(), 'g', 15));
+        VAT_CB->addItem(platform::formatNumber(vat_IBQ.field(QStringLiteral("VAT")).asDouble(), platform::NumberKind::Percent));
     vat_IBQ.close();
     VAT_CB->setCurrentIndex(-1);
     VAT_CB->setEditText(QString());

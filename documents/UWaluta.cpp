@@ -19,7 +19,7 @@ namespace {
 
 QString tekstKursu(double k)
 {
-    return QString::number(k, 'g', 10).replace(QLatin1Char('.'), ProgramMoneyFormat().decimalSeparator);
+    return ProgramMoneyFormat().formatKind(k, platform::NumberKind::Rate);
 }
 
 }  // namespace
@@ -83,7 +83,8 @@ TFWaluta::TFWaluta(TDokumentMainServices& main, zdb::Dataset& dokument, QWidget*
 void TFWaluta::accept()
 {
     bool ok = false;
-    const double kurs = QLocale::c().toDouble(Kurs_Edit->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+    QString wpisany;
+    const double kurs = ProgramMoneyFormat().readTyped(Kurs_Edit->text(), wpisany) ? QLocale::c().toDouble(wpisany, &ok) : 0.0;
     if (!ok || !(kurs > 0) || WALUTA_CB->currentIndex() < 0) {
         platform::messageService().show(
             platform::MessageIcon::Warning, windowTitle(),

@@ -114,6 +114,7 @@ TFCenEdit::TFCenEdit(QWidget* owner, TDokumentMainServices& main)
     Cena_DBEdit = new platform::DBLineEdit(Cena_Tab);
     Cena_DBEdit->setObjectName(QStringLiteral("Cena_DBEdit"));
     Cena_DBEdit->bind(&Cennik_IBQ, QStringLiteral("CENA"));
+    Cena_DBEdit->setNumberKind(platform::NumberKind::Money);
     Cena_Label = new QLabel(Cena_Tab);
     Cena_Label->setObjectName(QStringLiteral("Cena_Label"));
     cenaRow->addWidget(Cena_DBEdit);
@@ -172,14 +173,17 @@ TFCenEdit::TFCenEdit(QWidget* owner, TDokumentMainServices& main)
     Rabat1_DBEdit = new platform::DBLineEdit(rabat_panel);
     Rabat1_DBEdit->setObjectName(QStringLiteral("Rabat1_DBEdit"));
     Rabat1_DBEdit->bind(&Cennik_IBQ, QStringLiteral("RABAT1"));
+    Rabat1_DBEdit->setNumberKind(platform::NumberKind::Percent);
     Rabat2_DBEdit = new platform::DBLineEdit(rabat_panel);
     Rabat2_DBEdit->setObjectName(QStringLiteral("Rabat2_DBEdit"));
     Rabat2_DBEdit->bind(&Cennik_IBQ, QStringLiteral("RABAT2"));
+    Rabat2_DBEdit->setNumberKind(platform::NumberKind::Percent);
     Rabat_DBText = new platform::DBLabel(rabat_panel);
     Rabat_DBText->setObjectName(QStringLiteral("Rabat_DBText"));
     Rabat_DBText->bind(&Cennik_IBQ, QStringLiteral("RABAT"));
     Rabat_DBText->displayText = [](const QVariant& v) {
-        return v.isValid() ? QString::number(v.toDouble(), 'f', 2) + QStringLiteral(" %") : QString();
+        return v.isValid() && !v.isNull() ? platform::formatNumber(v, platform::NumberKind::Percent, 2) + QStringLiteral(" %")
+                                          : QString();
     };
     rabatRow->addWidget(Rabat1_DBEdit);
     rabatRow->addWidget(new QLabel(QStringLiteral("%"), rabat_panel));
@@ -193,6 +197,7 @@ TFCenEdit::TFCenEdit(QWidget* owner, TDokumentMainServices& main)
     Marza_DBEdit = new platform::DBLineEdit(rabat_panel);
     Marza_DBEdit->setObjectName(QStringLiteral("Marza_DBEdit"));
     Marza_DBEdit->bind(&Cennik_IBQ, QStringLiteral("MARZA"));
+    Marza_DBEdit->setNumberKind(platform::NumberKind::Percent);
     Marza_Btn = new QPushButton(QStringLiteral("="), rabat_panel);
     Marza_Btn->setObjectName(QStringLiteral("Marza_Btn"));
     marzaRow->addWidget(Marza_DBEdit);
@@ -417,7 +422,7 @@ void TFCenEdit::Odswiez()
                        static_cast<QWidget*>(Marza_DBEdit), static_cast<QWidget*>(Marza_Btn)})
         w->setEnabled(wlasne);
     const qint64 bajty = Cennik_IBQ.field(QStringLiteral("PICTURE")).asBytes().size();
-    Rozmiar_Label->setText(QLocale().toString(double(bajty) / 1024, 'f', 2) + QStringLiteral("Kb"));
+    Rozmiar_Label->setText(platform::formatNumber(double(bajty) / 1024, platform::NumberKind::Number, 2) + QStringLiteral("Kb"));
 }
 
 void TFCenEdit::openTables()

@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/UiText.h"
 #include "pricelist/RabatDealerskiLogika.h"
 
 TFRabatDealerski::TFRabatDealerski(zdb::Database& db, zdb::Transaction& tr, QWidget* owner)
@@ -99,7 +100,7 @@ void TFRabatDealerski::setGRRabat(int g)
 void TFRabatDealerski::pokazLaczny()
 {
     const double laczny = cennik::RabatLaczny(Rabat1_Edit->value(), Rabat2_Edit->value());
-    Rabat_label->setText(QString::number(laczny, 'g', 15) + QStringLiteral(" %"));
+    Rabat_label->setText(platform::formatNumber(laczny, platform::NumberKind::Percent) + QStringLiteral(" %"));
 }
 
 void TFRabatDealerski::policz()

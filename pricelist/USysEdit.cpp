@@ -138,14 +138,17 @@ TFSysEdit::TFSysEdit(QWidget* owner, TDokumentMainServices& main)
     Rabat1_DBEdit = new platform::DBLineEdit(panel);
     Rabat1_DBEdit->setObjectName(QStringLiteral("Rabat1_DBEdit"));
     Rabat1_DBEdit->bind(&System_IBQ, QStringLiteral("RABAT1"));
+    Rabat1_DBEdit->setNumberKind(platform::NumberKind::Percent);
     Rabat2_DBEdit = new platform::DBLineEdit(panel);
     Rabat2_DBEdit->setObjectName(QStringLiteral("Rabat2_DBEdit"));
     Rabat2_DBEdit->bind(&System_IBQ, QStringLiteral("RABAT2"));
+    Rabat2_DBEdit->setNumberKind(platform::NumberKind::Percent);
     Rabat_DBText = new platform::DBLabel(panel);
     Rabat_DBText->setObjectName(QStringLiteral("Rabat_DBText"));
     Rabat_DBText->bind(&System_IBQ, QStringLiteral("RABAT"));
     Rabat_DBText->displayText = [](const QVariant& v) {
-        return v.isValid() ? QString::number(v.toDouble(), 'f', 2) + QStringLiteral(" %") : QString();
+        return v.isValid() && !v.isNull() ? platform::formatNumber(v, platform::NumberKind::Percent, 2) + QStringLiteral(" %")
+                                          : QString();
     };
     rabatRow->addWidget(Rabat1_DBEdit);
     rabatRow->addWidget(new QLabel(QStringLiteral("%"), panel));
@@ -159,6 +162,7 @@ TFSysEdit::TFSysEdit(QWidget* owner, TDokumentMainServices& main)
     Marza_DBEdit = new platform::DBLineEdit(panel);
     Marza_DBEdit->setObjectName(QStringLiteral("Marza_DBEdit"));
     Marza_DBEdit->bind(&System_IBQ, QStringLiteral("MARZA"));
+    Marza_DBEdit->setNumberKind(platform::NumberKind::Percent);
     Marza_Btn = new QPushButton(QStringLiteral("="), panel);
     Marza_Btn->setObjectName(QStringLiteral("Marza_Btn"));
     marzaRow->addWidget(Marza_DBEdit);

@@ -49,6 +49,15 @@ QString tekst(zdb::Dataset* ds, const char* name)
     }
 }
 
+// An exchange rate as the program writes rates ("4,3000"); empty without a value.
+QString kurs(zdb::Dataset* ds, const char* name)
+{
+    const QString f = QString::fromLatin1(name);
+    if (!rowOf(ds) || !ds->hasField(f) || ds->field(f).isNull())
+        return {};
+    return ProgramMoneyFormat().formatKind(ds->field(f).asDouble(), platform::NumberKind::Rate);
+}
+
 Currency kwotaPola(zdb::Dataset* ds, const char* name)
 {
     const QString f = QString::fromLatin1(name);
@@ -269,7 +278,7 @@ void DokPrintEngine::FillInvoicePlaceholders(RichDocument& block)
         {"#FSZ#", tekst(f, "PLATNOSC_NAZWA")},
         {"#FDZ#", tekst(f, "DATA_ZAPLATY")},
         {"#FWAL#", tekst(f, "WALUTA")},
-        {"#FK#", tekst(f, "KURS")},
+        {"#FK#", kurs(f, "KURS")},
         {"#FM#", tekst(f, "MIEJSCOWOSC")},
         {"#FW#", kwota(brutto)},
         {"#FWSL#", AmountInWords(brutto)},

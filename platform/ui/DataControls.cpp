@@ -37,10 +37,20 @@ void showDataError(const QString& text)
 
 namespace {
 
-QString valueText(const QVariant& v)
+// A value as an editor shows it; numbers in the program's format for `kind`.
+QString valueText(const QVariant& v, NumberKind kind = NumberKind::Number)
 {
     if (!v.isValid() || v.isNull()) return QString();
-    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return formatNumber(v, kind);
+    default:
+        if (v.userType() == qMetaTypeId<Currency>()) return formatNumber(v, kind);
+        break;
+    }
     if (v.typeId() == QMetaType::QDate) return v.toDate().toString(DBDateEdit::format());
     return v.toString();
 }
@@ -234,15 +244,27 @@ void DBLineEdit::load()
     m_dirty = false;
     const zdb::FieldDef* d = m_link.fieldDef();
     setMaxLength(d && d->type == zdb::FieldType::String && d->size > 0 ? d->size : 32767);
-    setText(valueText(m_link.value()));
+    setText(valueText(m_link.value(), m_kind));
     QLineEdit::setReadOnly(m_link.fieldDef() && m_link.readOnly());
+}
+
+void DBLineEdit::setNumberKind(NumberKind kind)
+{
+    m_kind = kind;
+    if (!m_dirty) load();
 }
 
 bool DBLineEdit::commit()
 {
     if (!m_dirty) return true;
     m_dirty = false;
-    if ((check && !check(text())) || !m_link.write(text())) {
+    QString typed = text();
+    const zdb::FieldDef* d = m_link.fieldDef();
+    QString plain;
+    if (d && (d->type == zdb::FieldType::Integer || d->type == zdb::FieldType::Numeric || d->type == zdb::FieldType::Float) &&
+        readNumber(typed, plain))
+        typed = plain;
+    if ((check && !check(text())) || !m_link.write(typed)) {
         load();
         return false;
     }
@@ -693,7 +715,7 @@ DBLabel::DBLabel(QWidget* parent) : QLabel(parent)
 void DBLabel::load()
 {
     const QVariant v = m_link.value();
-    setText(displayText ? displayText(v) : valueText(v));
+    setText(displayText ? displayText(v) : valueText(v, numberKind));
 }
 
 // ---------------------------------------------------------------- DBPicture

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/db/Dataset.h"
+#include "platform/ui/UiText.h"
 
 class QButtonGroup;
 class QCompleter;
@@ -110,8 +111,11 @@ public:
     // Asked before pending input is written: false keeps the field's value and
     // brings it back into the editor (the check has said why).
     std::function<bool(const QString& text)> check;
-    // Writes pending input; false when refused.
+    // Writes pending input; false when refused. A number typed into a numeric
+    // field is read in the program's format.
     bool commit();
+    // How a number of the field is shown (UiText.h); Number shows it as it comes.
+    void setNumberKind(NumberKind kind);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -121,6 +125,7 @@ protected:
 private:
     void load();
     DataLink m_link;
+    NumberKind m_kind = NumberKind::Number;
     bool m_upper = false;
     bool m_dirty = false;
 };
@@ -254,6 +259,8 @@ public:
     explicit DBLabel(QWidget* parent = nullptr);
     DataLink& dataLink() override { return m_link; }
     std::function<QString(const QVariant&)> displayText;
+    // Without displayText, a number of the field in the program's format for this kind.
+    NumberKind numberKind = NumberKind::Number;
 
 private:
     void load();

@@ -56,14 +56,25 @@ bool isFloating(const QVariant& v)
     return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
 
-QString plainText(const QVariant& v, int decimals)
+bool isNumber(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull()) return QString();
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        if (decimals >= 0) return QString::number(v.toDouble(), 'f', decimals);
-        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return true;
+    default:
+        return v.userType() == qMetaTypeId<Currency>();
+    }
+}
+
+// A value as text; numbers in the program's format for their kind.
+QString plainText(const QVariant& v, int decimals, NumberKind kind = NumberKind::Number)
+{
+    if (!v.isValid() || v.isNull()) return QString();
+    if (isNumber(v)) return formatNumber(v, kind, decimals);
+    switch (v.typeId()) {
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("dd-MM-yyyy"));
     case QMetaType::QDateTime:
@@ -71,10 +82,22 @@ QString plainText(const QVariant& v, int decimals)
     case QMetaType::QByteArray:
         return QStringLiteral("(BLOB)");
     default:
-        if (decimals >= 0 && (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int))
-            return QString::number(v.toDouble(), 'f', decimals);
         return v.toString();
     }
+}
+
+// The text a cell editor starts with: numbers without grouping, so what is
+// typed over them reads back.
+QString editText(const QVariant& v, const GridColumn& c)
+{
+    return plainText(v, v.typeId() == QMetaType::Double ? c.decimals : -1);
+}
+
+bool numericField(zdb::Dataset* ds, int fi)
+{
+    if (!ds || fi < 0 || fi >= static_cast<int>(ds->fieldDefs().size())) return false;
+    const zdb::FieldType t = ds->fieldDefs()[static_cast<size_t>(fi)].type;
+    return t == zdb::FieldType::Integer || t == zdb::FieldType::Numeric || t == zdb::FieldType::Float;
 }
 
 }  // namespace
@@ -181,6 +204,7 @@ QString DataGridModel::displayText(int row, int col) const
         }
     }
     if (c.displayText) return c.displayText(row, v);
+    if (c.numberKind != NumberKind::Number && isNumber(v)) return formatNumber(v, c.numberKind, c.decimals);
     if (c.programFormat && !v.isNull()) {
         if (isFloating(v) || v.userType() == qMetaTypeId<Currency>()) return formatMoney(v);
         if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date().toString(QStringLiteral("dd-MM-yyyy"));
@@ -205,8 +229,7 @@ bool DataGridModel::isChecked(int row, int col) const
         return false;
     }
     const QString checked = splitCheckValues(c.checkValues)[0];
-    QString s = plainText(v, -1);
-    if (v.typeId() == QMetaType::Double) s = QString::number(v.toDouble(), 'g', 15);
+    const QString s = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : plainText(v, -1);
     return s == checked;
 }
 
@@ -230,14 +253,14 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const
         }
     }
     case Qt::TextAlignmentRole:
-        if (c.programFormat) {
+        if (c.programFormat || c.numberKind != NumberKind::Number) {
             const int fi = m_fieldIndex[static_cast<size_t>(col)];
             QVariant v;
             try {
                 if (fi >= 0) v = m_ds->valueAt(r, fi);
             } catch (const std::exception&) {
             }
-            if (v.userType() == qMetaTypeId<Currency>() || isFloating(v))
+            if (v.userType() == qMetaTypeId<Currency>() || isFloating(v) || (c.numberKind != NumberKind::Number && isNumber(v)))
                 return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         }
         return QVariant::fromValue(c.alignment);
@@ -386,9 +409,14 @@ public:
     {
         const QVariant v = index.data(Qt::EditRole);
         const GridColumn& c = m_grid->m_model->gridColumn(index.column());
-        const QString text = plainText(v, v.typeId() == QMetaType::Double ? c.decimals : -1);
+        const QString text = editText(v, c);
         if (auto* box = qobject_cast<QComboBox*>(editor)) box->setCurrentText(text);
-        else if (auto* e = qobject_cast<QLineEdit*>(editor)) e->setText(text);
+        else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+            // Another field of the row changing (a lock set by the first digit)
+            // leaves what is being typed alone.
+            if (e->isModified()) return;
+            e->setText(text);
+        }
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
@@ -396,7 +424,12 @@ public:
         QString text;
         if (auto* box = qobject_cast<QComboBox*>(editor)) text = box->currentText();
         else if (auto* e = qobject_cast<QLineEdit*>(editor)) text = e->text();
-        if (text == plainText(index.data(Qt::EditRole), -1)) return;   // unchanged: no edit
+        const GridColumn& c = m_grid->m_model->gridColumn(index.column());
+        if (text == editText(index.data(Qt::EditRole), c)) return;   // unchanged: no edit
+        // A number typed in the program's format goes to the field in its plain form.
+        QString plain;
+        if (numericField(m_grid->dataset(), m_grid->m_model->fieldIndexOf(index.column())) && readNumber(text, plain))
+            text = plain;
         model->setData(index, text, Qt::EditRole);
     }
 
@@ -500,7 +533,9 @@ protected:
             f.setBold(c.footerBold);
             p.setFont(f);
             p.setPen(c.footerColor.isValid() ? c.footerColor : palette().text().color());
-            p.drawText(r.adjusted(3, 0, -3, 0), static_cast<int>(c.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, c.footer);
+            // Sums under a number column stand right as its numbers do.
+            const Qt::Alignment a = c.numberKind != NumberKind::Number ? Qt::AlignRight : c.alignment & Qt::AlignHorizontal_Mask;
+            p.drawText(r.adjusted(3, 0, -3, 0), static_cast<int>(a) | Qt::AlignVCenter, c.footer);
         }
     }
 
@@ -937,8 +972,12 @@ bool DataGrid::openEditor(const QString& field, const QString& typed)
     QWidget* ed = d->m_lastEditor;
     if (!ed) return false;
     if (!typed.isEmpty()) {
-        if (auto* e = qobject_cast<QLineEdit*>(ed)) e->setText(typed);
-        else if (auto* b = qobject_cast<QComboBox*>(ed)) b->setCurrentText(typed);
+        if (auto* e = qobject_cast<QLineEdit*>(ed)) {
+            e->setText(typed);
+            e->setModified(true);
+        } else if (auto* b = qobject_cast<QComboBox*>(ed)) {
+            b->setCurrentText(typed);
+        }
     }
     return true;
 }

@@ -38,6 +38,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
+#include "platform/ui/UiText.h"
 
 namespace platform {
 
@@ -68,6 +69,10 @@ struct GridColumn {
     bool ellipsis = false;        // the current cell shows a "..." button (signal ellipsisClicked)
     bool expanded = false;        // kept in the layout
     int decimals = -1;            // numbers with this many decimals; -1 as they come
+    // Numbers of this column in the program's format for their kind (money,
+    // rate, percent, quantity, size; UiText.h), right-aligned; Number shows
+    // them as they come, with the program's decimal separator.
+    NumberKind numberKind = NumberKind::Number;
     // Values in the program's formats: floating numbers and money with two
     // decimals in the money format, right-aligned; timestamps as their date
     // (dd-MM-yyyy); texts of several lines (memos, BLOBs) as their first 200

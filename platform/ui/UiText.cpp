@@ -2,6 +2,8 @@
 
 #include "platform/db/Currency.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -47,6 +49,61 @@ QString formatMoney(const QVariant& value)
     if (moneyFormatter()) return moneyFormatter()(value);
     if (value.userType() == qMetaTypeId<Currency>()) return value.value<Currency>().toString(2);
     return QString::number(value.toDouble(), 'f', 2);
+}
+
+namespace {
+NumberFormatter& numberFormatter()
+{
+    static NumberFormatter f;
+    return f;
+}
+NumberReader& numberReader()
+{
+    static NumberReader r;
+    return r;
+}
+bool isNumberValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return v.userType() == qMetaTypeId<Currency>();
+    }
+}
+}  // namespace
+
+void setNumberFormatter(NumberFormatter formatter) { numberFormatter() = std::move(formatter); }
+void setNumberReader(NumberReader reader) { numberReader() = std::move(reader); }
+
+QString formatNumber(const QVariant& value, NumberKind kind, int decimals)
+{
+    if (!value.isValid() || value.isNull()) return QString();
+    if (!isNumberValue(value)) return value.toString();
+    if (numberFormatter()) return numberFormatter()(value, kind, decimals);
+    if (value.userType() == qMetaTypeId<Currency>())
+        return value.value<Currency>().toString(decimals >= 0 ? std::min(decimals, 4) : (kind == NumberKind::Money ? 2 : 4));
+    const bool integral = value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
+    if (decimals >= 0) return QString::number(value.toDouble(), 'f', decimals);
+    if (kind == NumberKind::Money) return QString::number(value.toDouble(), 'f', 2);
+    return integral ? value.toString() : QString::number(value.toDouble(), 'g', 15);
+}
+
+bool readNumber(const QString& typed, QString& plain)
+{
+    if (numberReader()) return numberReader()(typed, plain);
+    QString s = typed.trimmed();
+    s.remove(QLatin1Char(' '));
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    s.toDouble(&ok);
+    if (ok) plain = s;
+    return ok;
 }
 
 }  // namespace platform

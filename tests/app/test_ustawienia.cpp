@@ -71,8 +71,8 @@ TEST(UstawieniaLogic, ErrorTexts)
     EXPECT_TRUE(BladUsuwania(fk).endsWith("\r\r" + fk));
     EXPECT_FALSE(BladUsuwania(fk).startsWith("violation"));
     EXPECT_EQ(BladUsuwania("lock conflict"), "lock conflict");
-    EXPECT_EQ(RozmiarLogo(2048 + 512), "2.50 Kb");
-    EXPECT_EQ(RozmiarLogo(0), "0.00 Kb");
+    EXPECT_EQ(RozmiarLogo(2048 + 512), "2,50 Kb");
+    EXPECT_EQ(RozmiarLogo(0), "0,00 Kb");
 }
 
 namespace {

@@ -139,3 +139,91 @@ TEST(MoneyFormat, ParsesWhatItWrites)
     EXPECT_EQ(m.raw(), -12345678912LL);
     EXPECT_FALSE(f.parse(QStringLiteral("1.5"), m));
 }
+
+TEST(MoneyFormat, EachKindOfNumberHasItsFormat)
+{
+    using platform::NumberKind;
+    struct Case { NumberKind kind; double v; const char* text; };
+    const Case cases[] = {
+        {NumberKind::Number, 777.6, "777,6"},
+        {NumberKind::Number, 1400, "1400"},
+        {NumberKind::Number, -0.125, "-0,125"},
+        {NumberKind::Money, 1162.32, "1 162,32"},
+        {NumberKind::Money, 223.2, "223,20"},
+        {NumberKind::Money, -0.004, "0,00"},
+        {NumberKind::Rate, 4.28, "4,2800"},
+        {NumberKind::Rate, 4.3, "4,3000"},
+        {NumberKind::Rate, 4.28345, "4,28345"},
+        {NumberKind::Rate, 0.0123456789, "0,0123456789"},
+        {NumberKind::Rate, 1234.5, "1 234,5000"},
+        {NumberKind::Percent, -12.5, "-12,5"},
+        {NumberKind::Percent, 23, "23"},
+        {NumberKind::Percent, 0.33333, "0,3333"},
+        {NumberKind::Quantity, 2, "2"},
+        {NumberKind::Quantity, 1.5, "1,5"},
+        {NumberKind::Size, 1.406, "1,406"},
+        {NumberKind::Size, 1400, "1400"},
+        {NumberKind::Size, 2.00049, "2"},
+    };
+    const MoneyFormat f;
+    for (const Case& c : cases) {
+        EXPECT_EQ(f.formatKind(c.v, c.kind), QString::fromUtf8(c.text)) << c.v;
+        // The platform widgets reach the same format through their hook.
+        EXPECT_EQ(platform::formatNumber(c.v, c.kind), QString::fromUtf8(c.text)) << c.v;
+    }
+    // Exact amounts and integers; fixed decimals keep the kind's grouping.
+    EXPECT_EQ(f.formatKind(C("1162.3200"), NumberKind::Money), "1 162,32");
+    EXPECT_EQ(f.formatKind(C("-12.5000"), NumberKind::Percent), "-12,5");
+    EXPECT_EQ(f.formatKind(C("4.28"), NumberKind::Rate), "4,2800");
+    EXPECT_EQ(platform::formatNumber(QVariant::fromValue(C("0.5")), NumberKind::Quantity), "0,5");
+    EXPECT_EQ(platform::formatNumber(QVariant(qlonglong(1400)), NumberKind::Size), "1400");
+    EXPECT_EQ(platform::formatNumber(QVariant(qlonglong(1400))), "1400");
+    EXPECT_EQ(platform::formatNumber(QVariant(12.5), NumberKind::Percent, 2), "12,50");
+    EXPECT_EQ(platform::formatNumber(QVariant(12345.5), NumberKind::Money, 0), "12 346");
+    EXPECT_TRUE(platform::formatNumber(QVariant()).isEmpty());
+    EXPECT_EQ(platform::formatNumber(QVariant(QStringLiteral("x"))), "x");
+
+    // Another program format carries its separators into every kind.
+    MoneyFormat en;
+    en.decimalSeparator = '.';
+    en.thousandSeparator = ',';
+    EXPECT_EQ(en.formatKind(1162.32, NumberKind::Money), "1,162.32");
+    EXPECT_EQ(en.formatKind(4.28, NumberKind::Rate), "4.2800");
+    EXPECT_EQ(en.formatKind(777.6, NumberKind::Size), "777.6");
+}
+
+TEST(MoneyFormat, ReadsTypedNumbersInThePlainForm)
+{
+    MoneyFormat f;
+    f.currencyString = "PLN";
+    struct Case { const char* typed; const char* plain; };   // nullptr: no number
+    const Case cases[] = {
+        {"777,6", "777.6"}, {"1 162,32", "1162.32"}, {"1\xC2\xA0" "162,32 PLN", "1162.32"}, {" -12,5 ", "-12.5"},
+        {"+3", "3"}, {"4.28", "4.28"}, {",5", ".5"}, {"1400", "1400"},
+        {"1,2,3", nullptr}, {"1,2.3", nullptr}, {"12a", nullptr}, {"", nullptr}, {"-", nullptr}, {"--1", nullptr},
+        {"1-2", nullptr}, {"PLN", nullptr},
+    };
+    for (const Case& c : cases) {
+        QString plain = QStringLiteral("untouched");
+        EXPECT_EQ(f.readTyped(QString::fromUtf8(c.typed), plain), c.plain != nullptr) << c.typed;
+        EXPECT_EQ(plain, c.plain ? QString::fromLatin1(c.plain) : QStringLiteral("untouched")) << c.typed;
+    }
+    // What every kind writes reads back as its value.
+    for (double v : {0.0, 1162.32, -12.5, 4.28345, 1400.0, 1.406})
+        for (auto kind : {platform::NumberKind::Number, platform::NumberKind::Money, platform::NumberKind::Rate,
+                          platform::NumberKind::Percent, platform::NumberKind::Size}) {
+            QString plain;
+            ASSERT_TRUE(f.readTyped(f.formatKind(v, kind), plain)) << v;
+            EXPECT_NEAR(plain.toDouble(), v, kind == platform::NumberKind::Money ? 0.005 : 0.0005) << v;
+        }
+    // With a point as the thousand separator a point is no decimal mark.
+    MoneyFormat de;
+    de.thousandSeparator = '.';
+    QString plain;
+    ASSERT_TRUE(de.readTyped(QStringLiteral("1.234,5"), plain));
+    EXPECT_EQ(plain, "1234.5");
+    // Through the platform hook, as the grids and editors read what is typed.
+    ASSERT_TRUE(platform::readNumber(QStringLiteral("1 234,5"), plain));
+    EXPECT_EQ(plain, "1234.5");
+    EXPECT_FALSE(platform::readNumber(QStringLiteral("abc"), plain));
+}

@@ -91,6 +91,42 @@ TEST_F(DokDodatekFormTest, PriceLabelsTakeTheirTextIds)
     });
 }
 
+// A quantity and a margin typed with the program's decimal separator are
+// stored as such and shown back in the program's format.
+TEST_F(DokDodatekFormTest, NumbersTypedAndShownWithTheProgramsSeparator)
+{
+    QString wybrany;
+    ASSERT_TRUE(EdytujDodatek(nullptr, *dm, false, true, QString(), [&](TFDokDodatek& f) {
+        QTimer::singleShot(0, &f, [&f, &wybrany] {
+            QTimer::singleShot(0, [&wybrany] {
+                auto* w = qobject_cast<TFWybierz1*>(QApplication::activeModalWidget());
+                ASSERT_NE(w, nullptr);
+                wybrany = w->Cennik_IBQ.field("CENNIK_SYMBOL").asString();
+                w->accept();
+            });
+            QTest::mouseClick(f.SpeedButton2, Qt::LeftButton);
+            for (auto [edycja, tekst] : {std::pair{f.ilosc_DBEdit, "1 002,5"}, std::pair{f.DBEdit4, "12,5"}}) {
+                edycja->setFocus();
+                edycja->selectAll();
+                QTest::keyClicks(edycja, tekst);
+            }
+            QTest::mouseClick(f.ok_btn, Qt::LeftButton);
+        });
+    }));
+    const QVariantMap p{{"S", wybrany}};
+    EXPECT_EQ(db->queryValue("select cast(max(ilosc) as double precision) from dodatek where dokument_id = 200 "
+                             "and typ = 0 and cennik_symbol = :S", p).toDouble(), 1002.5);
+    EXPECT_EQ(db->queryValue("select cast(max(marza) as double precision) from dodatek where dokument_id = 200 "
+                             "and typ = 0 and cennik_symbol = :S", p).toDouble(), 12.5);
+    // The stored line opened again.
+    ASSERT_TRUE(dm->Dodatek_IBQ.locate("CENNIK_SYMBOL", wybrany));
+    EdytujDodatek(nullptr, *dm, false, false, QString(), [&](TFDokDodatek& f) {
+        EXPECT_EQ(f.ilosc_DBEdit->text(), "1002,5");
+        EXPECT_EQ(f.DBEdit4->text(), "12,5");
+        QTimer::singleShot(0, &f, [&f] { f.reject(); });
+    });
+}
+
 TEST_F(DokDodatekFormTest, CancelLeavesTheDocumentAsItWas)
 {
     ASSERT_FALSE(dm->Dodatek_IBQ.isEmpty());

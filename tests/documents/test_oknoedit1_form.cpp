@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -190,6 +191,64 @@ TEST_F(OknoEdit1FormTest, AddOnLineInsertedChosenPricedAndConfirmed)
     EXPECT_EQ(ile(), przed + 1);
     EXPECT_EQ(db->queryValue("select count(*) from oknododatek where okno_id = 300 and cennik_symbol = :S",
                              {{"S", wybrany}}).toInt(), 1);
+}
+
+// Sizes, areas, prices and sums of the feature grid in the program's format,
+// and a quantity typed with the program's decimal separator read as such.
+TEST_F(OknoEdit1FormTest, FeatureGridShowsAndReadsNumbersInTheProgramFormat)
+{
+    ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+    EdytujOkno(nullptr, *dm, false, 0, [&](TFOknoEdit1& f) {
+        QTimer::singleShot(0, &f, [&f] {
+            QApplication::setActiveWindow(&f);
+            f.resize(1700, 700);
+            platform::DataGrid& g = *f.Cecha_DBG;
+            const auto pokazany = [&g, &f](const char* pole) {
+                return g.gridModel()->displayText(f.cecha_cds.recNo(), g.columnIndex(QString::fromLatin1(pole)));
+            };
+            int lp = 5;
+            for (; lp <= f.cecha_cds.recordCount(); ++lp) {
+                naLinie(f, lp);
+                if (!f.cechy().Zablokowana()) break;
+            }
+            ASSERT_LE(lp, f.cecha_cds.recordCount());
+            f.cecha_cds.edit();
+            f.cecha_cds.field("szer").setInteger(1400);
+            f.cecha_cds.field("ilosc").setDouble(1.406);
+            f.cecha_cds.field("cena").setString("1162.32");
+            f.cecha_cds.field("marza").setDouble(12.5);
+            f.cecha_cds.post();
+            EXPECT_EQ(pokazany("szer"), "1400");
+            EXPECT_EQ(pokazany("ilosc"), "1,406");
+            EXPECT_EQ(pokazany("cena"), "1 162,32");
+            EXPECT_EQ(pokazany("marza"), "12,5");
+            // No number of any line or sum is written with a point.
+            const QRegularExpression punkt(QStringLiteral("\\d\\.\\d"));
+            for (int r = 0; r < f.cecha_cds.recordCount(); ++r)
+                for (int c = 0; c < g.columnCount(); ++c)
+                    EXPECT_FALSE(g.gridModel()->displayText(r, c).contains(punkt))
+                        << g.column(c).field.toStdString() << ": " << g.gridModel()->displayText(r, c).toStdString();
+            for (const char* pole : {"_wartosc", "_marza", "_wartosc_z_marza_z_rabatem"}) {
+                const QString suma = g.footerText(QString::fromLatin1(pole));
+                EXPECT_TRUE(suma.isEmpty() || QRegularExpression(QStringLiteral("^-?\\d{1,3}( \\d{3})*,\\d\\d$")).match(suma).hasMatch())
+                    << pole << ": " << suma.toStdString();
+            }
+
+            // A quantity typed as "2,5" is 2.5 (its first digit locks the quantity).
+            g.setCurrentField("ilosc");
+            ASSERT_TRUE(g.openEditor(QStringLiteral("ilosc"), QStringLiteral("2")));
+            QWidget* edytor = g.cellEditor();
+            ASSERT_NE(edytor, nullptr);
+            QTest::keyClicks(edytor, ",5");
+            QTest::keyClick(edytor, Qt::Key_Return);
+            QApplication::processEvents();   // the delegate commits queued
+            g.nextRow();
+            naLinie(f, lp);
+            EXPECT_DOUBLE_EQ(f.cecha_cds.field("ilosc").asDouble(), 2.5);
+            EXPECT_EQ(pokazany("ilosc"), "2,5");
+            f.Anuluj_Btn->click();
+        });
+    });
 }
 
 // A drawing editor as the drawing subsystem registers one: it sizes the window and saves.

@@ -315,7 +315,7 @@ TEST_F(DialogiCennika, DealerDiscountOnTwoMarkedSystems)
         d.Rabat2_Edit->selectAll();
         QTest::keyClicks(d.Rabat2_Edit, "-5");
         QTest::mouseClick(d.policz_sb, Qt::LeftButton);
-        EXPECT_EQ(d.Rabat_label->text(), "-14.5 %");
+        EXPECT_EQ(d.Rabat_label->text(), "-14,5 %");
         EXPECT_NEAR(d.marza_Edit->value(), 16.959, 1e-3);
         QTest::mouseClick(d.OK_Btn, Qt::LeftButton);
     });

@@ -789,6 +789,27 @@ TEST_F(DokPrintTest, InvoiceMarkersFollowTheInvoiceRowAndIgnoreTheFileDirective)
     }
 }
 
+TEST_F(DokPrintTest, InvoiceRateIsWrittenAsTheProgramWritesRates)
+{
+    zdb::Dataset faktura(*doc->db);
+    faktura.setSql(QStringLiteral("select cast(:KURS as numeric(18,10)) KURS from rdb$database"));
+    struct Case {
+        const char* kurs;
+        const char* expected;
+    } cases[] = {{"4.3", "4,3000"}, {"4.28345", "4,28345"}, {"1", "1,0000"}, {"0.0123456789", "0,0123456789"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kurs);
+        faktura.close();
+        faktura.setParam(QStringLiteral("KURS"), QString::fromLatin1(c.kurs));
+        faktura.open();
+        DokPrintSources src = open(200);
+        src.faktura = &faktura;
+        DokPrintEngine e(src);
+        e.SetTypWydruku(tdFaktura);
+        EXPECT_EQ(filled(e, QStringLiteral("Kurs #FK#"), true), QStringLiteral("Kurs ") + QString::fromLatin1(c.expected));
+    }
+}
+
 TEST_F(DokPrintTest, FileDirectiveLoadsTheUsersRtfOrSaysWhyNot)
 {
     const QString saved = LoginUser;
