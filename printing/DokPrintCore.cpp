@@ -494,6 +494,7 @@ void DokPrintEngine::DrukujPodsumowanie()
 
     Table t(1, 5);
     t.keepRowsTogether = true;
+    t.headerRows = 1;
     PrepareTable(t);
     t.borderWidth = 0;
     HideAllBorders(t);
@@ -701,6 +702,7 @@ std::shared_ptr<Table> DokPrintEngine::InvoiceTable()
 {
     const bool faktura = FTypWydruku != tdWz;
     auto t = std::make_shared<Table>(1, faktura ? 10 : 5);
+    t->headerRows = 1;
     PrepareTable(*t);
     t->setColumnWidthMm(0, 6);
     t->setColumnWidthMm(2, 15);

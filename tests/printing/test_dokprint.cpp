@@ -422,6 +422,38 @@ TEST_F(DokPrintTest, CancelledDialogsAndMissingFileNamesWriteNothing)
     EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
 }
 
+// The demo offer's VAT summary goes on over the page end: the page it goes on
+// to shows the summary's heading again above its rows, with and without a
+// document discount, and no page ends with the heading alone.
+TEST_F(DokPrintTest, TheSummaryGoingOnToTheNextPageRepeatsItsHeading)
+{
+    const QString heading = QString::fromUtf8("Podsumowanie\\s+Wartość netto\\s+VAT\\s+Wartość brutto");
+    const QRegularExpression rate(QStringLiteral("\\d+,00 %"));
+    for (const bool discount : {false, true}) {
+        SCOPED_TRACE(discount);
+        if (discount)
+            doc->db->executeSql(QStringLiteral("insert into RABAT (RABAT_ID, RABAT, NAZWA, TYP, DOKUMENT_ID) "
+                                               "values (9101, -3, 'Rabat na całą ofertę', 0, 200)"));
+        DokPrintEngine e(open(200));
+        e.SetTypWydruku(tdOferta);
+        e.FileName = path(QStringLiteral("offer%1.pdf").arg(discount));
+        e.drukuj(pmSavePdf);
+        const QStringList pages = pdfPages(e.FileName);
+        ASSERT_EQ(pages.size(), 2);
+        // Page 1 ends inside the summary, page 2 goes on with it.
+        ASSERT_TRUE(pages[0].contains(QRegularExpression(heading))) << pages[0].toStdString();
+        const QString goesOn = pages[1];
+        const qsizetype head = goesOn.indexOf(QRegularExpression(heading));
+        ASSERT_GE(head, 0) << goesOn.toStdString();
+        EXPECT_LT(head, goesOn.indexOf(rate));
+        EXPECT_LT(head, goesOn.indexOf(QStringLiteral("8 290,01 PLN")));
+        // The heading on page 1 has rate rows under it.
+        EXPECT_GT(pages[0].lastIndexOf(rate), pages[0].lastIndexOf(QRegularExpression(heading)));
+        if (discount)
+            EXPECT_TRUE(pages.join(QLatin1Char('\n')).contains(QString::fromUtf8("Rabat na całą ofertę")));
+    }
+}
+
 TEST_F(DokPrintTest, PrintDialogRangesAndTheEmptyPrintout)
 {
     // The VAT summary on a page of its own makes two pages.
