@@ -776,6 +776,8 @@ std::shared_ptr<Table> DokPrintEngine::InvoiceTable()
         t->cell(r, 6).content.addText(kwota(suma.netto()), 4, 2);
         t->cell(r, 8).content.addText(kwota(suma.brutto() - suma.netto()), 4, 2);
         t->cell(r, 9).content.addText(kwota(suma.brutto()), 4, 2);
+        // Every amount on one line, its currency included: the name column gives the room.
+        WidenColumnsToFit(*t, *m_rv, {5, 6, 8, 9}, 30);
     }
     richtext::Builder(*m_rv).appendTable(*t);
     return t;

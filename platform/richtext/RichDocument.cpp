@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -194,6 +195,12 @@ void RichDocument::prepareTextDocument(QTextDocument* doc)
     doc->setDocumentMargin(0);
     doc->setUndoRedoEnabled(false);
     doc->documentLayout()->setPaintDevice(layoutDevice());
+}
+
+double RichDocument::textWidth(const QString& text, int style) const
+{
+    installFontSubstitutes();
+    return QFontMetricsF(m_styles.charFormat(style).font(), layoutDevice()).horizontalAdvance(text);
 }
 
 RichDocument::RichDocument(StyleSheet styles)
