@@ -3,12 +3,12 @@
 #include "common/Translate.h"
 #include "platform/richtext/RichPreview.h"
 #include "platform/ui/Guarded.h"
+#include "printing/PrintDialog.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolButton>
@@ -121,28 +121,7 @@ void TFDokPrint::installDialogs()
         return true;
     };
     m_engine->dialogs.choosePrinter = [this](QPrinter& printer, int pageCount, PrintChoice& choice) {
-        QPrintDialog dlg(&printer, this);
-        dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dlg.setMinMax(1, pageCount);
-        printer.setFromTo(1, pageCount);
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
-        switch (dlg.printRange()) {
-        case QAbstractPrintDialog::PageRange:
-            choice.range = PrintChoice::PageRange;
-            choice.fromPage = printer.fromPage();
-            choice.toPage = printer.toPage();
-            break;
-        case QAbstractPrintDialog::Selection:
-            choice.range = PrintChoice::Selection;
-            break;
-        default:
-            choice.range = PrintChoice::AllPages;
-            break;
-        }
-        choice.copies = printer.copyCount();
-        choice.collate = printer.collateCopies();
-        return true;
+        return AskPrinter(this, printer, pageCount, choice);
     };
 }
 

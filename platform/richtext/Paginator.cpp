@@ -763,7 +763,12 @@ void printDocument(RichDocument& doc, QPrinter& printer, const PrintJob& job)
 
     printer.setDocName(job.title);
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QSizeF(doc.page.widthMm, doc.page.heightMm), QPageSize::Millimeter));
+    // A page wider than high is a standard paper turned sideways (A4 landscape
+    // rather than a custom 297 x 210 mm sheet the printer may not know).
+    const bool landscape = doc.page.widthMm > doc.page.heightMm;
+    const QSizeF sheet = landscape ? QSizeF(doc.page.heightMm, doc.page.widthMm) : QSizeF(doc.page.widthMm, doc.page.heightMm);
+    printer.setPageSize(QPageSize(sheet, QPageSize::Millimeter));
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     // A printer that makes copies itself gets the pages once.
     int ourCopies = copies;

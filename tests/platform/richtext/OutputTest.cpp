@@ -308,3 +308,37 @@ TEST(RichTextPages, AHeadingNeverEndsAPageWithoutTheRowAfterIt)
     EXPECT_GT(startsOnNextPage, 0);
     EXPECT_GT(cutInside, 0);
 }
+
+// The printer gets the standard paper of the page set-up, turned sideways for
+// a page wider than high, and the pages fill it.
+TEST(RichTextOutput, PrintingUsesTheStandardPaperInItsOrientation)
+{
+    struct Case {
+        double widthMm, heightMm;
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        const char* pdfSize;   // pdfinfo's page size
+    } cases[] = {
+        {210, 297, QPageSize::A4, QPageLayout::Portrait, "595 x 842 pts (A4)"},
+        {297, 210, QPageSize::A4, QPageLayout::Landscape, "842 x 595 pts (A4)"},
+        {148, 210, QPageSize::A5, QPageLayout::Portrait, "420 x 595 pts (A5)"},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        RichDocument doc;
+        doc.page.widthMm = c.widthMm;
+        doc.page.heightMm = c.heightMm;
+        Builder(doc).addText(QStringLiteral("Paper %1").arg(n), 0, 0);
+        const QString path = dir.filePath(QStringLiteral("paper%1.pdf").arg(n++));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printDocument(doc, printer, PrintJob{});
+        EXPECT_EQ(printer.pageLayout().pageSize().id(), c.paper);
+        EXPECT_EQ(printer.pageLayout().orientation(), c.orientation);
+        const QString info = QString::fromUtf8(sample::run(QStringLiteral("pdfinfo"), {path}));
+        EXPECT_TRUE(info.contains(QString::fromLatin1(c.pdfSize))) << info.toStdString();
+    }
+}
