@@ -529,6 +529,8 @@ void DokPrintEngine::DrukujPodsumowanie()
         }
         const int r = t.appendRow();
         HideRowBorders(t, r);
+        // Labelled as the totals rows of the add-on and service tables are, so the
+        // totals before and after the document discount read as totals.
         t.cell(r, 0).content.addText(Translate(QStringLiteral("Razem"), kTxtRazem), 4, 0);
         kwotaDoKomorki(t.cell(r, 2).content, n, 4);
         if (!netOnly) {

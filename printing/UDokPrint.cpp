@@ -40,6 +40,7 @@ TFDokPrint::~TFDokPrint()
 
 void TFDokPrint::setupUi()
 {
+    // The caption speaks the window's language as its buttons do ("Print" in English).
     setWindowTitle(Translate(QStringLiteral("Drukuj"), 9410));
     setWindowState(Qt::WindowMaximized);
 
@@ -134,6 +135,8 @@ void TFDokPrint::drukuj(TprintMode mode)
         RVPrintPreview1->setZoom(richtext::RichPreview::Zoom::Actual);
         RVPrintPreview1->firstPage();
         RVPrintPreview1->setZoom(richtext::RichPreview::Zoom::WholePage);
+        // The counter shows how many pages there are from the first look, not
+        // only once a page is turned.
         showPageStatus();
     }
 }
