@@ -40,7 +40,9 @@ TFDokPrint::~TFDokPrint()
 
 void TFDokPrint::setupUi()
 {
-    // The caption speaks the window's language as its buttons do ("Print" in English).
+    // The window speaks the user's language, whatever the document's language
+    // the printout is composed in; its caption is "Print" in English.
+    const InterfaceLanguageSwitch user(m_engine->old_lng());
     setWindowTitle(Translate(QStringLiteral("Drukuj"), 9410));
     setWindowState(Qt::WindowMaximized);
 
@@ -148,7 +150,7 @@ QString TFDokPrint::statusText() const
 
 void TFDokPrint::showPageStatus()
 {
-    m_status->setText(Translate(QStringLiteral("Str."), kTxtStr) +
+    m_status->setText(m_engine->uiText(QStringLiteral("Str."), kTxtStr) +
                       QStringLiteral(" %1 / %2").arg(RVPrintPreview1->currentPage()).arg(RVPrintPreview1->pageCount()));
 }
 

@@ -637,6 +637,39 @@ TEST_F(DokPrintTest, PreviewWindowNavigatesZoomsPrintsAndCloses)
 }
 
 
+// The preview window speaks the user's language while the printout it shows
+// speaks the document's: an English user previewing a Polish offer gets
+// English buttons, caption and page counter over Polish pages.
+TEST_F(DokPrintTest, PreviewWindowSpeaksTheUsersLanguageOverTheDocumentsPages)
+{
+    UserIni->writeBool(QStringLiteral("opcjeoferta"), QStringLiteral("podsumowanie_na_osobnej_stronie"), true);
+    struct Case {
+        const char* user;
+        const char* caption;
+        const char* first;
+        const char* status;
+    } cases[] = {
+        {"PL", "Drukuj", "Pierwsza strona", "Str. 1 / 2"},
+        {"EN", "Print", "First page", "Page 1 / 2"},
+    };
+    const DokPrintSources src = open(200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        UiLanguageCode = QString::fromLatin1(c.user);
+        {
+            TFDokPrint form(nullptr, src);
+            form.SetTypWydruku(tdOferta);
+            form.drukuj(pmPreview);
+            EXPECT_EQ(form.windowTitle().trimmed(), QString::fromUtf8(c.caption));
+            EXPECT_EQ(form.first_action->text(), QString::fromUtf8(c.first));
+            EXPECT_EQ(form.statusText(), QString::fromUtf8(c.status));
+            EXPECT_TRUE(richtext::plainText(form.engine().rv().body()).contains(QStringLiteral("Podsumowanie")));
+            EXPECT_EQ(UiLanguageCode, QStringLiteral("PL"));   // the document's while the engine exists
+        }
+        EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.user));
+    }
+}
+
 // ---------------------------------------------------------------- markers
 
 // A block of `text` with the markers of the engine filled in.
