@@ -98,6 +98,10 @@ public:
     // a page repeats them at the top of the next page, and they never end a
     // page without the row that follows them.
     int headerRows = 0;
+    // The heading rows (all rows may be heading) also head the paragraphs that
+    // follow the table, up to the next table: a page that goes on with those
+    // paragraphs starts with the heading.
+    bool headsParagraphs = false;
     bool pageBreakBefore = false;
     int borderWidth = 0;       // outer frame of the table (px)
     int cellBorderWidth = 1;   // width of visible cell borders (px)

@@ -135,6 +135,7 @@ struct Unit {
     // entry is the table's bottom) and how many rows the heading has.
     QVector<double> rowTops;
     int headerRows = 0;
+    bool headsParagraphs = false;   // the heading also heads the paragraphs after the table
 };
 
 // The tops of the rows of `table` in its piece: a row starts where the
@@ -158,6 +159,18 @@ QVector<double> rowTopsOf(const QTextDocument* doc, QTextTable* table)
         // A row that only continues cells of the rows above has no top of its own.
         tops[r] = std::isinf(top) ? tops[r - 1] : std::clamp(top, tops[r - 1], frame.bottom());
     }
+    // The table ends below the content of its last cells: its frame may reach
+    // into the paragraph after it.
+    double bottom = tops[table->rows() - 1];
+    for (int r = 0; r < table->rows(); ++r)
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c || r + cell.rowSpan() != table->rows())
+                continue;
+            const double padding = cell.format().toTableCellFormat().bottomPadding();
+            bottom = std::max(bottom, lay->blockBoundingRect(cell.lastCursorPosition().block()).bottom() + padding);
+        }
+    tops[table->rows()] = std::min(bottom + border, frame.bottom());
     return tops;
 }
 
@@ -214,7 +227,10 @@ void topLevelUnits(const QTextDocument* doc, double offset, double from, double 
             u.frame = f;
             policy = f->frameFormat().pageBreakPolicy();
             if (auto* t = qobject_cast<QTextTable*>(f)) {
-                const int heading = std::min(t->format().headerRowCount(), t->rows() - 1);
+                // A heading of paragraphs may be the whole table; a table's own
+                // heading leaves it at least one row.
+                u.headsParagraphs = t->format().boolProperty(HeadsParagraphsProperty);
+                const int heading = std::min(t->format().headerRowCount(), t->rows() - (u.headsParagraphs ? 0 : 1));
                 if (heading > 0) {
                     u.headerRows = heading;
                     u.rowTops = rowTopsOf(doc, t);
@@ -581,12 +597,45 @@ void Paginator::cutPages()
     QVector<Unit> units;
     for (size_t i = 0; i < m_pieces.size(); ++i)
         topLevelUnits(m_pieces[i].doc, m_pieces[i].top, m_pieces[i].from, m_pieces[i].to, units);
+    // The heading of the paragraphs after a table that heads them, and where
+    // that table starts and ends.
+    Heading running;
+    double runningTop = 0, runningBottom = 0;
     for (const Unit& u : units) {
         if ((u.breakBefore || pendingBreak) && u.top > top + eps)
             newPage(u.top, {});
         pendingBreak = u.breakAfter;
+        if (u.frame) {
+            running = {};
+            if (u.headsParagraphs && u.headerRows > 0) {
+                running = {u.doc, u.offset, u.rowTops[0], u.rowTops[u.headerRows]};
+                runningTop = u.top;
+                runningBottom = u.rowTops.back();
+                if (running.bottom - running.top > height / 3)
+                    running = {};
+            }
+        }
         if (u.bottom <= top + room + eps)
             continue;
+        if (!u.frame && running.doc) {
+            // A paragraph headed by the table before it: the heading does not
+            // end a page above its first paragraph, and heads every page after.
+            const UnitLines lines(u);
+            while (u.bottom > top + room + eps) {
+                const double hi = top + room + eps;
+                double at = lines.lowestLineTop(std::max(top + eps, hi - room), hi);
+                if (at < 0 && u.top > top + eps && u.top <= hi)
+                    at = u.top;
+                if (at <= 0)
+                    at = top + room;
+                if (at <= runningBottom + 2 && runningTop > top + eps) {
+                    newPage(runningTop, {});
+                    continue;
+                }
+                newPage(at, running);
+            }
+            continue;
+        }
         // A table with heading rows goes on over the page with its heading
         // repeated above the rows that follow; the heading stays together with
         // the first row after it. A heading as tall as a good part of a page
@@ -680,7 +729,9 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
         painter.translate(left, m_bodyRect.top() - h.top + h.offset);
         const QRectF band(-left, h.top - h.offset, m_pagePx.width(), h.bottom - h.top);
         painter.setClipRect(band);
-        ctx.clip = band.adjusted(0, 0.5, 0, -0.5);
+        // The rows' own lines only: the paragraph after a table may start a
+        // pixel inside the table's last padding.
+        ctx.clip = band.adjusted(0, 0.5, 0, -1.5);
         h.doc->documentLayout()->draw(&painter, ctx);
         painter.restore();
     }

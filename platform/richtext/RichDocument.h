@@ -41,6 +41,7 @@ enum Property : int {
     RowHeightMmProperty,                                  // cell: minimum height of its row
     PictureAlignProperty,                                 // image: PictureAlign
     CellBorderWidthProperty,                              // table: width of cell borders (px)
+    HeadsParagraphsProperty,                              // table: its heading also heads the paragraphs after it
 };
 
 enum class FieldKind { None = 0, PageNumber = 1, PageCount = 2 };

@@ -198,6 +198,13 @@ TEST_F(FakturaRapTest, EveryPageCarriesTheHeaderAndItsNumber)
     for (int i = 0; i < pages.size(); ++i) {
         EXPECT_TRUE(pages[i].contains(QStringLiteral("str. %1").arg(i + 1))) << i;
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Faktury"))) << i;
+        // Every page's invoice lines stand under their month and the column titles.
+        const qsizetype line = pages[i].indexOf(QRegularExpression(QStringLiteral("\\b\\d+/FV\\b")));
+        ASSERT_GE(line, 0) << i;
+        const qsizetype titles = pages[i].indexOf(QString::fromUtf8("Płatność"));
+        EXPECT_GE(titles, 0) << pages[i].toStdString();
+        EXPECT_LT(titles, line) << i << pages[i].left(900).toStdString();
+        EXPECT_LT(pages[i].indexOf(QRegularExpression(QString::fromUtf8("(styczeń|luty|marzec) 2026"))), titles) << i;
     }
     EXPECT_TRUE(pages.last().contains(QStringLiteral("18 450,00 PLN")));
 }

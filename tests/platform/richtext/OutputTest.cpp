@@ -342,3 +342,55 @@ TEST(RichTextOutput, PrintingUsesTheStandardPaperInItsOrientation)
         EXPECT_TRUE(info.contains(QString::fromLatin1(c.pdfSize))) << info.toStdString();
     }
 }
+
+// Lines written as paragraphs under a table that heads them (a register's
+// caption and column titles) show that table again at the top of every page
+// they go on to; wherever the table falls, it never ends a page without the
+// first line under it.
+TEST(RichTextPages, ParagraphsUnderAHeadingTableRepeatItOnEveryPage)
+{
+    int movedWhole = 0;
+    for (int filler = 30; filler < 60; filler += 3) {
+        SCOPED_TRACE(filler);
+        RichDocument doc;
+        doc.page = PageSetup::a5();
+        Builder b(doc);
+        for (int i = 0; i < filler; ++i)
+            b.addText(QStringLiteral("Filler line %1").arg(i), 0, 0);
+        Table t(2, 2);
+        t.headerRows = 2;
+        t.headsParagraphs = true;
+        t.cell(0, 0).content.addText(QStringLiteral("MonthCaption"), 6, 0);
+        t.cell(1, 0).content.addText(QStringLiteral("TitleNo"), 4, 0);
+        t.cell(1, 1).content.addText(QStringLiteral("TitleValue"), 4, 2);
+        b.appendTable(t);
+        for (int i = 1; i <= 90; ++i)
+            b.addText(QStringLiteral("LINE%1X\t100,00").arg(i), 3, 0);
+        Table sums(1, 2);
+        sums.cell(0, 1).content.addText(QStringLiteral("9 000,00 PLN"), 4, 2);
+        b.appendTable(sums);
+
+        const Paginator pages(doc);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("register.pdf"));
+        writePdf(pages, path);
+        const QStringList text = pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_EQ(text.size(), pages.pageCount());
+        const QString all = text.join(QLatin1Char('\n'));
+        for (int i = 1; i <= 90; ++i)
+            EXPECT_EQ(all.count(QRegularExpression(QStringLiteral("\\bLINE%1X\\b").arg(i))), 1) << i;
+        for (int p = 0; p < text.size(); ++p) {
+            SCOPED_TRACE(p);
+            const qsizetype line = text[p].indexOf(QStringLiteral("LINE"));
+            const qsizetype caption = text[p].indexOf(QStringLiteral("MonthCaption"));
+            // A page with the heading has a line under it; a page with lines has the heading above them.
+            EXPECT_EQ(caption >= 0, line >= 0) << text[p].toStdString();
+            if (line >= 0) {
+                EXPECT_LT(caption, line);
+                EXPECT_LT(text[p].indexOf(QStringLiteral("TitleValue")), line);
+            }
+        }
+        movedWhole += !text[0].contains(QStringLiteral("MonthCaption"));
+    }
+    EXPECT_GT(movedWhole, 0);
+}
