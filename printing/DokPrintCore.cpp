@@ -502,6 +502,7 @@ void DokPrintEngine::DrukujPodsumowanie()
 
     Table t(1, 5);
     t.keepRowsTogether = true;
+    t.headerRows = 1;
     PrepareTable(t);
     t.borderWidth = 0;
     HideAllBorders(t);
@@ -536,6 +537,8 @@ void DokPrintEngine::DrukujPodsumowanie()
         }
         const int r = t.appendRow();
         HideRowBorders(t, r);
+        // Labelled as the totals rows of the add-on and service tables are, so the
+        // totals before and after the document discount read as totals.
         t.cell(r, 0).content.addText(Translate(QStringLiteral("Razem"), kTxtRazem), 4, 0);
         kwotaDoKomorki(t.cell(r, 2).content, n, 4);
         if (!netOnly) {
@@ -709,6 +712,7 @@ std::shared_ptr<Table> DokPrintEngine::InvoiceTable()
 {
     const bool faktura = FTypWydruku != tdWz;
     auto t = std::make_shared<Table>(1, faktura ? 10 : 5);
+    t->headerRows = 1;
     PrepareTable(*t);
     t->setColumnWidthMm(0, 6);
     t->setColumnWidthMm(2, 15);
@@ -782,6 +786,8 @@ std::shared_ptr<Table> DokPrintEngine::InvoiceTable()
         t->cell(r, 6).content.addText(kwota(suma.netto()), 4, 2);
         t->cell(r, 8).content.addText(kwota(suma.brutto() - suma.netto()), 4, 2);
         t->cell(r, 9).content.addText(kwota(suma.brutto()), 4, 2);
+        // Every amount on one line, its currency included: the name column gives the room.
+        WidenColumnsToFit(*t, *m_rv, {5, 6, 8, 9}, 30);
     }
     richtext::Builder(*m_rv).appendTable(*t);
     return t;

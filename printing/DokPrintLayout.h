@@ -20,3 +20,10 @@ void HideRowBorders(richtext::Table& table, int row);
 // A black line under / above the row.
 void RuleBelowRow(richtext::Table& table, int row);
 void RuleAboveRow(richtext::Table& table, int row);
+
+// Widens the columns `cols` so that each line of their cells (below the
+// heading rows; a paragraph's runs in their text styles of `doc`) fits on one
+// line. The room comes from the column that takes the rest, which keeps at
+// least `restMinMm`; what that leaves is all a column can get.
+void WidenColumnsToFit(richtext::Table& table, const richtext::RichDocument& doc, const QVector<int>& cols,
+                       double restMinMm);

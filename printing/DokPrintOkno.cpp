@@ -479,6 +479,7 @@ void DokPrintEngine::PodsumowanieOkien()
     const bool netOnly = DrukujTylkoCenyNetto();
     Table t(2, 4);
     t.keepRowsTogether = true;
+    t.headerRows = 1;
     PrepareTable(t);
     t.borderWidth = 0;
     HideAllBorders(t);
@@ -533,6 +534,7 @@ void DokPrintEngine::DrukujDodatki(zdb::Dataset* rows, zdb::Dataset* rabaty, con
     const bool cen = DrukujCenyCen(), marza = DrukujCenyMarza();
     const bool zlecenie = FTypWydruku == tdZlecenie;
     Table t(1, 7);
+    t.headerRows = 1;
     PrepareTable(t);
     t.borderWidth = 0;
     HideAllBorders(t);

@@ -205,6 +205,9 @@ std::unique_ptr<richtext::RichDocument> TQRFakturaRap::compose(const QString& ok
         // Caption and column titles, one line per invoice, the group's sums.
         Table t(2, 9);
         columns(t);
+        // The caption and the titles head the invoice lines on every page they go on to.
+        t.headerRows = 2;
+        t.headsParagraphs = true;
         t.mergeCells(0, 0, 1, 9);
         t.cell(0, 0).content.addText(g.caption, 6, 0);
         for (int c = 0; c < 9; ++c)

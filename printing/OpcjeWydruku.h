@@ -31,7 +31,8 @@ QString tytul(TTypDok kind);
 
 // Whether the tab lets a box be used at all: "Ceny z marzą", "Rabat" and
 // "Dopłata" everywhere but on "Zlecenie do produkcji"; "Rabat dealerski" and
-// "Ceny bez rabatu dealerskiego" only there.
+// "Ceny bez rabatu dealerskiego" only there. A click on "Ceny" never enables a
+// box its tab does not use: the printout of any other kind ignores the key.
 bool naZakladce(const QString& key, TTypDok kind);
 // The boxes a click on "Ceny" and on "Wyposażenie " enables or disables.
 QStringList zalezneOdCen();

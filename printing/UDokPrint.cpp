@@ -3,12 +3,12 @@
 #include "common/Translate.h"
 #include "platform/richtext/RichPreview.h"
 #include "platform/ui/Guarded.h"
+#include "printing/PrintDialog.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QToolButton>
@@ -40,6 +40,9 @@ TFDokPrint::~TFDokPrint()
 
 void TFDokPrint::setupUi()
 {
+    // The window speaks the user's language, whatever the document's language
+    // the printout is composed in; its caption is "Print" in English.
+    const InterfaceLanguageSwitch user(m_engine->old_lng());
     setWindowTitle(Translate(QStringLiteral("Drukuj"), 9410));
     setWindowState(Qt::WindowMaximized);
 
@@ -121,28 +124,7 @@ void TFDokPrint::installDialogs()
         return true;
     };
     m_engine->dialogs.choosePrinter = [this](QPrinter& printer, int pageCount, PrintChoice& choice) {
-        QPrintDialog dlg(&printer, this);
-        dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dlg.setMinMax(1, pageCount);
-        printer.setFromTo(1, pageCount);
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
-        switch (dlg.printRange()) {
-        case QAbstractPrintDialog::PageRange:
-            choice.range = PrintChoice::PageRange;
-            choice.fromPage = printer.fromPage();
-            choice.toPage = printer.toPage();
-            break;
-        case QAbstractPrintDialog::Selection:
-            choice.range = PrintChoice::Selection;
-            break;
-        default:
-            choice.range = PrintChoice::AllPages;
-            break;
-        }
-        choice.copies = printer.copyCount();
-        choice.collate = printer.collateCopies();
-        return true;
+        return AskPrinter(this, printer, pageCount, choice);
     };
 }
 
@@ -155,6 +137,8 @@ void TFDokPrint::drukuj(TprintMode mode)
         RVPrintPreview1->setZoom(richtext::RichPreview::Zoom::Actual);
         RVPrintPreview1->firstPage();
         RVPrintPreview1->setZoom(richtext::RichPreview::Zoom::WholePage);
+        // The counter shows how many pages there are from the first look, not
+        // only once a page is turned.
         showPageStatus();
     }
 }
@@ -166,7 +150,7 @@ QString TFDokPrint::statusText() const
 
 void TFDokPrint::showPageStatus()
 {
-    m_status->setText(Translate(QStringLiteral("Str."), kTxtStr) +
+    m_status->setText(m_engine->uiText(QStringLiteral("Str."), kTxtStr) +
                       QStringLiteral(" %1 / %2").arg(RVPrintPreview1->currentPage()).arg(RVPrintPreview1->pageCount()));
 }
 

@@ -2,6 +2,8 @@
 // TFDokPrint: the print engine's window. It owns the engine (DokPrintCore.h),
 // supplies the real print and save dialogs, and in preview mode shows the
 // composed pages with zoom, page navigation, the page counter and printing.
+// The window itself speaks the user's interface language; the printout the
+// document's.
 //
 // Calling protocol: create it with the calling window as owner and store it in
 // FDokPrint; set TypWydruku; set FileName (tytul, autor) for the file modes;

@@ -6,6 +6,7 @@
 #include "platform/richtext/Paginator.h"
 #include "platform/ui/Guarded.h"
 #include "printing/FakturaRap.h"
+#include "printing/PrintDialog.h"
 #include "printing/UCustPreview.h"
 
 #include <QDate>
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,10 +37,8 @@ TFOkres::TFOkres(QWidget* owner, TDokumentMainServices& main) : QDialog(owner), 
     DataDo_Edit->setText(today.toString(kDateFormat));
     TranslateForm(this);
 
-    choosePrinter = [this](QPrinter& printer, int pageCount) {
-        QPrintDialog dlg(&printer, this);
-        dlg.setMinMax(1, pageCount);
-        return dlg.exec() == QDialog::Accepted;
+    choosePrinter = [this](QPrinter& printer, int pageCount, PrintChoice& choice) {
+        return AskPrinter(this, printer, pageCount, choice);
     };
 }
 
@@ -146,15 +144,18 @@ void TFOkres::PodgladClick(bool print)
                 TCustPreview::ShowModal(&doc, this);
                 return;
             }
+            // The register is laid out on A4 turned sideways: the dialog offers that paper.
             QPrinter printer(QPrinter::HighResolution);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Landscape);
             const int pages = richtext::Paginator(doc).pageCount();
-            if (!choosePrinter || !choosePrinter(printer, pages))
+            PrintChoice choice;
+            choice.fromPage = 1;
+            choice.toPage = pages;
+            // The register has nothing to select: the selection range prints nothing.
+            if (!choosePrinter || !choosePrinter(printer, pages, choice) || choice.range == PrintChoice::Selection)
                 return;
-            richtext::PrintJob job;
-            job.title = QStringLiteral("ZORVA500");
-            job.fromPage = printer.fromPage();
-            job.toPage = printer.toPage();
-            job.copies = printer.copyCount();
+            const richtext::PrintJob job = PrintJobFor(choice, QStringLiteral("ZORVA500"));
             richtext::printDocument(doc, printer, job);
         });
     } catch (const std::exception& e) {

@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "printing/DokPrintCore.h"
+
 class QLineEdit;
 class QPrinter;
 class QPushButton;
@@ -40,8 +42,9 @@ public:
     QPushButton* Drukuj_Btn = nullptr;
     QPushButton* Anuluj_Btn = nullptr;
 
-    // The print dialog (replaced by tests); false when cancelled.
-    std::function<bool(QPrinter& printer, int pageCount)> choosePrinter;
+    // The print dialog (replaced by tests): pages 1..pageCount offered, the
+    // answer in `choice`; false when cancelled.
+    std::function<bool(QPrinter& printer, int pageCount, PrintChoice& choice)> choosePrinter;
 
     // Shared by "Podgląd" and "Drukuj": the sender decides.
     void PodgladClick(bool print);

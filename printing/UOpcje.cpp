@@ -183,7 +183,9 @@ void TFopcje::zmianaStrony(int index)
                 IniFile->iniFile()->writeBool(inisection, key, false);
         }
     }
-    // The boxes that follow "Ceny" and "Wyposażenie " follow the reloaded states.
+    // The boxes that follow "Ceny" and "Wyposażenie " follow the reloaded states
+    // at once: a tab whose prices are off shows its price boxes off, as a
+    // click on "Ceny" would, not as the tab before left them.
     zaleznosci(QStringLiteral("ceny"));
     zaleznosci(QStringLiteral("okno_wyposazenie"));
 }

@@ -474,6 +474,9 @@ QTextTable* Builder::writeTable(QTextCursor& c, const Table& table, double avail
     tf.setColumnWidthConstraints(constraints);
     tf.setProperty(ColumnWidthsMmProperty, widthList);
     tf.setProperty(KeepRowsProperty, table.keepRowsTogether);
+    tf.setHeaderRowCount(std::clamp(table.headerRows, 0, rows));
+    if (table.headsParagraphs)
+        tf.setProperty(HeadsParagraphsProperty, true);
     tf.setProperty(CellBorderWidthProperty, table.cellBorderWidth);
     if (table.pageBreakBefore)
         tf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);

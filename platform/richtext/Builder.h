@@ -94,6 +94,14 @@ public:
     double rowHeightMm(int row) const { return m_rowHeightsMm.value(row); }
 
     bool keepRowsTogether = false;
+    // The first rows that are the table's heading: a table that goes on over
+    // a page repeats them at the top of the next page, and they never end a
+    // page without the row that follows them.
+    int headerRows = 0;
+    // The heading rows (all rows may be heading) also head the paragraphs that
+    // follow the table, up to the next table: a page that goes on with those
+    // paragraphs starts with the heading.
+    bool headsParagraphs = false;
     bool pageBreakBefore = false;
     int borderWidth = 0;       // outer frame of the table (px)
     int cellBorderWidth = 1;   // width of visible cell borders (px)

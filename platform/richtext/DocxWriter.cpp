@@ -286,6 +286,8 @@ private:
             r += "<w:tr><w:trPr>";
             if (t.keepRowsTogether)
                 r += "<w:cantSplit/>";
+            if (row < t.headerRows)
+                r += "<w:tblHeader/>";
             if (t.rowHeightMm(row) > 0)
                 r += "<w:trHeight w:val=\"" + num(twips(t.rowHeightMm(row))) + "\" w:hRule=\"atLeast\"/>";
             r += "</w:trPr>";

@@ -102,6 +102,8 @@ std::shared_ptr<Table> tableOf(RichDocument& doc, QTextTable* qt)
             t->setColumnWidthMm(c, pixelsToMm(cons[c].rawValue()));
     }
     t->keepRowsTogether = tf.boolProperty(KeepRowsProperty);
+    t->headerRows = std::max(0, tf.headerRowCount());
+    t->headsParagraphs = tf.boolProperty(HeadsParagraphsProperty);
     t->pageBreakBefore = tf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
     t->borderWidth = int(std::lround(tf.border()));
     t->cellPadding = int(std::lround(tf.cellPadding()));

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <malloc.h>
 #include <limits>
 #include <memory>
@@ -132,7 +133,48 @@ struct Unit {
     bool breakBefore = false, breakAfter = false;
     QTextFrame* frame = nullptr;   // a table or frame; none for a paragraph
     QTextBlock block;
+    // A table with heading rows: the tops of its rows in the column (the last
+    // entry is the table's bottom) and how many rows the heading has.
+    QVector<double> rowTops;
+    int headerRows = 0;
+    bool headsParagraphs = false;   // the heading also heads the paragraphs after the table
 };
+
+// The tops of the rows of `table` in its piece: a row starts where the
+// padding and border above its highest cell content begin.
+QVector<double> rowTopsOf(const QTextDocument* doc, QTextTable* table)
+{
+    QAbstractTextDocumentLayout* lay = doc->documentLayout();
+    const QRectF frame = lay->frameBoundingRect(table);
+    const double border = std::max(0.0, table->format().property(CellBorderWidthProperty).toDouble());
+    QVector<double> tops(table->rows() + 1, frame.bottom());
+    tops[0] = frame.top();
+    for (int r = 1; r < table->rows(); ++r) {
+        double top = std::numeric_limits<double>::infinity();
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c)
+                continue;
+            const double padding = cell.format().toTableCellFormat().topPadding();
+            top = std::min(top, lay->blockBoundingRect(cell.firstCursorPosition().block()).top() - padding - border);
+        }
+        // A row that only continues cells of the rows above has no top of its own.
+        tops[r] = std::isinf(top) ? tops[r - 1] : std::clamp(top, tops[r - 1], frame.bottom());
+    }
+    // The table ends below the content of its last cells: its frame may reach
+    // into the paragraph after it.
+    double bottom = tops[table->rows() - 1];
+    for (int r = 0; r < table->rows(); ++r)
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() != r || cell.column() != c || r + cell.rowSpan() != table->rows())
+                continue;
+            const double padding = cell.format().toTableCellFormat().bottomPadding();
+            bottom = std::max(bottom, lay->blockBoundingRect(cell.lastCursorPosition().block()).bottom() + padding);
+        }
+    tops[table->rows()] = std::min(bottom + border, frame.bottom());
+    return tops;
+}
 
 // The lines (and floating pictures) of `frame` that reach into the band lo..hi
 // of the column, as top and bottom. Frames and paragraphs outside the band are
@@ -186,6 +228,16 @@ void topLevelUnits(const QTextDocument* doc, double offset, double from, double 
             u.bottom = r.bottom();
             u.frame = f;
             policy = f->frameFormat().pageBreakPolicy();
+            if (auto* t = qobject_cast<QTextTable*>(f)) {
+                // A heading of paragraphs may be the whole table; a table's own
+                // heading leaves it at least one row.
+                u.headsParagraphs = t->format().boolProperty(HeadsParagraphsProperty);
+                const int heading = std::min(t->format().headerRowCount(), t->rows() - (u.headsParagraphs ? 0 : 1));
+                if (heading > 0) {
+                    u.headerRows = heading;
+                    u.rowTops = rowTopsOf(doc, t);
+                }
+            }
         } else {
             const QTextBlock b = it.currentBlock();
             const QRectF r = lay->blockBoundingRect(b);
@@ -198,6 +250,8 @@ void topLevelUnits(const QTextDocument* doc, double offset, double from, double 
             continue;
         u.top += offset;
         u.bottom += offset;
+        for (double& y : u.rowTops)
+            y += offset;
         u.breakBefore = policy.testFlag(QTextFormat::PageBreak_AlwaysBefore);
         u.breakAfter = policy.testFlag(QTextFormat::PageBreak_AlwaysAfter);
         units.push_back(u);
@@ -246,6 +300,17 @@ public:
             if (m_lines[i].first >= m_reach[i] - 0.01)
                 best = m_lines[i].first;
         return best;
+    }
+
+    // Whether no line (of any cell, at any depth) reaches across `y` (in the
+    // coordinates of the frame's piece).
+    bool clean(double y) const
+    {
+        auto it = std::lower_bound(m_lines.cbegin(), m_lines.cend(), y - 0.01,
+                                   [](const std::pair<double, double>& l, double v) { return l.first < v; });
+        const size_t i = size_t(it - m_lines.cbegin());
+        const double reach = i < m_lines.size() ? m_reach[i] : (m_lines.empty() ? -1e300 : std::max(m_reach.back(), m_lines.back().second));
+        return reach <= y + 0.01;
     }
 
     // The top of the lowest line of a paragraph that starts in lo..hi (above lo
@@ -533,31 +598,97 @@ void Paginator::cutPages()
     const double height = m_bodyRect.height();
     const double end = m_bodyHeight;
     m_slices.clear();
+    m_headings.clear();
     double top = 0;
-    auto newPage = [&](double at) {
-        m_slices.push_back({top, at});
+    // The heading repeated at the top of the page being cut, and the room
+    // left below it.
+    Heading heading;
+    double room = height;
+    auto newPage = [&](double at, const Heading& next) {
+        m_slices.push_back({top, at, heading.bottom - heading.top});
+        m_headings.push_back(heading);
         top = at;
+        heading = next;
+        room = height - (heading.bottom - heading.top);
     };
     bool pendingBreak = false;
     QVector<Unit> units;
     for (size_t i = 0; i < m_pieces.size(); ++i)
         topLevelUnits(m_pieces[i].doc, m_pieces[i].top, m_pieces[i].from, m_pieces[i].to, units);
+    // The heading of the paragraphs after a table that heads them, and where
+    // that table starts and ends.
+    Heading running;
+    double runningTop = 0, runningBottom = 0;
     for (const Unit& u : units) {
         if ((u.breakBefore || pendingBreak) && u.top > top + eps)
-            newPage(u.top);
+            newPage(u.top, {});
         pendingBreak = u.breakAfter;
-        if (u.bottom <= top + height + eps)
+        if (u.frame) {
+            running = {};
+            if (u.headsParagraphs && u.headerRows > 0) {
+                running = {u.doc, u.offset, u.rowTops[0], u.rowTops[u.headerRows]};
+                runningTop = u.top;
+                runningBottom = u.rowTops.back();
+                if (running.bottom - running.top > height / 3)
+                    running = {};
+            }
+        }
+        if (u.bottom <= top + room + eps)
             continue;
+        if (!u.frame && running.doc) {
+            // A paragraph headed by the table before it: the heading does not
+            // end a page above its first paragraph, and heads every page after.
+            const UnitLines lines(u);
+            while (u.bottom > top + room + eps) {
+                const double hi = top + room + eps;
+                double at = lines.lowestLineTop(std::max(top + eps, hi - room), hi);
+                if (at < 0 && u.top > top + eps && u.top <= hi)
+                    at = u.top;
+                if (at <= 0)
+                    at = top + room;
+                if (at <= runningBottom + 2 && runningTop > top + eps) {
+                    newPage(runningTop, {});
+                    continue;
+                }
+                newPage(at, running);
+            }
+            continue;
+        }
+        // A table with heading rows goes on over the page with its heading
+        // repeated above the rows that follow; the heading stays together with
+        // the first row after it. A heading as tall as a good part of a page
+        // is not repeated.
+        Heading own;
+        double keepUntil = u.top;
+        if (u.headerRows > 0) {
+            own = {u.doc, u.offset, u.rowTops[0], u.rowTops[u.headerRows]};
+            keepUntil = u.rowTops[std::min(u.headerRows + 1, int(u.rowTops.size()) - 1)];
+            if (own.bottom - own.top > height / 3)
+                own = {};
+        }
         // The unit reaches past the page: the page ends above the first of its
         // lines that does not fit, or above the whole unit. The cut is looked
         // for near the page's end first.
         const UnitLines lines(u);
-        while (u.bottom > top + height + eps) {
-            const double hi = top + height + eps;
+        while (u.bottom > top + room + eps) {
+            const double hi = top + room + eps;
             double at = -1;
-            for (double band : {height / 4, height}) {
+            for (double band : {room / 4, room}) {
                 const double lo = std::max(top + eps, hi - band);
-                if (u.frame) {
+                if (u.headerRows > 0) {
+                    // Between rows, below the first row after the heading.
+                    for (int r = int(u.rowTops.size()) - 2; r > u.headerRows && at < 0; --r) {
+                        const double y = u.rowTops[r];
+                        if (y > lo && y <= hi && y > u.rowTops[r - 1] + eps && lines.clean(y - u.offset))
+                            at = y;
+                    }
+                    // A row taller than the page is cut between its lines.
+                    if (at < 0 && u.top <= lo) {
+                        at = lines.lowestCut(std::max(lo, keepUntil) - u.offset, hi - u.offset);
+                        if (at >= 0)
+                            at += u.offset;
+                    }
+                } else if (u.frame) {
                     at = lines.lowestCut(lo - u.offset, hi - u.offset);
                     if (at >= 0)
                         at += u.offset;
@@ -570,10 +701,13 @@ void Paginator::cutPages()
                     break;
             }
             // A line taller than a page is cut where the page ends.
-            newPage(at > 0 ? at : top + height);
+            if (at <= 0)
+                at = top + room;
+            newPage(at, own.doc && at > own.bottom + eps && at < u.bottom - eps ? own : Heading{});
         }
     }
-    m_slices.push_back({top, std::max(end, top + height)});
+    m_slices.push_back({top, std::max(end, top + room), heading.bottom - heading.top});
+    m_headings.push_back(heading);
 }
 
 int Paginator::pageOf(double bodyY) const
@@ -603,15 +737,27 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
         m_footer->drawContents(&painter);
         painter.restore();
     }
-    painter.save();
-    const Slice s = slice(page);
-    painter.translate(left, m_bodyRect.top() - s.top);
     QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    const Slice s = slice(page);
+    // The heading of a table that goes on from the page before.
+    const Heading& h = m_headings.value(page);
+    if (h.doc && s.heading > 0) {
+        painter.save();
+        painter.translate(left, m_bodyRect.top() - h.top + h.offset);
+        const QRectF band(-left, h.top - h.offset, m_pagePx.width(), h.bottom - h.top);
+        painter.setClipRect(band);
+        // The rows' own lines only: the paragraph after a table may start a
+        // pixel inside the table's last padding.
+        ctx.clip = band.adjusted(0, 0.5, 0, -1.5);
+        h.doc->documentLayout()->draw(&painter, ctx);
+        painter.restore();
+    }
+    painter.save();
+    painter.translate(left, m_bodyRect.top() + s.heading - s.top);
     const QRectF area(-left, s.top, m_pagePx.width(), s.bottom - s.top);
     // The layout draws every line that touches its clip: a line that starts
     // where the page ends belongs to the next page only.
-    ctx.clip = area.adjusted(0, 0.5, 0, -0.5);
-    ctx.palette.setColor(QPalette::Text, Qt::black);
     painter.setClipRect(area);
     for (const Piece& p : m_pieces) {
         if (p.top + p.to <= s.top || p.top + p.from >= s.bottom)
@@ -709,7 +855,12 @@ void printDocument(RichDocument& doc, QPrinter& printer, const PrintJob& job)
 
     printer.setDocName(job.title);
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QSizeF(doc.page.widthMm, doc.page.heightMm), QPageSize::Millimeter));
+    // A page wider than high is a standard paper turned sideways (A4 landscape
+    // rather than a custom 297 x 210 mm sheet the printer may not know).
+    const bool landscape = doc.page.widthMm > doc.page.heightMm;
+    const QSizeF sheet = landscape ? QSizeF(doc.page.heightMm, doc.page.widthMm) : QSizeF(doc.page.widthMm, doc.page.heightMm);
+    printer.setPageSize(QPageSize(sheet, QPageSize::Millimeter));
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     // A printer that makes copies itself gets the pages once.
     int ourCopies = copies;

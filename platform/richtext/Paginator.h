@@ -38,9 +38,11 @@ public:
     QImage renderPage(int page, double zoom) const;   // white page, zoom 1 = 96 dpi
 
     // The part of the body's column a page shows: from `top` (included) to
-    // `bottom` (excluded), in body pixels.
+    // `bottom` (excluded), in body pixels. A page that goes on with a table
+    // shows the table's heading rows first, `heading` pixels high.
     struct Slice {
         double top = 0, bottom = 0;
+        double heading = 0;
     };
     Slice slice(int page) const { return m_slices.value(page); }
     int pageOf(double bodyY) const;   // the page that shows body position y
@@ -62,6 +64,13 @@ private:
     std::vector<std::unique_ptr<QTextDocument>> m_pieceDocs;
     double m_bodyHeight = 0;
     QVector<Slice> m_slices;
+    // Per page: the heading rows it repeats (a band of a piece, in the column).
+    struct Heading {
+        const QTextDocument* doc = nullptr;
+        double offset = 0;          // where that piece's y = 0 is in the column
+        double top = 0, bottom = 0;
+    };
+    QVector<Heading> m_headings;
     std::unique_ptr<QTextDocument> m_header, m_footer;   // copies whose page fields each page fills in
     QSizeF m_pagePx;
     QRectF m_bodyRect;

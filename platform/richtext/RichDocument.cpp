@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QCryptographicHash>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -274,6 +275,12 @@ void RichDocument::paintDrawnPictures(QTextDocument* doc, PictureLookup lookup)
     if (!images)
         return;
     layout->registerHandler(QTextFormat::ImageObject, new DrawnPictures(layout, images, std::move(lookup)));
+}
+
+double RichDocument::textWidth(const QString& text, int style) const
+{
+    installFontSubstitutes();
+    return QFontMetricsF(m_styles.charFormat(style).font(), layoutDevice()).horizontalAdvance(text);
 }
 
 RichDocument::RichDocument(StyleSheet styles)

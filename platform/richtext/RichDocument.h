@@ -41,6 +41,7 @@ enum Property : int {
     RowHeightMmProperty,                                  // cell: minimum height of its row
     PictureAlignProperty,                                 // image: PictureAlign
     CellBorderWidthProperty,                              // table: width of cell borders (px)
+    HeadsParagraphsProperty,                              // table: its heading also heads the paragraphs after it
 };
 
 enum class FieldKind { None = 0, PageNumber = 1, PageCount = 2 };
@@ -162,6 +163,9 @@ public:
 
     // Makes the text documents lay out at 96 dpi with our fonts.
     static void prepareTextDocument(QTextDocument* doc);
+    // How wide `text` is, on one line, in text style `style` of the sheet
+    // (pixels of the layout resolution).
+    double textWidth(const QString& text, int style) const;
 
     // While a batch is open, changes to the body are not laid out at all: the
     // body has no layout until it is first asked for one (body()), or until it

@@ -54,6 +54,7 @@ struct CellDef {
 
 struct RowDef {
     bool keep = false;
+    bool header = false;   // a heading row, repeated on every page
     int heightTw = 0;
     int tableBorderTw = 0;
     QVector<CellDef> cells;
@@ -297,6 +298,9 @@ private:
         for (int r = 0; r < tb.rows.size(); ++r) {
             const RowDef& d = tb.defs[r];
             t->keepRowsTogether = t->keepRowsTogether || d.keep;
+            // The heading is the rows marked so at the table's start.
+            if (d.header && t->headerRows == r)
+                t->headerRows = r + 1;
             if (d.heightTw > 0)
                 t->setRowHeightMm(r, twipsToMm(d.heightTw));
             t->borderWidth = std::max(t->borderWidth, int(std::lround(d.tableBorderTw / 15.0)));
@@ -747,6 +751,8 @@ private:
             m_side = -1;
         } else if (n == "trkeep") {
             d.keep = true;
+        } else if (n == "trhdr") {
+            d.header = true;
         } else if (n == "trrh") {
             d.heightTw = w.param;
         } else if (n == "trgaph") {
@@ -795,7 +801,7 @@ private:
 
     static bool isRowWord(const QByteArray& n)
     {
-        static const QList<QByteArray> words = {"trowd", "trkeep", "trrh", "trgaph", "trbrdrt", "trbrdrl", "trbrdrb",
+        static const QList<QByteArray> words = {"trowd", "trkeep", "trhdr", "trrh", "trgaph", "trbrdrt", "trbrdrl", "trbrdrb",
                                                 "trbrdrr", "clbrdrl", "clbrdrt", "clbrdrr", "clbrdrb", "brdrs",
                                                 "brdrth", "brdrdb", "brdrsh", "brdrdot", "brdrdash", "brdrnone",
                                                 "brdrw", "brdrcf", "clmgf", "clmrg", "clvmgf", "clvmrg",

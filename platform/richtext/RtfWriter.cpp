@@ -216,6 +216,8 @@ private:
         QByteArray o = "\\trowd\\trgaph" + QByteArray::number(t.cellPadding * 15) + "\\trleft0";
         if (t.keepRowsTogether)
             o += "\\trkeep";
+        if (r < t.headerRows)
+            o += "\\trhdr";
         if (t.rowHeightMm(r) > 0)
             o += "\\trrh" + QByteArray::number(twips(t.rowHeightMm(r)));
         if (t.borderWidth > 0) {

@@ -426,6 +426,38 @@ TEST_F(DokPrintTest, CancelledDialogsAndMissingFileNamesWriteNothing)
     EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
 }
 
+// The demo offer's VAT summary goes on over the page end: the page it goes on
+// to shows the summary's heading again above its rows, with and without a
+// document discount, and no page ends with the heading alone.
+TEST_F(DokPrintTest, TheSummaryGoingOnToTheNextPageRepeatsItsHeading)
+{
+    const QString heading = QString::fromUtf8("Podsumowanie\\s+Wartość netto\\s+VAT\\s+Wartość brutto");
+    const QRegularExpression rate(QStringLiteral("\\d+,00 %"));
+    for (const bool discount : {false, true}) {
+        SCOPED_TRACE(discount);
+        if (discount)
+            doc->db->executeSql(QStringLiteral("insert into RABAT (RABAT_ID, RABAT, NAZWA, TYP, DOKUMENT_ID) "
+                                               "values (9101, -3, 'Rabat na całą ofertę', 0, 200)"));
+        DokPrintEngine e(open(200));
+        e.SetTypWydruku(tdOferta);
+        e.FileName = path(QStringLiteral("offer%1.pdf").arg(discount));
+        e.drukuj(pmSavePdf);
+        const QStringList pages = pdfPages(e.FileName);
+        ASSERT_EQ(pages.size(), 2);
+        // Page 1 ends inside the summary, page 2 goes on with it.
+        ASSERT_TRUE(pages[0].contains(QRegularExpression(heading))) << pages[0].toStdString();
+        const QString goesOn = pages[1];
+        const qsizetype head = goesOn.indexOf(QRegularExpression(heading));
+        ASSERT_GE(head, 0) << goesOn.toStdString();
+        EXPECT_LT(head, goesOn.indexOf(rate));
+        EXPECT_LT(head, goesOn.indexOf(QStringLiteral("8 290,01 PLN")));
+        // The heading on page 1 has rate rows under it.
+        EXPECT_GT(pages[0].lastIndexOf(rate), pages[0].lastIndexOf(QRegularExpression(heading)));
+        if (discount)
+            EXPECT_TRUE(pages.join(QLatin1Char('\n')).contains(QString::fromUtf8("Rabat na całą ofertę")));
+    }
+}
+
 TEST_F(DokPrintTest, PrintDialogRangesAndTheEmptyPrintout)
 {
     // The VAT summary on a page of its own makes two pages.
@@ -644,6 +676,39 @@ TEST_F(DokPrintTest, PrintingFromThePreviewDrawsForThePrinter)
     }
     EXPECT_EQ(drawings, preview.size()) << rows.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(drawingSizes(), preview);
+}
+
+// The preview window speaks the user's language while the printout it shows
+// speaks the document's: an English user previewing a Polish offer gets
+// English buttons, caption and page counter over Polish pages.
+TEST_F(DokPrintTest, PreviewWindowSpeaksTheUsersLanguageOverTheDocumentsPages)
+{
+    UserIni->writeBool(QStringLiteral("opcjeoferta"), QStringLiteral("podsumowanie_na_osobnej_stronie"), true);
+    struct Case {
+        const char* user;
+        const char* caption;
+        const char* first;
+        const char* status;
+    } cases[] = {
+        {"PL", "Drukuj", "Pierwsza strona", "Str. 1 / 2"},
+        {"EN", "Print", "First page", "Page 1 / 2"},
+    };
+    const DokPrintSources src = open(200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        UiLanguageCode = QString::fromLatin1(c.user);
+        {
+            TFDokPrint form(nullptr, src);
+            form.SetTypWydruku(tdOferta);
+            form.drukuj(pmPreview);
+            EXPECT_EQ(form.windowTitle().trimmed(), QString::fromUtf8(c.caption));
+            EXPECT_EQ(form.first_action->text(), QString::fromUtf8(c.first));
+            EXPECT_EQ(form.statusText(), QString::fromUtf8(c.status));
+            EXPECT_TRUE(richtext::plainText(form.engine().rv().body()).contains(QStringLiteral("Podsumowanie")));
+            EXPECT_EQ(UiLanguageCode, QStringLiteral("PL"));   // the document's while the engine exists
+        }
+        EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.user));
+    }
 }
 
 // ---------------------------------------------------------------- markers

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTextTable>
 
 #include "common/Common.h"
 #include "common/Money.h"
@@ -147,4 +151,54 @@ TEST_F(FakturaPrintTest, DemoInvoicePdfHoldsItsLinesTotalsAndWords)
     for (const char* s : {"Okno PCV 1200 x 1500", "Parapet wewnętrzny", "Montaż okna", "5 993,00 PLN", "7 263,39 PLN",
                           "Faktura nr 1/FV na siedem tysięcy dwieście"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+}
+
+// Every amount of the lines, rate and totals rows stands on one line with its
+// currency, also for amounts in the hundreds of thousands; the name column
+// gives up the room.
+TEST_F(FakturaPrintTest, EveryAmountFitsItsColumnOnOneLine)
+{
+    struct Case {
+        const char* name;
+        const char* bigPrice;   // a further line of 10 pieces at this net price; null for none
+        const char* widest;     // an amount that must be printed whole
+    } cases[] = {
+        {"demo invoice", nullptr, "1 270,39 PLN"},
+        {"large amounts", "45678.91", "1 141 972,75 PLN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bigPrice) {
+            db->executeSql(QStringLiteral("insert into faktura_el (fakturael_id, faktura_id, lp, ilosc, jm, cena, vat, nazwa) "
+                                          "values (9701, 700, 4, 25, 'SZT', :C, 23, 'Drzwi zewnętrzne')"),
+                           {{QStringLiteral("C"), QString::fromLatin1(c.bigPrice)}});
+            db->defaultTransaction().commitRetaining();
+        }
+        auto f = otworz(700, ftFaktura);
+        DokPrintEngine e(DokPrintSources::fromFaktura(*f));
+        e.SetTypWydruku(tdFaktura);
+        e.drukuj(pmTest);
+        const QTextDocument* body = e.rv().body();
+        QTextTable* t = nullptr;
+        for (QTextFrame* fr : body->rootFrame()->childFrames())
+            if (auto* tt = qobject_cast<QTextTable*>(fr); tt && tt->columns() == 10)
+                t = tt;
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(richtext::plainText(body).contains(QString::fromUtf8(c.widest)));
+        int amounts = 0;
+        for (int r = 1; r < t->rows(); ++r)
+            for (int col : {5, 6, 8, 9}) {
+                const QTextTableCell cell = t->cellAt(r, col);
+                for (QTextBlock b = cell.firstCursorPosition().block(); b.isValid() && b.position() <= cell.lastPosition();
+                     b = b.next()) {
+                    if (b.text().isEmpty())
+                        continue;
+                    ++amounts;
+                    EXPECT_EQ(b.layout()->lineCount(), 1) << r << "/" << col << " " << b.text().toStdString();
+                }
+            }
+        EXPECT_GE(amounts, 3 * 4 + 2 * 3 + 3);
+        // The name column keeps room for names.
+        EXPECT_GT(t->format().columnWidthConstraints()[1].rawValue(), richtext::mmToPixels(30) - 1);
+    }
 }

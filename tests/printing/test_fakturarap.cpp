@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QPrinter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -195,6 +198,13 @@ TEST_F(FakturaRapTest, EveryPageCarriesTheHeaderAndItsNumber)
     for (int i = 0; i < pages.size(); ++i) {
         EXPECT_TRUE(pages[i].contains(QStringLiteral("str. %1").arg(i + 1))) << i;
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Faktury"))) << i;
+        // Every page's invoice lines stand under their month and the column titles.
+        const qsizetype line = pages[i].indexOf(QRegularExpression(QStringLiteral("\\b\\d+/FV\\b")));
+        ASSERT_GE(line, 0) << i;
+        const qsizetype titles = pages[i].indexOf(QString::fromUtf8("Płatność"));
+        EXPECT_GE(titles, 0) << pages[i].toStdString();
+        EXPECT_LT(titles, line) << i << pages[i].left(900).toStdString();
+        EXPECT_LT(pages[i].indexOf(QRegularExpression(QString::fromUtf8("(styczeń|luty|marzec) 2026"))), titles) << i;
     }
     EXPECT_TRUE(pages.last().contains(QStringLiteral("18 450,00 PLN")));
 }
@@ -244,4 +254,71 @@ TEST_F(FakturaRapTest, PeriodDialogPreviewsTheRegisterAndRefusesABadDate)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Strona 1/1"), QStringLiteral("Strona 1/1")}));
     EXPECT_EQ(messages.messages.size(), 1u);
     EXPECT_TRUE(f.isVisible());   // the dialog stays for another run
+}
+
+// "Drukuj" prints what the print dialog says (all pages or a page range, the
+// copies, collated or not) on A4 turned sideways, here to a PDF printer; the
+// selection range and a cancelled dialog print nothing.
+TEST_F(FakturaRapTest, PrintButtonFollowsTheDialogOnA4Landscape)
+{
+    for (int i = 0; i < 130; ++i)
+        invoice(9100 + i, 100, QDate(2025, 1, 1).addDays(i * 2).toString(Qt::ISODate), QStringLiteral("100"));
+    db->defaultTransaction().commitRetaining();
+    TFOkres f(nullptr, main);
+    f.DataOd_Edit->setText(QStringLiteral("01-01-2025"));
+    f.DataDo_Edit->setText(QStringLiteral("31-12-2025"));
+    struct Case {
+        const char* name;
+        PrintChoice answer;
+        bool confirmed;
+        QList<int> order;   // printed pages in order; empty: nothing printed; {0}: every page once
+    } cases[] = {
+        {"all pages", {PrintChoice::AllPages, 1, 1, 1, true}, true, {0}},
+        {"range, two copies collated", {PrintChoice::PageRange, 2, 3, 2, true}, true, {2, 3, 2, 3}},
+        {"range, two copies not collated", {PrintChoice::PageRange, 2, 3, 2, false}, true, {2, 2, 3, 3}},
+        {"selection", {PrintChoice::Selection, 1, 1, 1, true}, true, {}},
+        {"cancelled", {}, false, {}},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = dir.filePath(QStringLiteral("register%1.pdf").arg(n++));
+        int count = 0;
+        f.choosePrinter = [&](QPrinter& printer, int pageCount, PrintChoice& choice) {
+            count = pageCount;
+            EXPECT_EQ(choice.fromPage, 1);
+            EXPECT_EQ(choice.toPage, pageCount);
+            // The dialog opens on the register's paper.
+            EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+            EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            choice = c.answer;
+            return c.confirmed;
+        };
+        f.Drukuj_Btn->click();
+        ASSERT_GE(count, 3);
+        if (c.order.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(pdf));
+            continue;
+        }
+        QList<int> order = c.order;
+        if (order == QList<int>{0}) {
+            order.clear();
+            for (int p = 1; p <= count; ++p)
+                order << p;
+        }
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(60000);
+        const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_EQ(pages.size(), order.size());
+        for (int i = 0; i < pages.size(); ++i)
+            EXPECT_TRUE(pages[i].contains(QRegularExpression(QStringLiteral("str\\. %1\\b").arg(order[i])))) << i;
+        p.start(QStringLiteral("pdfinfo"), {pdf});
+        p.waitForFinished(60000);
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("842 x 595 pts (A4)")));
+    }
+    EXPECT_TRUE(messages.messages.empty());
 }

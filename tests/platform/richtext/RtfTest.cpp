@@ -38,6 +38,7 @@ TEST(RichTextRtf, RoundTripKeepsEverythingTheWriterEmits)
     EXPECT_EQ(t->cellAt(1, 0).columnSpan(), 3);
     EXPECT_EQ(t->cellAt(1, 3).rowSpan(), 2);
     EXPECT_TRUE(t->format().boolProperty(KeepRowsProperty));
+    EXPECT_EQ(t->format().headerRowCount(), 1);
     EXPECT_NEAR(t->cellAt(0, 0).format().doubleProperty(RowHeightMmProperty), 12, 0.05);
 }
 

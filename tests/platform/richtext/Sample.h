@@ -61,6 +61,7 @@ inline void build(RichDocument& doc)
 
     Table t(3, 4);
     t.keepRowsTogether = true;
+    t.headerRows = 1;
     t.setColumnWidthMm(1, 20);
     t.setColumnWidthMm(2, 30);
     t.setColumnWidthMm(3, 30);

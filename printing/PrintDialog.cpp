@@ -1,0 +1,44 @@
+#include "printing/PrintDialog.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+bool AskPrinter(QWidget* parent, QPrinter& printer, int pageCount, PrintChoice& choice)
+{
+    QPrintDialog dlg(&printer, parent);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dlg.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+    dlg.setMinMax(1, pageCount);
+    printer.setFromTo(1, pageCount);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    switch (dlg.printRange()) {
+    case QAbstractPrintDialog::PageRange:
+        choice.range = PrintChoice::PageRange;
+        choice.fromPage = printer.fromPage();
+        choice.toPage = printer.toPage();
+        break;
+    case QAbstractPrintDialog::Selection:
+        choice.range = PrintChoice::Selection;
+        break;
+    default:
+        choice.range = PrintChoice::AllPages;
+        break;
+    }
+    choice.copies = printer.copyCount();
+    choice.collate = printer.collateCopies();
+    return true;
+}
+
+richtext::PrintJob PrintJobFor(const PrintChoice& choice, const QString& title)
+{
+    richtext::PrintJob job;
+    job.title = title;
+    job.copies = choice.copies;
+    job.collate = choice.collate;
+    if (choice.range == PrintChoice::PageRange) {
+        job.fromPage = choice.fromPage;
+        job.toPage = choice.toPage;
+    }
+    return job;
+}
