@@ -425,14 +425,34 @@ void TFDokumentDM::setupCechy()
 {
     // In LP order, sorted here rather than on the server.
     SkrzydloCecha_IBQ.setFetchOrder(QStringLiteral("LP"));
+    // The features are read when their sash is first shown (the window
+    // reached, priced or printed), together with those of the sashes that
+    // follow it, so opening a large document reads what its first window
+    // shows and a walk through every window reads in few steps.
+    auto sashIds = std::make_shared<std::vector<qint64>>();
+    Skrzydlo_IBQ.beforeOpen = [sashIds](zdb::Dataset&) { sashIds->clear(); };
+    Skrzydlo_IBQ.onFetchRow = [sashIds, pos = -1](zdb::Dataset& ds, std::vector<QVariant>& w) mutable {
+        if (sashIds->empty()) pos = ds.fieldIndex(QStringLiteral("SKRZYDLO_ID"));
+        if (pos >= 0 && w[static_cast<size_t>(pos)].isValid()) sashIds->push_back(w[static_cast<size_t>(pos)].toLongLong());
+    };
+    Skrzydlo_IBQ.afterOpen = [sashIds](zdb::Dataset&) { std::sort(sashIds->begin(), sashIds->end()); };
+    SkrzydloCecha_IBQ.setRowsOnDemand(
+        S(kCechaListSelect) + QStringLiteral("where sc.skrzydlo_id between :KEY_FROM and :KEY_TO "
+                                             "and sc.dokument_id + 0 = :DOKUMENT_ID"),
+        QStringLiteral("SKRZYDLOCECHA_ID"), [sashIds](qint64 key) {
+            constexpr std::ptrdiff_t kSashesPerRead = 32;
+            const auto it = std::lower_bound(sashIds->begin(), sashIds->end(), key);
+            if (it == sashIds->end() || *it != key) return key;
+            return *(it + std::min<std::ptrdiff_t>(kSashesPerRead - 1, sashIds->end() - it - 1));
+        });
     auto nazwy = std::make_shared<NazwyCech>(SkrzydloCecha_IBQ.database());
     // A new opening reads the catalogue afresh.
     SkrzydloCecha_IBQ.beforeOpen = [nazwy](zdb::Dataset& ds) {
         nazwy->zwolnij();
         nazwy->jezyk = ds.param(QStringLiteral("JEZYK"));
     };
-    // The lookups live for one opening; nothing outlasts the connection.
-    SkrzydloCecha_IBQ.afterOpen = [nazwy](zdb::Dataset&) { nazwy->zwolnij(); };
+    // The lookups live while the list is open (its rows are read on demand).
+    SkrzydloCecha_IBQ.afterClose = [nazwy](zdb::Dataset&) { nazwy->zwolnij(); };
     SkrzydloCecha_IBQ.onFetchRow = [nazwy](zdb::Dataset& ds, std::vector<QVariant>& w) {
         auto& p = nazwy->pola;
         if (p.cecha < 0) {
