@@ -9,7 +9,8 @@
 //   BM_OpenDocumentCold: the first open read from disk: the database is
 //   written and closed by this process and dropped from the page cache, and
 //   each iteration times the open in a new process of this program (its
-//   connection made before the clock starts; "connect" gives its time).
+//   connection made before the clock starts; "connect_ms" gives its time).
+//   One open per run: --benchmark_repetitions=5 gives min, median and max.
 //   BM_MoveToNextWindow: one move to the next window (the sash, feature,
 //   add-on and discount lists follow it), wrapping round at the end.
 //
@@ -140,7 +141,7 @@ void BM_OpenDocumentCold(benchmark::State& state)
     state.counters["connect_ms"] = connect / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.SetLabel(QStringLiteral("%1 windows, read from disk in a new process").arg(windows).toStdString());
 }
-BENCHMARK(BM_OpenDocumentCold)->Apply(zbench::windowCounts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_OpenDocumentCold)->Apply(zbench::windowCounts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The new process of BM_OpenDocumentCold: connects, opens the document and
 // prints the nanoseconds of the open and of the connection.
