@@ -2,8 +2,10 @@
 // document data module on the embedded engine, its first sash current.
 //
 //   BM_SizeFormula: a feature size formula that reads only the sash.
-//   BM_ParameterFormula: a system parameter and an item parameter (two
-//   parameter lists opened and closed per identifier).
+//   BM_ParameterFormula: a system parameter and an item parameter.
+//   BM_SystemParameterFormula, BM_ItemParameterFormula: each alone.
+// Outside a pricing run, as editors evaluate: the parameters are read once
+// and kept until the connection changes data.
 //   BM_ScriptFormula: a type price through two nested scripts with
 //   parameters (script texts read from the database at every evaluation).
 //   BM_FeatureSetter: setting a feature's item (an update and the feature
@@ -52,6 +54,12 @@ BENCHMARK(BM_SizeFormula)->Unit(benchmark::kMicrosecond);
 
 void BM_ParameterFormula(benchmark::State& state) { run(state, "SZYBA('Ug') + CenaM2", fxCechy, 451); }
 BENCHMARK(BM_ParameterFormula)->Unit(benchmark::kMicrosecond);
+
+void BM_SystemParameterFormula(benchmark::State& state) { run(state, "CenaM2", fxCechy, 450); }
+BENCHMARK(BM_SystemParameterFormula)->Unit(benchmark::kMicrosecond);
+
+void BM_ItemParameterFormula(benchmark::State& state) { run(state, "SZYBA('Ug')", fxCechy, 1); }
+BENCHMARK(BM_ItemParameterFormula)->Unit(benchmark::kMicrosecond);
 
 void BM_ScriptFormula(benchmark::State& state) { run(state, "skrypt('cena_balkon');", fxTyp, 1.8 * 450 * 1.35 + 150); }
 BENCHMARK(BM_ScriptFormula)->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,11 @@
 //   BM_OpenDocument: creating the module and opening every dataset.
 //   BM_OpenDocumentFirst: the same, once; run it alone (a filter naming one
 //   size) to time the first open in a fresh process.
+//   BM_OpenDocumentCold: the first open read from disk: the database is
+//   written and closed by this process and dropped from the page cache, and
+//   each iteration times the open in a new process of this program (its
+//   connection made before the clock starts; "connect_ms" gives its time).
+//   One open per run: --benchmark_repetitions=5 gives min, median and max.
 //   BM_MoveToNextWindow: one move to the next window (the sash, feature,
 //   add-on and discount lists follow it), wrapping round at the end.
 //
@@ -20,7 +25,14 @@
 #include "BenchDocument.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -77,6 +89,85 @@ BENCHMARK(BM_OpenDocument)->Apply(zbench::windowCounts)->Unit(benchmark::kMillis
 
 void BM_OpenDocumentFirst(benchmark::State& state) { openDocument(state); }
 BENCHMARK(BM_OpenDocumentFirst)->Apply(zbench::windowCounts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The database of a size, written and closed; its path.
+struct ColdFixture {
+    explicit ColdFixture(int windows) : fixture(std::make_unique<Fixture>(windows))
+    {
+        path = fixture->db.databaseName();
+        fixture->db.disconnect();
+    }
+    std::unique_ptr<Fixture> fixture;
+    QString path;
+};
+
+// Drops the file's pages from the page cache (they are on disk: the engine
+// writes through).
+bool dropFromCache(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void BM_OpenDocumentCold(benchmark::State& state)
+{
+    const int windows = int(state.range(0));
+    ColdFixture& f = zbench::onceFor<ColdFixture>(windows);
+    double connect = 0;
+    for (auto _ : state) {
+        if (!dropFromCache(f.path)) {
+            state.SkipWithError("the database cannot be dropped from the page cache");
+            break;
+        }
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--open-cold"), f.path, QString::number(kDokumentId), QString::number(windows)});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+            state.SkipWithError(("the open failed: " + p.readAllStandardError()).constData());
+            break;
+        }
+        // "<open ns> <connect ns>"
+        const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
+        if (out.size() != 2) {
+            state.SkipWithError("no time from the open");
+            break;
+        }
+        state.SetIterationTime(out[0].toDouble() / 1e9);
+        connect += out[1].toDouble() / 1e6;
+    }
+    state.counters["connect_ms"] = connect / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.SetLabel(QStringLiteral("%1 windows, read from disk in a new process").arg(windows).toStdString());
+}
+BENCHMARK(BM_OpenDocumentCold)->Apply(zbench::windowCounts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The new process of BM_OpenDocumentCold: connects, opens the document and
+// prints the nanoseconds of the open and of the connection.
+int openCold(const QString& path, int dokumentId, int windows)
+{
+    try {
+        QElapsedTimer t;
+        t.start();
+        zdb::Database db;
+        db.setParams({path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QString()});
+        db.connect();
+        const qint64 connect = t.nsecsElapsed();
+        t.restart();
+        zbench::OpenDocument m(db, dokumentId);
+        const qint64 open = t.nsecsElapsed();
+        if (!complete(m, windows)) {
+            std::fprintf(stderr, "document not read completely\n");
+            return 1;
+        }
+        std::printf("%lld %lld\n", static_cast<long long>(open), static_cast<long long>(connect));
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
 
 void BM_MoveToNextWindow(benchmark::State& state)
 {
@@ -214,5 +305,9 @@ BENCHMARK(BM_OffersTab)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--open-cold") == 0) {
+        QCoreApplication app(argc, argv);
+        return openCold(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    }
     return zbench::runBenchmarks<QApplication>(argc, argv);
 }

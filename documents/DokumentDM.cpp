@@ -419,20 +419,84 @@ struct NazwyCech {
     } pola;
 };
 
+// The keys of the rows a list has read, in ascending order once asked: where
+// a read of rows on demand that starts at one of them ends.
+struct KluczeWczytane {
+    void wyczysc()
+    {
+        klucze.clear();
+        pos = -1;
+    }
+    void dodaj(zdb::Dataset& ds, const QString& pole, const std::vector<QVariant>& w)
+    {
+        if (pos < 0) pos = ds.fieldIndex(pole);
+        if (pos < 0 || !w[static_cast<size_t>(pos)].isValid()) return;
+        klucze.push_back(w[static_cast<size_t>(pos)].toLongLong());
+        posortowane = false;
+    }
+    // The key `ile` - 1 keys after `key` (or the last one); `key` itself
+    // when it is not among them.
+    qint64 koniec(qint64 key, int ile)
+    {
+        if (!posortowane) {
+            std::sort(klucze.begin(), klucze.end());
+            klucze.erase(std::unique(klucze.begin(), klucze.end()), klucze.end());
+            posortowane = true;
+        }
+        const auto it = std::lower_bound(klucze.begin(), klucze.end(), key);
+        if (it == klucze.end() || *it != key) return key;
+        return *(it + std::min<std::ptrdiff_t>(ile - 1, klucze.end() - it - 1));
+    }
+    std::vector<qint64> klucze;
+    int pos = -1;
+    bool posortowane = true;
+};
+
 }  // namespace
 
 void TFDokumentDM::setupCechy()
 {
     // In LP order, sorted here rather than on the server.
     SkrzydloCecha_IBQ.setFetchOrder(QStringLiteral("LP"));
+    // The features are read when their sash is first shown (the window
+    // reached, priced or printed), together with those of the sashes that
+    // follow it, so opening a large document reads what its first window
+    // shows and a walk through every window reads in few steps.
+    // The sashes, window add-ons and window discounts of a window are read
+    // likewise, from the window first shown and the windows after it.
+    auto sashIds = std::make_shared<KluczeWczytane>();
+    auto windowIds = std::make_shared<KluczeWczytane>();
+    Okno_IBQ.beforeOpen = [windowIds](zdb::Dataset&) { windowIds->wyczysc(); };
+    Okno_IBQ.onFetchRow = [windowIds](zdb::Dataset& ds, std::vector<QVariant>& w) {
+        windowIds->dodaj(ds, QStringLiteral("OKNO_ID"), w);
+    };
+    Skrzydlo_IBQ.beforeOpen = [sashIds](zdb::Dataset&) { sashIds->wyczysc(); };
+    Skrzydlo_IBQ.onFetchRow = [sashIds](zdb::Dataset& ds, std::vector<QVariant>& w) {
+        sashIds->dodaj(ds, QStringLiteral("SKRZYDLO_ID"), w);
+    };
+    constexpr int kOknaNaOdczyt = 16;
+    Skrzydlo_IBQ.setRowsOnDemand(S(kSkrzydloSelect) + QStringLiteral("where s.okno_id between :KEY_FROM and :KEY_TO and "
+                                                                     "s.dokument_id + 0 = :DOKUMENT_ID order by s.skrzydlo_id"),
+                                 QStringLiteral("SKRZYDLO_ID"), [windowIds](qint64 key) { return windowIds->koniec(key, kOknaNaOdczyt); });
+    oknododatek_ibq.setRowsOnDemand(S(kOknoDodatekSelect) + QStringLiteral("where d.okno_id between :KEY_FROM and :KEY_TO and "
+                                                                           "d.dokument_id + 0 = :DOKUMENT_ID order by d.lp"),
+                                    QStringLiteral("OKNODODATEK_ID"), [windowIds](qint64 key) { return windowIds->koniec(key, kOknaNaOdczyt); });
+    OknoRabat_IBQ.setRowsOnDemand(S(kRabatSelect) + QStringLiteral("where r.okno_id between :KEY_FROM and :KEY_TO and "
+                                                                   "r.dokument_id + 0 = :DOKUMENT_ID and r.KLIENT_ID is null "
+                                                                   "and r.DODATEK_ID is null order by r.rabat_id"),
+                                  QStringLiteral("RABAT_ID"), [windowIds](qint64 key) { return windowIds->koniec(key, kOknaNaOdczyt); });
+    SkrzydloCecha_IBQ.setRowsOnDemand(
+        S(kCechaListSelect) + QStringLiteral("where sc.skrzydlo_id between :KEY_FROM and :KEY_TO "
+                                             "and sc.dokument_id + 0 = :DOKUMENT_ID"),
+        QStringLiteral("SKRZYDLOCECHA_ID"), [sashIds](qint64 key) { return sashIds->koniec(key, 2 * kOknaNaOdczyt); });
     auto nazwy = std::make_shared<NazwyCech>(SkrzydloCecha_IBQ.database());
     // A new opening reads the catalogue afresh.
     SkrzydloCecha_IBQ.beforeOpen = [nazwy](zdb::Dataset& ds) {
         nazwy->zwolnij();
         nazwy->jezyk = ds.param(QStringLiteral("JEZYK"));
     };
-    // The lookups live for one opening; nothing outlasts the connection.
-    SkrzydloCecha_IBQ.afterOpen = [nazwy](zdb::Dataset&) { nazwy->zwolnij(); };
+    // The lookups live while the list is open (its rows are read on demand).
+    SkrzydloCecha_IBQ.afterClose = [nazwy](zdb::Dataset&) { nazwy->zwolnij(); };
     SkrzydloCecha_IBQ.onFetchRow = [nazwy](zdb::Dataset& ds, std::vector<QVariant>& w) {
         auto& p = nazwy->pola;
         if (p.cecha < 0) {

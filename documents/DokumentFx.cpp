@@ -109,6 +109,54 @@ private:
 TFxPamiec::TFxPamiec() = default;
 TFxPamiec::~TFxPamiec() = default;
 
+void TFxPamiec::zapomnijWartosci()
+{
+    parametryPozycji.clear();
+    parametrySystemu.clear();
+    skrypty.clear();
+}
+
+namespace {
+
+// The select `sql` prepared once in the memory of lookups.
+zdb::Statement& przygotowane(TFxPamiec& p, zdb::Database& db, zdb::Transaction* tr, const QString& sql)
+{
+    auto& z = p.zapytania[sql];
+    if (!z) {
+        auto nowe = std::make_unique<zdb::Statement>(db, tr);
+        nowe->prepare(sql);
+        z = std::move(nowe);
+    }
+    return *z;
+}
+
+// A parameter value as the parameter lists show it: NUMERIC scaled.
+double liczbaParametru(const QVariant& w, const zdb::FieldDef& def)
+{
+    if (w.isValid() && def.type == zdb::FieldType::Numeric && w.typeId() == QMetaType::LongLong)
+        return static_cast<double>(w.toLongLong()) / std::pow(10.0, def.scale);
+    return w.toDouble();
+}
+
+}  // namespace
+
+TFxPamiec* TDokumentFx::pamiec() const
+{
+    if (m_wycena) return m_wycena->pamiec();
+    // Outside a run: what was read holds until the connection changes data
+    // (a write, a commit or a rollback); statements hold until it reconnects.
+    zdb::Database& db = *m_dok.baza;
+    if (m_polaczenieBazy != db.attachmentCount()) {
+        m_pamiecDokumentu.zapytania.clear();
+        m_polaczenieBazy = db.attachmentCount();
+    }
+    if (m_zmianyBazy != db.changeCount()) {
+        m_pamiecDokumentu.zapomnijWartosci();
+        m_zmianyBazy = db.changeCount();
+    }
+    return &m_pamiecDokumentu;
+}
+
 struct TDokumentFx::Pole {
     QVariant wartosc;
     zdb::FieldDef def;
@@ -123,13 +171,7 @@ std::optional<TDokumentFx::Pole> TDokumentFx::pierwszaWartosc(const QString& sql
     std::unique_ptr<zdb::Statement> wlasne;
     zdb::Statement* s = nullptr;
     if (TFxPamiec* p = pamiec()) {
-        auto& z = p->zapytania[sql];
-        if (!z) {
-            auto nowe = std::make_unique<zdb::Statement>(db, tr);
-            nowe->prepare(sql);
-            z = std::move(nowe);
-        }
-        s = z.get();
+        s = &przygotowane(*p, db, tr, sql);
     } else {
         wlasne = std::make_unique<zdb::Statement>(db, tr);
         wlasne->prepare(sql);
@@ -360,26 +402,13 @@ bool TDokumentFx::parametrSystemu(const QString& nazwa, Value& value)
         auto it = p->parametrySystemu.find(sys);
         if (it == p->parametrySystemu.end()) {
             std::vector<std::pair<QString, double>> lista;
-            auto& z = p->zapytania[q->sql()];
-            if (!z) {
-                auto nowe = std::make_unique<zdb::Statement>(*m_dok.baza, &q->transaction());
-                nowe->prepare(q->sql());
-                z = std::move(nowe);
-            }
+            zdb::Statement* z = &przygotowane(*p, *m_dok.baza, &q->transaction(), q->sql());
             z->setParam(QStringLiteral("SYS_SYMBOL"), sys);
             z->execute();
             try {
                 const auto& kolumny = z->columns();
                 std::vector<QVariant> row;
-                while (z->fetch(row)) {
-                    const QVariant& w = row.at(1);
-                    double d = 0;
-                    if (w.isValid() && kolumny.at(1).type == zdb::FieldType::Numeric && w.typeId() == QMetaType::LongLong)
-                        d = static_cast<double>(w.toLongLong()) / std::pow(10.0, kolumny.at(1).scale);
-                    else
-                        d = w.toDouble();
-                    lista.emplace_back(row.at(0).toString(), d);
-                }
+                while (z->fetch(row)) lista.emplace_back(row.at(0).toString(), liczbaParametru(row.at(1), kolumny.at(1)));
             } catch (...) {
                 z->closeCursor();
                 throw;
@@ -416,6 +445,38 @@ bool TDokumentFx::parametrCechy(const QString& cecha, const QString& nazwa, Valu
     zdb::Dataset* q = m_dok.CennikParam_IBQ;
     if (!q || !sk || !sk->isOpen() || sk->isEmpty()) return false;
     const QVariant id = sk->field(QStringLiteral("SKRZYDLO_ID")).value();
+    if (TFxPamiec* p = pamiec(); p && id.isValid()) {
+        // The items' parameters of a sash are read once, as the list reads them.
+        auto it = p->parametryPozycji.find(id.toLongLong());
+        if (it == p->parametryPozycji.end()) {
+            std::vector<TFxPamiec::ParametrPozycji> lista;
+            zdb::Statement& z = przygotowane(*p, *m_dok.baza, &q->transaction(), q->sql());
+            z.setParam(QStringLiteral("SKRZYDLO_ID"), id);
+            z.execute();
+            try {
+                const auto& kolumny = z.columns();
+                std::vector<QVariant> row;
+                while (z.fetch(row)) {
+                    TFxPamiec::ParametrPozycji r{row.at(0).toString(), row.at(2).toString(), std::nullopt};
+                    if (row.at(3).isValid()) r.wartosc = liczbaParametru(row.at(3), kolumny.at(3));
+                    lista.push_back(std::move(r));
+                }
+            } catch (...) {
+                z.closeCursor();
+                throw;
+            }
+            z.closeCursor();
+            it = p->parametryPozycji.emplace(id.toLongLong(), std::move(lista)).first;
+        }
+        for (const auto& r : it->second) {
+            if (r.cecha.compare(cecha, Qt::CaseInsensitive) == 0 && r.nazwa.compare(nazwa, Qt::CaseInsensitive) == 0) {
+                if (!r.wartosc) return false;
+                value = Value::fromDouble(*r.wartosc);
+                return true;
+            }
+        }
+        return false;
+    }
     ZamknijPo zamknij(*q);
     if (q->isOpen()) q->close();
     q->setParam(QStringLiteral("SKRZYDLO_ID"), id);

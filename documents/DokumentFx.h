@@ -58,16 +58,30 @@ class TFxWycena;
 // What formulas read again and again during one pricing run, kept for its
 // length: the parameters of a system (name and value, in the order the
 // select returns them), script texts by name, and the formulas' own selects,
-// prepared once. A new run reads the catalogue afresh.
+// prepared once. A new run reads the catalogue afresh. Outside a run the
+// formula module keeps one of its own for as long as nothing has changed the
+// data its connection sees (see zdb::Database::changeCount).
 struct TFxPamiec {
     TFxPamiec();
     ~TFxPamiec();
     TFxPamiec(const TFxPamiec&) = delete;
     TFxPamiec& operator=(const TFxPamiec&) = delete;
 
+    // The parameters of the items chosen for a sash's features, by
+    // SKRZYDLO_ID: feature symbol, parameter name and value (invalid for
+    // NULL), in the order the select returns them.
+    struct ParametrPozycji {
+        QString cecha, nazwa;
+        std::optional<double> wartosc;
+    };
+    std::map<qint64, std::vector<ParametrPozycji>> parametryPozycji;
+
     std::map<QString, std::vector<std::pair<QString, double>>> parametrySystemu;
     std::map<QString, std::optional<QString>> skrypty;
     std::map<QString, std::unique_ptr<zdb::Statement>> zapytania;
+
+    // Forgets the values read; the prepared statements stay.
+    void zapomnijWartosci();
 };
 
 class TFxWycena {
@@ -148,7 +162,7 @@ private:
     platform::MessageService& komunikaty() const;
     void pokaz(platform::MessageIcon ikona, const QString& tekst) const;
     std::optional<QString> szukajSkryptu(const QString& nazwa);
-    TFxPamiec* pamiec() const { return m_wycena ? m_wycena->pamiec() : nullptr; }
+    TFxPamiec* pamiec() const;
     struct Pole;
     std::optional<Pole> pierwszaWartosc(const QString& sql, const QVariantMap& params);
 
@@ -168,6 +182,11 @@ private:
 
     TFxDokument m_dok;
     TFxWycena* m_wycena = nullptr;
+    // The lookups outside a pricing run, with the database's change and
+    // attachment counts they were read under.
+    mutable TFxPamiec m_pamiecDokumentu;
+    mutable quint64 m_zmianyBazy = 0;
+    mutable quint64 m_polaczenieBazy = 0;
     platform::MessageService* m_komunikaty = nullptr;
 };
 

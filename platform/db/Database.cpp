@@ -67,6 +67,7 @@ void Database::attach(bool create, int pageSize, const QString& charset)
             throw;
         }
         dpb->dispose();
+        ++m_attachments;
         return 0;
     });
     // The client library takes SIGINT and SIGTERM when it starts its engine.
@@ -88,6 +89,7 @@ void Database::createDatabase(int pageSize, const QString& defaultCharset)
 void Database::disconnect()
 {
     if (!m_att) return;
+    noteChange();
     for (Dataset* d : std::vector<Dataset*>(m_datasets))
         d->releaseStatements();
     for (Transaction* t : std::vector<Transaction*>(m_transactions))
@@ -139,6 +141,7 @@ void Database::executeImmediate(const QString& sql, Transaction* tr)
 {
     Transaction* t = tr ? tr : m_default.get();
     t->ensureStarted();
+    noteChange();
     const QByteArray text = sql.toUtf8();
     fb::call([&](ThrowStatusWrapper* st) {
         m_att->execute(st, t->handle(), 0, text.constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
@@ -257,6 +260,7 @@ void Transaction::noteOwn()
 void Transaction::commit()
 {
     if (!m_tra) return;
+    m_db.noteChange();
     noteOwn();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->commit(st); return 0; });
     m_tra = nullptr;
@@ -265,6 +269,7 @@ void Transaction::commit()
 void Transaction::rollback()
 {
     if (!m_tra) return;
+    m_db.noteChange();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->rollback(st); return 0; });
     m_tra = nullptr;
 }
@@ -272,6 +277,7 @@ void Transaction::rollback()
 void Transaction::commitRetaining()
 {
     if (!m_tra) return;
+    m_db.noteChange();
     noteOwn();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->commitRetaining(st); return 0; });
 }
@@ -279,6 +285,7 @@ void Transaction::commitRetaining()
 void Transaction::rollbackRetaining()
 {
     if (!m_tra) return;
+    m_db.noteChange();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->rollbackRetaining(st); return 0; });
 }
 

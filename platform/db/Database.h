@@ -88,6 +88,17 @@ public:
     void noteOwnTransaction(qint64 id) { if (id > 0) m_ownTransactions.insert(id); }
     bool isOwnTransaction(qint64 id) const { return m_ownTransactions.count(id) > 0; }
 
+    // Counts what may have changed the data this connection sees: statements
+    // other than selects, transaction ends (commit or rollback, retaining or
+    // not) and disconnects. Whoever keeps values read through the connection
+    // compares it to know they still hold; changes that other connections
+    // commit meanwhile are not counted.
+    quint64 changeCount() const { return m_changes; }
+    void noteChange() { ++m_changes; }
+    // Counts the attachments made so far: statements prepared under another
+    // count belong to a connection that is gone.
+    quint64 attachmentCount() const { return m_attachments; }
+
     Firebird::IAttachment* attachment() const { return m_att; }
     void registerTransaction(Transaction* t);
     void unregisterTransaction(Transaction* t);
@@ -102,6 +113,8 @@ private:
     std::vector<Transaction*> m_transactions;
     std::vector<Dataset*> m_datasets;
     std::unordered_set<qint64> m_ownTransactions;
+    quint64 m_changes = 0;
+    quint64 m_attachments = 0;
     std::unique_ptr<Transaction> m_default;   // after the lists it registers in
 };
 

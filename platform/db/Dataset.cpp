@@ -327,6 +327,8 @@ void Dataset::setTransaction(Transaction* tr)
 void Dataset::releaseStatements()
 {
     if (m_plan) m_plan->bindings.clear();
+    m_demand.reset();
+    m_demandRead.clear();
     if (isOpen()) {
         m_rows.clear();
         m_visible.clear();
@@ -351,6 +353,7 @@ void Dataset::setSql(const QString& sql)
     m_sql = sql;
     m_select.reset();
     m_fields.clear();
+    m_fieldPos.clear();
     m_plan.reset();
     m_check.reset();
     m_modifyGuarded.reset();
@@ -420,6 +423,7 @@ void Dataset::addCalcField(const QString& name, FieldType type, int scale)
     m_calcDefs.push_back(d);
     if (isOpen()) {
         m_fields.push_back(d);
+        indexFieldNames();
         for (Row& r : m_rows) { r.calc.resize(m_calcDefs.size()); r.calcValid = false; }
     }
 }
@@ -453,17 +457,19 @@ void Dataset::open()
         m_select->clearParams();
         for (const QString& n : m_select->paramNames())
             m_select->setParam(n, m_params.value(n));
-        m_select->execute();
+        if (m_demandSql.isEmpty()) m_select->execute();
         m_fields = m_select->columns();
     }
+    m_demandRead.clear();
     for (FieldDef& f : m_fields) f.name = f.name.toUpper();
     m_dataFieldCount = static_cast<int>(m_fields.size());
     for (const FieldDef& c : m_calcDefs) m_fields.push_back(c);
+    indexFieldNames();
 
     m_rows.clear();
     m_deletedChanges = 0;
     std::vector<QVariant> values;
-    while (!m_memoryOnly && m_select->fetch(values)) {
+    while (!m_memoryOnly && m_demandSql.isEmpty() && m_select->fetch(values)) {
         if (onFetchRow) onFetchRow(*this, values);
         Row r;
         r.values = values;
@@ -473,19 +479,7 @@ void Dataset::open()
         m_rows.push_back(std::move(r));
     }
     m_deletedRows.clear();
-    if (!m_fetchOrder.isEmpty()) {
-        const int fi = fieldIndex(m_fetchOrder);
-        if (fi >= 0 && fi < m_dataFieldCount) {
-            const auto k = static_cast<size_t>(fi);
-            std::stable_sort(m_rows.begin(), m_rows.end(), [k](const Row& a, const Row& b) {
-                const QVariant& x = a.values[k];
-                const QVariant& y = b.values[k];
-                if (!y.isValid()) return false;
-                if (!x.isValid()) return true;
-                return x.toLongLong() < y.toLongLong();
-            });
-        }
-    }
+    orderRows(m_rows);
     m_state = State::Browse;
     indexBuild();
     rebuildVisible();
@@ -508,6 +502,7 @@ void Dataset::close()
     m_rows.clear();
     m_visible.clear();
     m_keyIndex.clear();
+    m_demandRead.clear();
     m_deletedChanges = 0;
     m_deletedRows.clear();
     m_cur = -1;
@@ -563,16 +558,22 @@ Dataset::Row* Dataset::rowAt(int visibleIndex)
     return &m_rows[static_cast<size_t>(m_visible[static_cast<size_t>(visibleIndex)])];
 }
 
+void Dataset::indexFieldNames()
+{
+    m_fieldPos.clear();
+    m_fieldPos.reserve(static_cast<qsizetype>(m_fields.size()));
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (!m_fieldPos.contains(m_fields[i].name)) m_fieldPos.insert(m_fields[i].name, static_cast<int>(i));
+}
+
 int Dataset::fieldIndex(const QString& name) const
 {
-    const QString u = name.trimmed().toUpper();
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].name == u) return static_cast<int>(i);
-    if (m_fields.empty()) {
-        for (size_t i = 0; i < m_calcDefs.size(); ++i)
-            if (m_calcDefs[i].name == u) return -1;
-    }
-    return -1;
+    // Callers mostly name fields as they are stored (upper case); other
+    // spellings are normalised first.
+    auto it = m_fieldPos.constFind(name);
+    if (it != m_fieldPos.cend()) return *it;
+    it = m_fieldPos.constFind(name.trimmed().toUpper());
+    return it != m_fieldPos.cend() ? *it : -1;
 }
 
 Field Dataset::field(const QString& name)
@@ -798,6 +799,8 @@ void Dataset::rebuildVisible()
         // The rows of the key, in cache order, and a row being inserted
         // wherever it stands.
         const QVariant want = m_key ? m_key() : QVariant();
+        if (want.isValid() && m_keyField >= 0 && !m_demandSql.isEmpty() && !m_demandRead.count(want.toLongLong()))
+            readKeyRows(want.toLongLong());
         const std::vector<int>* rows = nullptr;
         if (want.isValid() && m_keyField >= 0) {
             const auto it = m_keyIndex.find(want.toLongLong());
@@ -822,6 +825,94 @@ void Dataset::rebuildVisible()
     for (size_t i = 0; i < m_rows.size(); ++i) {
         if (static_cast<int>(i) == m_insertedRow || !m_filtered || recordFilterAccepts(static_cast<int>(i)))
             m_visible.push_back(static_cast<int>(i));
+    }
+}
+
+void Dataset::setRowsOnDemand(const QString& sql, const QString& idField, std::function<qint64(qint64 key)> rangeEnd)
+{
+    if (isOpen()) close();
+    m_demandSql = sql;
+    m_demandId = idField.trimmed().toUpper();
+    m_demandEnd = std::move(rangeEnd);
+    m_demand.reset();
+}
+
+void Dataset::orderRows(std::vector<Row>& rows) const
+{
+    if (m_fetchOrder.isEmpty()) return;
+    const int fi = fieldIndex(m_fetchOrder);
+    if (fi < 0 || fi >= m_dataFieldCount) return;
+    const auto k = static_cast<size_t>(fi);
+    std::stable_sort(rows.begin(), rows.end(), [k](const Row& a, const Row& b) {
+        const QVariant& x = a.values[k];
+        const QVariant& y = b.values[k];
+        if (!y.isValid()) return false;
+        if (!x.isValid()) return true;
+        return x.toLongLong() < y.toLongLong();
+    });
+}
+
+// Appends the rows of the keys from `key` to the range's end that are not
+// in the cache yet; the rows already there keep their places.
+void Dataset::readKeyRows(qint64 key)
+{
+    const qint64 last = m_demandEnd ? std::max(key, m_demandEnd(key)) : key;
+    if (!m_demand) {
+        auto st = std::make_unique<Statement>(m_db, m_tr);
+        st->prepare(m_demandSql);
+        m_demand = std::move(st);
+    }
+    m_demand->setTransaction(m_tr);
+    m_demand->clearParams();
+    for (const QString& n : m_demand->paramNames()) {
+        if (n == QLatin1String("KEY_FROM")) m_demand->setParam(n, key);
+        else if (n == QLatin1String("KEY_TO")) m_demand->setParam(n, last);
+        else m_demand->setParam(n, m_params.value(n));
+    }
+    const std::unordered_set<qint64> before = m_demandRead;
+    // Rows of the range in the cache whose key was not read: moved there
+    // (or inserted) here, and in the database under that key too.
+    const int idf = fieldIndex(m_demandId);
+    if (idf < 0 || idf >= m_dataFieldCount)
+        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, m_demandId));
+    std::unordered_set<qint64> cachedIds;
+    for (const auto& [k, rows] : m_keyIndex) {
+        if (k < key || k > last || before.count(k)) continue;
+        for (const int i : rows) {
+            const QVariant& v = m_rows[static_cast<size_t>(i)].values[static_cast<size_t>(idf)];
+            if (v.isValid()) cachedIds.insert(v.toLongLong());
+        }
+    }
+    std::vector<Row> batch;
+    std::vector<QVariant> values;
+    m_demand->execute();
+    try {
+        const auto kf = static_cast<size_t>(m_keyField);
+        while (m_demand->fetch(values)) {
+            if (onFetchRow) onFetchRow(*this, values);
+            const QVariant& k = values[kf];
+            if (!k.isValid()) continue;
+            const qint64 kv = k.toLongLong();
+            m_demandRead.insert(kv);
+            const QVariant& id = values[static_cast<size_t>(idf)];
+            if (before.count(kv) || (id.isValid() && cachedIds.count(id.toLongLong()))) continue;
+            Row r;
+            r.values = values;
+            r.calc.resize(m_calcDefs.size());
+            r.id = m_nextId++;
+            r.loaded = r.values;
+            batch.push_back(std::move(r));
+        }
+    } catch (...) {
+        m_demand->closeCursor();
+        throw;
+    }
+    m_demand->closeCursor();
+    m_demandRead.insert(key);
+    orderRows(batch);
+    for (Row& r : batch) {
+        m_rows.push_back(std::move(r));
+        indexAdd(static_cast<int>(m_rows.size()) - 1);
     }
 }
 
@@ -1748,10 +1839,28 @@ void Dataset::placeByFetchOrder()
     };
     // The place among the other rows: after every row not sorting after it.
     int to = 0;
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
-        if (i == from) continue;
-        if (before(m_rows[static_cast<size_t>(i)].values[k])) break;
-        ++to;
+    if (!m_demandSql.isEmpty() && m_keyField >= 0) {
+        // Rows read on demand are in order within each key only: the place
+        // is among the rows of the same key.
+        const QVariant& kv = m_rows[static_cast<size_t>(from)].values[static_cast<size_t>(m_keyField)];
+        const auto it = kv.isValid() ? m_keyIndex.find(kv.toLongLong()) : m_keyIndex.end();
+        if (it == m_keyIndex.end()) return;
+        int after = -1, firstLater = -1;
+        for (const int i : it->second) {
+            if (i == from) continue;
+            if (before(m_rows[static_cast<size_t>(i)].values[k])) { firstLater = i; break; }
+            after = i;
+        }
+        // Positions once the row is taken out of the cache.
+        if (firstLater >= 0) to = firstLater > from ? firstLater - 1 : firstLater;
+        else if (after >= 0) to = after > from ? after : after + 1;
+        else return;
+    } else {
+        for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+            if (i == from) continue;
+            if (before(m_rows[static_cast<size_t>(i)].values[k])) break;
+            ++to;
+        }
     }
     if (to == from) return;
     const quint64 id = m_rows[static_cast<size_t>(from)].id;

@@ -7,6 +7,7 @@
 // master-detail parameters and the events the forms hook into.
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <initializer_list>
 #include <map>
 #include <vector>
@@ -248,6 +250,20 @@ public:
     // filter set as well is asked about those rows only. The key function is
     // called once per refilter.
     void setKeyFilter(const QString& field, std::function<QVariant()> key);
+    // Rows read on demand, for a key filter over the rows of many parents:
+    // open reads the select's fields and no rows; the first refilter that
+    // asks for a key not read yet runs `sql` with :KEY_FROM = that key and
+    // :KEY_TO = rangeEnd(key) (its other parameters as the select's), which
+    // selects the rows whose key lies in that range. Rows of keys read
+    // before, and rows whose `idField` value a row in the cache holds (one
+    // moved to another key here), are skipped, so what was read and changed
+    // stays as it is; every key met counts as read. The fetch order and
+    // onFetchRow apply to the rows read; rows are in the select's order
+    // within each read, and a row moved to another key keeps its place in
+    // the cache (with a fetch order, a posted row takes its place among the
+    // rows of its key). Empty `sql`: all rows at open again.
+    void setRowsOnDemand(const QString& sql, const QString& idField, std::function<qint64(qint64 key)> rangeEnd);
+    bool rowsOnDemand() const { return !m_demandSql.isEmpty(); }
 
     Bookmark bookmark() const;
     bool bookmarkValid(Bookmark b) const;
@@ -354,6 +370,10 @@ private:
     Dataset* m_master = nullptr;
     std::vector<Dataset*> m_details;
     std::vector<FieldDef> m_fields;
+    // Field positions by upper-case name (the first field of a name), made
+    // whenever the fields change, so access by name costs one hash lookup.
+    QHash<QString, int> m_fieldPos;
+    void indexFieldNames();
     std::vector<FieldDef> m_calcDefs;
     int m_dataFieldCount = 0;
     std::vector<Row> m_rows;
@@ -371,6 +391,13 @@ private:
     std::function<QVariant()> m_key;
     int m_keyField = -1;           // index of the key field while open
     std::unordered_map<qint64, std::vector<int>> m_keyIndex;   // key -> m_rows indexes, ascending
+    QString m_demandSql;           // empty: every row read at open
+    QString m_demandId;            // upper case
+    std::function<qint64(qint64)> m_demandEnd;
+    std::unique_ptr<Statement> m_demand;
+    std::unordered_set<qint64> m_demandRead;   // keys whose rows are in the cache
+    void readKeyRows(qint64 key);
+    void orderRows(std::vector<Row>& rows) const;
     int m_disableCount = 0;
     bool m_pendingReset = false;
     int m_overrideRow = -1;        // m_rows index made active for filter/calc

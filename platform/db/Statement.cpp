@@ -343,6 +343,7 @@ void Statement::execute()
     if (!m_stmt) throw DbError(QStringLiteral("Statement is not prepared"));
     closeCursor();
     m_tr->ensureStarted();
+    if (!m_isSelect) m_db.noteChange();
 
     // Grow text slots whose values no longer fit.
     bool rebuild = false;

@@ -257,6 +257,32 @@ TEST_F(DokumentFx, FeatureSettersKeepTheFeatureBeingPriced)
     EXPECT_EQ(sc.field("CENNIK_SYMBOL").asString(), "KOL_DAB");
 }
 
+// Outside a pricing run the parameters are read once and kept while nothing
+// changes: a write through the connection, a feature's new item posted in the
+// list, or a rollback is seen by the next formula.
+TEST_F(DokumentFx, KeptParametersFollowChangesOfTheConnection)
+{
+    const QString f = QStringLiteral("SZYBA('Ug') * 1000 + CenaM2");
+    EXPECT_NEAR(fx->policzFx(f, fxCechy), 1000 + 450, 1e-9);
+    db->defaultTransaction().commitRetaining();
+    EXPECT_NEAR(fx->policzFx(f, fxCechy), 1000 + 450, 1e-9);
+
+    db->executeSql("update cennik_param set wartosc = 1.3 where cennik_symbol = 'SZ_4164' and nazwa = 'Ug'");
+    db->executeSql("update system_param set wartosc = 460 where sys_symbol = 'PCV70' and nazwa = 'CenaM2'");
+    EXPECT_NEAR(fx->policzFx(f, fxCechy), 1300 + 460, 1e-9);
+
+    zdb::Dataset& sc = dm->SkrzydloCecha_IBQ;
+    ASSERT_TRUE(sc.locate("SKRZYDLOCECHA_ID", 1001));   // SZYBA
+    sc.edit();
+    sc.field("CENNIK_SYMBOL").setString("SZ_P2");
+    sc.post();
+    EXPECT_NEAR(fx->policzFx(f, fxCechy), 1100 + 460, 1e-9);
+
+    db->defaultTransaction().rollbackRetaining();
+    EXPECT_NEAR(fx->policzFx(f, fxCechy), 1000 + 450, 1e-9);
+    EXPECT_TRUE(messages.messages.empty()) << bledy().toStdString();
+}
+
 // Every formula of the demo catalogue, in the context pricing uses it for,
 // on every sash, window add-on and document add-on of both demo documents.
 TEST_F(DokumentFx, EveryDemoFormulaEvaluates)
