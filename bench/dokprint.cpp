@@ -16,6 +16,7 @@
 #include "platform/richtext/DocumentIO.h"
 #include "platform/richtext/Paginator.h"
 #include "printing/DokPrintCore.h"
+#include "tests/support/RysunekOkna.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -32,40 +33,6 @@ namespace {
 using zbench::kWindows;
 constexpr int kDokumentId = 900000;
 
-// A one-sash tilt-and-turn window of w x h mm as the drawing editor saves it.
-QByteArray drawing(int w, int h)
-{
-    TOkno o;
-    o.GO = 70;
-    o.GR = 60;
-    o.GL = 20;
-    o.GS = 5;
-    o.szerokosc = w;
-    o.wysokosc = h;
-    o.Add_X(w);
-    o.Add_Y(h);
-    o.setTypOkna(toKwadrat);
-    o.setLeft(10);
-    o.setTop(10);
-    o.skala_1 = 400;
-    o.setSkala(400);
-    o.Create_Rama();
-    auto idX = [&](int v) {
-        for (const auto& d : o._siatka.X)
-            if (d.v == v)
-                return d.id;
-        return 0;
-    };
-    const int i = o.Add_Pole(idX(0), o.Get_Index_Y(0), idX(w), o.Get_Index_Y(h), tpURL);
-    if (i >= 0) {
-        o.Pole[size_t(i)]->klamka = tkPrawo;
-        UlozPole(o, *o.Pole[size_t(i)]);
-    }
-    UlozOkno(o);
-    QByteArray s;
-    o.SaveToStream(s);
-    return s;
-}
 
 struct Fixture : zbench::DemoDatabase {
     QTemporaryDir out;
@@ -80,7 +47,7 @@ struct Fixture : zbench::DemoDatabase {
                                      QStringLiteral("1, 'SZT', 23, 20, 0, 0, 'Okno w pokoju ' || (:w + 1)"), zbench::kWindows, true);
         for (int w = 0; w < kWindows; ++w)
             db.executeSql(QStringLiteral("update okno set rys = :RYS where dokument_id = :D and lp = :LP"),
-                          {{QStringLiteral("RYS"), drawing(1000 + w, 1200)}, {QStringLiteral("D"), kDokumentId},
+                          {{QStringLiteral("RYS"), testing_support::rysunekOkna(1000 + w, 1200)}, {QStringLiteral("D"), kDokumentId},
                            {QStringLiteral("LP"), w + 1}});
         db.defaultTransaction().commit();
         // Feature quantities and prices printed too; the default options otherwise.
@@ -179,7 +146,7 @@ void BM_PhaseRenderDrawings(benchmark::State& state)
 {
     QVector<QByteArray> streams;
     for (int w = 0; w < kWindows; ++w)
-        streams << drawing(1000 + w, 1200);
+        streams << testing_support::rysunekOkna(1000 + w, 1200);
     for (auto _ : state)
         for (const QByteArray& s : streams) {
             QImage img(1, 1, QImage::Format_RGB32);
@@ -194,7 +161,7 @@ void BM_PhaseEncodeDrawingsAsPng(benchmark::State& state)
     QVector<QImage> images;
     for (int w = 0; w < kWindows; ++w) {
         QImage img(1, 1, QImage::Format_RGB32);
-        RenderDrawingToBitmap(img, std::optional<QByteArray>(drawing(1000 + w, 1200)), true, 400);
+        RenderDrawingToBitmap(img, std::optional<QByteArray>(testing_support::rysunekOkna(1000 + w, 1200)), true, 400);
         images << img;
     }
     for (auto _ : state)

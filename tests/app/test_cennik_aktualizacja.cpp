@@ -131,17 +131,7 @@ protected:
     }
     QString zBazy(const QString& sql)
     {
-        auto db = copy.connect();
-        zdb::Dataset q(*db);
-        q.setSql(sql);
-        q.open();
-        QStringList out;
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList w;
-            for (int i = 0; i < q.fieldCount(); ++i) w << q.field(i).asString();
-            out << w.join(':');
-        }
-        return out.join(',');
+        return copy.rowsAsText(sql);
     }
     void ustawWersje()
     {

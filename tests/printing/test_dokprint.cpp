@@ -38,6 +38,7 @@
 #include "platform/ui/MessageService.h"
 #include "printing/UDokPrint.h"
 #include "support/TestDatabase.h"
+#include "support/RysunekOkna.h"
 
 using testing_support::TestDatabase;
 
@@ -1325,40 +1326,6 @@ QByteArray shortHash(const QByteArray& data)
     return QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex().left(16);
 }
 
-// A one-sash tilt-and-turn window of w x h mm as the drawing editor saves it.
-QByteArray windowDrawing(int w, int h)
-{
-    TOkno o;
-    o.GO = 70;
-    o.GR = 60;
-    o.GL = 20;
-    o.GS = 5;
-    o.szerokosc = w;
-    o.wysokosc = h;
-    o.Add_X(w);
-    o.Add_Y(h);
-    o.setTypOkna(toKwadrat);
-    o.setLeft(10);
-    o.setTop(10);
-    o.skala_1 = 400;
-    o.setSkala(400);
-    o.Create_Rama();
-    auto idX = [&](int v) {
-        for (const auto& d : o._siatka.X)
-            if (d.v == v)
-                return d.id;
-        return 0;
-    };
-    const int i = o.Add_Pole(idX(0), o.Get_Index_Y(0), idX(w), o.Get_Index_Y(h), tpURL);
-    if (i >= 0) {
-        o.Pole[size_t(i)]->klamka = tkPrawo;
-        UlozPole(o, *o.Pole[size_t(i)]);
-    }
-    UlozOkno(o);
-    QByteArray s;
-    o.SaveToStream(s);
-    return s;
-}
 
 // Offer 900000: 300 windows, each with a drawing of its own, two sashes of
 // ten printed features, two add-ons and a discount.
@@ -1406,7 +1373,7 @@ void addLargeOffer(zdb::Database& db)
     )"));
     for (int w = 0; w < 300; ++w)
         db.executeSql(QStringLiteral("update okno set rys = :RYS where dokument_id = 900000 and lp = :LP"),
-                      {{QStringLiteral("RYS"), windowDrawing(1000 + w, 1200)}, {QStringLiteral("LP"), w + 1}});
+                      {{QStringLiteral("RYS"), testing_support::rysunekOkna(1000 + w, 1200)}, {QStringLiteral("LP"), w + 1}});
 }
 
 }  // namespace

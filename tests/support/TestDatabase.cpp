@@ -8,6 +8,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+
+#include "platform/db/Dataset.h"
 #include <stdexcept>
 
 namespace testing_support {
@@ -59,6 +62,21 @@ bool testServer(ServerInfo& out)
     out.password = qEnvironmentVariable("ZORVA_TEST_SERVER_PASSWORD", QStringLiteral("masterkey"));
     out.dataDir = qEnvironmentVariable("ZORVA_TEST_SERVER_DATA", QStringLiteral("/tmp"));
     return true;
+}
+
+QString TestDatabase::rowsAsText(const QString& sql) const
+{
+    auto db = connect();
+    zdb::Dataset q(*db);
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList w;
+        for (int i = 0; i < q.fieldCount(); ++i) w << q.field(i).asString();
+        out << w.join(':');
+    }
+    return out.join(',');
 }
 
 }  // namespace testing_support

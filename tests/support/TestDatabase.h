@@ -17,6 +17,9 @@ public:
     const QString& path() const { return m_path; }
     // A new connection (SYSDBA, embedded) to this copy.
     std::unique_ptr<zdb::Database> connect(const QString& role = QString()) const;
+    // What another connection sees (committed rows only): the rows of a
+    // select, fields joined by ':', rows by ','.
+    QString rowsAsText(const QString& sql) const;
 
 private:
     QTemporaryDir m_dir;
