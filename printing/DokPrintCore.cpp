@@ -837,6 +837,19 @@ void DokPrintEngine::drukuj(TprintMode mode)
     }
 }
 
+richtext::PrintJob PrintJobFor(const PrintChoice& choice, const QString& title)
+{
+    richtext::PrintJob job;
+    job.title = title;
+    job.copies = choice.copies;
+    job.collate = choice.collate;
+    if (choice.range == PrintChoice::PageRange) {
+        job.fromPage = choice.fromPage;
+        job.toPage = choice.toPage;
+    }
+    return job;
+}
+
 bool DokPrintEngine::printComposed()
 {
     if (!dialogs.choosePrinter)
@@ -848,14 +861,7 @@ bool DokPrintEngine::printComposed()
     choice.toPage = m_pageCount;
     if (!dialogs.choosePrinter(printer, m_pageCount, choice) || choice.range == PrintChoice::Selection)
         return false;
-    richtext::PrintJob job;
-    job.title = tytul;
-    job.copies = choice.copies;
-    job.collate = choice.collate;
-    if (choice.range == PrintChoice::PageRange) {
-        job.fromPage = choice.fromPage;
-        job.toPage = choice.toPage;
-    }
+    const richtext::PrintJob job = PrintJobFor(choice, tytul);
     // Printed from the preview too, the drawings are drawn for the printer.
     struct PrinterDrawings {
         int& size;

@@ -105,6 +105,10 @@ struct PrintChoice {
     bool collate = true;
 };
 
+// The job of a confirmed choice: a page range prints those pages, every other
+// range all pages (the selection range prints nothing: callers stop before).
+richtext::PrintJob PrintJobFor(const PrintChoice& choice, const QString& title);
+
 enum class SaveDialogKind { Doc, Pdf };
 
 // The totals of the print engine that exists, summed when it was created

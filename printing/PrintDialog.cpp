@@ -29,16 +29,3 @@ bool AskPrinter(QWidget* parent, QPrinter& printer, int pageCount, PrintChoice& 
     choice.collate = printer.collateCopies();
     return true;
 }
-
-richtext::PrintJob PrintJobFor(const PrintChoice& choice, const QString& title)
-{
-    richtext::PrintJob job;
-    job.title = title;
-    job.copies = choice.copies;
-    job.collate = choice.collate;
-    if (choice.range == PrintChoice::PageRange) {
-        job.fromPage = choice.fromPage;
-        job.toPage = choice.toPage;
-    }
-    return job;
-}

@@ -1,4 +1,5 @@
 #include "printing/UNaklejkiPodglad.h"
+#include "printing/PrintDialog.h"
 
 #include <QAbstractPrintDialog>
 #include <QAction>
@@ -69,23 +70,7 @@ TFNaklejkiPodglad::TFNaklejkiPodglad(QWidget* owner, zdb::Database& db, richtext
     });
 
     choosePrinter = [this](QPrinter& printer, int pages, PrintChoice& choice) {
-        QPrintDialog dlg(&printer, this);
-        dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dlg.setMinMax(1, pages);
-        printer.setFromTo(1, pages);
-        if (dlg.exec() != QDialog::Accepted) return false;
-        switch (dlg.printRange()) {
-        case QAbstractPrintDialog::PageRange:
-            choice.range = PrintChoice::PageRange;
-            choice.fromPage = printer.fromPage();
-            choice.toPage = printer.toPage();
-            break;
-        case QAbstractPrintDialog::Selection: choice.range = PrintChoice::Selection; break;
-        default: choice.range = PrintChoice::AllPages; break;
-        }
-        choice.copies = printer.copyCount();
-        choice.collate = printer.collateCopies();
-        return true;
+        return AskPrinter(this, printer, pages, choice);
     };
 }
 

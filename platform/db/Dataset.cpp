@@ -1797,15 +1797,8 @@ void Dataset::setFetchOrderActive(bool on)
     checkBrowseMode();
     const int fi = fieldIndex(m_fetchOrder);
     if (fi < 0 || fi >= m_dataFieldCount) return;
-    const auto k = static_cast<size_t>(fi);
     const quint64 id = (m_cur >= 0) ? m_rows[static_cast<size_t>(m_visible[static_cast<size_t>(m_cur)])].id : 0;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [k](const Row& a, const Row& b) {
-        const QVariant& x = a.values[k];
-        const QVariant& y = b.values[k];
-        if (!y.isValid()) return false;
-        if (!x.isValid()) return true;
-        return x.toLongLong() < y.toLongLong();
-    });
+    orderRows(m_rows);
     indexBuild();
     rebuildVisible();
     m_cur = m_visible.empty() ? -1 : 0;
