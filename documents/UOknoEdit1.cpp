@@ -133,7 +133,6 @@ TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
     connect(&m_skrzydloLink, &platform::DataLink::fieldChanged, this,
             [this](const QString& pole) { m_ed.ZmianaPolaSkrzydla(pole); });
 
-    setTextId(this, 0);
     TranslateForm(this);
     RestoreFormPlacement(this);
     Skrzydlo_DBG->restoreLayout();

@@ -113,6 +113,14 @@ QStringList MissingCaptions(QWidget* form, bool polishLettersAreFaults)
     // A window without a frame (splash, wait window) shows no title.
     const bool titled = form->isWindow() && !(form->windowFlags() & Qt::FramelessWindowHint);
     walker.check(form, QStringLiteral("window title"), form->windowTitle(), titled);
+    // Titles of one plain Polish word carry no Polish letter to give them away.
+    static const QStringList kPolishTitles = {
+        QStringLiteral("Okno"),    QStringLiteral("Cennik"), QStringLiteral("Dokumenty"), QStringLiteral("Klienci"),
+        QStringLiteral("Rysunek"), QStringLiteral("Szukaj"), QStringLiteral("Ustawienia"), QStringLiteral("Tabela"),
+        QStringLiteral("Cecha"),   QStringLiteral("Grupa"),  QStringLiteral("Faktura"),   QStringLiteral("Drukuj")};
+    if (polishLettersAreFaults && kPolishTitles.contains(form->windowTitle().trimmed()))
+        walker.faults << QStringLiteral("%1: window title \"%2\" is not translated")
+                             .arg(form->objectName(), form->windowTitle());
     for (QWidget* w : form->findChildren<QWidget*>()) walker.widget(w);
     for (QAction* a : form->findChildren<QAction*>(Qt::FindDirectChildrenOnly)) walker.action(a, false);
     walker.faults.removeDuplicates();
