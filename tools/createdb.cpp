@@ -51,6 +51,12 @@ static int checkDatabase(const QString& database, const QString& user, const QSt
                      qPrintable(database), qPrintable(database));
         return 3;
     }
+    // A local file that is not there is not whole either; asking the client
+    // would hand the name on to a server on this machine, if one runs.
+    if (embedded && !QFileInfo::exists(database)) {
+        std::fprintf(stderr, "%s is an incomplete installation: its creation was interrupted\n", qPrintable(database));
+        return 3;
+    }
     try {
         zdb::Database db;
         db.setParams({database, user, password, QString()});
