@@ -9,8 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "documents/DokumentHooks.h"
-#include "printing/DokPrintCore.h"
+#include "documents/model/DokumentHooks.h"
+#include "printing/DokPrintLogika.h"
 #include "printing/EdytorZmienne.h"
 
 class TFMainZorva500;

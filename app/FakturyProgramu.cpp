@@ -2,9 +2,9 @@
 
 #include "app/DokumentyProgramu.h"
 #include "app/UMainZorva500.h"
-#include "documents/DokumentHooks.h"
-#include "documents/UBazDok.h"
-#include "documents/UFaktura.h"
+#include "documents/model/DokumentHooks.h"
+#include "documents/window/UBazDok.h"
+#include "documents/invoices/UFaktura.h"
 #include "printing/UDokPrint.h"
 #include "printing/UOkres.h"
 
@@ -26,7 +26,7 @@ void InstalujFaktury(TFMainZorva500& okno, TDokumentMainServices& uslugi)
     };
 
     TFakturaHooks& f = FakturaHooks();
-    f.drukuj = [](QWidget* owner, TFakturaCore& faktura, TFakturaWydruk wydruk) {
+    f.drukuj = [](QWidget* owner, TFakturaLogika& faktura, TFakturaWydruk wydruk) {
         // The invoice prints from the invoice window's own header, lines and totals.
         TFDokPrint druk(owner, DokPrintSources::fromFaktura(faktura));
         FDokPrint = &druk;
@@ -35,7 +35,7 @@ void InstalujFaktury(TFMainZorva500& okno, TDokumentMainServices& uslugi)
         } zwolnij;
         const bool wz = faktura.Faktura_IBQ.field(QStringLiteral("TYP")).asInteger() == 2;
         druk.SetTypWydruku(wz ? tdWz : tdFaktura);
-        druk.tytul = TFakturaCore::Widok(wz ? ftWZ : ftFaktura).tytul + QLatin1Char(' ') +
+        druk.tytul = TFakturaLogika::Widok(wz ? ftWZ : ftFaktura).tytul + QLatin1Char(' ') +
                      faktura.Faktura_IBQ.field(QStringLiteral("NR1")).asString() +
                      faktura.Faktura_IBQ.field(QStringLiteral("NR2")).asString();
         const TprintMode tryb = wydruk == TFakturaWydruk::Podglad ? pmPreview

@@ -9,7 +9,7 @@
 #include "common/Common.h"
 #include "common/Options.h"
 #include "common/Translate.h"
-#include "documents/UDokumentContext.h"
+#include "documents/model/UDokumentContext.h"
 #include "platform/ini/IniFile.h"
 
 TFMainDM* FMainDM = nullptr;

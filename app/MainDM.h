@@ -20,7 +20,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
-#include "documents/UDokumentContext.h"   // VK_UP, VK_DOWN
+#include "documents/model/UDokumentContext.h"   // VK_UP, VK_DOWN
 
 class TFMainDM : public QObject {
     Q_OBJECT

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/BackupLogic.h"
+#include "app/BackupLogika.h"
 
 class QCheckBox;
 class QLabel;

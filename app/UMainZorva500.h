@@ -9,7 +9,7 @@
 #include <atomic>
 #include <functional>
 
-#include "app/MainWindowLogic.h"
+#include "app/MainZorva500Logika.h"
 #include "platform/net/Http.h"
 
 class QAction;

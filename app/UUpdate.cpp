@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "app/MainWindowLogic.h"
+#include "app/MainZorva500Logika.h"
 #include "common/AppError.h"
 #include "common/Common.h"
 #include "common/Translate.h"

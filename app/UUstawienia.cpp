@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "app/MainDM.h"
-#include "app/UstawieniaLogic.h"
+#include "app/UstawieniaLogika.h"
 #include "common/Common.h"
 #include "common/Options.h"
 #include "common/Translate.h"

@@ -12,7 +12,7 @@
 
 #include "BenchMain.h"
 
-#include "documents/DokumentDM.h"
+#include "documents/model/DokumentDM.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlScript.h"
 #include "platform/ui/MessageService.h"

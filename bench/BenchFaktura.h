@@ -4,7 +4,7 @@
 
 #include "BenchDocument.h"
 
-#include "documents/UDokumentContext.h"
+#include "documents/model/UDokumentContext.h"
 
 namespace zbench {
 

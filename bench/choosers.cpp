@@ -10,8 +10,8 @@
 #include "BenchDocument.h"
 #include "common/Common.h"
 #include "common/Money.h"
-#include "documents/UDokumentContext.h"
-#include "documents/UWybierz1.h"
+#include "documents/model/UDokumentContext.h"
+#include "documents/choosers/UWybierz1.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/richtext/DocumentIO.h"
 #include "platform/richtext/Paginator.h"
-#include "printing/DokPrintCore.h"
+#include "printing/DokPrintLogika.h"
 #include "tests/support/RysunekOkna.h"
 
 #include <QBuffer>

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <memory>
 
-#include "documents/DokumentFx.h"
+#include "documents/model/DokumentFx.h"
 
 namespace {
 

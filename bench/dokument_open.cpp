@@ -37,8 +37,8 @@
 #include <QLabel>
 
 #include "platform/ui/DataGrid.h"
-#include "documents/UBazDok.h"
-#include "documents/UDokument.h"
+#include "documents/window/UBazDok.h"
+#include "documents/window/UDokument.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "BenchDocument.h"
 
-#include "documents/UDokumentSuma.h"
+#include "documents/model/UDokumentSuma.h"
 
 namespace {
 

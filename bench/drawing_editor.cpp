@@ -18,7 +18,7 @@
 
 #include "drawing/DrawingServices.h"
 #include "drawing/RysBaza.h"
-#include "drawing/RysKontroler.h"
+#include "drawing/RysLogika.h"
 #include "drawing/UBazRys.h"
 #include "drawing/URys.h"
 #include "drawing/Uokno.h"
@@ -42,7 +42,7 @@ int idAt(const std::vector<Twymiar_siatki>& os, int v)
 QByteArray duzyRysunek()
 {
     TOkno o;
-    TRysKontroler::InicjujOkno(o, 1500, 1500);
+    TRysLogika::InicjujOkno(o, 1500, 1500);
     for (int x : {375, 1125})
         o.Add_X(x);
     o.Add_Y(1000);
@@ -77,7 +77,7 @@ struct Edytor {
     std::unique_ptr<TFrys> f;
     Edytor()
     {
-        TRysKontroler::InicjujOkno(okno, 1500, 1500);
+        TRysLogika::InicjujOkno(okno, 1500, 1500);
         okno.LoadFormStream(duzyRysunek());
         okno.ustawWymiary(okno.szerokosc, okno.wysokosc);
         f = std::make_unique<TFrys>(okno);
@@ -111,7 +111,7 @@ BENCHMARK(BM_EditorDragMove)->Unit(benchmark::kMicrosecond);
 void BM_EditorActionRepaint(benchmark::State& state)
 {
     Edytor e;
-    TRysKontroler& k = e.f->kontroler;
+    TRysLogika& k = e.f->kontroler;
     k.edytujElement = nullptr;
     k.UstawFunkcje(fSzpros);
     TPole& p = *e.okno.Pole[5];
@@ -138,7 +138,7 @@ void BM_EditorOpen(benchmark::State& state)
     const QByteArray s = duzyRysunek();
     for (auto _ : state) {
         TOkno o;
-        TRysKontroler::InicjujOkno(o, 1500, 1500);
+        TRysLogika::InicjujOkno(o, 1500, 1500);
         o.LoadFormStream(s);
         o.ustawWymiary(o.szerokosc, o.wysokosc);
         TFrys f(o);

@@ -5,8 +5,8 @@
 #include "BenchFaktura.h"
 
 #include "common/Money.h"
-#include "documents/FakturaCore.h"
-#include "documents/UDokumentContext.h"
+#include "documents/invoices/FakturaLogika.h"
+#include "documents/model/UDokumentContext.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void BM_OpenInvoice500Lines(benchmark::State& state)
 {
     Fixture& fx = zbench::once<Fixture>();
     for (auto _ : state) {
-        TFakturaCore f(fx.main);
+        TFakturaLogika f(fx.main);
         f.FAKTURA_ID = kFakturaId;
         f.OpenTables();
         // Every line's amounts, as the grid shows them.
@@ -36,7 +36,7 @@ BENCHMARK(BM_OpenInvoice500Lines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_PostLine(benchmark::State& state)
 {
     Fixture& fx = zbench::once<Fixture>();
-    TFakturaCore f(fx.main);
+    TFakturaLogika f(fx.main);
     f.FAKTURA_ID = kFakturaId;
     f.OpenTables();
     f.FakturaEl_IBQ.setRecNo(250);

@@ -5,8 +5,8 @@
 
 #include <QApplication>
 
-#include "documents/UDokumentContext.h"
-#include "documents/UFaktura.h"
+#include "documents/model/UDokumentContext.h"
+#include "documents/invoices/UFaktura.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "BenchDocument.h"
 #include "common/Common.h"
-#include "documents/UDokumentContext.h"
+#include "documents/model/UDokumentContext.h"
 #include "platform/db/SqlScript.h"
 #include "pricelist/UTypEdit.h"
 

@@ -9,8 +9,8 @@
 
 #include "BenchDocument.h"
 #include "common/Common.h"
-#include "documents/KlientLogika.h"
-#include "documents/UKlient.h"
+#include "documents/customers/KlientLogika.h"
+#include "documents/customers/UKlient.h"
 #include "platform/ini/IniFile.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "BenchDocument.h"
 #include "common/Common.h"
-#include "documents/UOknoEdit1.h"
+#include "documents/positions/UOknoEdit1.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "documents/DokumentHooks.h"
-#include "documents/UDokument.h"
+#include "documents/model/DokumentHooks.h"
+#include "documents/window/UDokument.h"
 #include "printing/UPodsumowanie.h"
 
 namespace {

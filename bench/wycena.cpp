@@ -30,11 +30,11 @@
 #include <QAction>
 #include <QApplication>
 
-#include "documents/DokumentFx.h"
-#include "documents/DokumentHooks.h"
-#include "documents/UDokument.h"
-#include "documents/UDokumentPozycje.h"
-#include "documents/UWycena.h"
+#include "documents/model/DokumentFx.h"
+#include "documents/model/DokumentHooks.h"
+#include "documents/window/UDokument.h"
+#include "documents/window/UDokumentPozycje.h"
+#include "documents/model/UWycena.h"
 #include "platform/db/Statement.h"
 
 namespace {

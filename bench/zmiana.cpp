@@ -11,7 +11,7 @@
 
 #include <QApplication>
 
-#include "documents/Zmiana1.h"
+#include "documents/model/Zmiana1.h"
 
 namespace {
 

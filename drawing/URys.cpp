@@ -45,7 +45,7 @@ public:
     void OdswiezOkno(TOkno& o) override
     {
         if (o.RCanvas)
-            TRysKontroler::RysujLinijke(*o.RCanvas, o, m_form->Image1->obraz.size());
+            TRysLogika::RysujLinijke(*o.RCanvas, o, m_form->Image1->obraz.size());
         MalarzOkien().OdswiezOkno(o);
         m_form->odswiezObraz();
     }
@@ -185,11 +185,11 @@ void TObrazRysunku::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, obraz);
     QPoint a, b;
     const auto g = m_form->kontroler.gumka(a, b);
-    if (g == TRysKontroler::Gumka::Brak)
+    if (g == TRysLogika::Gumka::Brak)
         return;
     p.setPen(QPen(Qt::black, 1, Qt::DotLine));
     p.setBrush(Qt::NoBrush);
-    if (g == TRysKontroler::Gumka::Prostokat)
+    if (g == TRysLogika::Gumka::Prostokat)
         p.drawRect(QRect(a, b).normalized());
     else
         p.drawLine(a, b);
@@ -636,7 +636,7 @@ class TEdytorRys : public TEdytorRysunku {
 public:
     void InicjujOkno(TOkno& o) override
     {
-        TRysKontroler::InicjujOkno(o, 1500, 1500);
+        TRysLogika::InicjujOkno(o, 1500, 1500);
     }
     bool Edytuj(TOkno& o, const QString& caption) override
     {

@@ -3,7 +3,7 @@
 // through the editor seam that RegisterDrawingEditor installs. The form shows
 // the drawing in its image (painted by the window painter into a cached
 // image, the rubber band drawn over it), and hands every click and button to
-// its controller (RysKontroler.h).
+// its controller (RysLogika.h).
 
 #include <QDialog>
 #include <QImage>
@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "drawing/RysKontroler.h"
+#include "drawing/RysLogika.h"
 
 class QComboBox;
 class QLabel;
@@ -51,7 +51,7 @@ public:
     ~TFrys() override;
 
     TOkno& okno;
-    TRysKontroler kontroler;
+    TRysLogika kontroler;
 
     TKXPanel* Panel1;
     QButtonGroup* narzedzia;

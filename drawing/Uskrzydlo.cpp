@@ -28,7 +28,7 @@
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "drawing/Painter.h"
-#include "drawing/RysKontroler.h"
+#include "drawing/RysLogika.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Guarded.h"
 

@@ -9,7 +9,7 @@
 #include "common/Common.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
-#include "documents/UDokumentContext.h"
+#include "documents/model/UDokumentContext.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"

@@ -7,7 +7,7 @@
 #include "common/Common.h"
 #include "common/TranslateForm.h"
 #include "common/Translate.h"
-#include "documents/UDokumentContext.h"
+#include "documents/model/UDokumentContext.h"
 
 namespace cennik {
 

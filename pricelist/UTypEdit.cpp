@@ -8,7 +8,7 @@
 #include "common/Common.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
-#include "documents/UDokumentContext.h"
+#include "documents/model/UDokumentContext.h"
 #include "drawing/UWybierzRys.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Guarded.h"

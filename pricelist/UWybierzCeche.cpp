@@ -8,8 +8,8 @@
 #include "common/FormPlacement.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
-#include "documents/UDokumentContext.h"
-#include "documents/UWyborWspolne.h"
+#include "documents/model/UDokumentContext.h"
+#include "documents/choosers/UWyborWspolne.h"
 #include "platform/ui/Guarded.h"
 #include "pricelist/KatalogLogika.h"
 

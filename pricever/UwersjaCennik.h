@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "pricever/WersjaCennikCore.h"
+#include "pricever/WersjaCennikLogika.h"
 
 class QLineEdit;
 class QPushButton;

@@ -2,12 +2,12 @@
 // prices, discounts, features, add-ons, description, cut list, item
 // pictures), the windows summary, and the add-on and service tables.
 
-#include "printing/DokPrintCore.h"
+#include "printing/DokPrintLogika.h"
 
 #include "common/AppError.h"
 #include "common/Translate.h"
-#include "documents/DokumentDM.h"
-#include "documents/LiczbaTekst.h"
+#include "documents/model/DokumentDM.h"
+#include "documents/model/LiczbaTekst.h"
 #include "drawing/DrawingServices.h"
 #include "platform/db/Dataset.h"
 #include "printing/DokPrintLayout.h"

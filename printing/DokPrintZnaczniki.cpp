@@ -3,11 +3,11 @@
 // and delivery-note headers and footers. Blocks are detached copies of the
 // stored texts; nothing here writes a row.
 
-#include "printing/DokPrintCore.h"
+#include "printing/DokPrintLogika.h"
 
 #include "common/Translate.h"
-#include "documents/DokumentDM.h"
-#include "documents/LiczbaTekst.h"
+#include "documents/model/DokumentDM.h"
+#include "documents/model/LiczbaTekst.h"
 #include "platform/db/Dataset.h"
 #include "platform/ini/ExternalFile.h"
 #include "platform/richtext/DocumentIO.h"

@@ -3,7 +3,7 @@
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "common/Common.h"
-#include "documents/UDokumentContext.h"
+#include "documents/model/UDokumentContext.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/richtext/Builder.h"

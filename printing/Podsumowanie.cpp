@@ -2,7 +2,7 @@
 
 #include "common/Money.h"
 #include "common/Translate.h"
-#include "documents/UDokumentSuma.h"
+#include "documents/model/UDokumentSuma.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // pages or a page range, copies, collation).
 
 #include "platform/richtext/Paginator.h"
-#include "printing/DokPrintCore.h"
+#include "printing/DokPrintLogika.h"
 
 class QPrinter;
 class QWidget;

@@ -1,7 +1,7 @@
 #include "printing/TCechy.h"
 
 #include "common/Money.h"
-#include "documents/LiczbaTekst.h"
+#include "documents/model/LiczbaTekst.h"
 
 #include <cmath>
 

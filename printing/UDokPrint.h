@@ -1,5 +1,5 @@
 #pragma once
-// TFDokPrint: the print engine's window. It owns the engine (DokPrintCore.h),
+// TFDokPrint: the print engine's window. It owns the engine (DokPrintLogika.h),
 // supplies the real print and save dialogs, and in preview mode shows the
 // composed pages with zoom, page navigation, the page counter and printing.
 // The window itself speaks the user's interface language; the printout the
@@ -12,7 +12,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "printing/DokPrintCore.h"
+#include "printing/DokPrintLogika.h"
 
 class QAction;
 class QLabel;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/db/Dataset.h"
-#include "printing/DokPrintCore.h"
+#include "printing/DokPrintLogika.h"
 #include "printing/EdytorZmienne.h"
 
 class QAction;

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/richtext/RichDocument.h"
-#include "printing/DokPrintCore.h"
+#include "printing/DokPrintLogika.h"
 
 class QAction;
 class QLabel;

@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "printing/DokPrintCore.h"
+#include "printing/DokPrintLogika.h"
 
 class QLineEdit;
 class QPrinter;

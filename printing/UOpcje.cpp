@@ -4,7 +4,7 @@
 #include "common/Translate.h"
 #include "controls/KXCheckBoxIniFile.h"
 #include "controls/KXIniFile.h"
-#include "documents/DokumentDM.h"
+#include "documents/model/DokumentDM.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Guarded.h"
 #include "printing/OpcjeWydruku.h"

@@ -13,7 +13,7 @@
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
-#include "documents/DokumentDM.h"
+#include "documents/model/DokumentDM.h"
 #include "printing/UDokPrint.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "app/Ulogin.h"
 #include "common/UDokIstnieje.h"
 #include "drawing/DrawingServices.h"
-#include "documents/UKlient.h"
+#include "documents/customers/UKlient.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtMessageService.h"

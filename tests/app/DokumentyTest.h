@@ -17,12 +17,12 @@
 #include <memory>
 
 #include "app/DokumentyProgramu.h"
-#include "app/LoginCore.h"
+#include "app/LoginLogika.h"
 #include "app/MainDM.h"
 #include "app/UMainZorva500.h"
 #include "common/Common.h"
 #include "common/Options.h"
-#include "documents/UDokumentContext.h"
+#include "documents/model/UDokumentContext.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"

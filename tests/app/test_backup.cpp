@@ -16,9 +16,9 @@
 
 #include <sys/stat.h>
 
-#include "app/BackupLogic.h"
-#include "app/MainWindowLogic.h"
-#include "app/LoginCore.h"
+#include "app/BackupLogika.h"
+#include "app/MainZorva500Logika.h"
+#include "app/LoginLogika.h"
 #include "app/MainDM.h"
 #include "app/UMainZorva500.h"
 #include "app/UBackup.h"
@@ -52,7 +52,7 @@ QMap<QString, int> tableCounts(const QString& dbName, const QString& password = 
     return m;
 }
 
-TEST(BackupLogic, FileNameTargetsAndFolder)
+TEST(BackupLogika, FileNameTargetsAndFolder)
 {
     EXPECT_EQ(BackupFileName("7.13.4", QDateTime(QDate(2019, 12, 31), QTime(9, 5))), "ZORVA500_7.13.4_20191231_0905.fbk");
     struct T { const char* name; const char* host; const char* path; };

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "app/CennikStart.h"
-#include "app/MainWindowLogic.h"
+#include "app/MainZorva500Logika.h"
 #include "app/UUpdate.h"
 #include "controls/KXPanel.h"
 #include "controls/KXlink.h"

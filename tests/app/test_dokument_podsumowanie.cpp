@@ -9,9 +9,9 @@
 #include <QTabWidget>
 
 #include "common/Money.h"
-#include "documents/DokumentDM.h"
-#include "documents/UDokument.h"
-#include "documents/UDokumentSuma.h"
+#include "documents/model/DokumentDM.h"
+#include "documents/window/UDokument.h"
+#include "documents/model/UDokumentSuma.h"
 #include "printing/UDokPrint.h"
 #include "printing/UPodsumowanie.h"
 

@@ -13,13 +13,13 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "documents/DokumentDM.h"
-#include "documents/UDokRabat.h"
-#include "documents/UDokument.h"
-#include "documents/UDokumentPozycje.h"
-#include "documents/UFrameRabat.h"
-#include "documents/URabat.h"
-#include "documents/UWybierz1.h"
+#include "documents/model/DokumentDM.h"
+#include "documents/discounts/UDokRabat.h"
+#include "documents/window/UDokument.h"
+#include "documents/window/UDokumentPozycje.h"
+#include "documents/discounts/UFrameRabat.h"
+#include "documents/discounts/URabat.h"
+#include "documents/choosers/UWybierz1.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DataGrid.h"

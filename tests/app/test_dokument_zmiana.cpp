@@ -10,12 +10,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "documents/DokumentDM.h"
-#include "documents/UDokument.h"
-#include "documents/UDokumentPozycje.h"
-#include "documents/UWybierzSystem.h"
-#include "documents/UWybierzWartoscCechy.h"
-#include "documents/UZmiana1.h"
+#include "documents/model/DokumentDM.h"
+#include "documents/window/UDokument.h"
+#include "documents/window/UDokumentPozycje.h"
+#include "documents/choosers/UWybierzSystem.h"
+#include "documents/choosers/UWybierzWartoscCechy.h"
+#include "documents/window/UZmiana1.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
 #include "support/GdyPokazany.h"

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/LoginCore.h"
+#include "app/LoginLogika.h"
 #include "app/MainDM.h"
 #include "app/RysunkiStart.h"
 #include "app/UMainZorva500.h"

@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "documents/DokumentDM.h"
-#include "documents/FakturaCore.h"
-#include "documents/UDokument.h"
-#include "documents/UDokumentPozycje.h"
-#include "documents/UFaktura.h"
+#include "documents/model/DokumentDM.h"
+#include "documents/invoices/FakturaLogika.h"
+#include "documents/window/UDokument.h"
+#include "documents/window/UDokumentPozycje.h"
+#include "documents/invoices/UFaktura.h"
 #include "platform/db/Database.h"
 
 using testing_support::DokumentyTest;
@@ -53,7 +53,7 @@ TEST_F(FakturaZDokumentuTest, AnErrorWhileFillingRollsTheInvoiceBackAndShowsNoWi
     bool zPozycja = false;
     dm.Okno_IBQ.beforeScroll = [&](zdb::Dataset&) {
         if (auto* f = okno.findChild<TFFaktura*>()) {
-            TFakturaCore& c = f->core();
+            TFakturaLogika& c = f->core();
             naglowek = c.Faktura_IBQ.field("FAKTURA_ID").asInteger();
             zPozycja = c.faktura_IBT.inTransaction()
                        && dm.mainDM().IBDatabase1().queryValue("select count(*) from faktura where faktura_id = :I",

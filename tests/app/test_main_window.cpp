@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "app/LoginCore.h"
+#include "app/LoginLogika.h"
 #include "app/MainDM.h"
-#include "app/MainWindowLogic.h"
+#include "app/MainZorva500Logika.h"
 #include "app/UMainZorva500.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/ImageList.h"
@@ -22,7 +22,7 @@
 
 using testing_support::TestDatabase;
 
-TEST(MainWindowLogic, BrowserUrlOnlyForWebAddresses)
+TEST(MainZorva500Logika, BrowserUrlOnlyForWebAddresses)
 {
     struct Case { const char* file; const char* expected; };
     const Case cases[] = {
@@ -38,7 +38,7 @@ TEST(MainWindowLogic, BrowserUrlOnlyForWebAddresses)
     for (const Case& c : cases) EXPECT_EQ(ProgramUpdateBrowserUrl(c.file, "EN"), c.expected) << c.file;
 }
 
-TEST(MainWindowLogic, DownloadFileNameIsOneSafeName)
+TEST(MainZorva500Logika, DownloadFileNameIsOneSafeName)
 {
     struct Case { const char* url; const char* name; };
     const Case cases[] = {

@@ -2,11 +2,11 @@
 
 #include <QTemporaryDir>
 
-#include "app/MainWindowLogic.h"
+#include "app/MainZorva500Logika.h"
 #include "common/Common.h"
 #include "platform/ini/IniFile.h"
 
-TEST(MainWindowLogic, DatabaseVersionComparesMajorAndMinorOnly)
+TEST(MainZorva500Logika, DatabaseVersionComparesMajorAndMinorOnly)
 {
     UiLanguageCode = "PL";
     struct Case { const char* program; const char* db; bool ok; };
@@ -24,7 +24,7 @@ TEST(MainWindowLogic, DatabaseVersionComparesMajorAndMinorOnly)
     }
 }
 
-TEST(MainWindowLogic, BackupQuestionShowsLastBackupOnlyWhenRecorded)
+TEST(MainZorva500Logika, BackupQuestionShowsLastBackupOnlyWhenRecorded)
 {
     UiLanguageCode = "PL";
     QTemporaryDir dir;
@@ -38,7 +38,7 @@ TEST(MainWindowLogic, BackupQuestionShowsLastBackupOnlyWhenRecorded)
     EXPECT_TRUE(q.endsWith("Data:  01.12.2026"));
 }
 
-TEST(MainWindowLogic, CennikLabelAndVersionFile)
+TEST(MainZorva500Logika, CennikLabelAndVersionFile)
 {
     UiLanguageCode = "PL";
     EXPECT_EQ(CennikLabelText(""), "");
@@ -49,7 +49,7 @@ TEST(MainWindowLogic, CennikLabelAndVersionFile)
     EXPECT_EQ(VersionFileValue("garbage", "ver"), "");
 }
 
-TEST(MainWindowLogic, UpdateCheckDecisions)
+TEST(MainZorva500Logika, UpdateCheckDecisions)
 {
     struct Case {
         int prog, cen;

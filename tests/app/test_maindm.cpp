@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/LoginCore.h"
+#include "app/LoginLogika.h"
 #include "app/MainDM.h"
 #include "app/Ulogin.h"
 #include "common/AppError.h"

@@ -18,13 +18,13 @@
 #include <cstdio>
 #include <sys/types.h>
 
-#include "app/LoginCore.h"
+#include "app/LoginLogika.h"
 #include "app/MainDM.h"
 #include "app/UUstawienia.h"
 #include "common/Common.h"
 #include "common/Options.h"
-#include "documents/DokumentDM.h"
-#include "documents/UDokument.h"
+#include "documents/model/DokumentDM.h"
+#include "documents/window/UDokument.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DataControls.h"

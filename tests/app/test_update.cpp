@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/LoginCore.h"
+#include "app/LoginLogika.h"
 #include "app/MainDM.h"
 #include "app/UMainZorva500.h"
 #include "app/UUpdate.h"

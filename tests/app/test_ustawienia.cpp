@@ -17,7 +17,7 @@
 #include <QTimer>
 
 #include "app/UUstawienia.h"
-#include "app/UstawieniaLogic.h"
+#include "app/UstawieniaLogika.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/DataGrid.h"
@@ -27,7 +27,7 @@
 #include "support/TestDatabase.h"
 #include "SignedInTest.h"
 
-TEST(UstawieniaLogic, SuffixKeyFilter)
+TEST(UstawieniaLogika, SuffixKeyFilter)
 {
     struct Case { QChar typed; QString text; QChar expected; };
     const Case cases[] = {
@@ -38,7 +38,7 @@ TEST(UstawieniaLogic, SuffixKeyFilter)
         EXPECT_EQ(ZnakSufiksu(c.typed, c.text), c.expected) << c.typed.toLatin1() << " into '" << c.text.toStdString() << "'";
 }
 
-TEST(UstawieniaLogic, DefaultFlags)
+TEST(UstawieniaLogika, DefaultFlags)
 {
     using V = std::vector<int>;
     // VAT: the clicked rate becomes the only default; clicking the default leaves none.
@@ -51,13 +51,13 @@ TEST(UstawieniaLogic, DefaultFlags)
     EXPECT_EQ(DefPlatnosciPoKliknieciu(V{1, 1}, 0), (V{1, 0}));
 }
 
-TEST(UstawieniaLogic, BuiltInUnits)
+TEST(UstawieniaLogika, BuiltInUnits)
 {
     for (const char* jm : {"SZT", "M", "M2", "%", "m2", " szt "}) EXPECT_TRUE(JmWbudowana(jm)) << jm;
     for (const char* jm : {"KG", "MB", "M3", ""}) EXPECT_FALSE(JmWbudowana(jm)) << jm;
 }
 
-TEST(UstawieniaLogic, ErrorTexts)
+TEST(UstawieniaLogika, ErrorTexts)
 {
     const QString pk = "violation of PRIMARY or UNIQUE KEY constraint \"PK_JM\" on table \"JM\"";
     EXPECT_EQ(BladZapisuJm(pk, "Jm_IBQ"), "Podana J.m. już istnieje.\r\rJm_IBQ\r" + pk);
@@ -479,7 +479,7 @@ TEST_F(UstawieniaTest, ChosenLogoIsStoredAndItsSizeShown)
     EXPECT_EQ(committed("select FIRMALOGO from USTAWIENIA").toByteArray(), bajty);
 }
 
-TEST(UstawieniaLogic, CounterDecisions)
+TEST(UstawieniaLogika, CounterDecisions)
 {
     struct Case { qint64 odczytany, wpisany, obecny; LicznikZapis expected; };
     const Case cases[] = {

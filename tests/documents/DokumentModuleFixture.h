@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "common/Common.h"
-#include "documents/DokumentDM.h"
+#include "documents/model/DokumentDM.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"

@@ -11,7 +11,7 @@
 
 #include "common/Common.h"
 #include "common/Money.h"
-#include "documents/DokumentDM.h"
+#include "documents/model/DokumentDM.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "support/TestDatabase.h"

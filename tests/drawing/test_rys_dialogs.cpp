@@ -16,7 +16,7 @@
 
 #include "common/Common.h"
 #include "drawing/Layout.h"
-#include "drawing/RysKontroler.h"
+#include "drawing/RysLogika.h"
 #include "drawing/UWokna.h"
 #include "drawing/Uokno.h"
 #include "drawing/Uskrzydlo.h"
@@ -44,7 +44,7 @@ struct Rysunek {
     std::shared_ptr<platform::IniFile> staryIni = UserIni;
     Rysunek()
     {
-        TRysKontroler::InicjujOkno(o, 1500, 1500);
+        TRysLogika::InicjujOkno(o, 1500, 1500);
         o.painter = &licznik;
         UserIni = platform::IniFile::open(dir.filePath("user.ini"));
     }

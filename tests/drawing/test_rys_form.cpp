@@ -21,7 +21,7 @@
 #include "common/DataFile.h"
 #include "drawing/DrawingServices.h"
 #include "drawing/Painter.h"
-#include "drawing/RysKontroler.h"
+#include "drawing/RysLogika.h"
 #include "drawing/URys.h"
 #include "drawing/Uokno.h"
 #include "drawing/Uskrzydlo.h"
@@ -48,7 +48,7 @@ QImage swiezyObraz(TFrys& f)
     OknoPainter* malarz = f.okno.painter;
     f.okno.RCanvas = &p;
     f.okno.painter = &MalarzOkien();
-    TRysKontroler::RysujLinijke(p, f.okno, img.size());
+    TRysLogika::RysujLinijke(p, f.okno, img.size());
     f.okno.OdswiezOkno();
     f.okno.RCanvas = stary;
     f.okno.painter = malarz;
@@ -119,7 +119,7 @@ TEST_F(RysForm, DrawEditSaveAndReopenLikeAUser)
         auto* f = qobject_cast<TFrys*>(QApplication::activeModalWidget());
         ASSERT_NE(f, nullptr);
         TOkno& o = f->okno;
-        TRysKontroler& k = f->kontroler;
+        TRysLogika& k = f->kontroler;
         auto px = [&](int x, int y) {
             return QPoint(o.Left() + int(std::lround(x * o.stala)), o.Top() + int(std::lround(y * o.stala)));
         };
@@ -188,7 +188,7 @@ TEST_F(RysForm, DrawEditSaveAndReopenLikeAUser)
         QTest::mousePress(f->Image1, Qt::LeftButton, {}, px(0, 0));
         QTest::mouseMove(f->Image1, px(740, 1490));
         QPoint a, b;
-        EXPECT_EQ(k.gumka(a, b), TRysKontroler::Gumka::Prostokat);
+        EXPECT_EQ(k.gumka(a, b), TRysLogika::Gumka::Prostokat);
         QTest::mouseRelease(f->Image1, Qt::LeftButton, {}, px(740, 1490));
         ASSERT_EQ(o.Ilosc_Pol(), 1);
         EXPECT_EQ(o.Pole[0]->typ, tpURL);

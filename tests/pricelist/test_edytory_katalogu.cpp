@@ -15,8 +15,8 @@
 #include <QTimer>
 
 #include "common/Common.h"
-#include "documents/UDokumentContext.h"
-#include "documents/UWybierzSystem.h"
+#include "documents/model/UDokumentContext.h"
+#include "documents/choosers/UWybierzSystem.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"

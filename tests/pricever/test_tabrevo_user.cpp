@@ -11,7 +11,7 @@
 #include "app/OrdinaryAccount.h"
 #include "common/Options.h"
 #include "platform/ini/IniFile.h"
-#include "pricever/WersjaCennikCore.h"
+#include "pricever/WersjaCennikLogika.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
 #include "pricever/UwersjaCennik.h"
-#include "pricever/WersjaCennikCore.h"
+#include "pricever/WersjaCennikLogika.h"
 #include "support/TestDatabase.h"
 
 using testing_support::TestDatabase;

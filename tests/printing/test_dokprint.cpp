@@ -26,7 +26,7 @@
 #include "common/AppError.h"
 #include "common/Common.h"
 #include "common/Money.h"
-#include "documents/DokumentDM.h"
+#include "documents/model/DokumentDM.h"
 #include "drawing/Layout.h"
 #include "drawing/Uokno.h"
 #include "platform/db/Database.h"

@@ -13,11 +13,11 @@
 
 #include "common/Common.h"
 #include "common/Money.h"
-#include "documents/FakturaCore.h"
-#include "documents/UDokumentContext.h"
+#include "documents/invoices/FakturaLogika.h"
+#include "documents/model/UDokumentContext.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MessageService.h"
-#include "printing/DokPrintCore.h"
+#include "printing/DokPrintLogika.h"
 #include "support/TestDatabase.h"
 
 namespace {
@@ -44,16 +44,16 @@ protected:
         ProgramMoneyFormat().currencyString = QStringLiteral("PLN");
     }
 
-    std::unique_ptr<TFakturaCore> otworz(int id, TFakturaTyp typ)
+    std::unique_ptr<TFakturaLogika> otworz(int id, TFakturaTyp typ)
     {
-        auto f = std::make_unique<TFakturaCore>(main);
+        auto f = std::make_unique<TFakturaLogika>(main);
         f->FAKTURA_ID = id;
         f->SetFakturaTyp(typ);
         f->OpenTables();
         return f;
     }
 
-    std::shared_ptr<richtext::Table> tabela(TFakturaCore& f, TTypDok kind)
+    std::shared_ptr<richtext::Table> tabela(TFakturaLogika& f, TTypDok kind)
     {
         DokPrintEngine e(DokPrintSources::fromFaktura(f));
         e.SetTypWydruku(kind);
@@ -103,7 +103,7 @@ TEST_F(FakturaPrintTest, InvoiceRateRowsInListOrderThenTotals)
 
 TEST_F(FakturaPrintTest, NoLinesGiveTheRuledHeadingAndZeroTotals)
 {
-    auto f = std::make_unique<TFakturaCore>(main);
+    auto f = std::make_unique<TFakturaLogika>(main);
     f->KLIENT_ID = 100;
     f->OpenTables();
     f->NowaFaktura();

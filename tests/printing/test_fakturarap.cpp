@@ -20,7 +20,7 @@
 
 #include "common/Common.h"
 #include "common/Money.h"
-#include "documents/UDokumentContext.h"
+#include "documents/model/UDokumentContext.h"
 #include "platform/db/Database.h"
 #include "platform/richtext/Paginator.h"
 #include "platform/richtext/RichPreview.h"

@@ -10,10 +10,10 @@
 
 #include "common/Common.h"
 #include "controls/KXCheckBoxIniFile.h"
-#include "documents/DokumentDM.h"
+#include "documents/model/DokumentDM.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
-#include "printing/DokPrintCore.h"
+#include "printing/DokPrintLogika.h"
 #include "printing/OpcjeWydruku.h"
 #include "printing/UOpcje.h"
 #include "support/TestDatabase.h"

@@ -8,12 +8,12 @@
 
 #include "common/Common.h"
 #include "common/Money.h"
-#include "documents/UDokumentSuma.h"
+#include "documents/model/UDokumentSuma.h"
 #include "platform/ini/IniFile.h"
 #include "printing/Podsumowanie.h"
 #include "printing/UDokPrint.h"
 #include "printing/UPodsumowanie.h"
-#include "documents/DokumentDM.h"
+#include "documents/model/DokumentDM.h"
 #include "support/TestDatabase.h"
 
 #include <QTableWidget>

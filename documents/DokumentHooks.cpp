@@ -1,7 +1,0 @@
-#include "documents/DokumentHooks.h"
-
-TDokumentHooks& DokumentHooks()
-{
-    static TDokumentHooks hooks;
-    return hooks;
-}

@@ -1,0 +1,135 @@
+#include "documents/choosers/UWybierzTyp.h"
+
+#include "common/Translate.h"
+#include "common/TranslateForm.h"
+#include "documents/model/UDokumentContext.h"
+#include "documents/choosers/UWyborWspolne.h"
+#include "drawing/DrawingServices.h"
+#include "platform/ui/Guarded.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+TFWybierzTyp* FWybierzTyp = nullptr;
+QString TFWybierzTyp::OstatniTyp;
+
+TFWybierzTyp::TFWybierzTyp(QWidget* owner, TDokumentMainServices& main)
+    : QDialog(owner), Typ_IBQ(main.IBDatabase1()), m_main(main)
+{
+    FWybierzTyp = this;
+    setObjectName(QStringLiteral("FWybierzTyp"));
+    setWindowTitle(QStringLiteral("Typ"));
+    setTextId(this, 98);
+    resize(640, 420);
+    Typ_IBQ.setName(QStringLiteral("Typ_IBQ"));
+    Typ_IBQ.setSql(QStringLiteral(
+        "select r.rys, t.typ_symbol, tn.nazwa typ_nazwa, t.lp from (typ t left outer join typ_nazwa tn on "
+        "t.sys_symbol = tn.sys_symbol and t.typ_symbol = tn.typ_symbol and tn.jezyk = :JEZYK), "
+        "(typ t1 left outer join rys r on t1.typ_symbol = r.rys_symbol) where t.typ_symbol = t1.typ_symbol and "
+        "t.sys_symbol = t1.sys_symbol and t.sys_symbol = :SYS_SYMBOL and t.typ_symbol like :TYP_SYMBOL and "
+        "t.ukryj = 0 ORDER BY LP"));
+
+    auto* lay = new QVBoxLayout(this);
+    auto* mid = new QHBoxLayout;
+    Typ_DBG = new platform::DataGrid(this);
+    Typ_DBG->setObjectName(QStringLiteral("Typ_DBG"));
+    Typ_DBG->setReadOnly(true);
+    Typ_DBG->setRowSelect(true);
+    Typ_DBG->setTitleSort(false);
+    Typ_DBG->setColumns({KolumnaWyboru(QStringLiteral("LP"), QStringLiteral("LP"), 96, 40),
+                         KolumnaWyboru(QStringLiteral("TYP_SYMBOL"), QStringLiteral("Symbol"), 389, 110),
+                         KolumnaWyboru(QStringLiteral("TYP_NAZWA"), QStringLiteral("Typ"), 98, 180, true)});
+    Typ_DBG->setDataset(&Typ_IBQ);
+    mid->addWidget(Typ_DBG, 1);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    QPalette pal = Panel1->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(pal);
+    auto* pl = new QVBoxLayout(Panel1);
+    Image1 = new QLabel(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(260, 280);
+    Image1->setAlignment(Qt::AlignCenter);
+    pl->addWidget(Image1);
+    mid->addWidget(Panel1);
+    lay->addLayout(mid, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    wybierz_Btn = new QPushButton(QStringLiteral("Wybierz"), this);
+    wybierz_Btn->setObjectName(QStringLiteral("wybierz_Btn"));
+    setTextId(wybierz_Btn, 552);
+    wybierz_Btn->setDefault(true);
+    Anuluj_Btn = new QPushButton(QStringLiteral("Anuluj"), this);
+    Anuluj_Btn->setObjectName(QStringLiteral("Anuluj_Btn"));
+    setTextId(Anuluj_Btn, 13);
+    buttons->addWidget(wybierz_Btn);
+    buttons->addWidget(Anuluj_Btn);
+    lay->addLayout(buttons);
+
+    platform::connectGuarded(wybierz_Btn, &QPushButton::clicked, this, &QDialog::accept);
+    platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
+    platform::connectGuarded(Typ_DBG, &platform::DataGrid::cellDoubleClicked, this, [this] { wybierz_Btn->click(); });
+    connect(&Typ_IBQ, &zdb::Dataset::currentChanged, this, [this] { PokazRysunek(); });
+    connect(&Typ_IBQ, &zdb::Dataset::dataReset, this, [this] { PokazRysunek(); });
+
+    TranslateForm(this);
+    CzytajRozmiarWyboru(this);
+}
+
+TFWybierzTyp::~TFWybierzTyp()
+{
+    if (FWybierzTyp == this) FWybierzTyp = nullptr;
+}
+
+void TFWybierzTyp::OpenTables()
+{
+    if (TYP_SYMBOL.trimmed().isEmpty()) TYP_SYMBOL = OstatniTyp;
+    Typ_IBQ.close();
+    Typ_IBQ.setParam(QStringLiteral("JEZYK"), m_main.WybranyJezyk());
+    Typ_IBQ.setParam(QStringLiteral("SYS_SYMBOL"), SYS_SYMBOL);
+    Typ_IBQ.setParam(QStringLiteral("TYP_SYMBOL"), QStringLiteral("%"));
+    Typ_IBQ.open();
+    Typ_IBQ.locate(QStringLiteral("typ_symbol"), TYP_SYMBOL);
+    PokazRysunek();
+}
+
+void TFWybierzTyp::PokazRysunek()
+{
+    if (!Typ_IBQ.isOpen()) return;
+    m_podglad = QImage(Image1->size(), QImage::Format_RGB32);
+    m_podglad.fill(Qt::white);
+    const QByteArray rys = Typ_IBQ.isEmpty() ? QByteArray() : Typ_IBQ.field(QStringLiteral("RYS")).asBytes();
+    if (!rys.isEmpty()) {
+        try {
+            QPainter p(&m_podglad);
+            RenderDrawingOnCanvas(p, 220, rys, true);
+        } catch (const std::exception&) {
+            ShowNoDrawing(m_podglad);
+        }
+    } else {
+        ShowNoDrawing(m_podglad);
+    }
+    Image1->setPixmap(QPixmap::fromImage(m_podglad));
+}
+
+void TFWybierzTyp::done(int r)
+{
+    if (Typ_IBQ.isOpen() && !Typ_IBQ.isEmpty()) OstatniTyp = Typ_IBQ.field(QStringLiteral("TYP_SYMBOL")).asString();
+    ZapiszRozmiarWyboru(this);
+    QDialog::done(r);
+}
+
+bool TFWybierzTyp::Wybierz(QWidget* owner, TDokumentMainServices& main, const std::function<void(TFWybierzTyp&)>& setup,
+                           const std::function<void(TFWybierzTyp&)>& onOk)
+{
+    TFWybierzTyp f(owner, main);
+    if (setup) setup(f);
+    f.OpenTables();
+    const bool ok = f.exec() == QDialog::Accepted;
+    if (ok && onOk) onOk(f);
+    return ok;
+}

@@ -1,0 +1,36 @@
+#include "documents/choosers/UWyborWspolne.h"
+
+#include "common/Common.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/Guarded.h"
+
+void CzytajRozmiarWyboru(QWidget* form)
+{
+    if (!UserIni) return;
+    const QString s = form->objectName();
+    const int w = UserIni->readInteger(s, QStringLiteral("width"), form->width());
+    const int h = UserIni->readInteger(s, QStringLiteral("height"), form->height());
+    if (w > 50 && h > 50 && w < 10000 && h < 10000) form->resize(w, h);
+}
+
+void ZapiszRozmiarWyboru(QWidget* form)
+{
+    if (!UserIni) return;
+    try {
+        UserIni->writeInteger(form->objectName(), QStringLiteral("width"), form->width());
+        UserIni->writeInteger(form->objectName(), QStringLiteral("height"), form->height());
+    } catch (const std::exception& e) {
+        ShowError(platform::errorText(e));
+    }
+}
+
+platform::GridColumn KolumnaWyboru(const QString& field, const QString& title, int textId, int width, bool pytajnik)
+{
+    platform::GridColumn c;
+    c.field = field;
+    c.title = title;
+    c.titleId = textId;
+    c.width = width;
+    if (pytajnik) c.displayText = platform::GridColumn::questionWhenBlank();
+    return c;
+}

@@ -1,0 +1,7 @@
+#include "documents/model/DokumentHooks.h"
+
+TDokumentHooks& DokumentHooks()
+{
+    static TDokumentHooks hooks;
+    return hooks;
+}

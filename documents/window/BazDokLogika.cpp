@@ -1,0 +1,180 @@
+#include "documents/window/BazDokLogika.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <climits>
+
+#include "common/AppError.h"
+#include "common/Translate.h"
+
+TNumerSzukany PodzielNumer(const QString& tekst)
+{
+    int i = 0;
+    while (i < tekst.size() && tekst[i] >= '0' && tekst[i] <= '9') ++i;
+    return {tekst.left(i), tekst.mid(i)};
+}
+
+void UstawSzukanie(TBazDokWarunki& w, const TNumerSzukany& numer)
+{
+    w.nr1.reset();
+    w.nr2.clear();
+    if (!numer.cyfry.isEmpty()) {
+        QString cyfry = numer.cyfry;
+        while (cyfry.size() > 1 && cyfry.startsWith('0')) cyfry.remove(0, 1);
+        bool ok = false;
+        const qlonglong v = cyfry.size() <= 10 ? cyfry.toLongLong(&ok) : 0;
+        if (!ok || v > INT_MAX)
+            throw AppError(Translate(QStringLiteral("Numer dokumentu jest za długi."), kTxtNumerZaDlugi));
+        w.nr1 = static_cast<int>(v);
+    }
+    w.nr2 = numer.reszta;
+}
+
+QString BazDokSortuj(TBazDokZakladka zakladka, const QString& sort)
+{
+    static const QRegularExpression valid(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)(\\s+(ASC|DESC))?$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString s = sort.trimmed();
+    const auto m = valid.match(s);
+    if (!m.hasMatch()) return QString();
+    const QString pole = m.captured(1).toUpper();
+    const QString kier = m.captured(3).toUpper() == QLatin1String("DESC") ? QStringLiteral(" DESC") : QString();
+    auto two = [&kier](const QString& a, const QString& b) { return a + kier + ',' + b + kier; };
+    if (pole == QLatin1String("DATA")) return two(QStringLiteral("DATA"), QStringLiteral("DOKUMENT_ID"));
+    if (zakladka == bzZamowienia) {
+        if (pole == QLatin1String("NR")) return two(QStringLiteral("d.NR2"), QStringLiteral("d.NR1"));
+        if (pole == QLatin1String("ZAMUSL_NR")) return two(QStringLiteral("zu.NR2"), QStringLiteral("zu.NR1"));
+        if (pole == QLatin1String("ZLEC_NR")) return two(QStringLiteral("z.NR2"), QStringLiteral("z.NR1"));
+    } else if (pole == QLatin1String("NR")) {
+        return two(QStringLiteral("NR2"), QStringLiteral("NR1"));
+    }
+    return pole + kier;
+}
+
+namespace {
+
+QString likePrefix(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == '\\' || c == '%' || c == '_') out += '\\';
+        out += c;
+    }
+    return out + '%';
+}
+
+}  // namespace
+
+TSqlZParametrami BazDokSelect(const TBazDokWarunki& w)
+{
+    TSqlZParametrami r;
+    QString warunki;
+    const bool faktury = w.zakladka == bzFaktury || w.zakladka == bzWz;
+    const QString d = faktury ? QStringLiteral("f") : QStringLiteral("d");
+    if (w.klientId > 0) {
+        warunki += QStringLiteral("and %1.klient_id = :KLIENT_ID ").arg(d);
+        r.params.insert(QStringLiteral("KLIENT_ID"), w.klientId);
+    }
+    if (w.mojeDok) {
+        warunki += QStringLiteral("and %1.username = :USERNAME ").arg(d);
+        r.params.insert(QStringLiteral("USERNAME"), w.login.trimmed());
+    }
+    if (!faktury) {
+        if (w.nr1) {
+            warunki += QStringLiteral("and d.nr1 = :NR1 ");
+            r.params.insert(QStringLiteral("NR1"), *w.nr1);
+        }
+        if (!w.nr2.isEmpty()) {
+            warunki += QStringLiteral("and d.nr2 like :NR2 escape '\\' ");
+            r.params.insert(QStringLiteral("NR2"), likePrefix(w.nr2));
+        }
+    }
+    QString order = BazDokSortuj(w.zakladka, w.sort);
+    switch (w.zakladka) {
+    case bzOferty:
+        if (order.isEmpty()) order = QStringLiteral("data desc, d.dokument_id desc");
+        r.sql = QStringLiteral(
+                    "select d.dokument_id, d.data, d.data_waznosci, d.nr1 || d.nr2 nr, d.typ, k.nazwa klient, "
+                    "d.klient_id, d.opis, d.handlowiec, d.username from Dokument d, Klient k "
+                    "where k.klient_id = d.klient_id and d.typ = 0 ")
+                + warunki + QStringLiteral("order by ") + order;
+        break;
+    case bzZamowienia:
+        if (order.isEmpty()) order = QStringLiteral("data desc, d.dokument_id desc");
+        r.sql = QStringLiteral(
+                    "select d.dokument_id, d.typ, d.data, d.data_waznosci, d.nr1 || d.nr2 nr, "
+                    "zu.nr1 || zu.nr2 zamusl_nr, z.nr1 || z.nr2 zlec_nr, z.wyslane zlec_wyslane, "
+                    "z.wyslane_data zlec_wyslane_data, k.nazwa klient, d.klient_id, d.zrealizowane, d.opis, "
+                    "d.handlowiec, d.username from Klient k, "
+                    "(Dokument d left outer join dokument zu on zu.fkdokument_id = d.dokument_id and zu.typ = 2), "
+                    "(Dokument d1 left outer join dokument z on z.fkdokument_id = d1.dokument_id and z.typ = 3) "
+                    "where d.dokument_id = d1.dokument_id and k.klient_id = d.klient_id and d.typ = 1 ")
+                + warunki + QStringLiteral("order by ") + order;
+        break;
+    case bzFaktury:
+        if (order.isEmpty()) order = QStringLiteral("NR2 DESC,NR1 DESC");
+        r.sql = QStringLiteral(
+                    "select f.*, f.nr1 || f.nr2 nr, k.nazwa klient, "
+                    "(select sum(el.cena * el.ilosc) from faktura_el el where el.faktura_id = f.faktura_id) netto, "
+                    "(select sum(el.cena * el.ilosc * (1+vat/100)) from faktura_el el "
+                    "where el.faktura_id = f.faktura_id) brutto, "
+                    "f.handlowiec , f.username from faktura f , Klient k "
+                    "where f.klient_id = k.klient_id and f.typ in (0,1) ")
+                + warunki + QStringLiteral("ORDER BY ") + order;
+        break;
+    case bzWz:
+        if (order.isEmpty()) order = QStringLiteral("f.nr2, f.nr1 desc");
+        r.sql = QStringLiteral(
+                    "select f.*, f.nr1 || f.nr2 nr, k.nazwa klient ,f.handlowiec , f.username "
+                    "from faktura f , Klient k where f.klient_id = k.klient_id and f.typ = 2 ")
+                + warunki + QStringLiteral("order by ") + order;
+        break;
+    }
+    return r;
+}
+
+TTerminStan KlasyfikujTermin(bool zalatwione, const QDate& termin, const QDate& dzis)
+{
+    if (zalatwione) return TTerminStan::Zalatwione;
+    if (termin.isValid() && dzis > termin) return TTerminStan::PoTerminie;
+    return TTerminStan::Oczekuje;
+}
+
+QString StatusZamowienia(TTerminStan s)
+{
+    switch (s) {
+    case TTerminStan::PoTerminie:
+        return Translate(QStringLiteral("Zamówienie nie zrealizowane. Termin realizacji upłyną!"), 191);
+    case TTerminStan::Oczekuje: return Translate(QStringLiteral("Zamówienie oczekuje na realizacje."), 192);
+    case TTerminStan::Zalatwione: return Translate(QStringLiteral("Zamówienie zrealizowane."), 193);
+    }
+    return QString();
+}
+
+QString StatusFaktury(TTerminStan s)
+{
+    switch (s) {
+    case TTerminStan::PoTerminie: return Translate(QStringLiteral("?"), 604);
+    case TTerminStan::Oczekuje: return Translate(QStringLiteral("?"), 603);
+    case TTerminStan::Zalatwione: return Translate(QStringLiteral("?"), 602);
+    }
+    return QString();
+}
+
+TUpuszczone SprawdzUpuszczone(const QStringList& pliki, const QString& rozszerzenie)
+{
+    if (pliki.size() > 1)
+        return {QString(), Translate(QStringLiteral("Można otworzyć tylko jeden plik!"), kTxtJedenPlik)};
+    if (pliki.isEmpty()) return {};
+    const QString nazwa = QFileInfo(pliki.first()).fileName();
+    const int kropka = nazwa.lastIndexOf('.');
+    if (kropka < 0 || nazwa.mid(kropka) != rozszerzenie)
+        return {QString(), Translate(QStringLiteral("Niewłaściwy format pliku"), kTxtZlyFormatPliku)};
+    return {pliki.first(), QString()};
+}
+
+bool DwuklikPrzelacza(TBazDokZakladka zakladka, const QString& pole)
+{
+    return (zakladka == bzZamowienia && pole.compare(QLatin1String("ZREALIZOWANE"), Qt::CaseInsensitive) == 0)
+        || (zakladka == bzFaktury && pole.compare(QLatin1String("ZAPLACONE"), Qt::CaseInsensitive) == 0);
+}
