@@ -39,9 +39,7 @@ TFWybierz1::TFWybierz1(QWidget* owner, TDokumentMainServices& main)
     FWybierz1 = this;
     setObjectName(QStringLiteral("FWybierz1"));
     Cennik_IBQ.setName(QStringLiteral("Cennik_IBQ"));
-    CennikGR_IBQ.setSql(QStringLiteral(
-        "select cg.*, cn.jezyk, cn.nazwa from cennikgr cg left outer join cennikgr_nazwa cn on "
-        "cg.grupa_symbol = cn.grupa_symbol and cn.jezyk = :JEZYK where cg.parent_symbol = :PARENT_SYMBOL order by cg.lp"));
+    CennikGR_IBQ.setSql(SqlGrup());
     Cennik_IBQ.setSql(SqlPozycjiGrupy(0));
 
     Grupa_DBG = new platform::DataGrid(this);

@@ -26,10 +26,7 @@ TFWybierzSystem::TFWybierzSystem(QWidget* owner, TDokumentMainServices& main)
     setTextId(this, 97);
     resize(420, 420);
     System_IBQ.setName(QStringLiteral("System_IBQ"));
-    System_IBQ.setSql(QStringLiteral(
-        "select s.*, sn.jezyk, sn.nazwa system_nazwa from system s left outer join system_nazwa sn "
-        "on s.sys_symbol = sn.sys_symbol and sn.jezyk = :JEZYK where s.typ like :TYP and s.sys_symbol like :SYS_SYMBOL "
-        "and s.ukryj = 0 ORDER BY LP"));
+    System_IBQ.setSql(SqlSystemow());
 
     auto* lay = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

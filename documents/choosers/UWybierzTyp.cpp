@@ -4,6 +4,7 @@
 #include "common/TranslateForm.h"
 #include "documents/model/UDokumentContext.h"
 #include "documents/choosers/UWyborWspolne.h"
+#include "documents/choosers/WyborKatalogu.h"
 #include "drawing/DrawingServices.h"
 #include "platform/ui/Guarded.h"
 
@@ -23,12 +24,7 @@ TFWybierzTyp::TFWybierzTyp(QWidget* owner, TDokumentMainServices& main)
     setTextId(this, 98);
     resize(640, 420);
     Typ_IBQ.setName(QStringLiteral("Typ_IBQ"));
-    Typ_IBQ.setSql(QStringLiteral(
-        "select r.rys, t.typ_symbol, tn.nazwa typ_nazwa, t.lp from (typ t left outer join typ_nazwa tn on "
-        "t.sys_symbol = tn.sys_symbol and t.typ_symbol = tn.typ_symbol and tn.jezyk = :JEZYK), "
-        "(typ t1 left outer join rys r on t1.typ_symbol = r.rys_symbol) where t.typ_symbol = t1.typ_symbol and "
-        "t.sys_symbol = t1.sys_symbol and t.sys_symbol = :SYS_SYMBOL and t.typ_symbol like :TYP_SYMBOL and "
-        "t.ukryj = 0 ORDER BY LP"));
+    Typ_IBQ.setSql(SqlTypow());
 
     auto* lay = new QVBoxLayout(this);
     auto* mid = new QHBoxLayout;

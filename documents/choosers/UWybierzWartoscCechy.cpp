@@ -25,12 +25,7 @@ TFWybierzWartoscCechy::TFWybierzWartoscCechy(QWidget* owner, TDokumentMainServic
     CechaWartosc_IBQ.setName(QStringLiteral("CechaWartosc_IBQ"));
     // The group symbol comes from the item, so a group without a name in the
     // document language still lists its items (its name shows as "?").
-    CennikGR_IBQ.setSql(QStringLiteral(
-        "select distinct g.lp, c.grupa_symbol, gn.nazwa from cecha_wartosc cw "
-        "left outer join cennik c on cw.cennik_symbol = c.cennik_symbol "
-        "left outer join cennikgr g on c.grupa_symbol = g.grupa_symbol "
-        "left outer join cennikgr_nazwa gn on c.grupa_symbol = gn.grupa_symbol and gn.jezyk = :JEZYK "
-        "where cw.cecha_symbol = :CECHA_SYMBOL"));
+    CennikGR_IBQ.setSql(SqlGrupCechy());
     CechaWartosc_IBQ.setSql(SqlWartosciCechy(0));
 
     cennikgr_Panel = new QWidget(this);

@@ -162,12 +162,8 @@ void TFWyborPozycji::zastosujFiltr()
 
 QString TFWyborPozycji::DajGrupe(const QString& cennikSymbol)
 {
-    if (cennikSymbol.isEmpty()) return QString();
     try {
-        return m_main.IBDatabase1()
-            .queryValue(QStringLiteral("select grupa_symbol from cennik where cennik_symbol = :CENNIK_SYMBOL"),
-                        {{QStringLiteral("CENNIK_SYMBOL"), cennikSymbol}})
-            .toString();
+        return GrupaPozycji(m_main.IBDatabase1(), cennikSymbol);
     } catch (const std::exception& e) {
         ShowError(platform::errorText(e));
         return QString();

@@ -1,6 +1,7 @@
 #include "documents/choosers/WyborKatalogu.h"
 
 #include "common/Money.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
 QStringList RozbierzListeSystemow(const QString& lista)
@@ -76,6 +77,50 @@ QString SqlWartosciCechy(int liczbaSystemow)
         "where cw.cecha_symbol = :CECHA_SYMBOL and c.grupa_symbol = :GRUPA_SYMBOL and c.ukryj = 0 ");
     if (liczbaSystemow > 0) sql += QStringLiteral("and ") + filtrSystemow(liczbaSystemow) + QLatin1Char(' ');
     return sql + QStringLiteral("order by LP");
+}
+
+QString SqlGrup()
+{
+    return QStringLiteral(
+        "select cg.*, cn.jezyk, cn.nazwa from cennikgr cg left outer join cennikgr_nazwa cn on "
+        "cg.grupa_symbol = cn.grupa_symbol and cn.jezyk = :JEZYK where cg.parent_symbol = :PARENT_SYMBOL order by cg.lp");
+}
+
+QString SqlGrupCechy()
+{
+    return QStringLiteral(
+        "select distinct g.lp, c.grupa_symbol, gn.nazwa from cecha_wartosc cw "
+        "left outer join cennik c on cw.cennik_symbol = c.cennik_symbol "
+        "left outer join cennikgr g on c.grupa_symbol = g.grupa_symbol "
+        "left outer join cennikgr_nazwa gn on c.grupa_symbol = gn.grupa_symbol and gn.jezyk = :JEZYK "
+        "where cw.cecha_symbol = :CECHA_SYMBOL");
+}
+
+QString SqlSystemow()
+{
+    return QStringLiteral(
+        "select s.*, sn.jezyk, sn.nazwa system_nazwa from system s left outer join system_nazwa sn "
+        "on s.sys_symbol = sn.sys_symbol and sn.jezyk = :JEZYK where s.typ like :TYP and s.sys_symbol like :SYS_SYMBOL "
+        "and s.ukryj = 0 ORDER BY LP");
+}
+
+QString SqlTypow()
+{
+    return QStringLiteral(
+        "select r.rys, t.typ_symbol, tn.nazwa typ_nazwa, t.lp from (typ t left outer join typ_nazwa tn on "
+        "t.sys_symbol = tn.sys_symbol and t.typ_symbol = tn.typ_symbol and tn.jezyk = :JEZYK), "
+        "(typ t1 left outer join rys r on t1.typ_symbol = r.rys_symbol) where t.typ_symbol = t1.typ_symbol and "
+        "t.sys_symbol = t1.sys_symbol and t.sys_symbol = :SYS_SYMBOL and t.typ_symbol like :TYP_SYMBOL and "
+        "t.ukryj = 0 ORDER BY LP");
+}
+
+QString GrupaPozycji(zdb::Database& db, const QString& cennikSymbol)
+{
+    if (cennikSymbol.isEmpty()) return QString();
+    return db
+        .queryValue(QStringLiteral("select grupa_symbol from cennik where cennik_symbol = :CENNIK_SYMBOL"),
+                    {{QStringLiteral("CENNIK_SYMBOL"), cennikSymbol}})
+        .toString();
 }
 
 void UstawSystemy(zdb::Dataset& ds, const QStringList& systemy)

@@ -1,6 +1,7 @@
 #pragma once
-// The plain rules of the catalogue choosers: the item queries with their
-// system filter, the kind filter, the shown price and the filter match.
+// The plain rules of the catalogue choosers: their queries (the item queries
+// with their system filter), the kind filter, the shown price and the filter
+// match.
 //
 // A system list is kept in its text form (symbols in single quotes, quotes
 // inside doubled, separated by commas, as the document module gives it); it
@@ -15,7 +16,10 @@
 #include "platform/db/Currency.h"
 
 class MoneyFormat;
-namespace zdb { class Dataset; }
+namespace zdb {
+class Database;
+class Dataset;
+}
 
 // "'A','B''C'" -> {"A", "B'C"}; blank entries are dropped.
 QStringList RozbierzListeSystemow(const QString& lista);
@@ -25,6 +29,21 @@ QStringList RozbierzListeSystemow(const QString& lista);
 QString SqlPozycjiGrupy(int liczbaSystemow);
 // The allowed items of a feature in one group (TFWybierzWartoscCechy).
 QString SqlWartosciCechy(int liczbaSystemow);
+// The price-list groups under :PARENT_SYMBOL, named in :JEZYK, in LP order (TFWybierz1).
+QString SqlGrup();
+// The groups of a feature's allowed items (:CECHA_SYMBOL), named in :JEZYK
+// (TFWybierzWartoscCechy); the group comes from the item, so a group without
+// a name in that language is listed too.
+QString SqlGrupCechy();
+// The systems not hidden of kind :TYP and symbol :SYS_SYMBOL (both LIKE
+// patterns), named in :JEZYK, in LP order (TFWybierzSystem).
+QString SqlSystemow();
+// The types not hidden of system :SYS_SYMBOL matching :TYP_SYMBOL, with
+// their picture (RYS) and name in :JEZYK, in LP order (TFWybierzTyp).
+QString SqlTypow();
+// The group of a price-list item; empty for an unknown item, and for an
+// empty symbol without asking the database.
+QString GrupaPozycji(zdb::Database& db, const QString& cennikSymbol);
 // Binds :SYS0 .. :SYSn-1.
 void UstawSystemy(zdb::Dataset& ds, const QStringList& systemy);
 

@@ -86,6 +86,63 @@ Polecenie usunZaznaczonych(const QList<qint64>& ids)
     return p;
 }
 
+QString sqlListy(const QString& kolejnosc)
+{
+    return QStringLiteral(
+               "select * from KLIENT where typ = :TYP and (upper(nazwa) like :NAZWA or nazwa is null) "
+               "and (upper(adres) like :ADRES or adres is null) and (upper(miasto) like :MIASTO or miasto is null) "
+               "and (upper(kraj) like :KRAJ or kraj is null) and (upper(nip) like :NIP or nip is null) ORDER BY ") +
+           (kolejnosc.isEmpty() ? QStringLiteral("NAZWA") : kolejnosc);
+}
+
+zdb::UpdateSql zapisKlienta()
+{
+    const QStringList cols = {
+        QStringLiteral("KLIENT_ID"), QStringLiteral("NAZWA"), QStringLiteral("ADRES"), QStringLiteral("MIASTO"),
+        QStringLiteral("KOD"), QStringLiteral("KRAJ"), QStringLiteral("TEL"), QStringLiteral("FAX"),
+        QStringLiteral("NIP"), QStringLiteral("OPIS"), QStringLiteral("TYP"), QStringLiteral("RABATPCV_STOPNIOWY"),
+        QStringLiteral("RABATALU_STOPNIOWY"), QStringLiteral("RABATDREWNO_STOPNIOWY"),
+        QStringLiteral("RABATROLETA_STOPNIOWY"), QStringLiteral("SYMBOL"), QStringLiteral("WALUTA"),
+        QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("KOM"), QStringLiteral("EMAIL"),
+        QStringLiteral("WWW")};
+    QStringList values, sets;
+    for (const QString& c : cols) {
+        values << QLatin1Char(':') + c;
+        sets << c + QStringLiteral(" = :") + c;
+    }
+    zdb::UpdateSql u;
+    u.insertSql = QStringLiteral("insert into KLIENT (%1) values (%2)")
+                      .arg(cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    u.modifySql =
+        QStringLiteral("update KLIENT set %1 where KLIENT_ID = :OLD_KLIENT_ID").arg(sets.join(QStringLiteral(", ")));
+    u.deleteSql = QStringLiteral("delete from KLIENT where KLIENT_ID = :OLD_KLIENT_ID");
+    u.refreshSql = QStringLiteral("select * from KLIENT where KLIENT_ID = :KLIENT_ID");
+    return u;
+}
+
+QString sqlMiast()
+{
+    return QStringLiteral("select distinct miasto, kod from klient order by miasto");
+}
+
+QString sqlKrajow()
+{
+    return QStringLiteral("select distinct kraj from klient order by kraj");
+}
+
+QString sqlAdresow()
+{
+    return QStringLiteral("select * from KLIENT_ADRES where klient_id = :KLIENT_ID");
+}
+
+zdb::UpdateSql zapisAdresu()
+{
+    return {QStringLiteral("insert into KLIENT_ADRES (KLIENTADRES_ID, KLIENT_ID, ADRES) values "
+                           "(:KLIENTADRES_ID, :KLIENT_ID, :ADRES)"),
+            QStringLiteral("update KLIENT_ADRES set ADRES = :ADRES where KLIENTADRES_ID = :OLD_KLIENTADRES_ID"),
+            QStringLiteral("delete from KLIENT_ADRES where KLIENTADRES_ID = :OLD_KLIENTADRES_ID"), QString()};
+}
+
 namespace {
 
 QByteArray pole(const QString& value)

@@ -2,7 +2,8 @@
 // The decisions of the customer register that need no widget: the search
 // conditions and how the search dialog changes them, the texts of post and
 // delete errors, the delete statement for marked rows, the CSV export, the
-// map and mail links, and the incremental search of the list.
+// map and mail links, the incremental search of the list, and the
+// statements of the register and its editor.
 
 #include <QByteArray>
 #include <QList>
@@ -12,6 +13,8 @@
 #include <QVariantMap>
 #include <QVector>
 #include <functional>
+
+#include "platform/db/Dataset.h"   // zdb::UpdateSql
 
 namespace klient {
 
@@ -52,6 +55,19 @@ struct Polecenie {
     QVariantMap parametry;
 };
 Polecenie usunZaznaczonych(const QList<qint64>& ids);
+
+// The list of one :TYP of customers under the search conditions (the
+// parameters of WarunkiSzukania::parametry), in the order of the grid's
+// sort columns `kolejnosc` (NAZWA when empty).
+QString sqlListy(const QString& kolejnosc = QString());
+// Insert, change, delete and read again of one KLIENT row by KLIENT_ID.
+zdb::UpdateSql zapisKlienta();
+// The cities (with their post codes) and the countries already typed in.
+QString sqlMiast();
+QString sqlKrajow();
+// A customer's building addresses (:KLIENT_ID) and storing one of them.
+QString sqlAdresow();
+zdb::UpdateSql zapisAdresu();
 
 // The CSV file of the marked rows: the titles line, then the rows; ";" between
 // values, values holding ";", '"', CR or LF quoted (inner quotes doubled),

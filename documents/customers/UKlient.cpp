@@ -26,32 +26,6 @@ TFKlient* FKlient = nullptr;
 
 namespace {
 
-const char* const kSelect =
-    "select * from KLIENT where typ = :TYP and (upper(nazwa) like :NAZWA or nazwa is null) "
-    "and (upper(adres) like :ADRES or adres is null) and (upper(miasto) like :MIASTO or miasto is null) "
-    "and (upper(kraj) like :KRAJ or kraj is null) and (upper(nip) like :NIP or nip is null) ORDER BY NAZWA";
-
-const char* const kColumns =
-    "KLIENT_ID, NAZWA, ADRES, MIASTO, KOD, KRAJ, TEL, FAX, NIP, OPIS, TYP, RABATPCV_STOPNIOWY, RABATALU_STOPNIOWY, "
-    "RABATDREWNO_STOPNIOWY, RABATROLETA_STOPNIOWY, SYMBOL, WALUTA, N1, N2, KOM, EMAIL, WWW";
-
-zdb::UpdateSql klientIbu()
-{
-    const QStringList cols = QString::fromLatin1(kColumns).split(QStringLiteral(", "));
-    QStringList values, sets;
-    for (const QString& c : cols) {
-        values << QLatin1Char(':') + c;
-        sets << c + QStringLiteral(" = :") + c;
-    }
-    zdb::UpdateSql u;
-    u.insertSql = QStringLiteral("insert into KLIENT (%1) values (%2)").arg(cols.join(QStringLiteral(", ")),
-                                                                           values.join(QStringLiteral(", ")));
-    u.modifySql = QStringLiteral("update KLIENT set %1 where KLIENT_ID = :OLD_KLIENT_ID").arg(sets.join(QStringLiteral(", ")));
-    u.deleteSql = QStringLiteral("delete from KLIENT where KLIENT_ID = :OLD_KLIENT_ID");
-    u.refreshSql = QStringLiteral("select * from KLIENT where KLIENT_ID = :KLIENT_ID");
-    return u;
-}
-
 platform::GridColumn kolumnaSiatki(const QString& field, const QString& title, int id, int width)
 {
     platform::GridColumn c;
@@ -71,8 +45,8 @@ TFKlient::TFKlient(QWidget* owner, zdb::Database& db) : QDialog(owner), Klient_I
     setWindowTitle(QStringLiteral("ZORVA500"));
     setTextId(this, 1);
     Klient_IBQ.setName(QStringLiteral("Klient_IBQ"));
-    Klient_IBQ.setSql(QString::fromLatin1(kSelect));
-    Klient_IBQ.setUpdateSql(klientIbu());
+    Klient_IBQ.setSql(klient::sqlListy());
+    Klient_IBQ.setUpdateSql(klient::zapisKlienta());
     Klient_IBQ.setGeneratorField(QStringLiteral("KLIENT_ID"));
     FindTimer.setInterval(2000);
     FindTimer.setSingleShot(true);
@@ -175,10 +149,7 @@ void TFKlient::setupUi()
                             kolumnaSiatki(QStringLiteral("EMAIL"), QStringLiteral("email"), 0, 150), opis});
     Klient_DBG->setLayoutSection(QStringLiteral("FKlient.Klient_DBG"));
     Klient_DBG->setOrderFields(QStringLiteral("NAZWA"));
-    Klient_DBG->orderHook = [](const QString& order) {
-        return QString::fromLatin1(kSelect).replace(QStringLiteral("ORDER BY NAZWA"),
-                                                    QStringLiteral("ORDER BY ") + (order.isEmpty() ? QStringLiteral("NAZWA") : order));
-    };
+    Klient_DBG->orderHook = [](const QString& order) { return klient::sqlListy(order); };
     Klient_DBG->setDataset(&Klient_IBQ);
     Klient_DBG->restoreLayout();
     lay->addWidget(Klient_DBG, 1);

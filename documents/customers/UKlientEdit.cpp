@@ -14,6 +14,7 @@
 #include "common/TranslateForm.h"
 #include "documents/customers/KlientLogika.h"
 #include "documents/model/UDokumentContext.h"
+#include "documents/discounts/RabatLogika.h"
 #include "documents/discounts/UFrameRabat.h"
 #include "documents/customers/UKlient.h"
 #include "platform/ui/DataControls.h"
@@ -39,17 +40,12 @@ TFKlientEdit::TFKlientEdit(TFKlient& owner)
     setObjectName(QStringLiteral("FKlientEdit"));
     setWindowTitle(QStringLiteral("Klient"));
     setTextId(this, 209);
-    Miasto_IBQ.setSql(QStringLiteral("select distinct miasto, kod from klient order by miasto"));
-    Kraj_IBQ.setSql(QStringLiteral("select distinct kraj from klient order by kraj"));
+    Miasto_IBQ.setSql(klient::sqlMiast());
+    Kraj_IBQ.setSql(klient::sqlKrajow());
     Waluta_IBQ.setSql(QStringLiteral("select * from WALUTA"));
     Adres_IBQ.setName(QStringLiteral("Adres_IBQ"));
-    Adres_IBQ.setSql(QStringLiteral("select * from KLIENT_ADRES where klient_id = :KLIENT_ID"));
-    Adres_IBQ.setUpdateSql({QStringLiteral("insert into KLIENT_ADRES (KLIENTADRES_ID, KLIENT_ID, ADRES) values "
-                                           "(:KLIENTADRES_ID, :KLIENT_ID, :ADRES)"),
-                            QStringLiteral("update KLIENT_ADRES set ADRES = :ADRES where KLIENTADRES_ID = "
-                                           ":OLD_KLIENTADRES_ID"),
-                            QStringLiteral("delete from KLIENT_ADRES where KLIENTADRES_ID = :OLD_KLIENTADRES_ID"),
-                            QString()});
+    Adres_IBQ.setSql(klient::sqlAdresow());
+    Adres_IBQ.setUpdateSql(klient::zapisAdresu());
     Adres_IBQ.setGeneratorField(QStringLiteral("KLIENTADRES_ID"));
     Adres_IBQ.setMaster(&Klient_DS);
     Adres_IBQ.onNewRecord = [this](zdb::Dataset& ds) {
@@ -267,47 +263,27 @@ void TFKlientEdit::budujRabaty()
     PageControl1->insertTab(PageControl1->indexOf(AdrBud_tab), Rabat_Tab, QStringLiteral("Rabat"));
     setTextId(Rabat_Tab, 44);
 
-    struct Grupa {
-        TFrameRabat** frame;
-        const char* name;
-        const char* tab;
-        const char* tytul;
-        int id;
-        zdb::Dataset* rabaty;
-        const char* rabatyName;
-        zdb::Dataset* policz;
-        const char* policzName;
-        const char* flaga;
-        bool odswiezanie;
+    const TZakladkaRabatu grupy[] = {
+        {&FrameRabatPCV, "FrameRabatPCV", "PCV_Tab", "PCV", 446, &RabatPCV_IBQ, "rabatpcv_stopniowy",
+         &PoliczRabatPCV_IBQ, "PoliczRabatPCV_IBQ", 0, true},
+        {&FrameRabatAlu, "FrameRabatAlu", "Alu_Tab", "Aluminium", 448, &RabatAlu_IBQ, "rabatAlu_stopniowy",
+         &PoliczRabatAlu_IBQ, "PoliczRabatAlu_IBQ", 1, true},
+        {&FrameRabatDrewno, "FrameRabatDrewno", "Drewno_Tab", "Drewno", 447, &RabatDrewno_IBQ,
+         "rabatDrewno_stopniowy", &PoliczRabatDrewno_IBQ, "PoliczRabatDrewno_IBQ", 2, false},
+        {&FrameRabatRoleta, "FrameRabatRoleta", "Roleta_Tab", "Rolety", 449, &RabatRoleta_IBQ,
+         "rabatRoleta_stopniowy", &PoliczRabatRoleta_IBQ, "PoliczRabatRoleta_IBQ", 3, false},
     };
-    const Grupa grupy[] = {
-        {&FrameRabatPCV, "FrameRabatPCV", "PCV_Tab", "PCV", 446, &RabatPCV_IBQ, "RabatPCV_IBQ", &PoliczRabatPCV_IBQ,
-         "PoliczRabatPCV_IBQ", "rabatpcv_stopniowy", true},
-        {&FrameRabatAlu, "FrameRabatAlu", "Alu_Tab", "Aluminium", 448, &RabatAlu_IBQ, "RabatAlu_IBQ",
-         &PoliczRabatAlu_IBQ, "PoliczRabatAlu_IBQ", "rabatAlu_stopniowy", true},
-        {&FrameRabatDrewno, "FrameRabatDrewno", "Drewno_Tab", "Drewno", 447, &RabatDrewno_IBQ, "RabatDrewno_IBQ",
-         &PoliczRabatDrewno_IBQ, "PoliczRabatDrewno_IBQ", "rabatDrewno_stopniowy", false},
-        {&FrameRabatRoleta, "FrameRabatRoleta", "Roleta_Tab", "Rolety", 449, &RabatRoleta_IBQ, "RabatRoleta_IBQ",
-         &PoliczRabatRoleta_IBQ, "PoliczRabatRoleta_IBQ", "rabatRoleta_stopniowy", false},
-    };
+    const char* const nazwyRabatow[] = {"RabatPCV_IBQ", "RabatAlu_IBQ", "RabatDrewno_IBQ", "RabatRoleta_IBQ"};
     TDokumentMainServices* uslugi = m_owner.Uslugi ? m_owner.Uslugi : m_uslugi.get();
     const QString jezyk = uslugi->WybranyJezyk();
-    for (int typ = 0; typ < 4; ++typ) {
-        const Grupa& g = grupy[typ];
+    TFrameRabat::NaZakladkach(Rabat_PageControl, grupy, rabat::SqlPoliczRabat(rabat::Wlasciciel::Klient), uslugi);
+    for (int i = 0; i < 4; ++i) {
+        const TZakladkaRabatu& g = grupy[i];
+        const int typ = g.typ;
         zdb::Dataset& ds = *g.rabaty;
-        ds.setName(QString::fromLatin1(g.rabatyName));
-        ds.setSql(QStringLiteral(
-            "select r.*, cn.nazwa cennik_nazwa from rabat r left outer join cennik_nazwa  cn on r.cennik_symbol = "
-            "cn.cennik_symbol and cn.jezyk = :JEZYK where r.klient_id = :KLIENT_ID and r.typ = %1 "
-            "order by r.rabat_id").arg(typ));
-        ds.setUpdateSql(
-            {QStringLiteral("insert into RABAT (RABAT_ID, RABAT, NAZWA, CENNIK_SYMBOL, TYP, OKNO_ID, DODATEK_ID, "
-                            "DOKUMENT_ID, KLIENT_ID) values (:RABAT_ID, :RABAT, :NAZWA, :CENNIK_SYMBOL, :TYP, :OKNO_ID, "
-                            ":DODATEK_ID, :DOKUMENT_ID, :KLIENT_ID)"),
-             QStringLiteral("update RABAT set RABAT = :RABAT, NAZWA = :NAZWA, CENNIK_SYMBOL = :CENNIK_SYMBOL, "
-                            "TYP = :TYP, OKNO_ID = :OKNO_ID, DODATEK_ID = :DODATEK_ID, DOKUMENT_ID = :DOKUMENT_ID, "
-                            "KLIENT_ID = :KLIENT_ID where RABAT_ID = :OLD_RABAT_ID"),
-             QStringLiteral("delete from RABAT where RABAT_ID = :OLD_RABAT_ID"), QString()});
+        ds.setName(QString::fromLatin1(nazwyRabatow[i]));
+        ds.setSql(rabat::SqlRabatow(rabat::Wlasciciel::Klient));
+        ds.setUpdateSql(rabat::ZapisRabatu());
         ds.setGeneratorField(QStringLiteral("RABAT_ID"));
         ds.addCalcField(QStringLiteral("_nazwa"), zdb::FieldType::String);
         ds.onCalcFields = [](zdb::Dataset& d) {
@@ -317,27 +293,20 @@ void TFKlientEdit::budujRabaty()
             d.field(QStringLiteral("_nazwa")).setString(nazwa.trimmed().isEmpty() ? QStringLiteral("?") : nazwa);
         };
         ds.setParam(QStringLiteral("JEZYK"), jezyk);
+        ds.setParam(rabat::kParametrTypu, typ);
         ds.setMaster(&Klient_DS);
         ds.onNewRecord = [this, typ](zdb::Dataset& d) {
             d.field(QStringLiteral("KLIENT_ID")).setValue(Klient_DS.field(QStringLiteral("KLIENT_ID")).value());
             d.field(QStringLiteral("TYP")).setInteger(typ);
         };
-        g.policz->setName(QString::fromLatin1(g.policzName));
-        g.policz->setSql(QStringLiteral("select rabat from rabat where klient_id = :KLIENT_ID and typ = %1 "
-                                        "order by rabat_id").arg(typ));
         g.policz->setMaster(&Klient_DS);
-
-        TFrameRabat* f = TFrameRabat::NaZakladce(Rabat_PageControl, g.tab, g.name, g.tytul, g.id);
-        f->Uslugi = uslugi;
-        f->OdswiezanieWierszy = g.odswiezanie;
-        *g.frame = f;
         // A new discount needs the customer stored first; a refused post stops the insert.
-        f->DBNavigator1->beforeAction = [this](platform::DbNavigator::Button b) {
+        (*g.frame)->DBNavigator1->beforeAction = [this](platform::DbNavigator::Button b) {
             return b != platform::DbNavigator::Insert || postKlienta();
         };
     }
     try {
-        for (const Grupa& g : grupy) {
+        for (const TZakladkaRabatu& g : grupy) {
             g.rabaty->open();
             TFrameRabat* f = *g.frame;
             f->policzRabat_DS = g.policz;

@@ -56,4 +56,47 @@ std::vector<int> Wiersze(TZakres zakres, int liczbaWierszy, int biezacy, const Q
     return out;
 }
 
+namespace {
+
+QString warunek(Wlasciciel w, const QString& alias)
+{
+    switch (w) {
+    case Wlasciciel::Klient:
+        return alias + QStringLiteral("klient_id = :KLIENT_ID and ") + alias + QStringLiteral("typ = :") + kParametrTypu;
+    case Wlasciciel::Dokument:
+        return alias + QStringLiteral("dokument_id = :DOKUMENT_ID and ") + alias + QStringLiteral("typ = :") +
+               kParametrTypu;
+    case Wlasciciel::Ogolne:
+        break;
+    }
+    return alias + QStringLiteral("okno_id is null and ") + alias + QStringLiteral("dodatek_id is null and ") + alias +
+           QStringLiteral("dokument_id is null and ") + alias + QStringLiteral("klient_id is null");
+}
+
+}  // namespace
+
+QString SqlRabatow(Wlasciciel w)
+{
+    return QStringLiteral("select r.*, cn.nazwa cennik_nazwa from rabat r left outer join cennik_nazwa cn on "
+                          "r.cennik_symbol = cn.cennik_symbol and cn.jezyk = :JEZYK where ") +
+           warunek(w, QStringLiteral("r.")) + QStringLiteral(" order by r.rabat_id");
+}
+
+QString SqlPoliczRabat(Wlasciciel w)
+{
+    return QStringLiteral("select rabat from rabat where ") + warunek(w, QString()) +
+           QStringLiteral(" order by rabat_id");
+}
+
+zdb::UpdateSql ZapisRabatu()
+{
+    return {QStringLiteral("insert into RABAT (RABAT_ID, RABAT, NAZWA, CENNIK_SYMBOL, TYP, OKNO_ID, DODATEK_ID, "
+                           "DOKUMENT_ID, KLIENT_ID) values (:RABAT_ID, :RABAT, :NAZWA, :CENNIK_SYMBOL, :TYP, :OKNO_ID, "
+                           ":DODATEK_ID, :DOKUMENT_ID, :KLIENT_ID)"),
+            QStringLiteral("update RABAT set RABAT = :RABAT, NAZWA = :NAZWA, CENNIK_SYMBOL = :CENNIK_SYMBOL, "
+                           "TYP = :TYP, OKNO_ID = :OKNO_ID, DODATEK_ID = :DODATEK_ID, DOKUMENT_ID = :DOKUMENT_ID, "
+                           "KLIENT_ID = :KLIENT_ID where RABAT_ID = :OLD_RABAT_ID"),
+            QStringLiteral("delete from RABAT where RABAT_ID = :OLD_RABAT_ID"), QString()};
+}
+
 }  // namespace rabat

@@ -2,7 +2,7 @@
 // The decisions of the discount dialogs that need no widget: the equivalent
 // percentage of a list of discount rows and its text, which keys switch the
 // name edit to the stored name, the material groups a window discount applies
-// to and the rows a discount is applied to.
+// to, the rows a discount is applied to, and the statements over RABAT.
 
 #include <QChar>
 #include <QList>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/Common.h"   // TZakres
+#include "platform/db/Dataset.h"   // zdb::UpdateSql
 
 // What TFRabat changes.
 enum TTypRabat { trOkna, trDodatki, trUslugi };
@@ -44,5 +45,23 @@ bool SysTypPasuje(const QVariant& systyp, int maska);
 // "Tylko zaznaczone pozycje" and fewer than two marks the current row only,
 // else the marks in mark order; any other range every row, first to last.
 std::vector<int> Wiersze(TZakres zakres, int liczbaWierszy, int biezacy, const QList<int>& zaznaczone);
+
+// The parameter of the statements below that holds RABAT.TYP (named apart
+// from the customer's own TYP, which a master customer row would fill in).
+inline const QString kParametrTypu = QStringLiteral("RABAT_TYP");
+
+// Whose RABAT rows a statement reads: the general ones (no window, add-on,
+// document or customer), one customer's (:KLIENT_ID) of one :RABAT_TYP, or
+// one document's (:DOKUMENT_ID) of one :RABAT_TYP.
+enum class Wlasciciel { Ogolne, Klient, Dokument };
+
+// The rows to edit, with the price-list item's name in :JEZYK as
+// CENNIK_NAZWA, in RABAT_ID order (the general and the customer's rows).
+QString SqlRabatow(Wlasciciel w);
+// Only the percentages (column RABAT) of the same rows, in the same order:
+// what the equivalent percentage is computed from.
+QString SqlPoliczRabat(Wlasciciel w);
+// Insert, change and delete of one RABAT row by RABAT_ID, every column.
+zdb::UpdateSql ZapisRabatu();
 
 }  // namespace rabat

@@ -9,6 +9,7 @@
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "documents/model/DokumentDM.h"
+#include "documents/discounts/RabatLogika.h"
 #include "documents/discounts/UFrameRabat.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataControls.h"
@@ -24,19 +25,7 @@ TFDokRabat::TFDokRabat(QWidget* owner, TFDokumentDM& dm)
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
-    struct Zakladka {
-        TFrameRabat** frame;
-        const char* name;
-        const char* tab;
-        const char* tytul;
-        int id;
-        zdb::Dataset* rabaty;
-        const char* flaga;
-        zdb::Dataset* policz;
-        const char* policzName;
-        int typ;
-    };
-    const Zakladka zakladki[] = {
+    const TZakladkaRabatu zakladki[] = {
         {&FrameRabatOkna, "FrameRabatOkna", "Okna_Tab", "Okna", 544, &dm.DokOknaRabat_IBQ, "OKNO_RABAT_STOPNIOWY",
          &PoliczRabatOkna_IBQ, "PoliczRabatOkna_IBQ", 1},
         {&FrameRabatDodatki, "FrameRabatDodatki", "Dodatki_Tab", "Dodatki", 93, &dm.DokDodatkiRabat_IBQ,
@@ -49,16 +38,12 @@ TFDokRabat::TFDokRabat(QWidget* owner, TFDokumentDM& dm)
     const QVariant dokumentId = dm.Dokument_DS.isOpen() && !dm.Dokument_DS.isEmpty()
                                     ? dm.Dokument_DS.field(QStringLiteral("DOKUMENT_ID")).value()
                                     : QVariant();
-    for (const Zakladka& z : zakladki) {
-        TFrameRabat* f = TFrameRabat::NaZakladce(PageControl1, z.tab, z.name, z.tytul, z.id);
-        *z.frame = f;
-        z.policz->setName(QString::fromLatin1(z.policzName));
-        z.policz->setSql(QStringLiteral("select rabat from rabat where Dokument_id = :DOKUMENT_ID and typ = %1 "
-                                        "order by rabat_id").arg(z.typ));
+    TFrameRabat::NaZakladkach(PageControl1, zakladki, rabat::SqlPoliczRabat(rabat::Wlasciciel::Dokument),
+                              &dm.mainDM());
+    for (const TZakladkaRabatu& z : zakladki) {
         z.policz->setParam(QStringLiteral("DOKUMENT_ID"), dokumentId);
-        f->Uslugi = &dm.mainDM();
-        f->setRabatDS(z.rabaty);
-        f->rabatStopniowy_cb->bind(&dm.Dokument_DS, QString::fromLatin1(z.flaga));
+        (*z.frame)->setRabatDS(z.rabaty);
+        (*z.frame)->rabatStopniowy_cb->bind(&dm.Dokument_DS, QString::fromLatin1(z.flaga));
     }
 
     PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn);
@@ -75,7 +60,7 @@ TFDokRabat::TFDokRabat(QWidget* owner, TFDokumentDM& dm)
 
     // FormCreate: the frames compute from their own counting queries.
     TranslateForm(this);
-    for (const Zakladka& z : zakladki) {
+    for (const TZakladkaRabatu& z : zakladki) {
         (*z.frame)->policzRabat_DS = z.policz;
         try {
             (*z.frame)->WyliczRabat();

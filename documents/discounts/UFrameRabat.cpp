@@ -143,6 +143,20 @@ TFrameRabat* TFrameRabat::NaZakladce(QTabWidget* tabs, const char* tabName, cons
     return f;
 }
 
+void TFrameRabat::NaZakladkach(QTabWidget* tabs, std::span<const TZakladkaRabatu> zakladki, const QString& sqlPolicz,
+                               TDokumentMainServices* uslugi)
+{
+    for (const TZakladkaRabatu& z : zakladki) {
+        TFrameRabat* f = NaZakladce(tabs, z.tab, z.name, z.tytul, z.id);
+        f->Uslugi = uslugi;
+        f->OdswiezanieWierszy = z.odswiezanie;
+        *z.frame = f;
+        z.policz->setName(QString::fromLatin1(z.policzName));
+        z.policz->setSql(sqlPolicz);
+        z.policz->setParam(rabat::kParametrTypu, z.typ);
+    }
+}
+
 QToolButton* TFrameRabat::Image1(int panel) const
 {
     return DBCtrlGrid1->panel(panel)->findChild<QToolButton*>(QStringLiteral("Image1"));

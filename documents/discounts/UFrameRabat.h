@@ -12,6 +12,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <span>
 
 #include "platform/db/Dataset.h"
 
@@ -25,6 +26,25 @@ class DBLineEdit;
 class DbNavigator;
 }
 class QTabWidget;
+class TFrameRabat;
+
+// One tab of a dialog that edits discounts of several kinds (RABAT.TYP
+// `typ`): where its frame is kept, the object names of the frame and the
+// tab, the caption with its text id, the rows it edits, the stepped flag's
+// field, and the query the equivalent is counted from.
+struct TZakladkaRabatu {
+    TFrameRabat** frame;
+    const char* name;
+    const char* tab;
+    const char* tytul;
+    int id;
+    zdb::Dataset* rabaty;
+    const char* flaga;
+    zdb::Dataset* policz;
+    const char* policzName;
+    int typ;
+    bool odswiezanie = true;
+};
 
 class TFrameRabat : public QFrame {
     Q_OBJECT
@@ -33,6 +53,11 @@ public:
     // A frame named `name` alone on a new last tab `tabName` of `tabs`, with
     // the caption `tytul` (text id `id`).
     static TFrameRabat* NaZakladce(QTabWidget* tabs, const char* tabName, const char* name, const char* tytul, int id);
+    // The tabs in order, each frame alone on its tab, choosing on `uslugi`;
+    // each counting query is named and set to `sqlPolicz` with its tab's TYP
+    // bound (the caller binds the owner and hands the query to the frame).
+    static void NaZakladkach(QTabWidget* tabs, std::span<const TZakladkaRabatu> zakladki, const QString& sqlPolicz,
+                             TDokumentMainServices* uslugi);
 
     platform::ControlGrid* DBCtrlGrid1;
     platform::DbNavigator* DBNavigator1;

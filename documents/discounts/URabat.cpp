@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString kRabatCols = QStringLiteral("RABAT_ID, RABAT, NAZWA, CENNIK_SYMBOL, TYP, OKNO_ID, DODATEK_ID, DOKUMENT_ID, KLIENT_ID");
-
 // Restores the list's row and its controls whatever happens in between.
 struct PozycjaListy {
     explicit PozycjaListy(zdb::Dataset& d) : ds(d), znak(d.isEmpty() ? 0 : d.bookmark()) { ds.disableControls(); }
@@ -46,18 +44,8 @@ TFRabat::TFRabat(QWidget* owner, TFDokumentDM& dm)
 {
     setObjectName(QStringLiteral("FRabat"));
     Rabat_IBQ.setName(QStringLiteral("Rabat_IBQ"));
-    Rabat_IBQ.setSql(QStringLiteral(
-        "select r.*, cn.nazwa cennik_nazwa from rabat r left outer join cennik_nazwa  cn on r.cennik_symbol = "
-        "cn.cennik_symbol and cn.jezyk = :JEZYK where okno_id is null and dodatek_id is null and dokument_id is null "
-        "and klient_id is null order by r.rabat_id"));
-    // Rabat_IBU: every column of RABAT by RABAT_ID.
-    Rabat_IBQ.setUpdateSql(
-        {QStringLiteral("insert into RABAT (%1) values (:RABAT_ID, :RABAT, :NAZWA, :CENNIK_SYMBOL, :TYP, :OKNO_ID, "
-                        ":DODATEK_ID, :DOKUMENT_ID, :KLIENT_ID)").arg(kRabatCols),
-         QStringLiteral("update RABAT set RABAT = :RABAT, NAZWA = :NAZWA, CENNIK_SYMBOL = :CENNIK_SYMBOL, TYP = :TYP, "
-                        "OKNO_ID = :OKNO_ID, DODATEK_ID = :DODATEK_ID, DOKUMENT_ID = :DOKUMENT_ID, KLIENT_ID = "
-                        ":KLIENT_ID where RABAT_ID = :OLD_RABAT_ID"),
-         QStringLiteral("delete from RABAT where RABAT_ID = :OLD_RABAT_ID"), QString()});
+    Rabat_IBQ.setSql(rabat::SqlRabatow(rabat::Wlasciciel::Ogolne));
+    Rabat_IBQ.setUpdateSql(rabat::ZapisRabatu());
     Rabat_IBQ.setGeneratorField(QStringLiteral("RABAT_ID"));
     Rabat_IBQ.addCalcField(QStringLiteral("_nazwa"), zdb::FieldType::String);
     Rabat_IBQ.onCalcFields = [](zdb::Dataset& d) {
@@ -66,9 +54,7 @@ TFRabat::TFRabat(QWidget* owner, TFDokumentDM& dm)
             .setString(nazwa.trimmed().isEmpty() ? d.field(QStringLiteral("CENNIK_NAZWA")).asString() : nazwa);
     };
     PoliczRabat_IBQ.setName(QStringLiteral("PoliczRabat_IBQ"));
-    PoliczRabat_IBQ.setSql(QStringLiteral(
-        "select rabat from rabat where okno_id is null and dodatek_id is null and dokument_id is null and "
-        "klient_id is null order by rabat_id"));
+    PoliczRabat_IBQ.setSql(rabat::SqlPoliczRabat(rabat::Wlasciciel::Ogolne));
 
     FrameRabat1 = new TFrameRabat(this);
     FrameRabat1->setObjectName(QStringLiteral("FrameRabat1"));

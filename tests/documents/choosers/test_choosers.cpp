@@ -63,6 +63,18 @@ TEST(WyborKatalogu, PriceIsConvertedAndNeverNegativeWithoutARate)
     EXPECT_EQ(NazwaLubPytajnik("  "), "?");
 }
 
+TEST(WyborKatalogu, GroupOfAnItemAndNoQueryForNone)
+{
+    TestDatabase copy;
+    std::unique_ptr<zdb::Database> db = copy.connect();
+    EXPECT_EQ(GrupaPozycji(*db, "SZ_4164"), "G_SZYBY");
+    EXPECT_EQ(GrupaPozycji(*db, "NIE_MA"), "");
+    // Without a symbol the database is not asked: a disconnected one would throw.
+    db->disconnect();
+    EXPECT_EQ(GrupaPozycji(*db, ""), "");
+    EXPECT_ANY_THROW(GrupaPozycji(*db, "SZ_4164"));
+}
+
 namespace {
 
 struct ChooserTest : ::testing::Test {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -151,9 +152,7 @@ TEST(KlientLogika, SearchAndDeleteOnTheDemoCustomers)
     db->executeSql("update KLIENT set MIASTO = 'Ostrawa', KRAJ = 'Czechy' where KLIENT_ID = 103");
 
     zdb::Dataset q(*db);
-    q.setSql("select * from KLIENT where typ = :TYP and (upper(nazwa) like :NAZWA or nazwa is null) "
-             "and (upper(adres) like :ADRES or adres is null) and (upper(miasto) like :MIASTO or miasto is null) "
-             "and (upper(kraj) like :KRAJ or kraj is null) and (upper(nip) like :NIP or nip is null) ORDER BY NAZWA");
+    q.setSql(sqlListy());
     WarunkiSzukania w;
     w.zastosuj("", "", "war", "", "");
     auto found = [&](int typ) {
@@ -171,6 +170,25 @@ TEST(KlientLogika, SearchAndDeleteOnTheDemoCustomers)
     const QList<qint64> polish = found(0);
     EXPECT_TRUE(polish.contains(102));
     EXPECT_FALSE(polish.contains(103));
+
+    // The list follows the grid's sort columns, by name without them.
+    w.resetuj();
+    auto kolumna = [&](const char* pole) {
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) out << q.field(pole).asString();
+        return out;
+    };
+    found(0);
+    const QStringList nazwy = kolumna("NAZWA");
+    EXPECT_GT(nazwy.size(), 2);
+    EXPECT_TRUE(std::is_sorted(nazwy.begin(), nazwy.end())) << nazwy.join('|').toStdString();
+    q.setSql(sqlListy("KLIENT_ID desc"));
+    found(0);
+    QStringList ids = kolumna("KLIENT_ID");
+    EXPECT_EQ(ids.size(), nazwy.size());
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end(), [](const QString& a, const QString& b) {
+        return a.toLongLong() > b.toLongLong();
+    })) << ids.join('|').toStdString();
 
     const Polecenie del = usunZaznaczonych({101, 103});
     EXPECT_EQ(del.sql, "delete from klient where klient_id in (:ID0,:ID1) ");

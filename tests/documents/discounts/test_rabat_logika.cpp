@@ -1,10 +1,14 @@
 // The decisions of the discount dialogs without a widget: the equivalent
 // percentage and its text, the keys that switch the name edit, the material
-// filter and the rows a discount goes to.
+// filter and the rows a discount goes to; the statements over RABAT on a copy
+// of the demo database.
 
 #include <gtest/gtest.h>
 
 #include "documents/discounts/RabatLogika.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "support/TestDatabase.h"
 
 TEST(RabatLogika, EquivalentPercentageOfTheRows)
 {
@@ -88,4 +92,114 @@ TEST(RabatLogika, RowsOfTheRange)
     // An empty list gives nothing.
     EXPECT_EQ(rabat::Wiersze(zZaznaczone, 0, -1, {}), V());
     EXPECT_EQ(rabat::Wiersze(zWszystko, 0, -1, {}), V());
+}
+
+namespace {
+
+QList<double> rabaty(zdb::Dataset& ds)
+{
+    QList<double> out;
+    ds.close();
+    ds.open();
+    for (ds.first(); !ds.eof(); ds.next()) out << ds.field(QStringLiteral("RABAT")).asDouble();
+    return out;
+}
+
+}  // namespace
+
+TEST(RabatLogika, EachOwnerReadsOnlyItsOwnRowsOfItsKind)
+{
+    testing_support::TestDatabase copy;
+    auto db = copy.connect();
+    // Beside the demo rows (customer 101: -8 and -3 of kind 0, -5 of kind 1;
+    // document 200: -5 of kind 1; document 201: a window's -3 of no kind).
+    for (const char* sql : {
+             "insert into RABAT (RABAT_ID, RABAT, TYP) values (91001, -2, 0)",
+             "insert into RABAT (RABAT_ID, RABAT, TYP) values (91002, -4, 2)",
+             "insert into RABAT (RABAT_ID, RABAT, TYP, KLIENT_ID) values (91003, -6, 0, 102)",
+             "insert into RABAT (RABAT_ID, RABAT, TYP, DOKUMENT_ID) values (91004, -7, 0, 200)",
+             "insert into RABAT (RABAT_ID, RABAT, TYP, DOKUMENT_ID) values (91005, -1, 1, 201)",
+         })
+        db->executeSql(QString::fromLatin1(sql));
+
+    // The customer's statements run under the customer row as master; its own
+    // TYP (0 for customer 101) must not stand in for the discount's kind.
+    zdb::Dataset klient(*db);
+    klient.setSql(QStringLiteral("select * from KLIENT where KLIENT_ID = :ID"));
+
+    struct Case {
+        rabat::Wlasciciel wlasciciel;
+        int wlascicielId;   // the customer or document; 0 for the general rows
+        int typ;
+        QList<double> expected;
+    };
+    using W = rabat::Wlasciciel;
+    const Case cases[] = {
+        {W::Ogolne, 0, 0, {-2, -4}},
+        {W::Klient, 101, 0, {-8, -3}},
+        {W::Klient, 101, 1, {-5}},
+        {W::Klient, 101, 2, {}},
+        {W::Klient, 102, 0, {-6}},
+        {W::Dokument, 200, 0, {-7}},
+        {W::Dokument, 200, 1, {-5}},
+        {W::Dokument, 201, 1, {-1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QString> statements = {rabat::SqlPoliczRabat(c.wlasciciel)};
+        if (c.wlasciciel != W::Dokument) statements.push_back(rabat::SqlRabatow(c.wlasciciel));
+        for (const QString& sql : statements) {
+            zdb::Dataset ds(*db);
+            ds.setSql(sql);
+            ds.setParam(QStringLiteral("JEZYK"), QStringLiteral("EN"));
+            ds.setParam(rabat::kParametrTypu, c.typ);
+            if (c.wlasciciel == W::Klient) {
+                klient.close();
+                klient.setParam(QStringLiteral("ID"), c.wlascicielId);
+                klient.open();
+                ds.setMaster(&klient);
+            } else if (c.wlasciciel == W::Dokument) {
+                ds.setParam(QStringLiteral("DOKUMENT_ID"), c.wlascicielId);
+            }
+            EXPECT_EQ(rabaty(ds), c.expected) << int(c.wlasciciel) << " " << c.wlascicielId << " kind " << c.typ
+                                              << "\n" << sql.toStdString();
+        }
+    }
+}
+
+TEST(RabatLogika, CustomerRowsAreNamedInTheLanguageAndStoredByTheirId)
+{
+    testing_support::TestDatabase copy;
+    auto db = copy.connect();
+    zdb::Dataset ds(*db);
+    ds.setSql(rabat::SqlRabatow(rabat::Wlasciciel::Klient));
+    ds.setUpdateSql(rabat::ZapisRabatu());
+    ds.setGeneratorField(QStringLiteral("RABAT_ID"));
+    ds.setParam(QStringLiteral("KLIENT_ID"), 101);
+    ds.setParam(rabat::kParametrTypu, 0);
+    for (const auto& [jezyk, nazwa] : {std::pair{"EN", "Regular customer discount"},
+                                       std::pair{"PL", "Rabat dla stałego klienta"}}) {
+        ds.close();
+        ds.setParam(QStringLiteral("JEZYK"), QString::fromLatin1(jezyk));
+        ds.open();
+        ASSERT_TRUE(ds.locate(QStringLiteral("RABAT_ID"), 120));
+        EXPECT_EQ(ds.field(QStringLiteral("CENNIK_NAZWA")).asString(), QString::fromUtf8(nazwa)) << jezyk;
+    }
+
+    ds.append();
+    ds.field(QStringLiteral("RABAT")).setDouble(-12.5);
+    ds.field(QStringLiteral("NAZWA")).setString(QStringLiteral("Jesień"));
+    ds.field(QStringLiteral("TYP")).setInteger(0);
+    ds.field(QStringLiteral("KLIENT_ID")).setInteger(101);
+    ds.post();
+    const qint64 id = ds.field(QStringLiteral("RABAT_ID")).asInt64();
+    ASSERT_TRUE(ds.locate(QStringLiteral("RABAT_ID"), 121));
+    ds.edit();
+    ds.field(QStringLiteral("RABAT")).setDouble(-4);
+    ds.post();
+    ASSERT_TRUE(ds.locate(QStringLiteral("RABAT_ID"), 120));
+    ds.deleteRecord();
+    ds.transaction().commitRetaining();
+    EXPECT_EQ(copy.rowsAsText(QStringLiteral("select RABAT_ID, RABAT, NAZWA, TYP, KLIENT_ID from RABAT "
+                                             "where KLIENT_ID = 101 order by RABAT_ID")),
+              QStringLiteral("121:-4.00:Rabat roczny:0:101,122:-5.00::1:101,%1:-12.50:Jesień:0:101").arg(id));
 }
