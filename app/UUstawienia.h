@@ -117,7 +117,21 @@ protected:
 
 private:
     bool zamknijPytajac();
+    void blad(const QString& text);
+    static QLabel* etykieta(const QString& text, int id, QWidget* parent);
+    // The pages, in their order (UUstawieniaStrony.cpp, UUstawieniaSlowniki.cpp).
     void zbuduj();
+    void zbudujDokumenty();
+    void zbudujWycene();
+    void zbudujWaluty();
+    void zbudujVat();
+    void zbudujJezyki();
+    void zbudujJm();
+    void zbudujPlatnosci();
+    void zbudujFirme();
+    void zbudujProducenta();
+    void zbudujInne();
+    void zbudujAktualizacje();
     void otworz();
     void sledz(zdb::Dataset& ds);
     bool m_zamykanie = false;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "common/Slowniki.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/MessageService.h"
@@ -103,24 +104,12 @@ double TDokumentMainServices::DajKursWal(const QString& waluta)
 
 double TDokumentMainServices::VatDef()
 {
-    zdb::Dataset& q = *m_ibQuery1;
-    q.close();
-    q.setSql(QStringLiteral("select * from vat where def = 1"));
-    q.open();
-    const double v = q.isEmpty() ? 0.0 : q.field(QStringLiteral("VAT")).asDouble();
-    q.close();
-    return v;
+    return TSlowniki::VatDomyslny(*m_ibQuery1);
 }
 
 QString TDokumentMainServices::PlatnoscDomyslna()
 {
-    zdb::Dataset& q = *m_ibQuery1;
-    q.close();
-    q.setSql(QStringLiteral("select * from platnosc where def = 1"));
-    q.open();
-    const QString v = q.isEmpty() ? QString() : q.field(QStringLiteral("PLATNOSC_SYMBOL")).asString();
-    q.close();
-    return v;
+    return TSlowniki::PlatnoscDomyslna(*m_ibQuery1);
 }
 
 void TDokumentMainServices::SetSavePoint(const QString& nazwa)
