@@ -53,8 +53,9 @@ TFUstawienia::TFUstawienia(QWidget* owner)
     const std::pair<zdb::Dataset*, TSlownik> slowniki[] = {
         {&Waluta_IBQ, TSlownik::Waluta}, {&Jm_IBQ, TSlownik::Jm}, {&JmNazwa_IBQ, TSlownik::JmNazwa},
         {&Platnosc_IBQ, TSlownik::Platnosc}, {&PlatnoscNazwa_IBQ, TSlownik::PlatnoscNazwa},
-        {&Vat_IBQ, TSlownik::Vat}, {&Jezyk_IBQ, TSlownik::Jezyk}};
+        {&Vat_IBQ, TSlownik::Vat}};
     for (const auto& [ds, s] : slowniki) TSlowniki::Edycja(*ds, s);
+    TSlowniki::KodyJezykow(Jezyk_IBQ);
     Waluta_IBQ.setName(QStringLiteral("Waluta_IBQ"));
     Jm_IBQ.setName(QStringLiteral("Jm_IBQ"));
     JmNazwa_IBQ.setName(QStringLiteral("JmNazwa_IBQ"));

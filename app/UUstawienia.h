@@ -54,7 +54,7 @@ public:
         QLineEdit* edit = nullptr;
         bool zmieniony = false;
         qint64 odczytany = 0;   // the value the window read
-        QString nazwa;          // page and label, for the question
+        QString nazwa{};        // page and label, for the question
 
         QLabel* etykieta = nullptr;   // names the counter in messages
         qint64 wartosc = 0;           // the last value the edit accepted

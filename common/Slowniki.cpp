@@ -15,6 +15,7 @@ struct Tabela {
     const char* insert;
     const char* update;
     const char* remove;
+    const char* refresh = nullptr;
 };
 
 const Tabela& tabela(TSlownik s)
@@ -53,7 +54,18 @@ const Tabela& tabela(TSlownik s)
         "update PLATNOSC_NAZWA set JEZYK = :JEZYK, NAZWA = :NAZWA "
         "where PLATNOSC_SYMBOL = :OLD_PLATNOSC_SYMBOL and JEZYK = :OLD_JEZYK",
         "delete from PLATNOSC_NAZWA where PLATNOSC_SYMBOL = :OLD_PLATNOSC_SYMBOL and JEZYK = :OLD_JEZYK"};
-    static const Tabela jezyk{"select jezyk from jezyk", "select * from JEZYK", nullptr, nullptr, nullptr};
+    // The language rows carry the printout texts; every blob column is written back.
+    static const Tabela jezyk{
+        "select * from JEZYK", "select * from JEZYK",
+        "insert into JEZYK (JEZYK, DEF) values (:JEZYK, :DEF)",
+        "update JEZYK set JEZYK = :JEZYK, DEF = :DEF, OFERTA_NAGLOWEK = :OFERTA_NAGLOWEK, "
+        "OFERTA_WSTEP = :OFERTA_WSTEP, OFERTA_ZAKONCZ = :OFERTA_ZAKONCZ, ZAM_NAGLOWEK = :ZAM_NAGLOWEK, "
+        "ZAM_WSTEP = :ZAM_WSTEP, ZAM_ZAKONCZ = :ZAM_ZAKONCZ, ZAMUSLUG_NAGLOWEK = :ZAMUSLUG_NAGLOWEK, "
+        "ZAMUSLUG_WSTEP = :ZAMUSLUG_WSTEP, ZAMUSLUG_ZAKONCZ = :ZAMUSLUG_ZAKONCZ, ZLEC_NAGLOWEK = :ZLEC_NAGLOWEK, "
+        "ZLEC_WSTEP = :ZLEC_WSTEP, ZLEC_ZAKONCZ = :ZLEC_ZAKONCZ, UMOWA = :UMOWA, FAKTURA = :FAKTURA, "
+        "FAKTURA_NAGLOWEK = :FAKTURA_NAGLOWEK, FAKTURA_STOPKA = :FAKTURA_STOPKA, WZ_NAGLOWEK = :WZ_NAGLOWEK, "
+        "WZ_STOPKA = :WZ_STOPKA where JEZYK = :OLD_JEZYK",
+        "delete from JEZYK where JEZYK = :OLD_JEZYK", "select * from JEZYK where JEZYK = :JEZYK"};
     switch (s) {
     case TSlownik::Vat: return vat;
     case TSlownik::Waluta: return waluta;
@@ -79,12 +91,17 @@ void TSlowniki::Edycja(zdb::Dataset& ds, TSlownik s)
 {
     const Tabela& t = tabela(s);
     ds.setSql(tekst(t.select));
-    ds.setUpdateSql({tekst(t.insert), tekst(t.update), tekst(t.remove), QString()});
+    ds.setUpdateSql({tekst(t.insert), tekst(t.update), tekst(t.remove), tekst(t.refresh)});
 }
 
 void TSlowniki::Lista(zdb::Dataset& ds, TSlownik s)
 {
     ds.setSql(tekst(tabela(s).lista));
+}
+
+void TSlowniki::KodyJezykow(zdb::Dataset& ds)
+{
+    ds.setSql(QStringLiteral("select jezyk from jezyk"));
 }
 
 void TSlowniki::Jezyk(zdb::Dataset& ds, const QString& jezyk)
@@ -101,6 +118,23 @@ double TSlowniki::VatDomyslny(zdb::Dataset& q)
     const double v = q.isEmpty() ? 0.0 : q.field(QStringLiteral("VAT")).asDouble();
     q.close();
     return v;
+}
+
+QString TSlowniki::WalutaPodstawowa(zdb::Dataset& q)
+{
+    q.close();
+    q.setSql(QStringLiteral("select waluta,kurs from waluta where kurs = 1"));
+    q.open();
+    return q.isEmpty() ? QString() : q.field(QStringLiteral("WALUTA")).asString();
+}
+
+double TSlowniki::KursWaluty(zdb::Dataset& q, const QString& waluta)
+{
+    q.close();
+    q.setSql(QStringLiteral("select kurs from waluta where waluta = :WALUTA"));
+    q.setParam(QStringLiteral("WALUTA"), waluta);
+    q.open();
+    return q.isEmpty() ? -1.0 : q.field(QStringLiteral("KURS")).asDouble();
 }
 
 QString TSlowniki::PlatnoscDomyslna(zdb::Dataset& q)

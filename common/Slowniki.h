@@ -38,10 +38,13 @@ public:
     // `ds`; the caller opens it. VAT rates come sorted by rate; currencies
     // bring the base currency's symbol in WALUTA1. The name tables select the
     // names of their master's row (:JM, :PLATNOSC_SYMBOL): the caller links
-    // the master. Languages are a read-only list of codes.
+    // the master. A language row is written back with all its printout texts
+    // and read again after a post.
     static void Edycja(zdb::Dataset& ds, TSlownik s);
     // The select alone, for a read-only list (every column).
     static void Lista(zdb::Dataset& ds, TSlownik s);
+    // The language codes alone.
+    static void KodyJezykow(zdb::Dataset& ds);
     // One language's row with its text templates (empty when there is none).
     static void Jezyk(zdb::Dataset& ds, const QString& jezyk);
 
@@ -49,6 +52,11 @@ public:
     // kind (empty when none), read through `q`, which is closed after.
     static double VatDomyslny(zdb::Dataset& q);
     static QString PlatnoscDomyslna(zdb::Dataset& q);
+    // The base currency (rate 1; empty when there is none) and the rate of
+    // `waluta` (-1 when there is no such currency), read through `q`, which
+    // stays open on the row.
+    static QString WalutaPodstawowa(zdb::Dataset& q);
+    static double KursWaluty(zdb::Dataset& q, const QString& waluta);
 
     // The rates, ascending.
     std::vector<double> StawkiVat() const;

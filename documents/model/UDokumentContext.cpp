@@ -29,7 +29,7 @@ TDokumentMainServices::TDokumentMainServices(zdb::Database& db, zdb::Dataset* us
       m_kursWal(useOrCreate(kursWal, m_ownKursWal, db, QStringLiteral("KursWal_IBQ")))
 {
     if (m_ownUstawienia) m_ownUstawienia->setSql(QStringLiteral("select * from USTAWIENIA"));
-    if (m_ownJezyk) m_ownJezyk->setSql(QStringLiteral("select * from JEZYK"));
+    if (m_ownJezyk) TSlowniki::Lista(*m_ownJezyk, TSlownik::Jezyk);
 }
 
 TDokumentMainServices::~TDokumentMainServices() = default;
@@ -69,11 +69,7 @@ QString TDokumentMainServices::WybranyJezyk()
 
 QString TDokumentMainServices::WalutaPodstawowa()
 {
-    zdb::Dataset& q = *m_kursWal;
-    q.close();
-    q.setSql(QStringLiteral("select waluta,kurs from waluta where kurs = 1"));
-    q.open();
-    return q.isEmpty() ? QString() : q.field(QStringLiteral("WALUTA")).asString();
+    return TSlowniki::WalutaPodstawowa(*m_kursWal);
 }
 
 QString TDokumentMainServices::WalutaKlienta(int klientId)
@@ -94,12 +90,7 @@ int TDokumentMainServices::GetGen(const QString& aName, int step)
 
 double TDokumentMainServices::DajKursWal(const QString& waluta)
 {
-    zdb::Dataset& q = *m_kursWal;
-    q.close();
-    q.setSql(QStringLiteral("select kurs from waluta where waluta = :WALUTA"));
-    q.setParam(QStringLiteral("WALUTA"), waluta);
-    q.open();
-    return q.isEmpty() ? -1.0 : q.field(QStringLiteral("KURS")).asDouble();
+    return TSlowniki::KursWaluty(*m_kursWal, waluta);
 }
 
 double TDokumentMainServices::VatDef()

@@ -49,6 +49,9 @@ TEST_F(Slowniki, ListsOfRatesCurrenciesAndDefaults)
     EXPECT_EQ(waluty.join(' '), "EUR=4.28 PLN=1 USD=3.95");
 
     zdb::Dataset q(*db);
+    EXPECT_EQ(TSlowniki::WalutaPodstawowa(q), "PLN");
+    EXPECT_DOUBLE_EQ(TSlowniki::KursWaluty(q, "EUR"), 4.28);
+    EXPECT_DOUBLE_EQ(TSlowniki::KursWaluty(q, "XYZ"), -1.0);
     EXPECT_DOUBLE_EQ(TSlowniki::VatDomyslny(q), 23.0);
     EXPECT_EQ(TSlowniki::PlatnoscDomyslna(q), "GOTOWKA");
     EXPECT_FALSE(q.isOpen());
@@ -58,6 +61,13 @@ TEST_F(Slowniki, ListsOfRatesCurrenciesAndDefaults)
     EXPECT_EQ(TSlowniki::PlatnoscDomyslna(q), "");
 
     zdb::Dataset jezyk(*db);
+    TSlowniki::KodyJezykow(jezyk);
+    jezyk.open();
+    QStringList kody;
+    for (jezyk.first(); !jezyk.eof(); jezyk.next()) kody << jezyk.field("JEZYK").asString();
+    kody.sort();
+    EXPECT_EQ(kody.join(' '), "DE EN PL");
+    jezyk.close();
     TSlowniki::Jezyk(jezyk, "EN");
     jezyk.open();
     ASSERT_EQ(jezyk.recordCount(), 1);
@@ -100,7 +110,7 @@ TEST_F(Slowniki, DefaultRefusedForATableWithoutTheFlagOrAMissingRow)
 {
     zdb::Transaction tr(*db);
     TSlowniki s(*db, &tr);
-    for (TSlownik t : {TSlownik::Waluta, TSlownik::Jm, TSlownik::JmNazwa, TSlownik::PlatnoscNazwa, TSlownik::Jezyk}) {
+    for (TSlownik t : {TSlownik::Waluta, TSlownik::Jm, TSlownik::JmNazwa, TSlownik::PlatnoscNazwa}) {
         EXPECT_FALSE(TSlowniki::MaDomyslny(t));
         EXPECT_THROW(s.UstawDomyslny(t, "PLN"), std::invalid_argument);
     }
@@ -115,7 +125,8 @@ TEST_F(Slowniki, DefaultRefusedForATableWithoutTheFlagOrAMissingRow)
 TEST_F(Slowniki, InsertChangeAndDeleteThroughTheTablesStatements)
 {
     zdb::Transaction tr(*db);
-    zdb::Dataset vat(*db, &tr), jm(*db, &tr), jmNazwa(*db, &tr), platnosc(*db, &tr), nazwa(*db, &tr), waluta(*db, &tr);
+    zdb::Dataset vat(*db, &tr), jm(*db, &tr), jmNazwa(*db, &tr), platnosc(*db, &tr), nazwa(*db, &tr), waluta(*db, &tr),
+        jezyk(*db, &tr);
     TSlowniki::Edycja(vat, TSlownik::Vat);
     TSlowniki::Edycja(jm, TSlownik::Jm);
     TSlowniki::Edycja(jmNazwa, TSlownik::JmNazwa);
@@ -124,7 +135,8 @@ TEST_F(Slowniki, InsertChangeAndDeleteThroughTheTablesStatements)
     TSlowniki::Edycja(nazwa, TSlownik::PlatnoscNazwa);
     nazwa.setMaster(&platnosc);
     TSlowniki::Edycja(waluta, TSlownik::Waluta);
-    for (zdb::Dataset* ds : {&vat, &jm, &jmNazwa, &platnosc, &nazwa, &waluta}) ds->open();
+    TSlowniki::Edycja(jezyk, TSlownik::Jezyk);
+    for (zdb::Dataset* ds : {&vat, &jm, &jmNazwa, &platnosc, &nazwa, &waluta, &jezyk}) ds->open();
 
     vat.insert();
     vat.field("VAT").setDouble(5);
@@ -154,6 +166,16 @@ TEST_F(Slowniki, InsertChangeAndDeleteThroughTheTablesStatements)
     waluta.edit();
     waluta.field("KURS").setDouble(4.5);
     waluta.post();
+    // A language with a printout text.
+    jezyk.insert();
+    jezyk.field("JEZYK").setString("CZ");
+    jezyk.field("DEF").setInteger(0);
+    jezyk.post();
+    jezyk.edit();
+    jezyk.field("UMOWA").setBytes("smlouva");
+    jezyk.post();
+    ASSERT_TRUE(jezyk.locate("JEZYK", "DE"));
+    jezyk.deleteRecord();
     tr.commit();
 
     auto rows = [&](const char* sql) { return copy.rowsAsText(sql); };
@@ -162,6 +184,8 @@ TEST_F(Slowniki, InsertChangeAndDeleteThroughTheTablesStatements)
     EXPECT_EQ(rows("select JEZYK, NAZWA from PLATNOSC_NAZWA where PLATNOSC_SYMBOL = 'KARTA' order by 1"),
               "EN:card,PL:karta płatnicza");
     EXPECT_EQ(rows("select cast(KURS * 100 as integer) from WALUTA where WALUTA = 'EUR'"), "450");
+    EXPECT_EQ(rows("select DEF, cast(UMOWA as varchar(20)) from JEZYK where JEZYK = 'CZ'"), "0:smlouva");
+    EXPECT_EQ(rows("select count(*) from JEZYK where JEZYK = 'DE'"), "0");
 }
 
 TEST_F(Slowniki, ServerRefusalsNameTheirConstraint)
