@@ -8,6 +8,7 @@
 
 #include "app/UMainZorva500.h"
 #include "common/Common.h"
+#include "common/Slowniki.h"
 #include "common/UKopiuj.h"
 #include "documents/model/DokumentDM.h"
 #include "documents/window/UBazDok.h"
@@ -115,8 +116,7 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
     h.edytor = [u](QWidget* owner, const TEdytorTekstu& r) {
         if (!r.dataSet) return false;
         zdb::Dataset jezyk(u->IBDatabase1());
-        jezyk.setSql(QStringLiteral("select * from JEZYK where JEZYK = :J"));
-        jezyk.setParam(QStringLiteral("J"), u->WybranyJezyk());
+        TSlowniki::Jezyk(jezyk, u->WybranyJezyk());
         jezyk.open();
         std::optional<zdb::Field> wzor;
         if (!jezyk.isEmpty() && !r.wzorField.isEmpty() && jezyk.hasField(r.wzorField))

@@ -8,6 +8,7 @@
 #include "common/AppError.h"
 #include "common/Common.h"
 #include "common/Options.h"
+#include "common/Slowniki.h"
 #include "common/Translate.h"
 #include "documents/model/UDokumentContext.h"
 #include "platform/ini/IniFile.h"
@@ -30,19 +31,7 @@ TFMainDM::TFMainDM(QObject* parent)
       IBQuery2(IBDatabase1)
 {
     Jezyk_IBQ.setName(QStringLiteral("Jezyk_IBQ"));
-    Jezyk_IBQ.setSql(QStringLiteral("select * from JEZYK"));
-    // The language rows carry the printout texts; every blob column is written back.
-    Jezyk_IBQ.setUpdateSql({
-        QStringLiteral("insert into JEZYK (JEZYK, DEF) values (:JEZYK, :DEF)"),
-        QStringLiteral("update JEZYK set JEZYK = :JEZYK, DEF = :DEF, OFERTA_NAGLOWEK = :OFERTA_NAGLOWEK, "
-                       "OFERTA_WSTEP = :OFERTA_WSTEP, OFERTA_ZAKONCZ = :OFERTA_ZAKONCZ, ZAM_NAGLOWEK = :ZAM_NAGLOWEK, "
-                       "ZAM_WSTEP = :ZAM_WSTEP, ZAM_ZAKONCZ = :ZAM_ZAKONCZ, ZAMUSLUG_NAGLOWEK = :ZAMUSLUG_NAGLOWEK, "
-                       "ZAMUSLUG_WSTEP = :ZAMUSLUG_WSTEP, ZAMUSLUG_ZAKONCZ = :ZAMUSLUG_ZAKONCZ, ZLEC_NAGLOWEK = :ZLEC_NAGLOWEK, "
-                       "ZLEC_WSTEP = :ZLEC_WSTEP, ZLEC_ZAKONCZ = :ZLEC_ZAKONCZ, UMOWA = :UMOWA, FAKTURA = :FAKTURA, "
-                       "FAKTURA_NAGLOWEK = :FAKTURA_NAGLOWEK, FAKTURA_STOPKA = :FAKTURA_STOPKA, WZ_NAGLOWEK = :WZ_NAGLOWEK, "
-                       "WZ_STOPKA = :WZ_STOPKA where JEZYK = :OLD_JEZYK"),
-        QStringLiteral("delete from JEZYK where JEZYK = :OLD_JEZYK"),
-        QStringLiteral("select * from JEZYK where JEZYK = :JEZYK")});
+    TSlowniki::Edycja(Jezyk_IBQ, TSlownik::Jezyk);
     Jezyk_IBQ.afterInsert = [](zdb::Dataset& d) { d.field(QStringLiteral("DEF")).setInteger(0); };
 
     Ustawienia_IBQ.setName(QStringLiteral("Ustawienia_IBQ"));

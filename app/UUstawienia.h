@@ -54,7 +54,7 @@ public:
         QLineEdit* edit = nullptr;
         bool zmieniony = false;
         qint64 odczytany = 0;   // the value the window read
-        QString nazwa;          // page and label, for the question
+        QString nazwa{};        // page and label, for the question
 
         QLabel* etykieta = nullptr;   // names the counter in messages
         qint64 wartosc = 0;           // the last value the edit accepted
@@ -117,7 +117,21 @@ protected:
 
 private:
     bool zamknijPytajac();
+    void blad(const QString& text);
+    static QLabel* etykieta(const QString& text, int id, QWidget* parent);
+    // The pages, in their order (UUstawieniaStrony.cpp, UUstawieniaSlowniki.cpp).
     void zbuduj();
+    void zbudujDokumenty();
+    void zbudujWycene();
+    void zbudujWaluty();
+    void zbudujVat();
+    void zbudujJezyki();
+    void zbudujJm();
+    void zbudujPlatnosci();
+    void zbudujFirme();
+    void zbudujProducenta();
+    void zbudujInne();
+    void zbudujAktualizacje();
     void otworz();
     void sledz(zdb::Dataset& ds);
     bool m_zamykanie = false;

@@ -27,6 +27,11 @@ std::vector<int> DefPlatnosciPoKliknieciu(const std::vector<int>& defs, int clic
     return out;
 }
 
+bool NumeryRejestroweWidoczne(const QString& jezykInterfejsu)
+{
+    return jezykInterfejsu == QLatin1String("SK") || jezykInterfejsu == QLatin1String("CZ");
+}
+
 bool JmWbudowana(const QString& jm)
 {
     static const QStringList wbudowane{QStringLiteral("SZT"), QStringLiteral("M"), QStringLiteral("M2"),

@@ -19,6 +19,10 @@ QChar ZnakSufiksu(QChar typed, const QString& text);
 std::vector<int> DefVatPoKliknieciu(const std::vector<int>& defs, int clicked);
 std::vector<int> DefPlatnosciPoKliknieciu(const std::vector<int>& defs, int clicked);
 
+// The further registration numbers of the firm (#1, #2) are shown and
+// edited only with a Czech or Slovak interface.
+bool NumeryRejestroweWidoczne(const QString& jezykInterfejsu);
+
 // "SZT", "M", "M2" and "%": editing or deleting them is refused.
 bool JmWbudowana(const QString& jm);
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "common/Common.h"
+#include "common/KopiujLogika.h"
 #include "common/Translate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
@@ -243,11 +244,7 @@ TransferSchema TransferSchema::fromDatabase(zdb::Database& db, const QStringList
 {
     TransferSchema s;
     zdb::Statement st(db, &db.defaultTransaction());
-    st.prepare(QStringLiteral(
-        "select rf.rdb$field_name, f.rdb$field_type, f.rdb$field_sub_type, f.rdb$field_scale, "
-        "f.rdb$character_length, f.rdb$field_length from rdb$relation_fields rf "
-        "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-        "where rf.rdb$relation_name = :T order by rf.rdb$field_position"));
+    st.prepare(SqlKolumnyTabeli());
     for (const QString& name : tables) {
         TransferTable t;
         t.name = name.toUpper();
@@ -594,12 +591,9 @@ const QString& TImportExport::insertSql(const TransferTable& t)
 {
     for (const TUpdateSql& u : updateSql)
         if (u.table == t.name) return u.sql;
-    QStringList cols, params;
-    for (const TransferColumn& c : t.columns) {
-        cols << QLatin1Char('"') + c.name + QLatin1Char('"');
-        params << QStringLiteral(" :") + c.name;
-    }
-    updateSql.push_back({t.name, QStringLiteral("insert into \"%1\" (%2) values (%3)").arg(t.name, cols.join(','), params.join(','))});
+    QStringList cols;
+    for (const TransferColumn& c : t.columns) cols << c.name;
+    updateSql.push_back({t.name, SqlWstawWiersz(t.name, cols)});
     return updateSql.back().sql;
 }
 
@@ -615,7 +609,7 @@ int TKopiuj::gen()
 QVariant TKopiuj::ustawienie(const QString& col)
 {
     if (!m_ustawieniaRead) {
-        const Fetched f = fetchAll(m_db, QStringLiteral("select * from ustawienia"), {}, true);
+        const Fetched f = fetchAll(m_db, SqlUstawienia(), {}, true);
         if (!f.rows.empty()) m_ustawienia = rowMap(f, 0);
         m_ustawieniaRead = true;
     }
@@ -629,76 +623,64 @@ static QVariantMap P(const QString& k, const QVariant& v) { return {{k, v}}; }
 void TKopiuj::exportTyp(const QString& s, const QString& t)
 {
     const QVariantMap p{{QStringLiteral("S"), s}, {QStringLiteral("T"), t}};
-    const QString cond = QStringLiteral(" where sys_symbol = :S and typ_symbol = :T");
-    exportRows(QStringLiteral("TYP"), QStringLiteral("select * from typ") + cond, p, true);
+    exportRows(QStringLiteral("TYP"), SqlWierszeTypu(QStringLiteral("TYP")), p, true);
     for (const char* tab : {"TYP_NAZWA", "TYP_CECHA", "TABELATYP", "TABELATYP_CECHA"})
-        exportRows(QString::fromLatin1(tab), QStringLiteral("select * from %1").arg(QString::fromLatin1(tab).toLower()) + cond, p);
+        exportRows(QString::fromLatin1(tab), SqlWierszeTypu(QString::fromLatin1(tab)), p);
 }
 
 void TKopiuj::exportCennik(const QString& c)
 {
     const QVariantMap p = P(QStringLiteral("C"), c);
-    const QString cond = QStringLiteral(" where cennik_symbol = :C");
-    exportRows(QStringLiteral("CENNIK"), QStringLiteral("select * from cennik") + cond, p, true);
+    exportRows(QStringLiteral("CENNIK"), SqlWierszeCennika(QStringLiteral("CENNIK")), p, true);
     for (const char* tab : {"CENNIK_NAZWA", "CENNIK_PARAM", "SYSTEMCENNIK", "TABELACENNIK"})
-        exportRows(QString::fromLatin1(tab), QStringLiteral("select * from %1").arg(QString::fromLatin1(tab).toLower()) + cond, p);
+        exportRows(QString::fromLatin1(tab), SqlWierszeCennika(QString::fromLatin1(tab)), p);
 }
 
 void TKopiuj::exportSkrzydlo(int id)
 {
     const QVariantMap p = P(QStringLiteral("ID"), id);
-    exportRows(QStringLiteral("SKRZYDLO"), QStringLiteral("select * from skrzydlo where skrzydlo_id = :ID"), p, true);
-    exportRows(QStringLiteral("SKRZYDLOCECHA"), QStringLiteral("select * from skrzydlocecha where skrzydlo_id = :ID"), p);
+    exportRows(QStringLiteral("SKRZYDLO"), SqlWiersze(QStringLiteral("SKRZYDLO"), QStringLiteral("SKRZYDLO_ID"), QStringLiteral("ID")), p, true);
+    exportRows(QStringLiteral("SKRZYDLOCECHA"), SqlWiersze(QStringLiteral("SKRZYDLOCECHA"), QStringLiteral("SKRZYDLO_ID"), QStringLiteral("ID")), p);
 }
 
 void TKopiuj::exportOkno(int id)
 {
     const QVariantMap p = P(QStringLiteral("ID"), id);
-    exportRows(QStringLiteral("OKNO"), QStringLiteral("select * from okno where okno_id = :ID"), p, true);
-    const Fetched s = fetchAll(m_db, QStringLiteral("select skrzydlo_id from skrzydlo where okno_id = :ID order by skrzydlo_id"), p, false);
+    exportRows(QStringLiteral("OKNO"), SqlWiersze(QStringLiteral("OKNO"), QStringLiteral("OKNO_ID"), QStringLiteral("ID")), p, true);
+    const Fetched s = fetchAll(m_db, SqlSkrzydlaOkna(), p, false);
     for (const auto& r : s.rows) exportSkrzydlo(r[0].toInt());
     if (!zlecenie)
-        exportRows(QStringLiteral("RABAT"),
-                   QStringLiteral("select * from rabat where okno_id = :ID and dodatek_id is null and klient_id is null"), p);
-    exportRows(QStringLiteral("OKNODODATEK"), QStringLiteral("select * from oknododatek where okno_id = :ID"), p);
+        exportRows(QStringLiteral("RABAT"), SqlRabatyOkna(), p);
+    exportRows(QStringLiteral("OKNODODATEK"), SqlWiersze(QStringLiteral("OKNODODATEK"), QStringLiteral("OKNO_ID"), QStringLiteral("ID")), p);
 }
 
 void TKopiuj::exportDodatek(int id)
 {
     const QVariantMap p = P(QStringLiteral("ID"), id);
-    exportRows(QStringLiteral("DODATEK"), QStringLiteral("select * from dodatek where dodatek_id = :ID"), p, true);
+    exportRows(QStringLiteral("DODATEK"), SqlWiersze(QStringLiteral("DODATEK"), QStringLiteral("DODATEK_ID"), QStringLiteral("ID")), p, true);
     if (!zlecenie)
-        exportRows(QStringLiteral("RABAT"),
-                   QStringLiteral("select * from rabat where dodatek_id = :ID and okno_id is null and klient_id is null"), p);
+        exportRows(QStringLiteral("RABAT"), SqlRabatyDodatku(), p);
 }
 
 void TKopiuj::exportDokument(int id)
 {
     const QVariantMap p = P(QStringLiteral("ID"), id);
     if (zlecenie) {
-        exportRows(QStringLiteral("KLIENT"),
-                   QStringLiteral("select 0 klient_id, 0 typ, firmanazwa nazwa, firmaadres adres, firmamiasto miasto, firmakod kod, "
-                                  "firmatel tel, firmafax fax, firmaemail email, firmawww www, firmanip nip from ustawienia"),
-                   {});
+        exportRows(QStringLiteral("KLIENT"), SqlFirmaJakoKlient(), {});
     } else {
-        const auto k = exportRows(QStringLiteral("KLIENT"),
-                                  QStringLiteral("select k.* from klient k, dokument d where k.klient_id = d.klient_id and d.dokument_id = :ID"), p);
+        const auto k = exportRows(QStringLiteral("KLIENT"), SqlKlientDokumentu(), p);
         if (!k.empty())
-            exportRows(QStringLiteral("KLIENT_ADRES"), QStringLiteral("select * from klient_adres where klient_id = :K"),
+            exportRows(QStringLiteral("KLIENT_ADRES"), SqlWiersze(QStringLiteral("KLIENT_ADRES"), QStringLiteral("KLIENT_ID"), QStringLiteral("K")),
                        P(QStringLiteral("K"), k.front().value(QStringLiteral("KLIENT_ID"))));
     }
-    exportRows(QStringLiteral("DOKUMENT"), QStringLiteral("select * from dokument where dokument_id = :ID"), p, true);
+    exportRows(QStringLiteral("DOKUMENT"), SqlWiersze(QStringLiteral("DOKUMENT"), QStringLiteral("DOKUMENT_ID"), QStringLiteral("ID")), p, true);
     if (zlecenie)   // the production order of this order (a service order also points here)
-        exportRows(QStringLiteral("DOKUMENT"), QStringLiteral("select * from dokument where fkdokument_id = :ID and typ = 3"), p, true);
+        exportRows(QStringLiteral("DOKUMENT"), SqlZlecenieZamowienia(), p, true);
     else
-        exportRows(QStringLiteral("RABAT"),
-                   QStringLiteral("select * from rabat where dokument_id = :ID and okno_id is null and dodatek_id is null and klient_id is null"), p);
-    const Fetched okna = fetchAll(m_db, QStringLiteral("select okno_id from okno where dokument_id = :ID order by lp, okno_id"), p, false);
+        exportRows(QStringLiteral("RABAT"), SqlRabatyDokumentu(), p);
+    const Fetched okna = fetchAll(m_db, SqlOknaDokumentu(), p, false);
     for (const auto& r : okna.rows) exportOkno(r[0].toInt());
-    const Fetched dod = fetchAll(m_db,
-                                 zlecenie ? QStringLiteral("select dodatek_id from dodatek where dokument_id = :ID and typ = 0 order by lp, dodatek_id")
-                                          : QStringLiteral("select dodatek_id from dodatek where dokument_id = :ID order by lp, dodatek_id"),
-                                 p, false);
+    const Fetched dod = fetchAll(m_db, SqlDodatkiDokumentu(zlecenie), p, false);
     for (const auto& r : dod.rows) exportDodatek(r[0].toInt());
 }
 
@@ -726,10 +708,10 @@ void TKopiuj::KopiujSystem(const QString& s_symbol)
     const QStringList tabs = L({"SYSTEM", "SYSTEM_NAZWA", "SYSTEM_PARAM", "TYP", "TYP_NAZWA", "TYP_CECHA", "TABELATYP", "TABELATYP_CECHA"});
     beginFile(tabs);
     const QVariantMap p = P(QStringLiteral("S"), s_symbol);
-    exportRows(QStringLiteral("SYSTEM"), QStringLiteral("select * from system where sys_symbol = :S"), p, true);
-    exportRows(QStringLiteral("SYSTEM_NAZWA"), QStringLiteral("select * from system_nazwa where sys_symbol = :S"), p);
-    exportRows(QStringLiteral("SYSTEM_PARAM"), QStringLiteral("select * from system_param where sys_symbol = :S"), p);
-    const Fetched typy = fetchAll(m_db, QStringLiteral("select typ_symbol from typ where sys_symbol = :S order by lp, typ_symbol"), p, false);
+    exportRows(QStringLiteral("SYSTEM"), SqlWiersze(QStringLiteral("SYSTEM"), QStringLiteral("SYS_SYMBOL"), QStringLiteral("S")), p, true);
+    exportRows(QStringLiteral("SYSTEM_NAZWA"), SqlWiersze(QStringLiteral("SYSTEM_NAZWA"), QStringLiteral("SYS_SYMBOL"), QStringLiteral("S")), p);
+    exportRows(QStringLiteral("SYSTEM_PARAM"), SqlWiersze(QStringLiteral("SYSTEM_PARAM"), QStringLiteral("SYS_SYMBOL"), QStringLiteral("S")), p);
+    const Fetched typy = fetchAll(m_db, SqlTypySystemu(), p, false);
     for (const auto& r : typy.rows) exportTyp(s_symbol, r[0].toString());
     import(tabs, false);
 }
@@ -740,9 +722,9 @@ void TKopiuj::KopiujCennikGr(const QString& g_symbol)
     const QStringList tabs = L({"CENNIKGR", "CENNIKGR_NAZWA", "CENNIK", "CENNIK_NAZWA", "CENNIK_PARAM", "SYSTEMCENNIK", "TABELACENNIK"});
     beginFile(tabs);
     const QVariantMap p = P(QStringLiteral("G"), g_symbol);
-    exportRows(QStringLiteral("CENNIKGR"), QStringLiteral("select * from cennikgr where grupa_symbol = :G"), p, true);
-    exportRows(QStringLiteral("CENNIKGR_NAZWA"), QStringLiteral("select * from cennikgr_nazwa where grupa_symbol = :G"), p);
-    const Fetched items = fetchAll(m_db, QStringLiteral("select cennik_symbol from cennik where grupa_symbol = :G order by lp, cennik_symbol"), p, false);
+    exportRows(QStringLiteral("CENNIKGR"), SqlWiersze(QStringLiteral("CENNIKGR"), QStringLiteral("GRUPA_SYMBOL"), QStringLiteral("G")), p, true);
+    exportRows(QStringLiteral("CENNIKGR_NAZWA"), SqlWiersze(QStringLiteral("CENNIKGR_NAZWA"), QStringLiteral("GRUPA_SYMBOL"), QStringLiteral("G")), p);
+    const Fetched items = fetchAll(m_db, SqlCennikiGrupy(), p, false);
     for (const auto& r : items.rows) exportCennik(r[0].toString());
     import(tabs, false);
 }
@@ -762,9 +744,9 @@ void TKopiuj::KopiujCeche(const QString& c_symbol)
     const QStringList tabs = L({"CECHA", "CECHA_NAZWA", "CECHA_WARTOSC"});
     beginFile(tabs);
     const QVariantMap p = P(QStringLiteral("C"), c_symbol);
-    exportRows(QStringLiteral("CECHA"), QStringLiteral("select * from cecha where cecha_symbol = :C"), p, true);
-    exportRows(QStringLiteral("CECHA_NAZWA"), QStringLiteral("select * from cecha_nazwa where cecha_symbol = :C"), p);
-    exportRows(QStringLiteral("CECHA_WARTOSC"), QStringLiteral("select * from cecha_wartosc where cecha_symbol = :C"), p);
+    exportRows(QStringLiteral("CECHA"), SqlWiersze(QStringLiteral("CECHA"), QStringLiteral("CECHA_SYMBOL"), QStringLiteral("C")), p, true);
+    exportRows(QStringLiteral("CECHA_NAZWA"), SqlWiersze(QStringLiteral("CECHA_NAZWA"), QStringLiteral("CECHA_SYMBOL"), QStringLiteral("C")), p);
+    exportRows(QStringLiteral("CECHA_WARTOSC"), SqlWiersze(QStringLiteral("CECHA_WARTOSC"), QStringLiteral("CECHA_SYMBOL"), QStringLiteral("C")), p);
     import(tabs, false);
 }
 
@@ -978,18 +960,18 @@ void TKopiuj::remapDokument(TransferRow& r, bool& skip, bool fromFile)
             return;
         }
         const QVariant found = m_db.queryValue(
-            QStringLiteral("select klient_id from klient where nazwa = :N and adres = :A and miasto = :M"),
+            SqlKlientPoAdresie(),
             {{QStringLiteral("N"), r.get(QStringLiteral("NAZWA"))}, {QStringLiteral("A"), r.get(QStringLiteral("ADRES"))},
              {QStringLiteral("M"), r.get(QStringLiteral("MIASTO"))}});
         if (found.isValid() && !found.isNull()) {
             KLIENT_ID = found.toInt();
-            m_db.executeSql(QStringLiteral("delete from klient_adres where klient_id = :K"), {{QStringLiteral("K"), KLIENT_ID}});
+            m_db.executeSql(SqlUsunAdresyKlienta(), {{QStringLiteral("K"), KLIENT_ID}});
             skip = true;
             return;
         }
         const QVariant nip = r.get(QStringLiteral("NIP"));
         if (!nip.isNull() && nip.isValid() &&
-            m_db.queryValue(QStringLiteral("select count(*) from klient where nip = :N"), {{QStringLiteral("N"), nip}}).toInt() > 0)
+            m_db.queryValue(SqlKlienciZNip(), {{QStringLiteral("N"), nip}}).toInt() > 0)
             r.set(QStringLiteral("NIP"), QVariant());
         KLIENT_ID = gen();
     } else if (t == QLatin1String("KLIENT_ADRES")) {
@@ -1014,8 +996,7 @@ void TKopiuj::remapDokument(TransferRow& r, bool& skip, bool fromFile)
             const QVariant nr1 = r.get(QStringLiteral("NR1"));
             // Compared as the unique index compares: an empty and a NULL suffix are the same number.
             if (!nr1.isNull() && nr1.isValid() &&
-                m_db.queryValue(QStringLiteral("select count(*) from dokument where typ = :TYP and nr1 = :NR1 and "
-                                               "coalesce(nr2, '') = coalesce(cast(:NR2 as varchar(30)), '')"),
+                m_db.queryValue(SqlDokumentyZNumerem(),
                                 {{QStringLiteral("TYP"), typ}, {QStringLiteral("NR1"), nr1}, {QStringLiteral("NR2"), r.get(QStringLiteral("NR2"))}})
                         .toInt() > 0) {
                 const QString text = DocumentKindText(static_cast<TTypDok>(typ)) + QLatin1Char(' ') + nr1.toString() +
@@ -1072,28 +1053,24 @@ void TKopiuj::resolveClashes(TransferRow& r)
     if (t == QLatin1String("SYSTEM") || t == QLatin1String("TYP") || t == QLatin1String("CENNIK")) {
         const QVariant sym = r.get(QStringLiteral("SYMBOL"));
         if (sym.isValid() && !sym.isNull() &&
-            m_db.queryValue(QStringLiteral("select count(*) from \"%1\" where symbol = :S").arg(t), {{QStringLiteral("S"), sym}}).toInt() > 0)
+            m_db.queryValue(SqlSymbolZajety(t), {{QStringLiteral("S"), sym}}).toInt() > 0)
             r.set(QStringLiteral("SYMBOL"), QString::number(gen()));
     }
     // Names are unique per language (types: per system and language); a copy's
     // taken name gets its new key in brackets.
-    QString sql, key;
+    const QString sql = SqlNazwaZajeta(t);
+    if (sql.isEmpty()) return;
+    QString key;
     QVariantMap p;
     if (t == QLatin1String("SYSTEM_NAZWA")) {
-        sql = QStringLiteral("select count(*) from system_nazwa where jezyk = :J and nazwa = :N");
         key = r.get(QStringLiteral("SYS_SYMBOL")).toString();
     } else if (t == QLatin1String("TYP_NAZWA")) {
-        sql = QStringLiteral("select count(*) from typ_nazwa where sys_symbol = :S and jezyk = :J and nazwa = :N");
         key = r.get(QStringLiteral("TYP_SYMBOL")).toString();
         p.insert(QStringLiteral("S"), r.get(QStringLiteral("SYS_SYMBOL")));
     } else if (t == QLatin1String("CENNIKGR_NAZWA")) {
-        sql = QStringLiteral("select count(*) from cennikgr_nazwa where jezyk = :J and nazwa = :N");
         key = r.get(QStringLiteral("GRUPA_SYMBOL")).toString();
-    } else if (t == QLatin1String("CENNIK_NAZWA")) {
-        sql = QStringLiteral("select count(*) from cennik_nazwa where jezyk = :J and nazwa = :N");
-        key = r.get(QStringLiteral("CENNIK_SYMBOL")).toString();
     } else {
-        return;
+        key = r.get(QStringLiteral("CENNIK_SYMBOL")).toString();
     }
     const QVariant name = r.get(QStringLiteral("NAZWA"));
     if (!name.isValid() || name.isNull()) return;

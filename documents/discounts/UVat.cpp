@@ -5,10 +5,9 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include "common/Slowniki.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
-#include "platform/db/Database.h"
-#include "platform/db/Dataset.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/UiText.h"
 
@@ -44,14 +43,9 @@ TFVat::TFVat(zdb::Database& db, zdb::Transaction& tr, QWidget* owner) : QDialog(
     uklad->addLayout(dol);
 
     // The rates of the VAT table, ascending; none chosen.
-    zdb::Dataset vat_IBQ(db);
-    vat_IBQ.setTransaction(&tr);
-    vat_IBQ.setSql(QStringLiteral("select * from vat order by vat"));
     VAT_CB->clear();
-    vat_IBQ.open();
-    for (vat_IBQ.first(); !vat_IBQ.eof(); vat_IBQ.next())
-        VAT_CB->addItem(platform::formatNumber(vat_IBQ.field(QStringLiteral("VAT")).asDouble(), platform::NumberKind::Percent));
-    vat_IBQ.close();
+    for (double stawka : TSlowniki(db, &tr).StawkiVat())
+        VAT_CB->addItem(platform::formatNumber(stawka, platform::NumberKind::Percent));
     VAT_CB->setCurrentIndex(-1);
     VAT_CB->setEditText(QString());
     TranslateForm(this);

@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 
 #include "common/Money.h"
+#include "common/Slowniki.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "documents/invoices/FakturaLogika.h"
 #include "documents/model/UDokumentContext.h"
-#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
@@ -65,13 +65,8 @@ TFWaluta::TFWaluta(TDokumentMainServices& main, zdb::Dataset& dokument, QWidget*
     uklad->addLayout(dol);
 
     Wal1_label->setText(main.WalutaPodstawowa());
-    zdb::Dataset Waluta_IBQ(main.IBDatabase1(), &main.IBTransaction1());
-    Waluta_IBQ.setSql(QStringLiteral("select * from WALUTA"));
-    Waluta_IBQ.open();
-    for (Waluta_IBQ.first(); !Waluta_IBQ.eof(); Waluta_IBQ.next())
-        WALUTA_CB->addItem(Waluta_IBQ.field(QStringLiteral("WALUTA")).asString(),
-                           Waluta_IBQ.field(QStringLiteral("KURS")).asDouble());
-    Waluta_IBQ.close();
+    for (const TWalutaKurs& w : TSlowniki(main.IBDatabase1(), &main.IBTransaction1()).Waluty())
+        WALUTA_CB->addItem(w.waluta, w.kurs);
     WALUTA_CB->setCurrentIndex(WALUTA_CB->findText(m_dokument.field(QStringLiteral("WALUTA")).asString()));
     Kurs_Edit->setText(tekstKursu(m_dokument.field(QStringLiteral("KURS")).asDouble()));
     platform::connectGuarded(WALUTA_CB, &QComboBox::currentIndexChanged, this, [this](int i) {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "common/Slowniki.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/MessageService.h"
@@ -28,7 +29,7 @@ TDokumentMainServices::TDokumentMainServices(zdb::Database& db, zdb::Dataset* us
       m_kursWal(useOrCreate(kursWal, m_ownKursWal, db, QStringLiteral("KursWal_IBQ")))
 {
     if (m_ownUstawienia) m_ownUstawienia->setSql(QStringLiteral("select * from USTAWIENIA"));
-    if (m_ownJezyk) m_ownJezyk->setSql(QStringLiteral("select * from JEZYK"));
+    if (m_ownJezyk) TSlowniki::Lista(*m_ownJezyk, TSlownik::Jezyk);
 }
 
 TDokumentMainServices::~TDokumentMainServices() = default;
@@ -68,11 +69,7 @@ QString TDokumentMainServices::WybranyJezyk()
 
 QString TDokumentMainServices::WalutaPodstawowa()
 {
-    zdb::Dataset& q = *m_kursWal;
-    q.close();
-    q.setSql(QStringLiteral("select waluta,kurs from waluta where kurs = 1"));
-    q.open();
-    return q.isEmpty() ? QString() : q.field(QStringLiteral("WALUTA")).asString();
+    return TSlowniki::WalutaPodstawowa(*m_kursWal);
 }
 
 QString TDokumentMainServices::WalutaKlienta(int klientId)
@@ -93,34 +90,17 @@ int TDokumentMainServices::GetGen(const QString& aName, int step)
 
 double TDokumentMainServices::DajKursWal(const QString& waluta)
 {
-    zdb::Dataset& q = *m_kursWal;
-    q.close();
-    q.setSql(QStringLiteral("select kurs from waluta where waluta = :WALUTA"));
-    q.setParam(QStringLiteral("WALUTA"), waluta);
-    q.open();
-    return q.isEmpty() ? -1.0 : q.field(QStringLiteral("KURS")).asDouble();
+    return TSlowniki::KursWaluty(*m_kursWal, waluta);
 }
 
 double TDokumentMainServices::VatDef()
 {
-    zdb::Dataset& q = *m_ibQuery1;
-    q.close();
-    q.setSql(QStringLiteral("select * from vat where def = 1"));
-    q.open();
-    const double v = q.isEmpty() ? 0.0 : q.field(QStringLiteral("VAT")).asDouble();
-    q.close();
-    return v;
+    return TSlowniki::VatDomyslny(*m_ibQuery1);
 }
 
 QString TDokumentMainServices::PlatnoscDomyslna()
 {
-    zdb::Dataset& q = *m_ibQuery1;
-    q.close();
-    q.setSql(QStringLiteral("select * from platnosc where def = 1"));
-    q.open();
-    const QString v = q.isEmpty() ? QString() : q.field(QStringLiteral("PLATNOSC_SYMBOL")).asString();
-    q.close();
-    return v;
+    return TSlowniki::PlatnoscDomyslna(*m_ibQuery1);
 }
 
 void TDokumentMainServices::SetSavePoint(const QString& nazwa)

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/Common.h"
+#include "common/Slowniki.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "controls/KXNumEdit.h"
@@ -47,7 +48,7 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
         "select jm.*, jmn.nazwa jmn from jm left outer join jm_nazwa jmn on jm.jm = jmn.jm and jmn.jezyk = :JEZYK"));
     jm_ibq.setParam(QStringLiteral("JEZYK"), dm.Okno_IBQ.param(QStringLiteral("JEZYK")));
     vat_ibq.setName(QStringLiteral("vat_ibq"));
-    vat_ibq.setSql(QStringLiteral("select * from vat"));
+    TSlowniki::Lista(vat_ibq, TSlownik::Vat);
     jm_ibq.open();
     vat_ibq.open();
 

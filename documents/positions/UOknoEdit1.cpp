@@ -15,6 +15,7 @@
 #include "common/Common.h"
 #include "common/FormPlacement.h"
 #include "common/Money.h"
+#include "common/Slowniki.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "common/UCzekaj.h"
@@ -87,7 +88,7 @@ TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
     m_cechy.PoPrzewinieciu = [this] { poPrzewinieciuCech(); };
 
     vat_ibq.setName(QStringLiteral("vat_ibq"));
-    vat_ibq.setSql(QStringLiteral("select * from vat"));
+    TSlowniki::Lista(vat_ibq, TSlownik::Vat);
 
     auto* glowny = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);

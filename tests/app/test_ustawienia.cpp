@@ -51,6 +51,12 @@ TEST(UstawieniaLogika, DefaultFlags)
     EXPECT_EQ(DefPlatnosciPoKliknieciu(V{1, 1}, 0), (V{1, 0}));
 }
 
+TEST(UstawieniaLogika, RegistrationNumbersOnlyInCzechAndSlovak)
+{
+    for (const char* l : {"SK", "CZ"}) EXPECT_TRUE(NumeryRejestroweWidoczne(l)) << l;
+    for (const char* l : {"PL", "EN", "DE", "sk", ""}) EXPECT_FALSE(NumeryRejestroweWidoczne(l)) << l;
+}
+
 TEST(UstawieniaLogika, BuiltInUnits)
 {
     for (const char* jm : {"SZT", "M", "M2", "%", "m2", " szt "}) EXPECT_TRUE(JmWbudowana(jm)) << jm;
@@ -207,12 +213,25 @@ TEST_F(UstawieniaTest, Screenshots)
 {
     const QByteArray dir = qgetenv("ZORVA_SHOT_DIR");
     if (dir.isEmpty()) GTEST_SKIP();
-    runF7([&](TFUstawienia& f) {
-        for (int i = 0; i < f.PageControl1->count(); ++i) {
-            f.PageControl1->setCurrentIndex(i);
-            f.grab().save(QString::fromUtf8(dir) + QString("/page%1.png").arg(i));
-        }
-    }, platform::MessageAnswer::No);
+    // Every page and every inner page of the documents, in Polish and in English.
+    LngIni = platform::IniFile::open(QStringLiteral(ZORVA_SOURCE_DIR) + "/resources/ZORVA500.LNG");
+    struct Restore { ~Restore() { UiLanguageCode = "PL"; } } restore;
+    for (const char* lng : {"PL", "EN"}) {
+        UiLanguageCode = lng;
+        runF7([&](TFUstawienia& f) {
+            const QString base = QString::fromUtf8(dir) + '/' + lng;
+            for (int i = 0; i < f.PageControl1->count(); ++i) {
+                f.PageControl1->setCurrentIndex(i);
+                f.grab().save(base + QString("-page%1.png").arg(i));
+            }
+            f.PageControl1->setCurrentIndex(0);
+            for (int i = 0; i < f.PageControl2->count(); ++i) {
+                f.PageControl2->setCurrentIndex(i);
+                f.grab().save(base + QString("-doc%1.png").arg(i));
+            }
+        }, platform::MessageAnswer::No);
+        win.reset();
+    }
 }
 
 TEST_F(UstawieniaTest, DefaultFlagClicks)
