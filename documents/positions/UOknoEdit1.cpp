@@ -1,5 +1,7 @@
 #include "documents/positions/UOknoEdit1.h"
 
+#include "common/UKopiuj.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,13 +14,12 @@
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "common/UCzekaj.h"
-#include "common/UKopiuj.h"
-#include "controls/KXNumEdit.h"
+#include "documents/model/DokumentDM.h"
 #include "documents/choosers/UWybierzSystem.h"
 #include "documents/choosers/UWybierzTyp.h"
 #include "documents/choosers/UWybierzWartoscCechy.h"
-#include "documents/model/DokumentDM.h"
 #include "documents/window/uopis.h"
+#include "controls/KXNumEdit.h"
 #include "drawing/DrawingServices.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Guarded.h"
