@@ -37,8 +37,8 @@ std::function<void(TFDokumentDM&, int)>& TFOknoEdit1::KopiujSkrzydloHook()
 }
 
 TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
-    : QDialog(owner), cecha_cds(m_cechy.cecha_cds), m_dm(dm), m_ed(dm), m_cechy(dm), m_dodatki(dm, dm.oknododatek_ibq),
-      vat_ibq(dm.mainDM().IBDatabase1(), &dm.mainDM().IBTransaction1())
+    : QDialog(owner), cecha_cds(m_cechy.cecha_cds), vat_ibq(dm.mainDM().IBDatabase1(), &dm.mainDM().IBTransaction1()),
+      m_dm(dm), m_ed(dm), m_cechy(dm), m_dodatki(dm, dm.oknododatek_ibq)
 {
     setObjectName(QStringLiteral("FOknoEdit1"));
     setWindowTitle(QStringLiteral("Okno"));

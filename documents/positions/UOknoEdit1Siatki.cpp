@@ -136,9 +136,9 @@ void TFOknoEdit1::zbudujWycene()
         if (typ == tcWysokosc) return v.toString() + QStringLiteral("   [%1 - %2]").arg(t.minWys).arg(t.maxWys);
         return v.toString();
     };
-    GridColumn wartosc = kolumna("wartosc_cechy", 115, QStringLiteral("Nazwa"), 220);
-    wartosc.displayText = GridColumn::questionWhenBlank();
-    std::vector<GridColumn> kol = {cecha, wartosc};
+    GridColumn wartoscCechy = kolumna("wartosc_cechy", 115, QStringLiteral("Nazwa"), 220);
+    wartoscCechy.displayText = GridColumn::questionWhenBlank();
+    std::vector<GridColumn> kol = {cecha, wartoscCechy};
     auto dodaj = [&](GridColumn c) {
         if (!c.displayText) {
             auto puste = pusteDla(c.field, c.numberKind, c.decimals);

@@ -230,10 +230,11 @@ TEST_F(OknoEdit1FormTest, FeatureGridShowsAndReadsNumbersInTheProgramFormat)
                     const platform::GridColumn& k = g.column(c);
                     if (!k.checkValues.isEmpty()) continue;
                     const int typ = f.cecha_cds.valueAt(r, fTyp).toInt();
-                    if (!TOknoEdit1Logika::KomorkaCechyWidoczna(typ, k.field))
+                    if (!TOknoEdit1Logika::KomorkaCechyWidoczna(typ, k.field)) {
                         EXPECT_EQ(g.gridModel()->displayText(r, c), QString()) << r << " " << k.field.toStdString();
-                    else if (typ == tcSystem && k.field == QLatin1String("cena"))
+                    } else if (typ == tcSystem && k.field == QLatin1String("cena")) {
                         EXPECT_FALSE(g.gridModel()->displayText(r, c).isEmpty());
+                    }
                 }
             // No number of any line or sum is written with a point.
             const QRegularExpression punkt(QStringLiteral("\\d\\.\\d"));
