@@ -166,6 +166,16 @@ void TDokDodatekLogika::UstawOstatniLP()
     m_dm.LP = lp;
 }
 
+TDokDodatekLogika::TKlawiszDodatku TDokDodatekLogika::KlawiszDodatku(const QString& pole, QChar znak)
+{
+    if (pole.compare(QLatin1String("_NAZWA"), Qt::CaseInsensitive) == 0) return TKlawiszDodatku::EdytorNazwy;
+    if (pole.compare(QLatin1String("_CENA"), Qt::CaseInsensitive) == 0) return TKlawiszDodatku::EdytorCeny;
+    if (!znak.isDigit()) return TKlawiszDodatku::Nic;
+    if (pole.compare(QLatin1String("ILOSC"), Qt::CaseInsensitive) == 0) return TKlawiszDodatku::BlokadaIlosci;
+    if (pole.compare(QLatin1String("MARZA"), Qt::CaseInsensitive) == 0) return TKlawiszDodatku::BlokadaMarzy;
+    return TKlawiszDodatku::Nic;
+}
+
 bool TDokDodatekLogika::KlawiszPiszacy(int key)
 {
     return key == Qt::Key_Backspace || key == Qt::Key_Space || key == Qt::Key_Delete ||

@@ -75,6 +75,12 @@ public:
     // Before an insert: the next line numbers after the highest LP.
     void UstawOstatniLP();
 
+    // What a character typed on a column of the window's add-ons grid does:
+    // on the name it opens the name editor, on the price the price editor;
+    // a digit on the quantity or margin locks it.
+    enum class TKlawiszDodatku { Nic, EdytorNazwy, EdytorCeny, BlokadaIlosci, BlokadaMarzy };
+    static TKlawiszDodatku KlawiszDodatku(const QString& pole, QChar znak);
+
     // A key that starts typing into a shown name (letters, digits, blank,
     // Backspace, Delete).
     static bool KlawiszPiszacy(int key);

@@ -531,6 +531,12 @@ QString TOknoEdit1Logika::ListaSystemowSkrzydla() const
     return QLatin1Char('\'') + sys.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
+TOknoEdit1Logika::TStanLinii TOknoEdit1Logika::StanLinii(int typCechy, bool zablokowana)
+{
+    const bool rozmiar = typCechy == tcSzerokosc || typCechy == tcWysokosc;
+    return {!rozmiar && !zablokowana && typCechy >= 0, !rozmiar && !zablokowana, rozmiar};
+}
+
 bool TOknoEdit1Logika::KomorkaCechyWidoczna(int typCechy, const QString& pole)
 {
     static const QStringList opis = {QStringLiteral("cecha"), QStringLiteral("wartosc_cechy")};

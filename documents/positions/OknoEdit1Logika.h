@@ -90,6 +90,13 @@ public:
     // show nothing more; the system line shows only its price, margin and
     // discount columns. Field names compare without case.
     static bool KomorkaCechyWidoczna(int typCechy, const QString& pole);
+    // The controls over the current feature line: the "..." chooser (shown
+    // on a line of a known kind that is neither a size nor locked) and the
+    // "Wymiar spoza tabeli" check box (on the width and height lines only).
+    struct TStanLinii {
+        bool wyborPokazany, wyborDostepny, pozaTabela;
+    };
+    static TStanLinii StanLinii(int typCechy, bool zablokowana);
 
     // One field of the sash changed (the data link's report).
     void ZmianaPolaSkrzydla(const QString& pole);

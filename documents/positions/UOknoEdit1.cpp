@@ -257,14 +257,13 @@ void TFOknoEdit1::nastepnaLinia()
 
 void TFOknoEdit1::poPrzewinieciuCech()
 {
-    const int typ = m_cechy.TypCechy();
     const bool blokada = m_cechy.Zablokowana();
     Cecha_DBG->setReadOnly(blokada);
-    const bool rozmiar = typ == tcSzerokosc || typ == tcWysokosc;
-    wybierz_btn->setProperty("overlayOff", rozmiar || blokada || typ < 0);
-    wybierz_btn->setEnabled(!rozmiar && !blokada);
-    tablock_cb->setProperty("overlayOff", !rozmiar);
-    tablock_cb->setEnabled(rozmiar);
+    const TOknoEdit1Logika::TStanLinii stan = TOknoEdit1Logika::StanLinii(m_cechy.TypCechy(), blokada);
+    wybierz_btn->setProperty("overlayOff", !stan.wyborPokazany);
+    wybierz_btn->setEnabled(stan.wyborDostepny);
+    tablock_cb->setProperty("overlayOff", !stan.pozaTabela);
+    tablock_cb->setEnabled(stan.pozaTabela);
     Cecha_DBG->updateOverlays();
     if (cecha_cds.isOpen()) {
         auto suma = [](const QVariant& v) {

@@ -340,7 +340,6 @@ void TFOknoEdit1::zbudujDodatki()
     });
     platform::connectGuarded(oknododatek_dbg, &DataGrid::editFailed, this, [](const QString& tekst) { ShowError(tekst); });
     oknododatek_dbg->keyDown = [this](QKeyEvent* e, const QString& pole) {
-        const QString f = pole.toUpper();
         if (e->key() == Qt::Key_F1) {
             WybierzDodatekOkna();
             return true;
@@ -351,12 +350,13 @@ void TFOknoEdit1::zbudujDodatki()
         }
         const QString t = e->text();
         if (t.isEmpty() || !t[0].isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
-        if (f == QLatin1String("_NAZWA")) {
+        using K = TDokDodatekLogika::TKlawiszDodatku;
+        switch (TDokDodatekLogika::KlawiszDodatku(pole, t[0])) {
+        case K::EdytorNazwy:
             pokazEdytor(nazwadodatek_DBEdit, true);
             nazwadodatek_DBEdit->setText(nazwadodatek_DBEdit->text() + t);
             return true;
-        }
-        if (f == QLatin1String("_CENA")) {
+        case K::EdytorCeny:
             m_cenaDodatku = m_dodatki.UstawAkcje(aEdit).toDouble();
             cena_edit->setValue(m_cenaDodatku);
             pokazEdytor(cena_edit, true);
@@ -369,10 +369,9 @@ void TFOknoEdit1::zbudujDodatki()
                 }, Qt::QueuedConnection);
             }
             return true;
-        }
-        if (t[0].isDigit()) {
-            if (f == QLatin1String("ILOSC")) bezpiecznie([this] { m_dodatki.ZablokujIlosc(); });
-            else if (f == QLatin1String("MARZA")) bezpiecznie([this] { m_dodatki.ZablokujMarze(); });
+        case K::BlokadaIlosci: bezpiecznie([this] { m_dodatki.ZablokujIlosc(); }); break;
+        case K::BlokadaMarzy: bezpiecznie([this] { m_dodatki.ZablokujMarze(); }); break;
+        case K::Nic: break;
         }
         return false;
     };

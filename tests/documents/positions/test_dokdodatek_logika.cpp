@@ -211,4 +211,18 @@ TEST_F(OknoDodatekTest, TypingIntoTheShownNameStartsFromItOnlyForTypingKeys)
     }
 }
 
+TEST(OknoDodatekKlawisze, TypedCharacterByColumn)
+{
+    using K = TDokDodatekLogika::TKlawiszDodatku;
+    struct Case { const char* pole; char znak; K wynik; };
+    for (const Case& c : {Case{"_nazwa", 'a', K::EdytorNazwy}, Case{"_NAZWA", '7', K::EdytorNazwy},
+                          Case{"_cena", '5', K::EdytorCeny}, Case{"_cena", 'x', K::EdytorCeny},
+                          Case{"ILOSC", '2', K::BlokadaIlosci}, Case{"ILOSC", 'a', K::Nic},
+                          Case{"MARZA", '1', K::BlokadaMarzy}, Case{"marza", '-', K::Nic},
+                          Case{"SZER", '1', K::Nic}, Case{"LP", '3', K::Nic}}) {
+        SCOPED_TRACE(testing::Message() << c.pole << " " << c.znak);
+        EXPECT_EQ(TDokDodatekLogika::KlawiszDodatku(QString::fromLatin1(c.pole), QLatin1Char(c.znak)), c.wynik);
+    }
+}
+
 }  // namespace

@@ -283,4 +283,19 @@ TEST(OknoEdit1Widocznosc, FeatureGridCellsShowByLineKind)
     }
 }
 
+TEST(OknoEdit1Widocznosc, ChooserAndOffTableBoxByLineKindAndLock)
+{
+    struct Case { int typ; bool blokada; bool pokazany, dostepny, pozaTabela; };
+    for (const Case& c : {Case{tcSystem, false, true, true, false}, Case{tcTyp, false, true, true, false},
+                          Case{tcCecha, false, true, true, false}, Case{tcCecha, true, false, false, false},
+                          Case{tcSzerokosc, false, false, false, true}, Case{tcWysokosc, true, false, false, true},
+                          Case{-1, false, false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.typ << " " << c.blokada);
+        const TOknoEdit1Logika::TStanLinii s = TOknoEdit1Logika::StanLinii(c.typ, c.blokada);
+        EXPECT_EQ(s.wyborPokazany, c.pokazany);
+        EXPECT_EQ(s.wyborDostepny, c.dostepny);
+        EXPECT_EQ(s.pozaTabela, c.pozaTabela);
+    }
+}
+
 }  // namespace
