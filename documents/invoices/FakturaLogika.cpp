@@ -6,6 +6,7 @@
 #include "documents/model/UDokumentContext.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/UiText.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -525,6 +526,120 @@ bool TFakturaLogika::UstawCeneNetto(const QString& text)
         FakturaEl_IBQ.field(QStringLiteral("CENA")).setCurrency(RoundMoney(typed * Kurs()));
     FakturaEl_IBQ.post();
     return true;
+}
+
+const std::vector<FakturaKolumna>& TFakturaLogika::KolumnyPozycji()
+{
+    using K = FakturaKolumna;
+    auto k = [](const char* pole, const char* tytul, int id, int szer, K::Rodzaj rodzaj, bool tylkoOdczyt,
+                bool wielokropek = false) {
+        K c;
+        c.pole = QString::fromLatin1(pole);
+        c.tytul = QString::fromUtf8(tytul);
+        c.id = id;
+        c.szer = szer;
+        c.rodzaj = rodzaj;
+        c.tylkoOdczyt = tylkoOdczyt;
+        c.wielokropek = wielokropek;
+        return c;
+    };
+    static const std::vector<FakturaKolumna> kolumny = {
+        k("LP", "L.p.", 96, 40, K::Tekst, true),
+        k("NAZWA", "Nazwa", 423, 300, K::Tekst, false, true),
+        k("PKWIU", "PKWIU", 381, 80, K::Tekst, false),
+        k("_cena_netto_wal", "Cena netto", 225, 100, K::Kwota, true),
+        k("ILOSC", "Ilość", 224, 60, K::Ilosc, false),
+        k("_jmn", "j.m.", 112, 50, K::Tekst, true),
+        k("_wartosc_netto_wal", "Wartość netto", 227, 100, K::Kwota, true),
+        k("VAT", "VAT", 113, 50, K::StawkaVat, false),
+        k("_wartosc_vat_wal", "Wartość VAT", 113, 100, K::Kwota, true),
+        k("_wartosc_brutto_wal", "Wartość brutto", 228, 100, K::Kwota, true),
+    };
+    return kolumny;
+}
+
+const QStringList& TFakturaLogika::KolumnyWartosci()
+{
+    static const QStringList kolumny = {QStringLiteral("_cena_netto_wal"), QStringLiteral("_wartosc_netto_wal"),
+                                        QStringLiteral("VAT"), QStringLiteral("_wartosc_vat_wal"),
+                                        QStringLiteral("_wartosc_brutto_wal")};
+    return kolumny;
+}
+
+QStringList TFakturaLogika::Waluty()
+{
+    QStringList w;
+    const int f = Waluta_IBQ.fieldIndex(QStringLiteral("WALUTA"));
+    for (int r = 0; r < Waluta_IBQ.recordCount(); ++r)
+        w << Waluta_IBQ.valueAt(r, f).toString();
+    return w;
+}
+
+std::vector<FakturaPlatnosc> TFakturaLogika::Platnosci()
+{
+    std::vector<FakturaPlatnosc> p;
+    const int fSymbol = Platnosc_IBQ.fieldIndex(QStringLiteral("PLATNOSC_SYMBOL"));
+    const int fNazwa = Platnosc_IBQ.fieldIndex(QStringLiteral("NAZWA"));
+    for (int r = 0; r < Platnosc_IBQ.recordCount(); ++r) {
+        const QString symbol = Platnosc_IBQ.valueAt(r, fSymbol).toString();
+        const QString nazwa = Platnosc_IBQ.valueAt(r, fNazwa).toString();
+        p.push_back({nazwa.isEmpty() ? symbol : nazwa, symbol});
+    }
+    return p;
+}
+
+QStringList TFakturaLogika::StawkiVat()
+{
+    QStringList v;
+    for (int r = 0; r < VAT_IBQ.recordCount(); ++r)
+        v << platform::formatNumber(VAT_IBQ.valueAt(r, 0));
+    return v;
+}
+
+FakturaKlawisz TFakturaLogika::Klawisz(int key, bool shift, const QString& pole)
+{
+    if (key == Qt::Key_Tab && !shift)
+        return FakturaKlawisz::NastepnaKolumna;
+    if (key == Qt::Key_Backtab || key == Qt::Key_Tab)
+        return FakturaKlawisz::PoprzedniaKolumna;
+    const bool pisze = key == Qt::Key_Backspace || key == Qt::Key_Space || key == Qt::Key_Delete ||
+                       (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) ||
+                       key == Qt::Key_F2;
+    if (pole == QLatin1String("_cena_netto_wal") && FakturaEl_IBQ.isOpen() && !FakturaEl_IBQ.isEmpty() && pisze &&
+        FTypFaktura != ftWZ)
+        return FakturaKlawisz::EdytorCeny;
+    if (key == Qt::Key_F1)
+        return FakturaKlawisz::Dodatki;
+    if (key == Qt::Key_F2)
+        return FakturaKlawisz::Uslugi;
+    return FakturaKlawisz::Siatka;
+}
+
+EdytorCenyKlawisz TFakturaLogika::KlawiszEdytoraCeny(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)
+        return EdytorCenyKlawisz::ZamknijDalej;
+    if (key == Qt::Key_Up || key == Qt::Key_Down)
+        return EdytorCenyKlawisz::Zamknij;
+    return EdytorCenyKlawisz::Pisz;
+}
+
+QString TFakturaLogika::CenaDoEdycji()
+{
+    return ProgramMoneyFormat().formatNumber(FakturaEl_IBQ.field(QStringLiteral("_cena_netto_wal")).asCurrency(), 2);
+}
+
+void TFakturaLogika::CenaZEdytora(const QString& text, bool wpisana)
+{
+    if (!wpisana)
+        return;
+    try {
+        UstawCeneNetto(text);
+    } catch (...) {
+        if (FakturaEl_IBQ.isEditing())
+            FakturaEl_IBQ.cancel();
+        throw;
+    }
 }
 
 void TFakturaLogika::Podsumuj()

@@ -15,8 +15,10 @@
 #include "platform/db/Dataset.h"
 
 #include <QDate>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TDokumentMainServices;
 
@@ -48,6 +50,26 @@ struct FakturaWidok {
     QString tytul;
     bool platnosc = true, waluta = true, dataSprzedazy = true, zaliczka = true, proforma = true, wartosci = true;
 };
+
+// A column of the lines grid.
+struct FakturaKolumna {
+    enum Rodzaj { Tekst, Kwota, Ilosc, StawkaVat };
+    QString pole, tytul;
+    int id = 0, szer = 0;
+    Rodzaj rodzaj = Tekst;
+    bool tylkoOdczyt = false, wielokropek = false;
+};
+
+// A payment kind as its list shows it.
+struct FakturaPlatnosc {
+    QString tekst, symbol;
+};
+
+// What a key pressed in the lines grid does.
+enum class FakturaKlawisz { Siatka, NastepnaKolumna, PoprzedniaKolumna, EdytorCeny, Dodatki, Uslugi };
+// What a key pressed in the price editor does: it types, or it closes the
+// editor and moves on to the next column, or it closes the editor.
+enum class EdytorCenyKlawisz { Pisz, ZamknijDalej, Zamknij };
 
 class TFakturaLogika {
 public:
@@ -137,6 +159,29 @@ public:
     QString StopkaVat() const;
     QString StopkaBrutto() const;
     void Podsumuj();
+
+    // ---- the window's lists and the price editor -----------------------------
+    // The lines grid, in column order; the last one carries the bold footer.
+    static const std::vector<FakturaKolumna>& KolumnyPozycji();
+    // The amount columns, shown only where Widok().wartosci.
+    static const QStringList& KolumnyWartosci();
+    // The currency list, the payment kinds (one without a name shows its
+    // symbol) and the VAT rates the VAT column offers.
+    QStringList Waluty();
+    std::vector<FakturaPlatnosc> Platnosci();
+    QStringList StawkiVat();
+    // A key in the lines grid on column `pole`. Tab and Shift+Tab move by
+    // column; a typing key or F2 on the net price of a line opens the price
+    // editor (never on a delivery note); otherwise F1 adds an add-on and F2 a
+    // service from the price list.
+    FakturaKlawisz Klawisz(int key, bool shift, const QString& pole);
+    static EdytorCenyKlawisz KlawiszEdytoraCeny(int key);
+    // The net price the price editor opens with.
+    QString CenaDoEdycji();
+    // The price editor closed: only a typed price is written back (leaving
+    // without typing keeps the exact stored price). On an error the line's
+    // edit is cancelled and the error passes on.
+    void CenaZEdytora(const QString& text, bool wpisana);
 
     // ---- saving and closing -------------------------------------------------
     void NadajNumer();

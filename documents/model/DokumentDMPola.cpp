@@ -78,6 +78,40 @@ QString powierzchnia(int szer, int wys, const MoneyFormat& format)
     return format.formatNumber(szer / 1000.0 * (wys / 1000.0), 15, 2) + QStringLiteral("m²");
 }
 
+// The money fields of a window, add-on or service row (kPolaCen) from its
+// unit net price, margin and price-list price in the document currency, VAT
+// factor `v`: gross and values first, then the rounding up of the unit
+// prices (CENAUP), then the prices and values with margin and of the price
+// list. `razyIlosc` multiplies by the row's quantity; `zaokr` rounds each
+// product (add-on and service rows to two decimals; window rows keep four).
+template <class RazyIlosc, class Zaokr>
+void ustawPolaCen(zdb::Dataset& d, Currency cenaNetto, Currency marza, Currency cenaCen, double v, bool cenaUp,
+                  RazyIlosc razyIlosc, Zaokr zaokr)
+{
+    ustaw(d, "_cena_brutto", zaokr(cenaNetto * v));
+    const Currency wartoscNetto = zaokr(razyIlosc(cenaNetto));
+    ustaw(d, "_wartosc_netto", wartoscNetto);
+    ustaw(d, "_wartosc_brutto", zaokr(wartoscNetto * v));
+    if (cenaUp) {
+        cenaNetto = wGore(cenaNetto);
+        marza = wGore(marza);
+        cenaCen = wGore(cenaCen);
+    }
+    ustaw(d, "_cena_netto_cen", cenaCen);
+    ustaw(d, "_cena_netto", cenaNetto);
+    ustaw(d, "_marza", marza);
+    const Currency cenaMarza = cenaNetto + marza;
+    ustaw(d, "_cena_netto_marza", cenaMarza);
+    ustaw(d, "_cena_brutto_marza", zaokr(cenaMarza * v));
+    const Currency wartoscMarza = zaokr(razyIlosc(cenaMarza));
+    ustaw(d, "_wartosc_netto_marza", wartoscMarza);
+    ustaw(d, "_wartosc_brutto_marza", zaokr(wartoscMarza * v));
+    const Currency wartoscCen = zaokr(razyIlosc(cenaCen));
+    ustaw(d, "_wartosc_netto_cen", wartoscCen);
+    ustaw(d, "_cena_brutto_cen", zaokr(cenaCen * v));
+    ustaw(d, "_wartosc_brutto_cen", zaokr(wartoscCen * v));
+}
+
 double m2(int szer, int wys) { return szer / 1000.0 * (wys / 1000.0); }
 double mbObwod(int szer, int wys) { return 2 * (szer / 1000.0) + 2 * (wys / 1000.0); }
 double mbSzer(int szer, int) { return szer / 1000.0; }
@@ -193,31 +227,10 @@ void TFDokumentDM::policzOknoPola(zdb::Dataset& d)
     const std::int64_t ilosc = d.field(QStringLiteral("ILOSC")).asInt64();
     const Currency cena = kwota(d, "CENA");
 
-    Currency cenaCen = kwota(d, "CENA_CEN") * k;
-    Currency cenaNetto = cena * k;
-    const Currency wartoscNetto = cenaNetto * ilosc;
-    ustaw(d, "_cena_brutto", cenaNetto * v);
-    ustaw(d, "_wartosc_netto", wartoscNetto);
-    ustaw(d, "_wartosc_brutto", wartoscNetto * v);
-    Currency marza = RoundMoney(RoundMoney(cena * k) + RoundMoney(kwota(d, "MARZA") * k) - cenaNetto);
-    if (cenaUp) {
-        cenaNetto = wGore(cenaNetto);
-        marza = wGore(marza);
-        cenaCen = wGore(cenaCen);
-    }
-    ustaw(d, "_cena_netto_cen", cenaCen);
-    ustaw(d, "_cena_netto", cenaNetto);
-    ustaw(d, "_marza", marza);
-    const Currency cenaMarza = cenaNetto + marza;
-    const Currency wartoscMarza = cenaMarza * ilosc;
-    ustaw(d, "_cena_netto_marza", cenaMarza);
-    ustaw(d, "_cena_brutto_marza", cenaMarza * v);
-    ustaw(d, "_wartosc_netto_marza", wartoscMarza);
-    ustaw(d, "_wartosc_brutto_marza", wartoscMarza * v);
-    const Currency wartoscCen = cenaCen * ilosc;
-    ustaw(d, "_wartosc_netto_cen", wartoscCen);
-    ustaw(d, "_cena_brutto_cen", cenaCen * v);
-    ustaw(d, "_wartosc_brutto_cen", wartoscCen * v);
+    const Currency cenaNetto = cena * k;
+    const Currency marza = RoundMoney(RoundMoney(cena * k) + RoundMoney(kwota(d, "MARZA") * k) - cenaNetto);
+    ustawPolaCen(d, cenaNetto, marza, kwota(d, "CENA_CEN") * k, v, cenaUp,
+                 [ilosc](Currency c) { return c * ilosc; }, [](Currency c) { return c; });
 }
 
 void TFDokumentDM::policzDodatekPola(zdb::Dataset& d, bool usluga)
@@ -234,32 +247,10 @@ void TFDokumentDM::policzDodatekPola(zdb::Dataset& d, bool usluga)
     const bool cenaUp = mainDM().Ustawienie(QStringLiteral("CENAUP")).toInt() == 1;
     const Currency ilosc = kwota(d, "ILOSC");
 
-    Currency cenaCen = RoundMoney(kwota(d, "CENA_CEN") * k);
-    Currency cenaNetto = RoundMoney(kwota(d, "CENA") * k);
-    ustaw(d, "_cena_brutto", RoundMoney(cenaNetto * v));
-    const Currency wartoscNetto = RoundMoney(ilosc * cenaNetto);
-    ustaw(d, "_wartosc_netto", wartoscNetto);
-    ustaw(d, "_wartosc_brutto", RoundMoney(wartoscNetto * v));
+    const Currency cenaNetto = RoundMoney(kwota(d, "CENA") * k);
     const double czynnik = (1.0 + liczba(d, "MARZA") / 100.0) * (1.0 + liczba(d, "RABAT") / 100.0) - 1.0;
-    Currency marza = RoundMoney(cenaNetto * czynnik);
-    if (cenaUp) {
-        cenaNetto = wGore(cenaNetto);
-        marza = wGore(marza);
-        cenaCen = wGore(cenaCen);
-    }
-    ustaw(d, "_cena_netto_cen", cenaCen);
-    ustaw(d, "_cena_netto", cenaNetto);
-    ustaw(d, "_marza", marza);
-    const Currency cenaMarza = cenaNetto + marza;
-    ustaw(d, "_cena_netto_marza", cenaMarza);
-    ustaw(d, "_cena_brutto_marza", RoundMoney(cenaMarza * v));
-    const Currency wartoscMarza = RoundMoney(ilosc * cenaMarza);
-    ustaw(d, "_wartosc_netto_marza", wartoscMarza);
-    ustaw(d, "_wartosc_brutto_marza", RoundMoney(wartoscMarza * v));
-    ustaw(d, "_cena_brutto_cen", RoundMoney(cenaCen * v));
-    const Currency wartoscCen = RoundMoney(ilosc * cenaCen);
-    ustaw(d, "_wartosc_netto_cen", wartoscCen);
-    ustaw(d, "_wartosc_brutto_cen", RoundMoney(wartoscCen * v));
+    ustawPolaCen(d, cenaNetto, RoundMoney(cenaNetto * czynnik), RoundMoney(kwota(d, "CENA_CEN") * k), v, cenaUp,
+                 [ilosc](Currency c) { return ilosc * c; }, [](Currency c) { return RoundMoney(c); });
 }
 
 void TFDokumentDM::policzSkrzydloPola(zdb::Dataset& d)

@@ -86,6 +86,18 @@ void TDokDodatekLogika::WybranoPozycje(const TWybranaPozycja& p)
     m_linia.field(QStringLiteral("WYS")).setInteger(tabela ? m_rozmiar.minWys : 0);
 }
 
+const std::vector<TPozycjaMiary>& TDokDodatekLogika::MenuMiar()
+{
+    static const std::vector<TPozycjaMiary> menu = {
+        {"Policz metry bieżące obwódu okna", 350, miObwod},
+        {"Policz metry bieżące szerokości okna", 351, miSzerokosc},
+        {"Policz metry bieżące wysokości okna", 556, miWysokosc},
+        {"Policz powierzchnię okna", 352, miPowierzchnia},
+        {"szer * wys", 0, miSzerRazyWys},
+    };
+    return menu;
+}
+
 void TDokDodatekLogika::PoliczIlosc(TMiaraIlosci m)
 {
     doEdycji();
@@ -135,18 +147,47 @@ void TDokDodatekLogika::Kopiuj()
     if (!m_linia.isOpen() || m_linia.isEmpty()) return;
     if (m_linia.isEditing()) m_linia.post();
     std::vector<std::pair<QString, QVariant>> wartosci;
-    for (const QString& kol : {"CENNIK_SYMBOL", "NAZWA", "SZER", "WYS", "ILOSC", "JM", "VAT", "CENA", "CENA_CEN",
+    for (const char* kol : {"CENNIK_SYMBOL", "NAZWA", "SZER", "WYS", "ILOSC", "JM", "VAT", "CENA", "CENA_CEN",
                                "MARZA", "RABAT", "DRUKUJ_RYS", "TAB", "TABLOCK", "BLOKADA_CENA", "BLOKADA_ILOSC",
                                "BLOKADA_MARZA", "CENNIK_NAZWA", "JMN"})
         if (m_linia.hasField(kol)) wartosci.emplace_back(kol, m_linia.field(kol).value());
-    int lp = 0;
-    const int fLp = m_linia.fieldIndex(QStringLiteral("LP"));
-    for (int r = 0; r < m_linia.recordCount(); ++r) lp = std::max(lp, m_linia.valueAt(r, fLp).toInt());
-    m_dm.LP = lp;
+    UstawOstatniLP();
     m_linia.append();
     // Values, not their texts: a text would go through the number format.
     for (const auto& [kol, v] : wartosci) m_linia.field(kol).setValue(v);
     m_linia.post();
+}
+
+void TDokDodatekLogika::UstawOstatniLP()
+{
+    int lp = 0;
+    const int fLp = m_linia.fieldIndex(QStringLiteral("LP"));
+    for (int r = 0; r < m_linia.recordCount(); ++r) lp = std::max(lp, m_linia.valueAt(r, fLp).toInt());
+    m_dm.LP = lp;
+}
+
+TDokDodatekLogika::TKlawiszDodatku TDokDodatekLogika::KlawiszDodatku(const QString& pole, QChar znak)
+{
+    if (pole.compare(QLatin1String("_NAZWA"), Qt::CaseInsensitive) == 0) return TKlawiszDodatku::EdytorNazwy;
+    if (pole.compare(QLatin1String("_CENA"), Qt::CaseInsensitive) == 0) return TKlawiszDodatku::EdytorCeny;
+    if (!znak.isDigit()) return TKlawiszDodatku::Nic;
+    if (pole.compare(QLatin1String("ILOSC"), Qt::CaseInsensitive) == 0) return TKlawiszDodatku::BlokadaIlosci;
+    if (pole.compare(QLatin1String("MARZA"), Qt::CaseInsensitive) == 0) return TKlawiszDodatku::BlokadaMarzy;
+    return TKlawiszDodatku::Nic;
+}
+
+bool TDokDodatekLogika::KlawiszPiszacy(int key)
+{
+    return key == Qt::Key_Backspace || key == Qt::Key_Space || key == Qt::Key_Delete ||
+           (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z);
+}
+
+void TDokDodatekLogika::ZacznijPisacNazwe(zdb::Dataset& ds)
+{
+    const QString widoczna = ds.field(QStringLiteral("_nazwa")).asString();
+    if (!ds.isEditing()) ds.edit();
+    if (ds.field(QStringLiteral("NAZWA")).asString().trimmed().isEmpty())
+        ds.field(QStringLiteral("NAZWA")).setString(widoczna);
 }
 
 Currency TDokDodatekLogika::Wycen()

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 #include "common/Common.h"
 #include "platform/db/Dataset.h"
@@ -29,6 +30,13 @@ struct TWybranaPozycja {
 
 // The quantity calculations of the "..." menu.
 enum TMiaraIlosci { miObwod, miSzerokosc, miWysokosc, miPowierzchnia, miSzerRazyWys };
+
+// One entry of the quantity menu: its Polish text, text id (0: none) and calculation.
+struct TPozycjaMiary {
+    const char* tekst;
+    int id;
+    TMiaraIlosci miara;
+};
 
 class TDokDodatekLogika {
 public:
@@ -55,12 +63,30 @@ public:
     bool PokazRozmiar() const;
 
     void WybranoPozycje(const TWybranaPozycja& p);
+    // The quantity menu in its order; the add-on editor and the add-ons page
+    // of the position editor show the same one.
+    static const std::vector<TPozycjaMiary>& MenuMiar();
     // ILOSC from a calculation; the quantity is then locked.
     void PoliczIlosc(TMiaraIlosci m);
     static double SzerRazyWys(int szer, int wys) { return szer / 1000.0 * wys / 1000.0; }
 
     // A copy of the current line with the next LP: the same values, a new id.
     void Kopiuj();
+    // Before an insert: the next line numbers after the highest LP.
+    void UstawOstatniLP();
+
+    // What a character typed on a column of the window's add-ons grid does:
+    // on the name it opens the name editor, on the price the price editor;
+    // a digit on the quantity or margin locks it.
+    enum class TKlawiszDodatku { Nic, EdytorNazwy, EdytorCeny, BlokadaIlosci, BlokadaMarzy };
+    static TKlawiszDodatku KlawiszDodatku(const QString& pole, QChar znak);
+
+    // A key that starts typing into a shown name (letters, digits, blank,
+    // Backspace, Delete).
+    static bool KlawiszPiszacy(int key);
+    // Typing starts on a shown name (`_nazwa`): the row is edited and its
+    // stored NAZWA, when blank, starts from the shown one.
+    static void ZacznijPisacNazwe(zdb::Dataset& ds);
 
     void ZablokujIlosc();
     void ZablokujCene();

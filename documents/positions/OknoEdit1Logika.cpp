@@ -7,6 +7,7 @@
 
 #include "common/Common.h"
 #include "common/Translate.h"
+#include "documents/model/CechySkrzydla.h"
 #include "documents/model/DokumentDM.h"
 #include "drawing/DrawingServices.h"
 #include "drawing/Uokno.h"
@@ -522,4 +523,29 @@ void TOknoEdit1Logika::IloscWDol()
     doEdycji(okno);
     const qint64 ilosc = okno.field(QStringLiteral("ILOSC")).asInt64();
     if (ilosc >= 2) okno.field(QStringLiteral("ILOSC")).setInteger(ilosc - 1);
+}
+
+QString TOknoEdit1Logika::ListaSystemowSkrzydla() const
+{
+    QString sys = m_dm.Skrzydlo_IBQ.field(kSysSymbol).asString();
+    return QLatin1Char('\'') + sys.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+TOknoEdit1Logika::TStanLinii TOknoEdit1Logika::StanLinii(int typCechy, bool zablokowana)
+{
+    const bool rozmiar = typCechy == tcSzerokosc || typCechy == tcWysokosc;
+    return {!rozmiar && !zablokowana && typCechy >= 0, !rozmiar && !zablokowana, rozmiar};
+}
+
+bool TOknoEdit1Logika::KomorkaCechyWidoczna(int typCechy, const QString& pole)
+{
+    static const QStringList opis = {QStringLiteral("cecha"), QStringLiteral("wartosc_cechy")};
+    static const QStringList ceny = {QStringLiteral("blokada_cena"), QStringLiteral("_wartosc"), QStringLiteral("cena"),
+                                     QStringLiteral("rabat"), QStringLiteral("blokada_marza"), QStringLiteral("marza"),
+                                     QStringLiteral("_wartosc_z_marza"), QStringLiteral("_wartosc_z_marza_z_rabatem"),
+                                     QStringLiteral("_marza")};
+    if (opis.contains(pole, Qt::CaseInsensitive)) return true;
+    if (typCechy == tcTyp || typCechy == tcSzerokosc || typCechy == tcWysokosc) return false;
+    if (typCechy == tcSystem) return ceny.contains(pole, Qt::CaseInsensitive);
+    return true;
 }

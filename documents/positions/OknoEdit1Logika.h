@@ -81,6 +81,23 @@ public:
     // the size stays.
     static void DopasujRozmiar(const TRozmiarTabeli& r, int& szer, int& wys);
 
+    // The system of the current sash as the item chooser takes it: a quoted list.
+    QString ListaSystemowSkrzydla() const;
+
+    // Which cells of the feature grid show their value (both the cell text
+    // and its painting follow it). The caption and value columns ("cecha",
+    // "wartosc_cechy") show on every line; the type, width and height lines
+    // show nothing more; the system line shows only its price, margin and
+    // discount columns. Field names compare without case.
+    static bool KomorkaCechyWidoczna(int typCechy, const QString& pole);
+    // The controls over the current feature line: the "..." chooser (shown
+    // on a line of a known kind that is neither a size nor locked) and the
+    // "Wymiar spoza tabeli" check box (on the width and height lines only).
+    struct TStanLinii {
+        bool wyborPokazany, wyborDostepny, pozaTabela;
+    };
+    static TStanLinii StanLinii(int typCechy, bool zablokowana);
+
     // One field of the sash changed (the data link's report).
     void ZmianaPolaSkrzydla(const QString& pole);
 

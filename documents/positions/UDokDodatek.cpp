@@ -90,19 +90,7 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
     w2->addStretch(1);
     f->addRow(etykieta(QStringLiteral("Ilość"), 224, ogolne), w2);
 
-    metry_pm = new QMenu(this);
-    metry_pm->setObjectName(QStringLiteral("metry_pm"));
-    struct Pozycja { const char* tekst; int id; TMiaraIlosci m; };
-    for (const Pozycja& p : {Pozycja{"Policz metry bieżące obwódu okna", 350, miObwod},
-                             Pozycja{"Policz metry bieżące szerokości okna", 351, miSzerokosc},
-                             Pozycja{"Policz metry bieżące wysokości okna", 556, miWysokosc},
-                             Pozycja{"Policz powierzchnię okna", 352, miPowierzchnia},
-                             Pozycja{"szer * wys", 0, miSzerRazyWys}}) {
-        QAction* a = metry_pm->addAction(QString::fromUtf8(p.tekst));
-        if (p.id) setTextId(a, p.id);
-        const TMiaraIlosci m = p.m;
-        platform::connectGuarded(a, &QAction::triggered, this, [this, m] { bezpiecznie([this, m] { m_ed.PoliczIlosc(m); }); });
-    }
+    metry_pm = MenuMiarIlosci(this, [this](TMiaraIlosci m) { bezpiecznie([this, m] { m_ed.PoliczIlosc(m); }); });
     platform::connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { metry_pm->popup(QCursor::pos()); });
 
     wymiar_Panel = new QWidget(ogolne);
@@ -292,13 +280,9 @@ bool TFDokDodatek::eventFilter(QObject* o, QEvent* e)
     if (o == nazwa_DBEdit) {
         if (e->type() == QEvent::KeyPress && !m_nazwaZapis) {
             const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Backspace || key == Qt::Key_Space || key == Qt::Key_Delete ||
-                (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
+            if (TDokDodatekLogika::KlawiszPiszacy(key)) {
                 bezpiecznie([this] {
-                    const QString widoczna = m_linia.field(QStringLiteral("_nazwa")).asString();
-                    if (!m_linia.isEditing()) m_linia.edit();
-                    if (m_linia.field(QStringLiteral("NAZWA")).asString().trimmed().isEmpty())
-                        m_linia.field(QStringLiteral("NAZWA")).setString(widoczna);
+                    TDokDodatekLogika::ZacznijPisacNazwe(m_linia);
                     m_nazwaZapis = true;
                     nazwa_DBEdit->bind(&m_linia, QStringLiteral("NAZWA"));
                 });
@@ -326,6 +310,19 @@ void TFDokDodatek::done(int r)
         m_ed.Anuluj();
     }
     QDialog::done(r);
+}
+
+QMenu* MenuMiarIlosci(QWidget* owner, const std::function<void(TMiaraIlosci)>& policz)
+{
+    auto* menu = new QMenu(owner);
+    menu->setObjectName(QStringLiteral("metry_pm"));
+    for (const TPozycjaMiary& p : TDokDodatekLogika::MenuMiar()) {
+        QAction* a = menu->addAction(QString::fromUtf8(p.tekst));
+        if (p.id) setTextId(a, p.id);
+        const TMiaraIlosci m = p.miara;
+        platform::connectGuarded(a, &QAction::triggered, owner, [policz, m] { policz(m); });
+    }
+    return menu;
 }
 
 bool EdytujDodatek(QWidget* owner, TFDokumentDM& dm, bool usluga, bool nowy, const QString& tytul,

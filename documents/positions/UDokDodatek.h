@@ -80,6 +80,10 @@ private:
     bool m_nazwaZapis = false;
 };
 
+// The quantity menu ("..." beside a quantity) of `owner`: each entry runs
+// `policz` with its calculation. The position editor's add-ons page shows it too.
+QMenu* MenuMiarIlosci(QWidget* owner, const std::function<void(TMiaraIlosci)>& policz);
+
 // The calling protocol: savepoint "sp1", the form on `Dodatek_IBQ` (or
 // `Usluga_IBQ` when `usluga`), a new line or the current one, shown modally;
 // not confirmed: rollback to "sp1"; then the list is read again.

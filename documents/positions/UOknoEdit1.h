@@ -25,6 +25,7 @@ class TFDokumentDM;
 class TKXNumEdit;
 class QAction;
 class QMenu;
+class QKeyEvent;
 
 class TFOknoEdit1 : public QDialog {
     Q_OBJECT
@@ -119,6 +120,10 @@ private:
     void przedWstawieniemSkrzydla();
     void poWstawieniuSkrzydla();
     void SpeedButton7Click();
+    // The feature kind (TTypCechy) of a row of the feature grid.
+    int typCechy(int row) const;
+    // A key typed into the feature grid or its cell editor: true when dropped.
+    bool klawiszCechy(QKeyEvent* e, const QString& pole);
     bool bezpiecznie(const std::function<void()>& f);
 
     TFDokumentDM& m_dm;

@@ -274,6 +274,81 @@ TEST_F(FakturaTest, TypedPriceWrittenBackOnlyWhenChanged)
     EXPECT_EQ(cur(l, "_cena_netto_wal"), money("25"));
 }
 
+TEST_F(FakturaTest, GridKeysOpenThePriceEditorOnlyOnAPriceOfALineOfAnInvoice)
+{
+    using K = FakturaKlawisz;
+    struct Case { TFakturaTyp typ; bool linie; int key; bool shift; const char* pole; K wynik; };
+    const char* cena = "_cena_netto_wal";
+    for (const Case& c : {Case{ftFaktura, true, Qt::Key_5, false, cena, K::EdytorCeny},
+                          Case{ftFaktura, true, Qt::Key_A, false, cena, K::EdytorCeny},
+                          Case{ftFaktura, true, Qt::Key_Backspace, false, cena, K::EdytorCeny},
+                          Case{ftFaktura, true, Qt::Key_F2, false, cena, K::EdytorCeny},
+                          Case{ftFaktura, true, Qt::Key_Left, false, cena, K::Siatka},
+                          Case{ftFaktura, true, Qt::Key_F1, false, cena, K::Dodatki},
+                          Case{ftFaktura, true, Qt::Key_5, false, "ILOSC", K::Siatka},
+                          Case{ftFaktura, true, Qt::Key_F2, false, "NAZWA", K::Uslugi},
+                          Case{ftFaktura, false, Qt::Key_5, false, cena, K::Siatka},
+                          Case{ftFaktura, false, Qt::Key_F2, false, cena, K::Uslugi},
+                          Case{ftWZ, true, Qt::Key_5, false, cena, K::Siatka},
+                          Case{ftWZ, true, Qt::Key_F2, false, cena, K::Uslugi},
+                          Case{ftFaktura, true, Qt::Key_Tab, false, cena, K::NastepnaKolumna},
+                          Case{ftFaktura, true, Qt::Key_Tab, true, cena, K::PoprzedniaKolumna},
+                          Case{ftFaktura, false, Qt::Key_Backtab, true, "NAZWA", K::PoprzedniaKolumna}}) {
+        SCOPED_TRACE(testing::Message() << c.typ << " " << c.linie << " " << c.key << " " << c.pole);
+        auto f = nowa(100, c.typ);
+        if (c.linie)
+            linia(*f, "10");
+        EXPECT_EQ(f->Klawisz(c.key, c.shift, QString::fromLatin1(c.pole)), c.wynik);
+    }
+    struct Zamkniecie { int key; EdytorCenyKlawisz wynik; };
+    for (const Zamkniecie& z : {Zamkniecie{Qt::Key_Return, EdytorCenyKlawisz::ZamknijDalej},
+                                Zamkniecie{Qt::Key_Enter, EdytorCenyKlawisz::ZamknijDalej},
+                                Zamkniecie{Qt::Key_Tab, EdytorCenyKlawisz::ZamknijDalej},
+                                Zamkniecie{Qt::Key_Up, EdytorCenyKlawisz::Zamknij},
+                                Zamkniecie{Qt::Key_Down, EdytorCenyKlawisz::Zamknij},
+                                Zamkniecie{Qt::Key_5, EdytorCenyKlawisz::Pisz},
+                                Zamkniecie{Qt::Key_Left, EdytorCenyKlawisz::Pisz}})
+        EXPECT_EQ(TFakturaLogika::KlawiszEdytoraCeny(z.key), z.wynik) << z.key;
+}
+
+TEST_F(FakturaTest, PriceEditorWritesBackOnlyATypedPrice)
+{
+    auto f = nowa(102);   // EUR 4.28
+    linia(*f, "100.01");
+    zdb::Dataset& l = f->FakturaEl_IBQ;
+    EXPECT_EQ(f->CenaDoEdycji(), QStringLiteral("23,37"));
+    f->CenaZEdytora(QStringLiteral("30"), false);   // left without typing
+    EXPECT_EQ(cur(l, "CENA"), money("100.01"));
+    EXPECT_FALSE(l.isEditing());
+    f->CenaZEdytora(QStringLiteral("25"), true);
+    EXPECT_EQ(cur(l, "CENA"), money("107"));
+    EXPECT_EQ(f->CenaDoEdycji(), QStringLiteral("25,00"));
+}
+
+TEST_F(FakturaTest, ListsOfTheWindowFromTheLookupTables)
+{
+    db->executeSql(QStringLiteral("insert into platnosc (platnosc_symbol) values (:S)"), {{QStringLiteral("S"), QStringLiteral("BLIK")}});
+    db->defaultTransaction().commit();
+    auto f = nowa(100);
+    EXPECT_TRUE(f->Waluty().contains(QStringLiteral("PLN")));
+    EXPECT_TRUE(f->Waluty().contains(QStringLiteral("EUR")));
+    const QStringList vat = f->StawkiVat();
+    EXPECT_TRUE(vat.contains(QStringLiteral("23")) && vat.contains(QStringLiteral("8"))) << vat.join(' ').toStdString();
+    bool karta = false, blik = false;
+    for (const FakturaPlatnosc& p : f->Platnosci()) {
+        karta = karta || (p.symbol == QStringLiteral("KARTA") && p.tekst == QStringLiteral("karta płatnicza"));
+        blik = blik || (p.symbol == QStringLiteral("BLIK") && p.tekst == QStringLiteral("BLIK"));   // no name: its symbol
+    }
+    EXPECT_TRUE(karta);
+    EXPECT_TRUE(blik);
+    // Every amount column of the grid hides on a delivery note; the last column carries the bold footer.
+    QStringList kwoty;
+    for (const FakturaKolumna& k : TFakturaLogika::KolumnyPozycji())
+        if (k.rodzaj == FakturaKolumna::Kwota || k.rodzaj == FakturaKolumna::StawkaVat)
+            kwoty << k.pole;
+    EXPECT_EQ(kwoty, TFakturaLogika::KolumnyWartosci());
+}
+
 TEST_F(FakturaTest, BadInputIsRefusedWithAMessageAndChangesNothing)
 {
     auto f = nowa(100);

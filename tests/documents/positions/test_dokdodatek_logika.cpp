@@ -186,4 +186,43 @@ TEST_F(OknoDodatekTest, CopyHasANewIdTheNextLpAndEqualValues)
               db->queryValue(QString("select %1 from oknododatek where oknododatek_id = %2").arg(kol).arg(id)).toString());
 }
 
+TEST_F(OknoDodatekTest, TypingIntoTheShownNameStartsFromItOnlyForTypingKeys)
+{
+    struct Klawisz { int key; bool pisze; };
+    for (const Klawisz& k : {Klawisz{Qt::Key_A, true}, Klawisz{Qt::Key_Z, true}, Klawisz{Qt::Key_5, true},
+                             Klawisz{Qt::Key_Space, true}, Klawisz{Qt::Key_Backspace, true},
+                             Klawisz{Qt::Key_Delete, true}, Klawisz{Qt::Key_Left, false}, Klawisz{Qt::Key_F1, false},
+                             Klawisz{Qt::Key_Return, false}, Klawisz{Qt::Key_Tab, false}})
+        EXPECT_EQ(TDokDodatekLogika::KlawiszPiszacy(k.key), k.pisze) << k.key;
+
+    // A blank stored name starts from the shown one; a stored name stays.
+    struct Case { const char* nazwa; const char* potem; };
+    for (const Case& c : {Case{"", nullptr}, Case{"Własna", "Własna"}}) {
+        SCOPED_TRACE(c.nazwa);
+        o().edit();
+        o().field("NAZWA").setString(QString::fromUtf8(c.nazwa));
+        o().post();
+        const QString pokazana = o().field("_nazwa").asString();
+        ASSERT_FALSE(pokazana.trimmed().isEmpty());
+        TDokDodatekLogika::ZacznijPisacNazwe(o());
+        EXPECT_TRUE(o().isEditing());
+        EXPECT_EQ(o().field("NAZWA").asString(), c.potem ? QString::fromUtf8(c.potem) : pokazana);
+        o().cancel();
+    }
+}
+
+TEST(OknoDodatekKlawisze, TypedCharacterByColumn)
+{
+    using K = TDokDodatekLogika::TKlawiszDodatku;
+    struct Case { const char* pole; char znak; K wynik; };
+    for (const Case& c : {Case{"_nazwa", 'a', K::EdytorNazwy}, Case{"_NAZWA", '7', K::EdytorNazwy},
+                          Case{"_cena", '5', K::EdytorCeny}, Case{"_cena", 'x', K::EdytorCeny},
+                          Case{"ILOSC", '2', K::BlokadaIlosci}, Case{"ILOSC", 'a', K::Nic},
+                          Case{"MARZA", '1', K::BlokadaMarzy}, Case{"marza", '-', K::Nic},
+                          Case{"SZER", '1', K::Nic}, Case{"LP", '3', K::Nic}}) {
+        SCOPED_TRACE(testing::Message() << c.pole << " " << c.znak);
+        EXPECT_EQ(TDokDodatekLogika::KlawiszDodatku(QString::fromLatin1(c.pole), QLatin1Char(c.znak)), c.wynik);
+    }
+}
+
 }  // namespace

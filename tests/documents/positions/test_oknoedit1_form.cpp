@@ -222,6 +222,20 @@ TEST_F(OknoEdit1FormTest, FeatureGridShowsAndReadsNumbersInTheProgramFormat)
             EXPECT_EQ(pokazany("ilosc"), "1,406");
             EXPECT_EQ(pokazany("cena"), "1 162,32");
             EXPECT_EQ(pokazany("marza"), "12,5");
+            // A cell the line kind hides shows no text in any number column;
+            // the system line still shows its price.
+            const int fTyp = f.cecha_cds.fieldIndex(QStringLiteral("typCechy"));
+            for (int r = 0; r < f.cecha_cds.recordCount(); ++r)
+                for (int c = 0; c < g.columnCount(); ++c) {
+                    const platform::GridColumn& k = g.column(c);
+                    if (!k.checkValues.isEmpty()) continue;
+                    const int typ = f.cecha_cds.valueAt(r, fTyp).toInt();
+                    if (!TOknoEdit1Logika::KomorkaCechyWidoczna(typ, k.field)) {
+                        EXPECT_EQ(g.gridModel()->displayText(r, c), QString()) << r << " " << k.field.toStdString();
+                    } else if (typ == tcSystem && k.field == QLatin1String("cena")) {
+                        EXPECT_FALSE(g.gridModel()->displayText(r, c).isEmpty());
+                    }
+                }
             // No number of any line or sum is written with a point.
             const QRegularExpression punkt(QStringLiteral("\\d\\.\\d"));
             for (int r = 0; r < f.cecha_cds.recordCount(); ++r)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "common/Common.h"
+#include "documents/model/CechySkrzydla.h"
 #include "documents/model/DokumentDM.h"
 #include "documents/positions/OknoEdit1Logika.h"
 #include "platform/db/Database.h"
@@ -257,6 +258,44 @@ TEST_F(OknoEdit1LogikaTest, QuantityNeverBelowOne)
     EXPECT_EQ(i(dm->Okno_IBQ, "ILOSC"), 1);
     ed->IloscWGore();
     EXPECT_EQ(i(dm->Okno_IBQ, "ILOSC"), 2);
+}
+
+TEST(OknoEdit1Widocznosc, FeatureGridCellsShowByLineKind)
+{
+    // Caption and value on every line; nothing more on the type and size
+    // lines; only prices, margins and discounts on the system line.
+    struct Case { int typ; const char* pole; bool widoczna; };
+    for (const Case& c : {Case{tcSystem, "cecha", true}, Case{tcSystem, "wartosc_cechy", true},
+                          Case{tcSystem, "cena", true}, Case{tcSystem, "blokada_cena", true},
+                          Case{tcSystem, "_wartosc", true}, Case{tcSystem, "marza", true},
+                          Case{tcSystem, "blokada_marza", true}, Case{tcSystem, "rabat", true},
+                          Case{tcSystem, "_marza", true}, Case{tcSystem, "_wartosc_z_marza_z_rabatem", true},
+                          Case{tcSystem, "szer", false}, Case{tcSystem, "ilosc", false},
+                          Case{tcSystem, "blokada_ilosc", false}, Case{tcSystem, "jmn", false},
+                          Case{tcSystem, "drukuj", false}, Case{tcSystem, "drukrys", false},
+                          Case{tcTyp, "wartosc_cechy", true}, Case{tcTyp, "cena", false},
+                          Case{tcSzerokosc, "cecha", true}, Case{tcSzerokosc, "szer", false},
+                          Case{tcWysokosc, "WARTOSC_CECHY", true}, Case{tcWysokosc, "_marza", false},
+                          Case{tcCecha, "szer", true}, Case{tcCecha, "drukuj", true}, Case{tcCecha, "jmn", true},
+                          Case{tcSystem, "CENA", true}, Case{tcSystem, "Szer", false}}) {
+        SCOPED_TRACE(testing::Message() << c.typ << " " << c.pole);
+        EXPECT_EQ(TOknoEdit1Logika::KomorkaCechyWidoczna(c.typ, QString::fromLatin1(c.pole)), c.widoczna);
+    }
+}
+
+TEST(OknoEdit1Widocznosc, ChooserAndOffTableBoxByLineKindAndLock)
+{
+    struct Case { int typ; bool blokada; bool pokazany, dostepny, pozaTabela; };
+    for (const Case& c : {Case{tcSystem, false, true, true, false}, Case{tcTyp, false, true, true, false},
+                          Case{tcCecha, false, true, true, false}, Case{tcCecha, true, false, false, false},
+                          Case{tcSzerokosc, false, false, false, true}, Case{tcWysokosc, true, false, false, true},
+                          Case{-1, false, false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.typ << " " << c.blokada);
+        const TOknoEdit1Logika::TStanLinii s = TOknoEdit1Logika::StanLinii(c.typ, c.blokada);
+        EXPECT_EQ(s.wyborPokazany, c.pokazany);
+        EXPECT_EQ(s.wyborDostepny, c.dostepny);
+        EXPECT_EQ(s.pozaTabela, c.pozaTabela);
+    }
 }
 
 }  // namespace
