@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/AppError.h"
+#include "common/Clock.h"
 #include "common/FormPlacement.h"
 #include "common/Money.h"
 #include "common/Translate.h"
@@ -136,7 +137,7 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
       Zamowienie_IBQ(main.IBDatabase1()),
       Faktura_IBQ(main.IBDatabase1()),
       WZ_IBQ(main.IBDatabase1()),
-      dzis(QDate::currentDate()),
+      dzis(Clock::today()),
       m_main(main)
 {
     setObjectName(QStringLiteral("FBazDok"));
@@ -519,7 +520,7 @@ void TFBazDok::New_ActionExecute()
     d.field(QStringLiteral("KLIENT_ID")).setInteger(klient);
     if (typ == tdOferta) {
         d.field(QStringLiteral("TYP")).setInteger(0);
-        const QDate today = QDate::currentDate();
+        const QDate today = Clock::today();
         d.field(QStringLiteral("DATA")).setDate(today);
         d.field(QStringLiteral("DATA_WAZNOSCI"))
             .setDate(today.addDays(m_main.Ustawienie(QStringLiteral("OFERTA_TERMIN")).toInt()));
