@@ -91,8 +91,10 @@ void zamienOferteNaZamowienie(TDokumentMainServices& uslugi, int dokumentId)
 
 TEST_F(DokumentyTest, NewOfferFromTheLauncher)
 {
-    // The last day of a year: the validity runs into the next one.
+    // The last day of a year: the validity runs into the next one. The stored
+    // offers are older, so the new one heads the list (newest first).
     const FixedClock clock(QDate(2024, 12, 31));
+    exec("update dokument set data = date '2024-12-30'");
     makeWindow();
     ASSERT_TRUE(win->oferty_Action->isEnabled());
     ASSERT_TRUE(win->zam_action->isEnabled());
