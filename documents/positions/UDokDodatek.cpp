@@ -100,7 +100,7 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
         QAction* a = metry_pm->addAction(QString::fromUtf8(p.tekst));
         if (p.id) setTextId(a, p.id);
         const TMiaraIlosci m = p.m;
-        platform::connectGuarded(a, &QAction::triggered, this, [this, m] { bezpiecznie([this, m] { m_ed.PoliczIlosc(m); }); });
+        platform::connectGuarded(a, &QAction::triggered, this, [this, m] { m_ed.PoliczIlosc(m); });
     }
     platform::connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { metry_pm->popup(QCursor::pos()); });
 
@@ -214,11 +214,6 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
 
 TFDokDodatek::~TFDokDodatek() = default;
 
-bool TFDokDodatek::bezpiecznie(const std::function<void()>& f)
-{
-    return platform::runGuarded(this, f);
-}
-
 void TFDokDodatek::setAkcja(TDBAkcja a)
 {
     m_cenaPokazana = m_ed.UstawAkcje(a).toDouble();
@@ -238,7 +233,7 @@ bool TFDokDodatek::WybierzZCennika()
 {
     bool wybrany = false;
     const bool dodatki = &m_linia == &m_dm.Dodatek_IBQ;
-    bezpiecznie([&] {
+    platform::runGuarded(this, [&] {
         wybrany = TFWybierz1::Wybierz(
             this, m_dm.mainDM(),
             [&](TFWybierz1& w) {
@@ -268,7 +263,7 @@ void TFDokDodatek::wybierz_actionExecute()
 void TFDokDodatek::wycen_ActionExecute()
 {
     ok_btn->setFocus();
-    bezpiecznie([this] {
+    platform::runGuarded(this, [this] {
         m_cenaPokazana = m_ed.Wycen().toDouble();
         Cena_edit->setValue(m_cenaPokazana);
     });
@@ -277,23 +272,23 @@ void TFDokDodatek::wycen_ActionExecute()
 void TFDokDodatek::Cena_editExit()
 {
     const double v = Cena_edit->value();
-    bezpiecznie([&] { m_ed.CenaWpisana(Currency::fromDouble(v), v != m_cenaPokazana); });
+    platform::runGuarded(this, [&] { m_ed.CenaWpisana(Currency::fromDouble(v), v != m_cenaPokazana); });
     m_cenaPokazana = v;
 }
 
 bool TFDokDodatek::eventFilter(QObject* o, QEvent* e)
 {
     if (cyfra(e)) {
-        if (o == Cena_edit) bezpiecznie([this] { m_ed.ZablokujCene(); });
-        else if (o == DBEdit4) bezpiecznie([this] { m_ed.ZablokujMarze(); });
-        else if (o == ilosc_DBEdit) bezpiecznie([this] { m_ed.ZablokujIlosc(); });
+        if (o == Cena_edit) platform::runGuarded(this, [this] { m_ed.ZablokujCene(); });
+        else if (o == DBEdit4) platform::runGuarded(this, [this] { m_ed.ZablokujMarze(); });
+        else if (o == ilosc_DBEdit) platform::runGuarded(this, [this] { m_ed.ZablokujIlosc(); });
     }
     if (o == nazwa_DBEdit) {
         if (e->type() == QEvent::KeyPress && !m_nazwaZapis) {
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (key == Qt::Key_Backspace || key == Qt::Key_Space || key == Qt::Key_Delete ||
                 (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
-                bezpiecznie([this] {
+                platform::runGuarded(this, [this] {
                     const QString widoczna = m_linia.field(QStringLiteral("_nazwa")).asString();
                     if (!m_linia.isEditing()) m_linia.edit();
                     if (m_linia.field(QStringLiteral("NAZWA")).asString().trimmed().isEmpty())
