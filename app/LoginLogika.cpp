@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "app/MainDM.h"
+#include "common/Clock.h"
 #include "common/Common.h"
 #include "common/UiLanguage.h"
 #include "common/Options.h"
@@ -81,7 +82,7 @@ bool LoginConnect(TFMainDM& dm, const QString& user, const QString& password)
         }
         auto setup = OpenSetupIni();
         const QLocale loc;
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = Clock::now();
         setup->writeString(QStringLiteral("users"), LoginUser,
                            loc.toString(now.date(), QLocale::ShortFormat) + ' ' + loc.toString(now.time(), QLocale::LongFormat));
     }

@@ -121,15 +121,19 @@ QString ProgramVersionFileUrl()
     return server + QStringLiteral("/zorva500_7/zorva500.ver");
 }
 
-QString ProgramUpdateBrowserUrl(const QByteArray& versionFile, const QString& language)
+QString UpdateUrlWithLanguage(const QString& url, const QString& language)
 {
-    const QString url = VersionFileValue(versionFile, QStringLiteral("url"));
     if (!znet::isWebUrl(url)) return QString();
     QUrl u(url.trimmed());
     QUrlQuery q(u);
     q.addQueryItem(QStringLiteral("lng"), language);
     u.setQuery(q);
     return u.toString(QUrl::FullyEncoded);
+}
+
+QString ProgramUpdateBrowserUrl(const QByteArray& versionFile, const QString& language)
+{
+    return UpdateUrlWithLanguage(VersionFileValue(versionFile, QStringLiteral("url")), language);
 }
 
 QString DownloadFileName(const QString& url)

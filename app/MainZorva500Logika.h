@@ -57,10 +57,13 @@ QString UpdateLinkCaption(bool program, const QString& version);
 // `Server` names another (an http or https address, perhaps with a folder).
 QString ProgramVersionFileUrl();
 
+// `url` with the interface language added as the query item "lng". Empty
+// unless the address is http or https (an address from the network must not
+// make the desktop open a local file or run a program).
+QString UpdateUrlWithLanguage(const QString& url, const QString& language);
+
 // The address the program-update link opens in the browser: the "url" of the
-// program's version file with the interface language added as "lng". Empty
-// unless the address is http or https (a version file from the network must
-// not make the desktop open a local file or run a program).
+// program's version file with the language added (UpdateUrlWithLanguage).
 QString ProgramUpdateBrowserUrl(const QByteArray& versionFile, const QString& language);
 
 // The name a downloaded file is saved under: the last path segment of the

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/MainDM.h"
+#include "common/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "common/Common.h"
 #include "common/Options.h"
@@ -185,8 +186,6 @@ TFBackup::~TFBackup()
     }
 }
 
-QDateTime TFBackup::now() const { return nowHook ? nowHook() : QDateTime::currentDateTime(); }
-
 void TFBackup::savePath()
 {
     const QString p = BackupFolderText(Path_edit->text());
@@ -275,7 +274,7 @@ bool TFBackup::BackupRun(const QString& target)
     }
     appendLine(QStringLiteral("--- OK ---"));
     iniFile->writeString(S, QStringLiteral("fileName"), target);
-    iniFile->writeString(S, QStringLiteral("date"), now().date().toString(Qt::ISODate));
+    iniFile->writeString(S, QStringLiteral("date"), Clock::today().toString(Qt::ISODate));
     return true;
 }
 
@@ -313,7 +312,7 @@ bool TFBackup::RestoreRun()
     }
     Memo1->clear();
     BackupOutcome out;
-    const QDateTime when = now();
+    const QDateTime when = Clock::now();
     const QString version = VersionText();
     std::atomic<bool>* cancel = &m_cancel;
     m_restoring = true;
@@ -336,13 +335,13 @@ void TFBackup::AutoKopia()
 {
     QString folder = BackupFolderText(iniFile->readString(S, QStringLiteral("path")));
     if (folder.isEmpty()) folder = QDir::currentPath() + QLatin1Char('/');
-    BackupRun(folder + BackupFileName(VersionText(), now()));
+    BackupRun(folder + BackupFileName(VersionText(), Clock::now()));
 }
 
 void TFBackup::Backup_btnClick()
 {
     const QString folder = iniFile->readString(S, QStringLiteral("path"));
-    const QString target = saveFileHook ? saveFileHook(folder, BackupFileName(VersionText(), now())) : QString();
+    const QString target = saveFileHook ? saveFileHook(folder, BackupFileName(VersionText(), Clock::now())) : QString();
     if (target.isEmpty()) return;
     BackupRun(target);
 }

@@ -52,8 +52,6 @@ public:
     std::function<QString(const QString& folder)> openFileHook;
     std::function<QString(const QString& caption, const QString& prompt)> passwordHook;
     std::function<QString(const QString& current)> folderHook;
-    // The time used for file names (tests fix it).
-    std::function<QDateTime()> nowHook;
 
     // Automatic backup into [backup] path (or the current folder).
     void AutoKopia();
@@ -82,7 +80,6 @@ private:
     // Runs `work` on the worker thread while the event loop keeps running.
     void runWorker(const std::function<void(const LineSink&)>& work);
     void appendLine(const QString& line);
-    QDateTime now() const;
 
     zdb::Database& m_db;
     std::shared_ptr<platform::IniFile> iniFile;

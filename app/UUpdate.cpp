@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QThread>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -105,19 +104,9 @@ QString TFUpdate::UpdateVer() const
     return v;
 }
 
-QString TFUpdate::UrlWithLanguage(const QString& url, const QString& language)
-{
-    if (!znet::isWebUrl(url)) return QString();
-    QUrl u(url.trimmed());
-    QUrlQuery q(u);
-    q.addQueryItem(QStringLiteral("lng"), language);
-    u.setQuery(q);
-    return u.toString(QUrl::FullyEncoded);
-}
-
 bool TFUpdate::OpenUrl(const QString& url)
 {
-    const QString target = UrlWithLanguage(url, UiLanguageCode);
+    const QString target = UpdateUrlWithLanguage(url, UiLanguageCode);
     if (target.isEmpty()) return false;
     if (openUrlHook) openUrlHook(target);
     return true;

@@ -55,7 +55,6 @@ public:
     // Opens url with the interface language added as the query item "lng";
     // only http and https addresses are opened (false otherwise).
     bool OpenUrl(const QString& url);
-    static QString UrlWithLanguage(const QString& url, const QString& language);
     // Downloads UpdateURL into `FileNameToSave` while the form is shown
     // modally: mrOK when the file is complete, mrAbort after "Anuluj".
     int StartDownload(const QString& FileNameToSave);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "common/Clock.h"
 #include "common/Common.h"
 #include "common/KopiujLogika.h"
 #include "common/Translate.h"
@@ -944,7 +945,7 @@ void TKopiuj::nadajNumer(TransferRow& r, bool zData)
     r.put(QStringLiteral("NR1"), static_cast<qlonglong>(m_db.genId(QString::fromLatin1(gens[typ][0]), 1, &m_db.defaultTransaction())));
     r.put(QStringLiteral("NR2"), ustawienie(QString::fromLatin1(gens[typ][1])));
     if (!zData) return;
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     r.put(QStringLiteral("DATA"), today);
     if (typ == 0) r.put(QStringLiteral("DATA_WAZNOSCI"), today.addDays(ustawienie(QStringLiteral("OFERTA_TERMIN")).toInt()));
     if (typ == 1) r.put(QStringLiteral("DATA_WAZNOSCI"), today.addDays(ustawienie(QStringLiteral("ZAM_TERMIN")).toInt()));

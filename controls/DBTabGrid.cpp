@@ -2,7 +2,7 @@
 
 #include "controls/ColorShade.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/MessageService.h"
+#include "platform/ui/DataControls.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -148,7 +148,7 @@ void TDBTabGrid::cellSelected(int row, int col)
 
 void TDBTabGrid::showError(const QString& text)
 {
-    if (!text.isEmpty()) platform::messageService().show(platform::MessageIcon::Error, QString(), text);
+    if (!text.isEmpty()) platform::showDataError(text);
 }
 
 void TDBTabGrid::InsCol()

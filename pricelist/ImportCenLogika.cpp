@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/AppError.h"
+#include "common/Clock.h"
 #include "common/Translate.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -250,7 +251,7 @@ Pakiet EksportujCennik(zdb::Database& db, zdb::Transaction& tr)
     h.rodzaj = PakietKrok::Naglowek;
     h.naglowek.cennik_v = db.queryValue(QStringLiteral("select cennik_v from ustawienia"), {}, &tr).toString();
     h.naglowek.cennik_opis = db.queryValue(QStringLiteral("select cennik_opis from ustawienia"), {}, &tr).toString();
-    h.naglowek.data = QDateTime::currentDateTime();
+    h.naglowek.data = Clock::now();
     h.naglowek.rabatDealerski = true;
     p.kroki.push_back(h);
     for (const auto& t : kolejnosc) {

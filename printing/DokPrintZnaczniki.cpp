@@ -5,6 +5,7 @@
 
 #include "printing/DokPrintLogika.h"
 
+#include "common/Clock.h"
 #include "common/Translate.h"
 #include "documents/model/DokumentDM.h"
 #include "documents/model/LiczbaTekst.h"
@@ -171,7 +172,7 @@ void DokPrintEngine::FillPlaceholders(RichDocument& block)
     const QString waga = m_src.module ? LiczbaTekst(m_src.module->podsumujIloscCechy(QStringLiteral("WAGA")), mf) : QString();
 
     const Markers markers = {
-        {"#BD#", FormatShortDate(QDate::currentDate())},
+        {"#BD#", FormatShortDate(Clock::today())},
         {"#H#", tekst(d, "HANDLOWIEC").trimmed()},
         {"#NRO#", tekst(d, "nr").trimmed()},
         {"#DO#", tekst(d, "DATA")},

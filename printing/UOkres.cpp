@@ -1,5 +1,6 @@
 #include "printing/UOkres.h"
 
+#include "common/Clock.h"
 #include "common/Common.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
@@ -32,7 +33,7 @@ TFOkres::TFOkres(QWidget* owner, TDokumentMainServices& main) : QDialog(owner), 
     setObjectName(QStringLiteral("FOkres"));
     setupUi();
     // From the first of January of this year; "do" is today.
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     DataOd_Edit->setText(QDate(today.year(), 1, 1).toString(kDateFormat));
     DataDo_Edit->setText(today.toString(kDateFormat));
     TranslateForm(this);

@@ -1,6 +1,7 @@
 #include "documents/invoices/FakturaLogika.h"
 
 #include "common/AppError.h"
+#include "common/Clock.h"
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "documents/model/UDokumentContext.h"
@@ -130,7 +131,7 @@ void TFakturaLogika::setupDatasets()
         m_defaults = true;
         struct Reset { bool& f; ~Reset() { f = false; } } reset{m_defaults};
         FAKTURA_ID = d.field(QStringLiteral("FAKTURA_ID")).asInteger();
-        const QDate today = QDate::currentDate();
+        const QDate today = Clock::today();
         d.field(QStringLiteral("DATA")).setDate(today);
         d.field(QStringLiteral("DATA_SPRZEDAZY")).setDate(today);
         d.field(QStringLiteral("DATA_ZAPLATY")).setDate(today);

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <algorithm>
 
+#include "common/Clock.h"
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "platform/db/Database.h"
@@ -29,7 +30,7 @@ void filterByParent(zdb::Dataset& detail, const QString& field, zdb::Dataset& pa
     detail.setFiltered(true);
 }
 
-QDate today() { return QDate::currentDate(); }
+QDate today() { return Clock::today(); }
 
 }  // namespace
 

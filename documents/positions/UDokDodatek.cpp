@@ -90,7 +90,7 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
     w2->addStretch(1);
     f->addRow(etykieta(QStringLiteral("Ilość"), 224, ogolne), w2);
 
-    metry_pm = MenuMiarIlosci(this, [this](TMiaraIlosci m) { bezpiecznie([this, m] { m_ed.PoliczIlosc(m); }); });
+    metry_pm = MenuMiarIlosci(this, [this](TMiaraIlosci m) { m_ed.PoliczIlosc(m); });
     platform::connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { metry_pm->popup(QCursor::pos()); });
 
     wymiar_Panel = new QWidget(ogolne);
@@ -203,11 +203,6 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
 
 TFDokDodatek::~TFDokDodatek() = default;
 
-bool TFDokDodatek::bezpiecznie(const std::function<void()>& f)
-{
-    return platform::runGuarded(this, f);
-}
-
 void TFDokDodatek::setAkcja(TDBAkcja a)
 {
     m_cenaPokazana = m_ed.UstawAkcje(a).toDouble();
@@ -227,7 +222,7 @@ bool TFDokDodatek::WybierzZCennika()
 {
     bool wybrany = false;
     const bool dodatki = &m_linia == &m_dm.Dodatek_IBQ;
-    bezpiecznie([&] {
+    platform::runGuarded(this, [&] {
         wybrany = TFWybierz1::Wybierz(
             this, m_dm.mainDM(),
             [&](TFWybierz1& w) {
@@ -257,7 +252,7 @@ void TFDokDodatek::wybierz_actionExecute()
 void TFDokDodatek::wycen_ActionExecute()
 {
     ok_btn->setFocus();
-    bezpiecznie([this] {
+    platform::runGuarded(this, [this] {
         m_cenaPokazana = m_ed.Wycen().toDouble();
         Cena_edit->setValue(m_cenaPokazana);
     });
@@ -266,22 +261,22 @@ void TFDokDodatek::wycen_ActionExecute()
 void TFDokDodatek::Cena_editExit()
 {
     const double v = Cena_edit->value();
-    bezpiecznie([&] { m_ed.CenaWpisana(Currency::fromDouble(v), v != m_cenaPokazana); });
+    platform::runGuarded(this, [&] { m_ed.CenaWpisana(Currency::fromDouble(v), v != m_cenaPokazana); });
     m_cenaPokazana = v;
 }
 
 bool TFDokDodatek::eventFilter(QObject* o, QEvent* e)
 {
     if (cyfra(e)) {
-        if (o == Cena_edit) bezpiecznie([this] { m_ed.ZablokujCene(); });
-        else if (o == DBEdit4) bezpiecznie([this] { m_ed.ZablokujMarze(); });
-        else if (o == ilosc_DBEdit) bezpiecznie([this] { m_ed.ZablokujIlosc(); });
+        if (o == Cena_edit) platform::runGuarded(this, [this] { m_ed.ZablokujCene(); });
+        else if (o == DBEdit4) platform::runGuarded(this, [this] { m_ed.ZablokujMarze(); });
+        else if (o == ilosc_DBEdit) platform::runGuarded(this, [this] { m_ed.ZablokujIlosc(); });
     }
     if (o == nazwa_DBEdit) {
         if (e->type() == QEvent::KeyPress && !m_nazwaZapis) {
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (TDokDodatekLogika::KlawiszPiszacy(key)) {
-                bezpiecznie([this] {
+                platform::runGuarded(this, [this] {
                     TDokDodatekLogika::ZacznijPisacNazwe(m_linia);
                     m_nazwaZapis = true;
                     nazwa_DBEdit->bind(&m_linia, QStringLiteral("NAZWA"));

@@ -70,7 +70,6 @@ protected:
 private:
     bool WybierzZCennika();
     void Dodatek_dsDataChange();
-    bool bezpiecznie(const std::function<void()>& f);
 
     TFDokumentDM& m_dm;
     zdb::Dataset& m_linia;

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include "common/AppError.h"
+#include "common/Clock.h"
+#include "common/Common.h"
 #include "common/FormPlacement.h"
 #include "common/Money.h"
 #include "common/Translate.h"
@@ -37,11 +39,6 @@
 #include "platform/ui/MessageService.h"
 
 namespace {
-
-void showError(const QString& text)
-{
-    platform::messageService().show(platform::MessageIcon::Error, QStringLiteral("Error..."), text);
-}
 
 struct AkcjaDef {
     const char* nazwa;
@@ -136,7 +133,7 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
       Zamowienie_IBQ(main.IBDatabase1()),
       Faktura_IBQ(main.IBDatabase1()),
       WZ_IBQ(main.IBDatabase1()),
-      dzis(QDate::currentDate()),
+      dzis(Clock::today()),
       m_main(main)
 {
     setObjectName(QStringLiteral("FBazDok"));
@@ -241,11 +238,7 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
     WZ_DBG->setOrderFields(QStringLiteral("NR DESC"));
     for (int i = 0; i < 4; ++i)
         (*grids[i])->reopenHook = [this, i](const QString&) {
-            try {
-                otworzListe(TBazDokZakladka(i), true);
-            } catch (const std::exception& e) {
-                showError(platform::errorText(e));
-            }
+            platform::runGuarded(this, [&] { otworzListe(TBazDokZakladka(i), true); });
         };
     top->addWidget(PageControl1, 1);
 
@@ -408,11 +401,7 @@ void TFBazDok::zmianaZakladki(int index)
     mojedok_cb->show();
     platform::DataGrid* g[4] = {Oferta_DBG, Zam_DBG, faktura_DBG, WZ_DBG};
     zdb::Dataset* ds[4] = {&Oferta_IBQ, &Zamowienie_IBQ, &Faktura_IBQ, &WZ_IBQ};
-    try {
-        otworzListe(TBazDokZakladka(index), false);
-    } catch (const std::exception& e) {
-        showError(platform::errorText(e));
-    }
+    platform::runGuarded(this, [&] { otworzListe(TBazDokZakladka(index), false); });
     for (int i = 0; i < 4; ++i)
         if (i != index) g[i]->setDataset(nullptr);
     if (g[index]->dataset() != ds[index]) g[index]->setDataset(ds[index]);
@@ -459,7 +448,7 @@ void TFBazDok::wykonaj(const QString& nazwa)
 {
     QAction* a = m_akcje.value(nazwa);
     if (!a || !a->isEnabled()) return;
-    try {
+    platform::runGuarded(this, [&] {
         if (nazwa == QLatin1String("New_Action")) New_ActionExecute();
         else if (nazwa == QLatin1String("Edit_Action")) Edit_ActionExecute();
         else if (nazwa == QLatin1String("Del_Action")) Del_ActionExecute();
@@ -469,10 +458,7 @@ void TFBazDok::wykonaj(const QString& nazwa)
         else if (nazwa == QLatin1String("Zapisz_Action")) Zapisz_ActionExecute();
         else if (nazwa == QLatin1String("Otworz_Action")) Otworz_ActionExecute();
         else if (nazwa == QLatin1String("Raport_Action")) DokumentHooks().okres(this);
-    } catch (const zdb::AbortOperation&) {
-    } catch (const std::exception& e) {
-        showError(platform::errorText(e));
-    }
+    });
 }
 
 void TFBazDok::lokalizuj(const QVariant& id)
@@ -491,11 +477,7 @@ void TFBazDok::New_ActionExecute()
         ~Zwolnij()
         {
             b->m_zajety = false;
-            try {
-                b->refresh_ActionExecute();
-            } catch (const std::exception& e) {
-                showError(platform::errorText(e));
-            }
+            platform::runGuarded(b, [this] { b->refresh_ActionExecute(); });
         }
     } zwolnij{this};
     const TBazDokZakladka z = zakladka();
@@ -519,7 +501,7 @@ void TFBazDok::New_ActionExecute()
     d.field(QStringLiteral("KLIENT_ID")).setInteger(klient);
     if (typ == tdOferta) {
         d.field(QStringLiteral("TYP")).setInteger(0);
-        const QDate today = QDate::currentDate();
+        const QDate today = Clock::today();
         d.field(QStringLiteral("DATA")).setDate(today);
         d.field(QStringLiteral("DATA_WAZNOSCI"))
             .setDate(today.addDays(m_main.Ustawienie(QStringLiteral("OFERTA_TERMIN")).toInt()));
@@ -549,11 +531,7 @@ void TFBazDok::Edit_ActionExecute()
         ~Zwolnij()
         {
             b->m_zajety = false;
-            try {
-                b->refresh_ActionExecute();
-            } catch (const std::exception& e) {
-                showError(platform::errorText(e));
-            }
+            platform::runGuarded(b, [this] { b->refresh_ActionExecute(); });
         }
     } zwolnij{this};
     const TBazDokZakladka z = zakladka();
@@ -608,7 +586,7 @@ void TFBazDok::Del_ActionExecute()
             g->clearMarks();
         }
     } catch (const std::exception& e) {
-        showError(platform::errorText(e));
+        ShowError(platform::errorText(e));
     }
     refresh_ActionExecute();
 }
@@ -647,10 +625,10 @@ void TFBazDok::Kopiuj_ActionExecute()
         m_main.IBTransaction1().commitRetaining();
     } catch (const zdb::DbError& e) {
         m_main.IBTransaction1().rollbackRetaining();
-        showError(e.message() + '\r' + QString::number(e.sqlCode()));
+        ShowError(e.message() + '\r' + QString::number(e.sqlCode()));
     } catch (const std::exception& e) {
         m_main.IBTransaction1().rollbackRetaining();
-        showError(platform::errorText(e));
+        ShowError(platform::errorText(e));
     }
     m_zajety = false;
     refresh_ActionExecute();
@@ -687,11 +665,11 @@ void TFBazDok::OtworzPlik(const QString& plik)
         m_main.IBTransaction1().commitRetaining();
     } catch (const zdb::DbError& e) {
         m_main.IBTransaction1().rollbackRetaining();
-        showError(e.message() + '\r' + QString::number(e.sqlCode()));
+        ShowError(e.message() + '\r' + QString::number(e.sqlCode()));
         nowy = 0;
     } catch (const std::exception& e) {
         m_main.IBTransaction1().rollbackRetaining();
-        showError(platform::errorText(e));
+        ShowError(platform::errorText(e));
         nowy = 0;
     }
     refresh_ActionExecute();
@@ -725,7 +703,7 @@ void TFBazDok::Przelacz()
         else
             return;
     } catch (const zdb::DbError& e) {
-        showError(e.message());
+        ShowError(e.message());
     }
     otworzListe(z, true);
 }
@@ -745,11 +723,7 @@ void TFBazDok::dropEvent(QDropEvent* e)
 
 void TFBazDok::done(int r)
 {
-    try {
-        SaveFormPlacement(this);
-    } catch (const std::exception& ex) {
-        showError(QString::fromUtf8(ex.what()));
-    }
+    platform::runGuarded(this, [this] { SaveFormPlacement(this); });
     QDialog::done(r);
 }
 

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "common/AppError.h"
+#include "common/Common.h"
 #include "common/FormPlacement.h"
 #include "common/Money.h"
 #include "common/Translate.h"
@@ -155,11 +156,6 @@ std::vector<platform::GridColumn> kolumny(bool dodatki)
         ++i;
     }
     return out;
-}
-
-void showError(const QString& text)
-{
-    platform::messageService().show(platform::MessageIcon::Error, QStringLiteral("Error..."), text);
 }
 
 QString nrDokumentu(zdb::Dataset& ds)
@@ -306,7 +302,7 @@ void TFDokument::wykonaj(const QString& nazwa)
         f();
     } catch (const zdb::AbortOperation&) {
     } catch (const std::exception& e) {
-        showError(platform::errorText(e));
+        ShowError(platform::errorText(e));
     }
 }
 
@@ -464,7 +460,7 @@ void TFDokument::budujUklad()
                 d.post();
             } catch (const std::exception& e) {
                 if (d.isEditing()) d.cancel();
-                showError(platform::errorText(e));
+                ShowError(platform::errorText(e));
             }
         });
     }
@@ -832,7 +828,7 @@ bool TFDokument::Zapisz()
     } catch (const zdb::AbortOperation&) {
         return false;
     } catch (const std::exception& e) {
-        showError(platform::errorText(e));
+        ShowError(platform::errorText(e));
         return false;
     }
     m_dm->ResetBylaZmianaOkna();
@@ -966,7 +962,7 @@ void TFDokument::JezykCloseUp()
     try {
         Odswiez(true);
     } catch (const std::exception& e) {
-        showError(platform::errorText(e));
+        ShowError(platform::errorText(e));
     }
 }
 
@@ -1077,7 +1073,7 @@ void TFDokument::zapiszUklad()
             UserIni->writeInteger(kSekcja, QStringLiteral("CechyOkna_ve"), CechyOkna_ve->height());
         }
     } catch (const std::exception& e) {
-        showError(platform::errorText(e));
+        ShowError(platform::errorText(e));
     }
 }
 

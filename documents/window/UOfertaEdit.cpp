@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "common/AppError.h"
+#include "common/Common.h"
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
@@ -37,11 +38,6 @@ QLabel* label(const QString& text, int id, QWidget* parent)
     auto* l = new QLabel(text, parent);
     setTextId(l, id);
     return l;
-}
-
-void showError(const QString& text)
-{
-    platform::messageService().show(platform::MessageIcon::Error, QStringLiteral("Error..."), text);
 }
 
 // Fills a lookup combo from a dataset: shown text and key.
@@ -369,7 +365,7 @@ bool TFOfertaEdit::zapiszPola()
     for (int i = 0; i < 4; ++i) {
         if (!daty[i].aktywne) continue;
         if (!daty[i].edit->typedDate(wartosci[i])) {
-            showError(Translate(QStringLiteral("Niewłaściwa data."), kTxtZlaData) + QStringLiteral(" \"")
+            ShowError(Translate(QStringLiteral("Niewłaściwa data."), kTxtZlaData) + QStringLiteral(" \"")
                       + daty[i].edit->text() + '"');
             PageControl1->setCurrentWidget(daty[i].edit->parentWidget()->parentWidget() == platnosc_tab
                                                ? platnosc_tab : PageControl1->widget(0));
@@ -379,7 +375,7 @@ bool TFOfertaEdit::zapiszPola()
     }
     const QString nr2 = (zlec ? NR2_Zlec : NR2)->text();
     if (!SufiksPoprawny(nr2.trimmed())) {
-        showError(Translate(QStringLiteral("Przyrostek numeru nie może zaczynać się cyfrą ani zawierać spacji."),
+        ShowError(Translate(QStringLiteral("Przyrostek numeru nie może zaczynać się cyfrą ani zawierać spacji."),
                             kTxtZlySufiks));
         (zlec ? NR2_Zlec : NR2)->setFocus();
         return false;
@@ -431,7 +427,7 @@ void TFOfertaEdit::ZalProc_EditExit()
     if (m_typDok == tdOferta) return;
     const double proc = ZalProc_Edit->value();
     if (!ProcentZaliczkiPoprawny(proc)) {
-        showError(Translate(QStringLiteral("Zaliczka musi mieć wartość od 0 do 100 %."), kTxtZlyProcentZaliczki));
+        ShowError(Translate(QStringLiteral("Zaliczka musi mieć wartość od 0 do 100 %."), kTxtZlyProcentZaliczki));
         Zal_DBEditExit();
         return;
     }
@@ -456,7 +452,7 @@ void TFOfertaEdit::Klient_SBClick()
         KlientAdres_IBQ.open();
         pokazKlienta();
     } catch (const std::exception& e) {
-        showError(platform::errorText(e));
+        ShowError(platform::errorText(e));
     }
 }
 
@@ -478,7 +474,7 @@ void TFOfertaEdit::done(int r)
         } catch (const zdb::AbortOperation&) {
             return;   // the module's post-error handler has shown the message
         } catch (const std::exception& e) {
-            showError(platform::errorText(e));
+            ShowError(platform::errorText(e));
             return;
         }
     } else {

@@ -26,18 +26,6 @@ namespace {
 
 const QColor kSrebrny(0xC0, 0xC0, 0xC0);
 
-// Errors of a handler are shown, never thrown through the event loop.
-template <typename F>
-void bezpiecznie(F&& f)
-{
-    try {
-        f();
-    } catch (const zdb::AbortOperation&) {
-    } catch (const std::exception& e) {
-        ShowError(platform::errorText(e));
-    }
-}
-
 }  // namespace
 
 TFZmiana1::TFZmiana1(QWidget* owner, TFDokumentDM& dm) : QDialog(owner), cecha_cds(m_z.cecha_cds), m_z(dm)
@@ -162,7 +150,7 @@ void TFZmiana1::WczytajZakres()
             Okno_DBG->setMarked(Okno_DBG->currentRow(), true);
         m_z.Zaznaczone = Okno_DBG->markedBookmarks();
     }
-    bezpiecznie([this] { m_z.WczytajZakres(); });
+    platform::runGuarded(this, [this] { m_z.WczytajZakres(); });
     cecha_dsDataChange();
 }
 
@@ -186,7 +174,7 @@ void TFZmiana1::Wybierz_Action1Execute()
 
 void TFZmiana1::WybierzSystem()
 {
-    bezpiecznie([this] {
+    platform::runGuarded(this, [this] {
         TFWybierzSystem::Wybierz(
             this, m_z.dm().mainDM(),
             [this](TFWybierzSystem& f) {
@@ -201,7 +189,7 @@ void TFZmiana1::WybierzSystem()
 
 void TFZmiana1::WybierzWartoscCechy()
 {
-    bezpiecznie([this] {
+    platform::runGuarded(this, [this] {
         const QString systemy = m_z.dm().DajListeSystemowWDok();
         TFWybierzWartoscCechy::Wybierz(
             this, m_z.dm().mainDM(),
@@ -225,7 +213,7 @@ void TFZmiana1::done(int r)
     // error and been rolled back, so the document is left as it was.
     if (r == QDialog::Accepted) {
         bool zastosowano = false;
-        bezpiecznie([&] { zastosowano = m_z.Zastosuj(); });
+        platform::runGuarded(this, [&] { zastosowano = m_z.Zastosuj(); });
         if (!zastosowano) r = QDialog::Rejected;
     }
     QDialog::done(r);

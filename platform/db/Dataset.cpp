@@ -1096,40 +1096,11 @@ void Dataset::edit()
     if (m_disableCount == 0) emit rowChanged(m_cur); else m_pendingReset = true;
 }
 
-void Dataset::insert()
-{
-    if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
-    checkBrowseMode();
-    fire(beforeInsert);
-    fire(beforeScroll);
-    Row r;
-    r.values.resize(static_cast<size_t>(m_dataFieldCount));
-    r.calc.resize(m_calcDefs.size());
-    r.id = m_nextId++;
-    const int visPos = m_cur < 0 ? 0 : m_cur;
-    const int rowsPos = m_visible.empty() ? static_cast<int>(m_rows.size())
-                                          : m_visible[static_cast<size_t>(visPos)];
-    m_rows.insert(m_rows.begin() + rowsPos, std::move(r));
-    indexShift(rowsPos, 1);
-    for (int& v : m_visible) if (v >= rowsPos) ++v;
-    m_visible.insert(m_visible.begin() + visPos, rowsPos);
-    m_cur = visPos;
-    m_insertedRow = rowsPos;
-    m_bof = m_eof = false;
-    m_editBackup.clear();
-    setState(State::Insert);
-    if (m_disableCount == 0) emit rowInserted(m_cur); else m_pendingReset = true;
-    if (!m_genField.isEmpty() && hasField(m_genField))
-        field(m_genField).setInteger(m_db.genId(m_genName, m_genStep, m_tr));
-    fire(onNewRecord);
-    fire(afterInsert);
-    fire(afterScroll);
-    notifyCurrent();
-    if (m_disableCount > 0) m_detailDirty = true;
-    else for (Dataset* d : std::vector<Dataset*>(m_details)) d->masterChanged();
-}
+void Dataset::insert() { addRow(false); }
 
-void Dataset::append()
+void Dataset::append() { addRow(true); }
+
+void Dataset::addRow(bool atEnd)
 {
     if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
     checkBrowseMode();
@@ -1139,10 +1110,22 @@ void Dataset::append()
     r.values.resize(static_cast<size_t>(m_dataFieldCount));
     r.calc.resize(m_calcDefs.size());
     r.id = m_nextId++;
-    m_rows.push_back(std::move(r));
-    const int rowsPos = static_cast<int>(m_rows.size()) - 1;
-    m_visible.push_back(rowsPos);
-    m_cur = static_cast<int>(m_visible.size()) - 1;
+    int rowsPos = 0;
+    if (atEnd) {
+        m_rows.push_back(std::move(r));
+        rowsPos = static_cast<int>(m_rows.size()) - 1;
+        m_visible.push_back(rowsPos);
+        m_cur = static_cast<int>(m_visible.size()) - 1;
+    } else {
+        const int visPos = m_cur < 0 ? 0 : m_cur;
+        rowsPos = m_visible.empty() ? static_cast<int>(m_rows.size())
+                                    : m_visible[static_cast<size_t>(visPos)];
+        m_rows.insert(m_rows.begin() + rowsPos, std::move(r));
+        indexShift(rowsPos, 1);
+        for (int& v : m_visible) if (v >= rowsPos) ++v;
+        m_visible.insert(m_visible.begin() + visPos, rowsPos);
+        m_cur = visPos;
+    }
     m_insertedRow = rowsPos;
     m_bof = m_eof = false;
     m_editBackup.clear();

@@ -335,6 +335,8 @@ private:
     void indexRemove(int rowsIndex);
     void indexShift(int fromRowsIndex, int delta);
     void moveTo(int row, bool fireEvents = true);
+    // insert() (before the current row) and append() (after the last).
+    void addRow(bool atEnd);
     void fire(const Event& e) { if (e) e(*this); }
     void applyMasterParams();
     void masterChanged();

@@ -1,5 +1,6 @@
 #include "platform/richtext/Builder.h"
 #include "platform/richtext/DocumentIO.h"
+#include "platform/richtext/TableWidths.h"
 #include "platform/richtext/ZipWriter.h"
 
 #include <QHash>
@@ -255,19 +256,10 @@ private:
 
     QByteArray table(Part& part, const Table& t, double availMm)
     {
-        double fixed = 0;
-        int rest = 0;
-        for (double w : t.columnWidthsMm()) {
-            fixed += w;
-            rest += w <= 0;
-        }
-        const double restMm = rest ? std::max(5.0, (availMm - fixed) / rest) : 0;
-        QVector<double> widths;
+        const QVector<double> widths = fileColumnWidthsMm(t, availMm);
         int total = 0;
-        for (double w : t.columnWidthsMm()) {
-            widths << (w > 0 ? w : restMm);
-            total += twips(widths.last());
-        }
+        for (double w : widths)
+            total += twips(w);
         QByteArray r = "<w:tbl><w:tblPr><w:tblW w:w=\"" + num(total) + "\" w:type=\"dxa\"/>";
         if (t.borderWidth > 0) {
             const QByteArray b = " w:val=\"single\" w:sz=\"" + num(t.borderWidth * 6) + "\" w:space=\"0\" w:color=\"000000\"/>";

@@ -1,6 +1,7 @@
 #include "platform/richtext/Builder.h"
 #include "platform/richtext/Codepage.h"
 #include "platform/richtext/Rtf.h"
+#include "platform/richtext/TableWidths.h"
 
 #include <cmath>
 
@@ -264,19 +265,11 @@ private:
 
     void writeTable(QByteArray& out, const Table& t, int depth, double availMm)
     {
-        double fixed = 0;
-        int rest = 0;
-        for (double w : t.columnWidthsMm()) {
-            fixed += w;
-            rest += w <= 0;
-        }
-        const double restMm = rest ? std::max(5.0, (availMm - fixed) / rest) : 0;
-        QVector<double> widths;
+        const QVector<double> widths = fileColumnWidthsMm(t, availMm);
         QVector<int> cellx;
         double x = 0;
-        for (double w : t.columnWidthsMm()) {
-            widths << (w > 0 ? w : restMm);
-            x += widths.last();
+        for (double w : widths) {
+            x += w;
             cellx << twips(x);
         }
         if (t.pageBreakBefore)

@@ -27,6 +27,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -36,6 +38,15 @@ void showDataError(const QString& text)
 }
 
 namespace {
+
+// The end of an editor's commit: the value goes into the field; a value the
+// field refuses brings the field's own value back into the editor.
+bool writeOrReload(DataLink& link, const QVariant& value, const std::function<void()>& reload)
+{
+    if (link.write(value)) return true;
+    reload();
+    return false;
+}
 
 // A value as an editor shows it; numbers in the program's format for `kind`.
 QString valueText(const QVariant& v, NumberKind kind = NumberKind::Number)
@@ -256,19 +267,18 @@ void DBLineEdit::setNumberKind(NumberKind kind)
 
 bool DBLineEdit::commit()
 {
-    if (!m_dirty) return true;
-    m_dirty = false;
+    if (!std::exchange(m_dirty, false)) return true;
     QString typed = text();
     const zdb::FieldDef* d = m_link.fieldDef();
     QString plain;
     if (d && (d->type == zdb::FieldType::Integer || d->type == zdb::FieldType::Numeric || d->type == zdb::FieldType::Float) &&
         readNumber(typed, plain))
         typed = plain;
-    if ((check && !check(text())) || !m_link.write(typed)) {
+    if (check && !check(text())) {
         load();
         return false;
     }
-    return true;
+    return writeOrReload(m_link, typed, [this] { load(); });
 }
 
 void DBLineEdit::keyPressEvent(QKeyEvent* e)
@@ -396,8 +406,7 @@ void DBDateEdit::setDate(const QDate& d)
 
 bool DBDateEdit::commit()
 {
-    if (!m_dirty) return true;
-    m_dirty = false;
+    if (!std::exchange(m_dirty, false)) return true;
     const QString t = m_edit->text().trimmed();
     QDate d;
     if (!t.isEmpty()) {
@@ -562,13 +571,8 @@ void DBLookupEdit::load()
 
 bool DBLookupEdit::commit()
 {
-    if (!m_dirty) return true;
-    m_dirty = false;
-    if (!m_link.write(text())) {
-        load();
-        return false;
-    }
-    return true;
+    if (!std::exchange(m_dirty, false)) return true;
+    return writeOrReload(m_link, text(), [this] { load(); });
 }
 
 void DBLookupEdit::focusOutEvent(QFocusEvent* e)
@@ -683,19 +687,14 @@ void DBMemo::load()
 
 bool DBMemo::commit()
 {
-    if (!m_dirty) return true;
-    m_dirty = false;
+    if (!std::exchange(m_dirty, false)) return true;
     const zdb::FieldDef* d = m_link.fieldDef();
     if (d && d->type == zdb::FieldType::String && d->size > 0 && toPlainText().size() > d->size) {
         showDataError(Translate(QStringLiteral("Wklejany tekst nie mieści się w polu"), kTxtTextTooLong));
         load();
         return false;
     }
-    if (!m_link.write(toPlainText())) {
-        load();
-        return false;
-    }
-    return true;
+    return writeOrReload(m_link, toPlainText(), [this] { load(); });
 }
 
 void DBMemo::focusOutEvent(QFocusEvent* e)

@@ -27,6 +27,7 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
+#include "support/FixedClock.h"
 #include "support/TestDatabase.h"
 
 namespace {
@@ -92,9 +93,10 @@ protected:
     {
         auto f = std::make_unique<TFBackup>(*db);
         f->passwordHook = [this](const QString&, const QString&) { return password; };
-        f->nowHook = [] { return QDateTime(QDate(2019, 12, 31), QTime(9, 5)); };
         return f;
     }
+    // Backup names and the stored date follow the program's clock.
+    FixedClock clock{QDateTime(QDate(2019, 12, 31), QTime(9, 5))};
     QString previous;
     QTemporaryDir home;
     testing_support::TestDatabase copy;
@@ -440,7 +442,7 @@ TEST_F(BackupForm, ExitModeWithAutoBackupBacksUpIntoTheFolder)
     const QStringList made = QDir(home.path()).entryList({"ZORVA500_*.fbk"});
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(ini()->readString("backup", "fileName"), home.path() + "/" + made[0]);
-    EXPECT_EQ(ini()->readString("backup", "date"), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(ini()->readString("backup", "date"), "2019-12-31");
     auto f = form();
     f->setExitMode(true);
     EXPECT_TRUE(f->Backup_btn->isHidden());

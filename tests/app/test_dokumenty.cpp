@@ -30,6 +30,7 @@
 #include "documents/customers/UKlient.h"
 #include "documents/window/UOfertaEdit.h"
 #include "printing/UDokPrint.h"
+#include "support/FixedClock.h"
 
 using testing_support::DokumentyTest;
 using testing_support::ModalSteps;
@@ -90,6 +91,10 @@ void zamienOferteNaZamowienie(TDokumentMainServices& uslugi, int dokumentId)
 
 TEST_F(DokumentyTest, NewOfferFromTheLauncher)
 {
+    // The last day of a year: the validity runs into the next one. The stored
+    // offers are older, so the new one heads the list (newest first).
+    const FixedClock clock(QDate(2024, 12, 31));
+    exec("update dokument set data = date '2024-12-30'");
     makeWindow();
     ASSERT_TRUE(win->oferty_Action->isEnabled());
     ASSERT_TRUE(win->zam_action->isEnabled());
@@ -134,8 +139,9 @@ TEST_F(DokumentyTest, NewOfferFromTheLauncher)
     EXPECT_EQ(committed("select typ from dokument where dokument_id = :ID", id).toInt(), 0);
     EXPECT_EQ(committed("select nr1 from dokument where dokument_id = :ID", id).toInt(), nr + 1);
     EXPECT_EQ(committed("select nr2 from dokument where dokument_id = :ID", id).toString(), "/OF");
+    EXPECT_EQ(committed("select data from dokument where dokument_id = :ID", id).toDate(), QDate(2024, 12, 31));
     EXPECT_EQ(committed("select data_waznosci from dokument where dokument_id = :ID", id).toDate(),
-              QDate::currentDate().addDays(termin));
+              QDate(2024, 12, 31).addDays(termin));
     EXPECT_EQ(committed("select klient_id from dokument where dokument_id = :ID", id).toInt(), 101);
     EXPECT_EQ(committed("select waluta from dokument where dokument_id = :ID", id).toString(), "PLN");
     EXPECT_DOUBLE_EQ(committed("select cast(kurs as double precision) from dokument where dokument_id = :ID", id).toDouble(), 1.0);

@@ -11,6 +11,7 @@
 #include "common/UKopiuj.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
+#include "support/FixedClock.h"
 #include "support/TestDatabase.h"
 
 using testing_support::TestDatabase;
@@ -218,9 +219,15 @@ TEST_F(Transfer, OpensADocumentFileInAnotherDatabase)
     }
     EXPECT_EQ(counts(*b)["KLIENT"], before["KLIENT"]);
     {
+        const FixedClock clock(QDate(2024, 12, 31));
         TKopiuj k(*b);
         k.otworz(dok2, DocumentTransferTables());
         b->defaultTransaction().commitRetaining();
+        // A new number, dated today by the program's clock, valid for the settings' term.
+        const QVariantMap d{{"D", k.DOKUMENT_ID}};
+        EXPECT_EQ(b->queryValue("select data from dokument where dokument_id = :D", d).toDate(), QDate(2024, 12, 31));
+        EXPECT_EQ(b->queryValue("select data_waznosci from dokument where dokument_id = :D", d).toDate(),
+                  QDate(2024, 12, 31).addDays(b->queryValue("select oferta_termin from ustawienia").toInt()));
         EXPECT_GT(k.KLIENT_ID, 103);   // a new customer
         const QVariantMap p{{"K", k.KLIENT_ID}};
         EXPECT_TRUE(b->queryValue("select nip from klient where klient_id = :K", p).isNull());

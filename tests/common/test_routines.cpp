@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "common/Clock.h"
 #include "common/Common.h"
 #include "common/Translate.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
+#include "support/FixedClock.h"
 #include "support/OutsideFiles.h"
 
 #include <QBuffer>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include <sys/stat.h>
@@ -326,4 +329,21 @@ TEST(Pictures, LoadsJpegBmpPngAndRejectsDamagedOnes)
     QImage bmp;
     ASSERT_TRUE(LoadBitmapFromField(encode("PNG"), bmp));
     EXPECT_EQ(bmp.size(), QSize(40, 30));
+}
+
+TEST(ProgramClock, FixedClocksNestAndGiveTheWallClockBack)
+{
+    const QDateTime wall = Clock::now();
+    {
+        FixedClock outer(QDateTime(QDate(2024, 12, 31), QTime(23, 59)));
+        EXPECT_EQ(Clock::today(), QDate(2024, 12, 31));
+        {
+            FixedClock inner(QDate(2025, 1, 1));
+            EXPECT_EQ(Clock::now(), QDateTime(QDate(2025, 1, 1), QTime(12, 0)));
+            inner.set(QDate(2025, 2, 1));
+            EXPECT_EQ(Clock::today(), QDate(2025, 2, 1));
+        }
+        EXPECT_EQ(Clock::now(), QDateTime(QDate(2024, 12, 31), QTime(23, 59)));
+    }
+    EXPECT_LE(std::abs(wall.secsTo(Clock::now())), 60);
 }

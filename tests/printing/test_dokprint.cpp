@@ -37,6 +37,7 @@
 #include "platform/richtext/RichPreview.h"
 #include "platform/ui/MessageService.h"
 #include "printing/UDokPrint.h"
+#include "support/FixedClock.h"
 #include "support/TestDatabase.h"
 #include "support/RysunekOkna.h"
 
@@ -737,7 +738,9 @@ const char* const kDocumentMarkers[] = {
 
 TEST_F(DokPrintTest, EveryDocumentMarkerIsReplacedWithItsValueAndFormat)
 {
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    // The printing day and the document's own date, apart.
+    const FixedClock clock(QDate(2025, 1, 2));
+    doc->db->executeSql(QStringLiteral("update dokument set data = date '2024-12-31' where dokument_id in (200, 201)"));
     QStringList all;
     for (const char* m : kDocumentMarkers)
         all << QString::fromUtf8(m);
@@ -762,10 +765,10 @@ TEST_F(DokPrintTest, EveryDocumentMarkerIsReplacedWithItsValueAndFormat)
 
             const TDokumentSuma& s = e.totals();
             const auto kw = [](Currency c) { return DokPrintEngine::kwota(c); };
-            EXPECT_EQ(value["#BD#"], today);
+            EXPECT_EQ(value["#BD#"], QStringLiteral("02.01.2025"));
             EXPECT_EQ(value["#H#"], QString::fromUtf8("Marek Wiśniewski"));
             EXPECT_EQ(value["#NRO#"], dokument == 200 ? QStringLiteral("1/OF") : QStringLiteral("1/ZAM"));
-            EXPECT_EQ(value["#DO#"], today);
+            EXPECT_EQ(value["#DO#"], QStringLiteral("31.12.2024"));
             EXPECT_EQ(value["#DWAZ#"], value["#DWAŻ#"]);
             EXPECT_EQ(value["#W#"], QStringLiteral("PLN"));
             EXPECT_EQ(value["#KW#"], QStringLiteral("1 PLN = 1,0000 PLN"));

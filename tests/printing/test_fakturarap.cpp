@@ -28,6 +28,7 @@
 #include "printing/FakturaRap.h"
 #include "printing/UCustPreview.h"
 #include "printing/UOkres.h"
+#include "support/FixedClock.h"
 #include "support/TestDatabase.h"
 
 namespace {
@@ -226,9 +227,11 @@ TEST_F(FakturaRapTest, BaseCurrencyWhileItRunsAndTheOldOneAfterAFailure)
 
 TEST_F(FakturaRapTest, PeriodDialogPreviewsTheRegisterAndRefusesABadDate)
 {
+    const FixedClock clock(QDate(2025, 3, 14));
     TFOkres f(nullptr, main);
     EXPECT_TRUE(f.month_RG->isChecked());
-    EXPECT_EQ(f.DataOd_Edit->text(), QDate(QDate::currentDate().year(), 1, 1).toString(QStringLiteral("dd-MM-yyyy")));
+    EXPECT_EQ(f.DataOd_Edit->text(), QStringLiteral("01-01-2025"));
+    EXPECT_EQ(f.DataDo_Edit->text(), QStringLiteral("14-03-2025"));
 
     f.DataOd_Edit->setText(QStringLiteral("31-13-2026"));
     f.Podglad_Btn->click();

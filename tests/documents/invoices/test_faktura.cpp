@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
+#include "support/FixedClock.h"
 #include "support/TestDatabase.h"
 
 using platform::MessageAnswer;
@@ -118,9 +119,12 @@ TEST(FakturaKwoty, DeliveryNoteShowsQuantitiesOnly)
 
 TEST_F(FakturaTest, NewInvoiceDefaultsAndForeignBuyerAmounts)
 {
+    const FixedClock clock(QDate(2025, 2, 28));
     auto f = nowa(102);   // Fensterbau Müller, EUR
     zdb::Dataset& h = f->Faktura_IBQ;
-    EXPECT_EQ(h.field(QStringLiteral("DATA")).asDate(), QDate::currentDate());
+    EXPECT_EQ(h.field(QStringLiteral("DATA")).asDate(), QDate(2025, 2, 28));
+    EXPECT_EQ(h.field(QStringLiteral("DATA_SPRZEDAZY")).asDate(), QDate(2025, 2, 28));
+    EXPECT_EQ(h.field(QStringLiteral("DATA_ZAPLATY")).asDate(), QDate(2025, 2, 28));
     EXPECT_EQ(h.field(QStringLiteral("MIEJSCOWOSC")).asString(), QStringLiteral("Poznań"));
     EXPECT_EQ(h.field(QStringLiteral("TYP")).asInteger(), 1);
     EXPECT_EQ(h.field(QStringLiteral("WALUTA")).asString(), QStringLiteral("EUR"));

@@ -27,6 +27,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/MessageService.h"
+#include "support/FixedClock.h"
 #include "support/TestDatabase.h"
 
 using platform::MessageAnswer;
@@ -227,6 +228,7 @@ TEST_F(UFakturaTest, ClosingWithChangesAndNoLeavesTheTablesAsTheyWere)
 
 TEST_F(UFakturaTest, BadDateTypedIsRefusedAndTheInvoiceStaysOpenWhenSavingFails)
 {
+    const FixedClock clock(QDate(2025, 2, 28));
     TFFaktura f(nullptr, main);
     f.KLIENT_ID = 100;
     f.OpenTables();
@@ -238,7 +240,7 @@ TEST_F(UFakturaTest, BadDateTypedIsRefusedAndTheInvoiceStaysOpenWhenSavingFails)
     f.El_DBG->setFocus();
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Nieprawidłowa data: 32-01-2026"));
-    EXPECT_EQ(f.termin_Edit->lineEdit()->text(), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+    EXPECT_EQ(f.termin_Edit->lineEdit()->text(), QStringLiteral("28-02-2025"));
 
     // An empty date: "Yes" on closing fails, is shown, and the window stays.
     f.Data_Edit->lineEdit()->setFocus();

@@ -12,6 +12,7 @@
 #include "documents/model/DokumentDM.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MessageService.h"
+#include "support/FixedClock.h"
 #include "support/TestDatabase.h"
 
 using testing_support::TestDatabase;
@@ -30,6 +31,10 @@ struct OpenDoc {
 
 class DokumentDMTest : public ::testing::Test {
 protected:
+    // The module's "today": the last day of a year, so terms run into the next.
+    static inline const QDate kToday{2024, 12, 31};
+    FixedClock clock{kToday};
+
     void SetUp() override
     {
         UiLanguageCode = QStringLiteral("PL");
@@ -56,7 +61,7 @@ protected:
         d.insert();
         d.field("TYP").setInteger(tdOferta);
         d.field("KLIENT_ID").setInteger(101);
-        d.field("DATA").setDate(QDate::currentDate());
+        d.field("DATA").setDate(kToday);
         d.post();
         return d.field("DOKUMENT_ID").asInteger();
     }
@@ -290,7 +295,7 @@ TEST_F(DokumentDMTest, ProductionOrderTakesTheOrderNumberOnlyWithNrzSuffix)
         EXPECT_EQ(z.field("WALUTA").asString(), "PLN");
         EXPECT_EQ(z.field("DODATKIDOZLEC").asInteger(), 1);
         EXPECT_EQ(z.field("PLATNOSC_SYMBOL").asString(), "GOTOWKA");
-        EXPECT_EQ(z.field("DATA_ZAPLATY_ZAL").asDate(), QDate::currentDate());
+        EXPECT_EQ(z.field("DATA_ZAPLATY_ZAL").asDate(), kToday);
         EXPECT_EQ(z.field("NR1").isNull(), !c.copies);
         EXPECT_EQ(z.field("NR2").asString(), c.copies ? "/ZAM" : "");
         EXPECT_TRUE(dm().context().BylaZmiana());
@@ -302,7 +307,7 @@ TEST_F(DokumentDMTest, ProductionOrderTakesTheOrderNumberOnlyWithNrzSuffix)
     dm().OpenTables(201, QStringLiteral("PL"));
     dm().ZamUslug_IBQ.insert();
     EXPECT_EQ(dm().ZamUslug_IBQ.field("TYP").asInteger(), 2);
-    EXPECT_EQ(dm().ZamUslug_IBQ.field("DATA_WAZNOSCI").asDate(), QDate::currentDate().addDays(10));
+    EXPECT_EQ(dm().ZamUslug_IBQ.field("DATA_WAZNOSCI").asDate(), QDate(2025, 1, 10));
     EXPECT_EQ(dm().ZamUslug_IBQ.field("ZREALIZOWANE").asInteger(), 0);
     dm().ZamUslug_IBQ.post();
 }
@@ -324,7 +329,7 @@ TEST_F(DokumentDMTest, NoweZamowienieResetsTheOfferPartsAndKeepsTheRest)
     db().defaultTransaction().commitRetaining();
     dm().OpenTables(200, QStringLiteral("PL"));
 
-    const QDate today = QDate::currentDate();
+    const QDate today = kToday;
     const QVariantMap changed = {
         {"TYP", 1}, {"NR1", QVariant()}, {"NR2", QVariant()}, {"USLUGIDOZAM", 0}, {"DATA", today},
         {"DATA_WAZNOSCI", today.addDays(21)}, {"WSTEP", QVariant()}, {"ZAKONCZENIE", QVariant()},
