@@ -21,6 +21,7 @@
 #include <malloc.h>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <memory>
 
 namespace richtext {
@@ -324,6 +325,13 @@ QThreadPool& layoutThreads()
 }
 
 
+// Copies of parts of a body made on the pool's threads are made one at a time.
+std::mutex& bodyCopies()
+{
+    static std::mutex m;
+    return m;
+}
+
 // The top of the first or last table of a piece's top level.
 double tableTop(const QTextDocument* d, bool last)
 {
@@ -473,27 +481,22 @@ struct PieceSlot {
 
 }  // namespace
 
-// The pieces laid out again to be painted, by number. A piece's copy of the
-// body is made and let go on the paginator's thread; the piece is laid out on
-// a pool thread and handed over to the paginator's thread.
+// The pieces laid out again to be painted, by number. A piece is copied from
+// the body and laid out on a pool thread and handed over to the paginator's
+// thread.
 struct PaintedPieces {
     struct Job {
         QSemaphore done;
         std::unique_ptr<QTextDocument> doc;
     };
     struct Entry {
-        QTextDocumentFragment part;
         std::shared_ptr<Job> job;   // until the piece is collected
         std::unique_ptr<QTextDocument> doc;
     };
     PaintedPieces() = default;
     PaintedPieces(const PaintedPieces&) = delete;
     PaintedPieces& operator=(const PaintedPieces&) = delete;
-    ~PaintedPieces()
-    {
-        for (auto& e : entries)
-            collect(e.second);
-    }
+    ~PaintedPieces() { settle(); }
     static void collect(Entry& e)
     {
         if (!e.job)
@@ -501,8 +504,14 @@ struct PaintedPieces {
         e.job->done.acquire();
         e.doc = std::move(e.job->doc);
         e.job.reset();
-        e.part = QTextDocumentFragment();
     }
+    // Waits for every piece still being laid out.
+    void settle()
+    {
+        for (auto& e : entries)
+            collect(e.second);
+    }
+    int inOrder = 0;   // painting pages one after another
     std::map<int, Entry> entries;
 };
 
@@ -894,6 +903,17 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
         painter.restore();
     }
     painter.restore();
+    // Nothing reads the body behind the caller's back once it has its page.
+    if (m_painted->inOrder == 0)
+        m_painted->settle();
+}
+
+Paginator::InOrder::InOrder(const Paginator& pages) : m_pages(pages) { ++m_pages.m_painted->inOrder; }
+
+Paginator::InOrder::~InOrder()
+{
+    if (--m_pages.m_painted->inOrder == 0)
+        m_pages.m_painted->settle();
 }
 
 void Paginator::preparePieces(int page) const
@@ -934,19 +954,27 @@ void Paginator::preparePieces(int page) const
     // to copy the pieces from.
     if (m_doc.m_bodyGeneration != m_bodyGeneration)
         return;
+    // The pool's threads copy their parts of the body one at a time, while
+    // this thread leaves the body alone (see settle()).
     auto start = [&](int i) {
         if (i < 0 || m_pieces[size_t(i)].doc || entries.count(i))
             return;
         const Piece& p = m_pieces[size_t(i)];
         PaintedPieces::Entry& e = entries[i];
-        QTextCursor c(m_doc.rawBody());
-        c.setPosition(p.bodyFrom);
-        c.setPosition(p.bodyTo, QTextCursor::KeepAnchor);
-        e.part = c.selection();
         e.job = std::make_shared<PaintedPieces::Job>();
-        layoutThreads().start([job = e.job, part = &e.part, pictures = m_doc.pictures(), owner = QThread::currentThread(),
+        layoutThreads().start([job = e.job, body = m_doc.rawBody(), from = p.bodyFrom, to = p.bodyTo,
+                               pictures = m_doc.pictures(), owner = QThread::currentThread(),
                                column = QSizeF(m_bodyRect.width(), -1)] {
-            std::unique_ptr<QTextDocument> d = layOutPart(*part, nullptr, pictures, column);
+            QTextDocumentFragment part;
+            {
+                const std::lock_guard<std::mutex> lock(bodyCopies());
+                QTextCursor c(body);
+                c.setPosition(from);
+                c.setPosition(to, QTextCursor::KeepAnchor);
+                part = c.selection();
+            }
+            std::unique_ptr<QTextDocument> d = layOutPart(part, nullptr, pictures, column);
+            part = QTextDocumentFragment();
             d->moveToThread(owner);
             job->doc = std::move(d);
             job->done.release();
@@ -1027,6 +1055,7 @@ void writePdf(const Paginator& pages, const QString& fileName)
         if (!painter.begin(&w))
             throw RichTextError("cannot write the PDF file " + fileName.toStdString());
         const double scale = w.resolution() / LayoutDpi;
+        const Paginator::InOrder inOrder(pages);
         for (int i = 0; i < pages.pageCount(); ++i) {
             if (i > 0)
                 w.newPage();
@@ -1080,6 +1109,7 @@ void printDocument(RichDocument& doc, QPrinter& printer, const PrintJob& job)
     if (!painter.begin(&printer))
         throw RichTextError("the printer cannot be opened");
     const double scale = printer.resolution() / LayoutDpi;
+    const Paginator::InOrder inOrder(pages);
     for (int i = 0; i < order.size(); ++i) {
         if (i > 0 && !printer.newPage())
             throw RichTextError("the printer stopped");

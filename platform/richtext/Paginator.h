@@ -45,6 +45,21 @@ public:
     void paintPage(QPainter& painter, int page, bool showPageCount = true) const;
     QImage renderPage(int page, double zoom) const;   // white page, zoom 1 = 96 dpi
 
+    // While one lives, the pages are painted one after another and the
+    // pieces of the next pages are laid out from the document in the
+    // background between the calls: the caller leaves the document alone
+    // until it has gone. Without one, paintPage leaves nothing running.
+    class InOrder {
+    public:
+        explicit InOrder(const Paginator& pages);
+        ~InOrder();
+        InOrder(const InOrder&) = delete;
+        InOrder& operator=(const InOrder&) = delete;
+
+    private:
+        const Paginator& m_pages;
+    };
+
     // The part of the body's column a page shows: from `top` (included) to
     // `bottom` (excluded), in body pixels. A page that goes on with a table
     // shows the table's heading rows first, `heading` pixels high.
