@@ -521,7 +521,7 @@ struct PaintedPieces {
 // are stacked so that it lies in the same place in both. Whatever follows a
 // table is laid out as in the body, since the table is.
 struct RichDocument::Pieces {
-    Pieces(QSizeF column, int pieceChars) : column(column), pieceChars(pieceChars) {}
+    Pieces(QSizeF columnSize, int charsPerPiece) : column(columnSize), pieceChars(charsPerPiece) {}
     ~Pieces() { wait(); }
     Pieces(const Pieces&) = delete;
     Pieces& operator=(const Pieces&) = delete;
