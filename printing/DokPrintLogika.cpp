@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
@@ -146,7 +147,9 @@ DokPrintEngine::DokPrintEngine(const DokPrintSources& sources)
 
 DokPrintEngine::GiveMemoryBack::~GiveMemoryBack()
 {
-    malloc_trim(0);
+    // Off the caller's thread: giving back what every thread's heap holds
+    // free takes a while, and nothing has to wait for it.
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 }
 
 DokPrintEngine::~DokPrintEngine()

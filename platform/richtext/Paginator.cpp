@@ -20,6 +20,8 @@
 #include <cmath>
 #include <malloc.h>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <memory>
 
 namespace richtext {
@@ -125,20 +127,6 @@ void setColumnWidth(QTextDocument* body, double width)
         body->setPageSize(size);
 }
 
-// A paragraph or a frame (table) of the body's top level.
-struct Unit {
-    const QTextDocument* doc = nullptr;   // the piece it is laid out in
-    double offset = 0;                    // where that piece's y = 0 is in the column
-    double top = 0, bottom = 0;           // in the column
-    bool breakBefore = false, breakAfter = false;
-    QTextFrame* frame = nullptr;   // a table or frame; none for a paragraph
-    QTextBlock block;
-    // A table with heading rows: the tops of its rows in the column (the last
-    // entry is the table's bottom) and how many rows the heading has.
-    QVector<double> rowTops;
-    int headerRows = 0;
-    bool headsParagraphs = false;   // the heading also heads the paragraphs after the table
-};
 
 // The tops of the rows of `table` in its piece: a row starts where the
 // padding and border above its highest cell content begin.
@@ -176,6 +164,7 @@ QVector<double> rowTopsOf(const QTextDocument* doc, QTextTable* table)
     return tops;
 }
 
+
 // The lines (and floating pictures) of `frame` that reach into the band lo..hi
 // of the column, as top and bottom. Frames and paragraphs outside the band are
 // passed over without looking at their lines.
@@ -210,124 +199,113 @@ void linesInBand(const QTextDocument* doc, QTextFrame* frame, double lo, double 
     }
 }
 
-// The units of a piece placed at `offset` that lie from `from` to `to`.
-void topLevelUnits(const QTextDocument* doc, double offset, double from, double to, QVector<Unit>& units)
-{
-    QAbstractTextDocumentLayout* lay = doc->documentLayout();
-    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
-        Unit u;
-        u.doc = doc;
-        u.offset = offset;
-        QTextFormat::PageBreakFlags policy;
-        if (QTextFrame* f = it.currentFrame()) {
-            // A floating picture belongs to its paragraph.
-            if (f->firstPosition() > f->lastPosition())
-                continue;
-            const QRectF r = lay->frameBoundingRect(f);
-            u.top = r.top();
-            u.bottom = r.bottom();
-            u.frame = f;
-            policy = f->frameFormat().pageBreakPolicy();
-            if (auto* t = qobject_cast<QTextTable*>(f)) {
-                // A heading of paragraphs may be the whole table; a table's own
-                // heading leaves it at least one row.
-                u.headsParagraphs = t->format().boolProperty(HeadsParagraphsProperty);
-                const int heading = std::min(t->format().headerRowCount(), t->rows() - (u.headsParagraphs ? 0 : 1));
-                if (heading > 0) {
-                    u.headerRows = heading;
-                    u.rowTops = rowTopsOf(doc, t);
-                }
-            }
-        } else {
-            const QTextBlock b = it.currentBlock();
-            const QRectF r = lay->blockBoundingRect(b);
-            u.top = r.top();
-            u.bottom = r.bottom();
-            u.block = b;
-            policy = b.blockFormat().pageBreakPolicy();
-        }
-        if (u.top < from - 0.01 || (u.top >= to - 0.01 && u.bottom > to))
-            continue;
-        u.top += offset;
-        u.bottom += offset;
-        for (double& y : u.rowTops)
-            y += offset;
-        u.breakBefore = policy.testFlag(QTextFormat::PageBreak_AlwaysBefore);
-        u.breakAfter = policy.testFlag(QTextFormat::PageBreak_AlwaysAfter);
-        units.push_back(u);
-    }
-}
 
-// The lines of a paragraph or a frame that reach past a page, found once and
-// sorted, so that each page's cut looks only at the lines near that page's end
-// (a long table is not walked again for every page it spans).
-class UnitLines {
-public:
-    explicit UnitLines(const Unit& u)
-    {
-        if (u.frame) {
+}  // namespace
+
+// What cutting the pages needs of a laid-out piece (or of the body laid out
+// whole): its paragraphs and tables of the top level with their rows and
+// lines, in the piece's own coordinates. It is all that is kept of a piece
+// laid out apart once it is measured.
+struct PieceOutline {
+    // The lines of a paragraph or a frame, sorted, so that each page's cut
+    // looks only at the lines near that page's end (a long table is not
+    // walked again for every page it spans).
+    class Lines {
+    public:
+        Lines() = default;
+        // A table's or frame's lines (of any cell, at any depth), in its piece.
+        static Lines ofFrame(const QTextDocument* doc, QTextFrame* frame)
+        {
+            Lines l;
             QVector<std::pair<double, double>> lines;
-            linesInBand(u.doc, u.frame, -std::numeric_limits<double>::infinity(),
+            linesInBand(doc, frame, -std::numeric_limits<double>::infinity(),
                         std::numeric_limits<double>::infinity(), lines);
             std::sort(lines.begin(), lines.end());
-            m_lines.assign(lines.cbegin(), lines.cend());
+            l.m_lines.assign(lines.cbegin(), lines.cend());
             // reach[i]: the lowest bottom of the lines before line i.
-            m_reach.resize(m_lines.size());
+            l.m_reach.resize(l.m_lines.size());
             double reach = -1e300;
-            for (size_t i = 0; i < m_lines.size(); ++i) {
-                m_reach[i] = reach;
-                reach = std::max(reach, m_lines[i].second);
+            for (size_t i = 0; i < l.m_lines.size(); ++i) {
+                l.m_reach[i] = reach;
+                reach = std::max(reach, l.m_lines[i].second);
             }
-        } else if (const QTextLayout* l = u.block.layout()) {
-            for (int i = 0; i < l->lineCount(); ++i) {
-                const double y = u.top + l->lineAt(i).y();
-                m_lines.push_back({y, y});
-            }
+            return l;
         }
-    }
+        // A paragraph's lines, its top at `top`: `lineYs` are where they
+        // start below it.
+        static Lines ofParagraph(double top, const QVector<double>& lineYs)
+        {
+            Lines l;
+            for (const double ly : lineYs) {
+                const double y = top + ly;
+                l.m_lines.push_back({y, y});
+            }
+            return l;
+        }
 
-    // The lowest place in lo..hi where the frame may be cut (in the coordinates
-    // of its piece): the top of a line that no other line (in a cell beside it,
-    // in a nested table) reaches across. Answers -1 when there is none. Lines
-    // that end above lo take no part: a line starting in the band starts below
-    // them anyway.
-    double lowestCut(double lo, double hi) const
-    {
-        double best = -1;
-        auto it = std::upper_bound(m_lines.cbegin(), m_lines.cend(), lo,
-                                   [](double v, const std::pair<double, double>& l) { return v < l.first; });
-        for (size_t i = size_t(it - m_lines.cbegin()); i < m_lines.size() && m_lines[i].first < hi; ++i)
-            if (m_lines[i].first >= m_reach[i] - 0.01)
-                best = m_lines[i].first;
-        return best;
-    }
+        // The lowest place in lo..hi where the frame may be cut (in the coordinates
+        // of its piece): the top of a line that no other line (in a cell beside it,
+        // in a nested table) reaches across. Answers -1 when there is none. Lines
+        // that end above lo take no part: a line starting in the band starts below
+        // them anyway.
+        double lowestCut(double lo, double hi) const
+        {
+            double best = -1;
+            auto it = std::upper_bound(m_lines.cbegin(), m_lines.cend(), lo,
+                                       [](double v, const std::pair<double, double>& l) { return v < l.first; });
+            for (size_t i = size_t(it - m_lines.cbegin()); i < m_lines.size() && m_lines[i].first < hi; ++i)
+                if (m_lines[i].first >= m_reach[i] - 0.01)
+                    best = m_lines[i].first;
+            return best;
+        }
 
-    // Whether no line (of any cell, at any depth) reaches across `y` (in the
-    // coordinates of the frame's piece).
-    bool clean(double y) const
-    {
-        auto it = std::lower_bound(m_lines.cbegin(), m_lines.cend(), y - 0.01,
-                                   [](const std::pair<double, double>& l, double v) { return l.first < v; });
-        const size_t i = size_t(it - m_lines.cbegin());
-        const double reach = i < m_lines.size() ? m_reach[i] : (m_lines.empty() ? -1e300 : std::max(m_reach.back(), m_lines.back().second));
-        return reach <= y + 0.01;
-    }
+        // Whether no line (of any cell, at any depth) reaches across `y` (in the
+        // coordinates of the frame's piece).
+        bool clean(double y) const
+        {
+            auto it = std::lower_bound(m_lines.cbegin(), m_lines.cend(), y - 0.01,
+                                       [](const std::pair<double, double>& l, double v) { return l.first < v; });
+            const size_t i = size_t(it - m_lines.cbegin());
+            const double reach = i < m_lines.size() ? m_reach[i] : (m_lines.empty() ? -1e300 : std::max(m_reach.back(), m_lines.back().second));
+            return reach <= y + 0.01;
+        }
 
-    // The top of the lowest line of a paragraph that starts in lo..hi (above lo
-    // excluded), in the column; -1 when none does.
-    double lowestLineTop(double lo, double hi) const
-    {
-        auto it = std::upper_bound(m_lines.cbegin(), m_lines.cend(), hi,
-                                   [](double v, const std::pair<double, double>& l) { return v < l.first; });
-        if (it == m_lines.cbegin() || (it - 1)->first <= lo)
-            return -1;
-        return (it - 1)->first;
-    }
+        // The top of the lowest line of a paragraph that starts in lo..hi (above lo
+        // excluded), in the column; -1 when none does.
+        double lowestLineTop(double lo, double hi) const
+        {
+            auto it = std::upper_bound(m_lines.cbegin(), m_lines.cend(), hi,
+                                       [](double v, const std::pair<double, double>& l) { return v < l.first; });
+            if (it == m_lines.cbegin() || (it - 1)->first <= lo)
+                return -1;
+            return (it - 1)->first;
+        }
 
-private:
-    std::vector<std::pair<double, double>> m_lines;   // top and bottom, sorted
-    std::vector<double> m_reach;
+    private:
+        std::vector<std::pair<double, double>> m_lines;   // top and bottom, sorted
+        std::vector<double> m_reach;
+    };
+
+    // A paragraph or a frame (table) of the top level.
+    struct Unit {
+        double top = 0, bottom = 0;
+        bool breakBefore = false, breakAfter = false;
+        bool frame = false;   // a table or frame; a paragraph otherwise
+        // A table with heading rows: the tops of its rows (the last entry is
+        // the table's bottom) and how many rows the heading has.
+        QVector<double> rowTops;
+        int headerRows = 0;
+        bool headsParagraphs = false;   // the heading also heads the paragraphs after the table
+        QVector<double> lineYs;         // a paragraph's lines, from its top
+        std::shared_ptr<const Lines> frameLines;
+    };
+
+    double height = 0;
+    double firstTableTop = 0, lastTableTop = 0;   // of the top level; 0 and the height without tables
+    std::vector<Unit> units;
 };
+
+namespace {
 
 // The threads pieces of a body are laid out on. They live as long as the
 // process: a piece's layout keeps the font engines it was laid out with, which
@@ -346,6 +324,14 @@ QThreadPool& layoutThreads()
     return *pool;
 }
 
+
+// Copies of parts of a body made on the pool's threads are made one at a time.
+std::mutex& bodyCopies()
+{
+    static std::mutex m;
+    return m;
+}
+
 // The top of the first or last table of a piece's top level.
 double tableTop(const QTextDocument* d, bool last)
 {
@@ -358,15 +344,176 @@ double tableTop(const QTextDocument* d, bool last)
     return last ? d->size().height() : 0;
 }
 
+
+std::shared_ptr<const PieceOutline> outlineOf(const QTextDocument* doc)
+{
+    auto o = std::make_shared<PieceOutline>();
+    o->height = doc->size().height();
+    o->firstTableTop = tableTop(doc, false);
+    o->lastTableTop = tableTop(doc, true);
+    QAbstractTextDocumentLayout* lay = doc->documentLayout();
+    for (auto it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        PieceOutline::Unit u;
+        QTextFormat::PageBreakFlags policy;
+        if (QTextFrame* f = it.currentFrame()) {
+            // A floating picture belongs to its paragraph.
+            if (f->firstPosition() > f->lastPosition())
+                continue;
+            const QRectF r = lay->frameBoundingRect(f);
+            u.top = r.top();
+            u.bottom = r.bottom();
+            u.frame = true;
+            policy = f->frameFormat().pageBreakPolicy();
+            if (auto* t = qobject_cast<QTextTable*>(f)) {
+                // A heading of paragraphs may be the whole table; a table's own
+                // heading leaves it at least one row.
+                u.headsParagraphs = t->format().boolProperty(HeadsParagraphsProperty);
+                const int heading = std::min(t->format().headerRowCount(), t->rows() - (u.headsParagraphs ? 0 : 1));
+                if (heading > 0) {
+                    u.headerRows = heading;
+                    u.rowTops = rowTopsOf(doc, t);
+                }
+            }
+            u.frameLines = std::make_shared<const PieceOutline::Lines>(PieceOutline::Lines::ofFrame(doc, f));
+        } else {
+            const QTextBlock b = it.currentBlock();
+            const QRectF r = lay->blockBoundingRect(b);
+            u.top = r.top();
+            u.bottom = r.bottom();
+            policy = b.blockFormat().pageBreakPolicy();
+            if (const QTextLayout* l = b.layout())
+                for (int i = 0; i < l->lineCount(); ++i)
+                    u.lineYs.push_back(l->lineAt(i).y());
+        }
+        u.breakBefore = policy.testFlag(QTextFormat::PageBreak_AlwaysBefore);
+        u.breakAfter = policy.testFlag(QTextFormat::PageBreak_AlwaysAfter);
+        o->units.push_back(std::move(u));
+    }
+    return o;
+}
+
+// A unit of a piece as placed in the column.
+struct Unit {
+    int piece = 0;
+    double offset = 0;                    // where that piece's y = 0 is in the column
+    double top = 0, bottom = 0;           // in the column
+    bool breakBefore = false, breakAfter = false;
+    bool frame = false;
+    const PieceOutline::Unit* src = nullptr;
+    QVector<double> rowTops;              // in the column
+    int headerRows = 0;
+    bool headsParagraphs = false;
+};
+
+// The units of piece `index` that lie from its `from` to its `to`.
+void unitsOf(const Paginator::Piece& p, int index, QVector<Unit>& units)
+{
+    for (const PieceOutline::Unit& o : p.outline->units) {
+        if (o.top < p.from - 0.01 || (o.top >= p.to - 0.01 && o.bottom > p.to))
+            continue;
+        Unit u;
+        u.piece = index;
+        u.offset = p.top;
+        u.top = o.top + p.top;
+        u.bottom = o.bottom + p.top;
+        u.breakBefore = o.breakBefore;
+        u.breakAfter = o.breakAfter;
+        u.frame = o.frame;
+        u.src = &o;
+        u.rowTops = o.rowTops;
+        for (double& y : u.rowTops)
+            y += p.top;
+        u.headerRows = o.headerRows;
+        u.headsParagraphs = o.headsParagraphs;
+        units.push_back(u);
+    }
+}
+
+// A copy of a part of the body, laid out in a column of `column`. The
+// paragraphs keep their shaped text after the layout, so that painting does
+// not shape it again. `copied` is told as soon as the part is copied.
+std::unique_ptr<QTextDocument> layOutPart(const QTextDocumentFragment& part, std::atomic<bool>* copied,
+                                          const QHash<QString, Picture>& pictures, QSizeF column)
+{
+    auto d = std::make_unique<QTextDocument>();
+    d->setUndoRedoEnabled(false);
+    QTextCursor(d.get()).insertFragment(part);
+    if (copied)
+        copied->store(true, std::memory_order_release);
+    for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+        b.layout()->setCacheEnabled(true);
+    RichDocument::prepareTextDocument(d.get());
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+        if (!it->image.isNull())
+            d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
+    // Drawn pictures are drawn where the piece is painted, on the
+    // paginator's thread, and never to lay the piece out.
+    d->setResourceProvider([pictures](const QUrl& url) -> QVariant {
+        const auto it = pictures.constFind(url.toString());
+        if (it != pictures.cend() && it->image.isNull() && it->draw)
+            return it->draw();
+        return {};
+    });
+    RichDocument::paintDrawnPictures(d.get(), [pictures](const QString& name) -> const Picture* {
+        const auto it = pictures.constFind(name);
+        return it == pictures.cend() ? nullptr : &*it;
+    });
+    d->setPageSize(column);
+    d->size();
+    // A layout finished outside a change of the document leaves a timer
+    // running that would tell of its new size later. The timer belongs to
+    // this thread: moving the document would hand it over only once the
+    // paginator's thread runs its event loop, and deleting the document
+    // before that cannot stop it. A change of nothing stops it here (and
+    // lays the first paragraph out again).
+    d->markContentsDirty(0, 1);
+    return d;
+}
+
 struct PieceSlot {
-    std::unique_ptr<QTextDocument> doc;
     // The part of the body the piece is copied from, made and let go on the
     // paginator's thread, as soon as the piece holds its copy.
     QTextDocumentFragment part;
     std::atomic<bool> copied{false};
+    int bodyFrom = 0, bodyTo = 0;
+    std::shared_ptr<const PieceOutline> outline;
 };
 
 }  // namespace
+
+// The pieces laid out again to be painted, by number. A piece is copied from
+// the body and laid out on a pool thread and handed over to the paginator's
+// thread.
+struct PaintedPieces {
+    struct Job {
+        QSemaphore done;
+        std::unique_ptr<QTextDocument> doc;
+    };
+    struct Entry {
+        std::shared_ptr<Job> job;   // until the piece is collected
+        std::unique_ptr<QTextDocument> doc;
+    };
+    PaintedPieces() = default;
+    PaintedPieces(const PaintedPieces&) = delete;
+    PaintedPieces& operator=(const PaintedPieces&) = delete;
+    ~PaintedPieces() { settle(); }
+    static void collect(Entry& e)
+    {
+        if (!e.job)
+            return;
+        e.job->done.acquire();
+        e.doc = std::move(e.job->doc);
+        e.job.reset();
+    }
+    // Waits for every piece still being laid out.
+    void settle()
+    {
+        for (auto& e : entries)
+            collect(e.second);
+    }
+    int inOrder = 0;   // painting pages one after another
+    std::map<int, Entry> entries;
+};
 
 // Parts of the body, copied into documents of their own and laid out on the
 // pool's threads, in order. Two pieces next to each other share a table (the
@@ -374,7 +521,7 @@ struct PieceSlot {
 // are stacked so that it lies in the same place in both. Whatever follows a
 // table is laid out as in the body, since the table is.
 struct RichDocument::Pieces {
-    Pieces(QSizeF column, int pieceChars) : column(column), pieceChars(pieceChars) {}
+    Pieces(QSizeF columnSize, int charsPerPiece) : column(columnSize), pieceChars(charsPerPiece) {}
     ~Pieces() { wait(); }
     Pieces(const Pieces&) = delete;
     Pieces& operator=(const Pieces&) = delete;
@@ -433,44 +580,15 @@ private:
         laidOut.push_back(std::make_unique<PieceSlot>());
         PieceSlot* slot = laidOut.back().get();
         slot->part = c.selection();
-        QThread* const owner = QThread::currentThread();
+        slot->bodyFrom = starts.back();
+        slot->bodyTo = to;
         ++pending;
-        layoutThreads().start([this, slot, pictures, owner, column = column] {
-            // The paragraphs keep their shaped text after the layout, so that
-            // painting does not shape it again on the paginator's thread.
-            auto d = std::make_unique<QTextDocument>();
-            d->setUndoRedoEnabled(false);
-            QTextCursor(d.get()).insertFragment(slot->part);
-            slot->copied.store(true, std::memory_order_release);
-            for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
-                b.layout()->setCacheEnabled(true);
-            RichDocument::prepareTextDocument(d.get());
-            for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
-                if (!it->image.isNull())
-                    d->addResource(QTextDocument::ImageResource, QUrl(it.key()), it->image);
-            // Drawn pictures are drawn where the piece is painted, on the
-            // paginator's thread, and never to lay the piece out.
-            d->setResourceProvider([pictures](const QUrl& url) -> QVariant {
-                const auto it = pictures.constFind(url.toString());
-                if (it != pictures.cend() && it->image.isNull() && it->draw)
-                    return it->draw();
-                return {};
-            });
-            RichDocument::paintDrawnPictures(d.get(), [pictures](const QString& name) -> const Picture* {
-                const auto it = pictures.constFind(name);
-                return it == pictures.cend() ? nullptr : &*it;
-            });
-            d->setPageSize(column);
-            d->size();
-            // A layout finished outside a change of the document leaves a
-            // timer running that would tell of its new size later. The
-            // timer belongs to this thread: moving the document would hand it
-            // over only once the paginator's thread runs its event loop, and
-            // deleting the document before that cannot stop it. A change of
-            // nothing stops it here (and lays the first paragraph out again).
-            d->markContentsDirty(0, 1);
-            d->moveToThread(owner);
-            slot->doc = std::move(d);
+        layoutThreads().start([this, slot, pictures, column = column] {
+            // Only the outline is kept: the piece is laid out again when its
+            // pages are painted. It is let go on the thread that made it.
+            std::unique_ptr<QTextDocument> d = layOutPart(slot->part, &slot->copied, pictures, column);
+            slot->outline = outlineOf(d.get());
+            d.reset();
             done.release();
         });
     }
@@ -490,6 +608,7 @@ RichDocument::Batch::Batch(RichDocument& doc, Growth growth, int pieceChars) : m
 {
     if (m_doc.m_batchDepth++ > 0)
         return;
+    ++m_doc.m_bodyGeneration;
     // The body loses its layout: nothing is laid out while composing, and the
     // paginator may lay the body out in pieces instead.
     QTextDocument* body = m_doc.rawBody();
@@ -512,7 +631,10 @@ RichDocument::Batch::~Batch()
     m_doc.m_batchCursor.reset();
 }
 
-Paginator::Paginator(RichDocument& doc, int pieceChars) : m_doc(doc) { layout(pieceChars); }
+Paginator::Paginator(RichDocument& doc, int pieceChars) : m_doc(doc), m_painted(std::make_unique<PaintedPieces>())
+{
+    layout(pieceChars);
+}
 
 Paginator::~Paginator() = default;
 
@@ -526,7 +648,8 @@ void Paginator::layout(int pieceChars)
     m_headerTop = a.headerTop;
     m_bodyRect = a.body;
     m_pieces.clear();
-    m_pieceDocs.clear();
+    m_painted = std::make_unique<PaintedPieces>();
+    m_bodyGeneration = m_doc.m_bodyGeneration;
     if (!m_doc.bodyLaidOut())
         layOutInPieces(pieceChars);
     if (m_pieces.empty()) {
@@ -535,7 +658,7 @@ void Paginator::layout(int pieceChars)
         QTextDocument* body = m_doc.body();
         setColumnWidth(body, m_bodyRect.width());
         m_bodyHeight = body->size().height();
-        m_pieces.push_back({body, 0, 0, m_bodyHeight});
+        m_pieces.push_back({body, 0, 0, m_bodyHeight, 0, 0, outlineOf(body)});
     }
     cutPages();
     // The header and footer are copied once; each page fills in its fields.
@@ -581,12 +704,12 @@ void Paginator::layOutInPieces(int pieceChars)
     double top = 0;
     const size_t n = pieces->laidOut.size();
     for (size_t i = 0; i < n; ++i) {
-        m_pieceDocs.push_back(std::move(pieces->laidOut[i]->doc));
-        QTextDocument* d = m_pieceDocs.back().get();
-        const double from = i > 0 ? tableTop(d, false) : 0;
-        const double to = i + 1 < n ? tableTop(d, true) : d->size().height();
+        const PieceSlot& slot = *pieces->laidOut[i];
+        const PieceOutline& o = *slot.outline;
+        const double from = i > 0 ? o.firstTableTop : 0;
+        const double to = i + 1 < n ? o.lastTableTop : o.height;
         top -= from;
-        m_pieces.push_back({d, top, from, to});
+        m_pieces.push_back({nullptr, top, from, to, slot.bodyFrom, slot.bodyTo, slot.outline});
         top += to;
     }
     m_bodyHeight = top;
@@ -614,7 +737,7 @@ void Paginator::cutPages()
     bool pendingBreak = false;
     QVector<Unit> units;
     for (size_t i = 0; i < m_pieces.size(); ++i)
-        topLevelUnits(m_pieces[i].doc, m_pieces[i].top, m_pieces[i].from, m_pieces[i].to, units);
+        unitsOf(m_pieces[i], int(i), units);
     // The heading of the paragraphs after a table that heads them, and where
     // that table starts and ends.
     Heading running;
@@ -626,7 +749,7 @@ void Paginator::cutPages()
         if (u.frame) {
             running = {};
             if (u.headsParagraphs && u.headerRows > 0) {
-                running = {u.doc, u.offset, u.rowTops[0], u.rowTops[u.headerRows]};
+                running = {u.piece, u.offset, u.rowTops[0], u.rowTops[u.headerRows]};
                 runningTop = u.top;
                 runningBottom = u.rowTops.back();
                 if (running.bottom - running.top > height / 3)
@@ -635,10 +758,10 @@ void Paginator::cutPages()
         }
         if (u.bottom <= top + room + eps)
             continue;
-        if (!u.frame && running.doc) {
+        if (!u.frame && running.piece >= 0) {
             // A paragraph headed by the table before it: the heading does not
             // end a page above its first paragraph, and heads every page after.
-            const UnitLines lines(u);
+            const PieceOutline::Lines lines = PieceOutline::Lines::ofParagraph(u.top, u.src->lineYs);
             while (u.bottom > top + room + eps) {
                 const double hi = top + room + eps;
                 double at = lines.lowestLineTop(std::max(top + eps, hi - room), hi);
@@ -661,7 +784,7 @@ void Paginator::cutPages()
         Heading own;
         double keepUntil = u.top;
         if (u.headerRows > 0) {
-            own = {u.doc, u.offset, u.rowTops[0], u.rowTops[u.headerRows]};
+            own = {u.piece, u.offset, u.rowTops[0], u.rowTops[u.headerRows]};
             keepUntil = u.rowTops[std::min(u.headerRows + 1, int(u.rowTops.size()) - 1)];
             if (own.bottom - own.top > height / 3)
                 own = {};
@@ -669,7 +792,9 @@ void Paginator::cutPages()
         // The unit reaches past the page: the page ends above the first of its
         // lines that does not fit, or above the whole unit. The cut is looked
         // for near the page's end first.
-        const UnitLines lines(u);
+        const PieceOutline::Lines paragraphLines =
+            u.frame ? PieceOutline::Lines() : PieceOutline::Lines::ofParagraph(u.top, u.src->lineYs);
+        const PieceOutline::Lines& lines = u.frame ? *u.src->frameLines : paragraphLines;
         while (u.bottom > top + room + eps) {
             const double hi = top + room + eps;
             double at = -1;
@@ -703,7 +828,7 @@ void Paginator::cutPages()
             // A line taller than a page is cut where the page ends.
             if (at <= 0)
                 at = top + room;
-            newPage(at, own.doc && at > own.bottom + eps && at < u.bottom - eps ? own : Heading{});
+            newPage(at, own.piece >= 0 && at > own.bottom + eps && at < u.bottom - eps ? own : Heading{});
         }
     }
     m_slices.push_back({top, std::max(end, top + room), heading.bottom - heading.top});
@@ -722,6 +847,7 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
 {
     if (page < 0 || page >= m_pageCount)
         return;
+    preparePieces(page);
     const double left = m_bodyRect.left();
     if (m_header) {
         fillFields(m_header.get(), page, m_pageCount, showPageCount);
@@ -742,7 +868,8 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
     const Slice s = slice(page);
     // The heading of a table that goes on from the page before.
     const Heading& h = m_headings.value(page);
-    if (h.doc && s.heading > 0) {
+    const QTextDocument* headingDoc = h.piece >= 0 && s.heading > 0 ? pieceDoc(h.piece) : nullptr;
+    if (headingDoc) {
         painter.save();
         painter.translate(left, m_bodyRect.top() - h.top + h.offset);
         const QRectF band(-left, h.top - h.offset, m_pagePx.width(), h.bottom - h.top);
@@ -750,7 +877,7 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
         // The rows' own lines only: the paragraph after a table may start a
         // pixel inside the table's last padding.
         ctx.clip = band.adjusted(0, 0.5, 0, -1.5);
-        h.doc->documentLayout()->draw(&painter, ctx);
+        headingDoc->documentLayout()->draw(&painter, ctx);
         painter.restore();
     }
     painter.save();
@@ -759,8 +886,12 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
     // The layout draws every line that touches its clip: a line that starts
     // where the page ends belongs to the next page only.
     painter.setClipRect(area);
-    for (const Piece& p : m_pieces) {
+    for (size_t i = 0; i < m_pieces.size(); ++i) {
+        const Piece& p = m_pieces[i];
         if (p.top + p.to <= s.top || p.top + p.from >= s.bottom)
+            continue;
+        const QTextDocument* doc = pieceDoc(int(i));
+        if (!doc)
             continue;
         painter.save();
         painter.translate(0, p.top);
@@ -768,10 +899,103 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
         clip.setTop(std::max(clip.top(), p.from));
         clip.setBottom(std::min(clip.bottom(), p.to));
         ctx.clip = clip.adjusted(0, 0.5, 0, -0.5);
-        p.doc->documentLayout()->draw(&painter, ctx);
+        doc->documentLayout()->draw(&painter, ctx);
         painter.restore();
     }
     painter.restore();
+    // Nothing reads the body behind the caller's back once it has its page.
+    if (m_painted->inOrder == 0)
+        m_painted->settle();
+}
+
+Paginator::InOrder::InOrder(const Paginator& pages) : m_pages(pages) { ++m_pages.m_painted->inOrder; }
+
+Paginator::InOrder::~InOrder()
+{
+    if (--m_pages.m_painted->inOrder == 0)
+        m_pages.m_painted->settle();
+}
+
+void Paginator::preparePieces(int page) const
+{
+    if (m_pieces.size() == 1 && m_pieces.front().doc)
+        return;
+    // The pieces a page shows, in order.
+    auto shown = [this](int pg, int& first, int& last) {
+        const Slice s = slice(pg);
+        first = -1;
+        last = -1;
+        for (int i = 0; i < int(m_pieces.size()); ++i) {
+            const Piece& p = m_pieces[size_t(i)];
+            if (p.top + p.to <= s.top || p.top + p.from >= s.bottom)
+                continue;
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    };
+    int first = 0, last = 0;
+    shown(page, first, last);
+    const int heading = m_slices.value(page).heading > 0 ? m_headings.value(page).piece : -1;
+    // A few pieces ahead are laid out while this page is painted.
+    constexpr int ahead = 4;
+    const int keepFrom = heading >= 0 && (first < 0 || heading < first) ? heading : std::max(first, 0);
+    const int keepTo = std::min(int(m_pieces.size()) - 1, std::max(last, keepFrom) + ahead);
+    auto& entries = m_painted->entries;
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (it->first == heading || (it->first >= keepFrom && it->first <= keepTo)) {
+            ++it;
+            continue;
+        }
+        PaintedPieces::collect(it->second);
+        it = entries.erase(it);
+    }
+    // A body emptied or composed anew since it was paginated has nothing left
+    // to copy the pieces from.
+    if (m_doc.m_bodyGeneration != m_bodyGeneration)
+        return;
+    // The pool's threads copy their parts of the body one at a time, while
+    // this thread leaves the body alone (see settle()).
+    auto start = [&](int i) {
+        if (i < 0 || m_pieces[size_t(i)].doc || entries.count(i))
+            return;
+        const Piece& p = m_pieces[size_t(i)];
+        PaintedPieces::Entry& e = entries[i];
+        e.job = std::make_shared<PaintedPieces::Job>();
+        layoutThreads().start([job = e.job, body = m_doc.rawBody(), from = p.bodyFrom, to = p.bodyTo,
+                               pictures = m_doc.pictures(), owner = QThread::currentThread(),
+                               column = QSizeF(m_bodyRect.width(), -1)] {
+            QTextDocumentFragment part;
+            {
+                const std::lock_guard<std::mutex> lock(bodyCopies());
+                QTextCursor c(body);
+                c.setPosition(from);
+                c.setPosition(to, QTextCursor::KeepAnchor);
+                part = c.selection();
+            }
+            std::unique_ptr<QTextDocument> d = layOutPart(part, nullptr, pictures, column);
+            part = QTextDocumentFragment();
+            d->moveToThread(owner);
+            job->doc = std::move(d);
+            job->done.release();
+        });
+    };
+    start(heading);
+    for (int i = std::max(first, 0); i <= keepTo; ++i)
+        start(i);
+}
+
+const QTextDocument* Paginator::pieceDoc(int piece) const
+{
+    if (piece < 0 || piece >= int(m_pieces.size()))
+        return nullptr;
+    if (const QTextDocument* d = m_pieces[size_t(piece)].doc)
+        return d;
+    const auto it = m_painted->entries.find(piece);
+    if (it == m_painted->entries.end())
+        return nullptr;
+    PaintedPieces::collect(it->second);
+    return it->second.doc.get();
 }
 
 QImage Paginator::renderPage(int page, double zoom) const
@@ -831,6 +1055,7 @@ void writePdf(const Paginator& pages, const QString& fileName)
         if (!painter.begin(&w))
             throw RichTextError("cannot write the PDF file " + fileName.toStdString());
         const double scale = w.resolution() / LayoutDpi;
+        const Paginator::InOrder inOrder(pages);
         for (int i = 0; i < pages.pageCount(); ++i) {
             if (i > 0)
                 w.newPage();
@@ -884,6 +1109,7 @@ void printDocument(RichDocument& doc, QPrinter& printer, const PrintJob& job)
     if (!painter.begin(&printer))
         throw RichTextError("the printer cannot be opened");
     const double scale = printer.resolution() / LayoutDpi;
+    const Paginator::InOrder inOrder(pages);
     for (int i = 0; i < order.size(); ++i) {
         if (i > 0 && !printer.newPage())
             throw RichTextError("the printer stopped");

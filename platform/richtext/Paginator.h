@@ -9,6 +9,11 @@
 // page ends above the first line that would not fit, inside a paragraph, a
 // table row or a nested table alike, and a page break asked for before or
 // after a paragraph or table starts a new page there.
+//
+// A large body is laid out in pieces. A piece keeps only what cutting the
+// pages needs (where its paragraphs, tables, rows and lines are); it is laid
+// out again, a few pieces ahead, when its pages are painted, and let go once
+// they are, so a long printout never holds the layout of all its pages.
 
 #include "platform/richtext/RichDocument.h"
 
@@ -20,6 +25,9 @@ class QPainter;
 class QPrinter;
 
 namespace richtext {
+
+struct PieceOutline;
+struct PaintedPieces;
 
 class Paginator {
 public:
@@ -37,6 +45,21 @@ public:
     void paintPage(QPainter& painter, int page, bool showPageCount = true) const;
     QImage renderPage(int page, double zoom) const;   // white page, zoom 1 = 96 dpi
 
+    // While one lives, the pages are painted one after another and the
+    // pieces of the next pages are laid out from the document in the
+    // background between the calls: the caller leaves the document alone
+    // until it has gone. Without one, paintPage leaves nothing running.
+    class InOrder {
+    public:
+        explicit InOrder(const Paginator& pages);
+        ~InOrder();
+        InOrder(const InOrder&) = delete;
+        InOrder& operator=(const InOrder&) = delete;
+
+    private:
+        const Paginator& m_pages;
+    };
+
     // The part of the body's column a page shows: from `top` (included) to
     // `bottom` (excluded), in body pixels. A page that goes on with a table
     // shows the table's heading rows first, `heading` pixels high.
@@ -48,29 +71,39 @@ public:
     int pageOf(double bodyY) const;   // the page that shows body position y
     int pieceCount() const { return int(m_pieces.size()); }
 
-    // A laid-out part of the body: `doc` placed with its y = 0 at body
-    // position `top`; it shows what lies from `from` to `to` (in the piece).
+    // A laid-out part of the body placed with its y = 0 at body position
+    // `top`; it shows what lies from `from` to `to` (in the piece). `doc` is
+    // the body itself when it is laid out whole; a piece laid out apart is the
+    // body's characters `bodyFrom` to `bodyTo`, laid out again to be painted.
     struct Piece {
-        QTextDocument* doc = nullptr;
+        const QTextDocument* doc = nullptr;
         double top = 0, from = 0, to = 0;
+        int bodyFrom = 0, bodyTo = 0;
+        std::shared_ptr<const PieceOutline> outline;
     };
 
 private:
     void layout(int pieceChars);
     void layOutInPieces(int pieceChars);
     void cutPages();
+    // The laid-out pieces page `page` shows (its own heading's piece too),
+    // laid out again where they were let go; the pieces of the next pages
+    // are started, those of the pages before let go.
+    void preparePieces(int page) const;
+    const QTextDocument* pieceDoc(int piece) const;
     RichDocument& m_doc;
     std::vector<Piece> m_pieces;
-    std::vector<std::unique_ptr<QTextDocument>> m_pieceDocs;
     double m_bodyHeight = 0;
     QVector<Slice> m_slices;
     // Per page: the heading rows it repeats (a band of a piece, in the column).
     struct Heading {
-        const QTextDocument* doc = nullptr;
+        int piece = -1;
         double offset = 0;          // where that piece's y = 0 is in the column
         double top = 0, bottom = 0;
     };
     QVector<Heading> m_headings;
+    std::unique_ptr<PaintedPieces> m_painted;
+    quint64 m_bodyGeneration = 0;   // of the body the pieces were copied from
     std::unique_ptr<QTextDocument> m_header, m_footer;   // copies whose page fields each page fills in
     QSizeF m_pagePx;
     QRectF m_bodyRect;

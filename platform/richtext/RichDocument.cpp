@@ -313,6 +313,7 @@ void RichDocument::clearBody()
     if (batchOpen())
         throw RichTextError("the document is still being composed");
     m_body->clear();
+    ++m_bodyGeneration;
     prepareTextDocument(m_body.get());
     m_bodyLayout = true;
     provideDrawnPictures(m_body.get());

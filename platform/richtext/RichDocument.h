@@ -216,6 +216,7 @@ private:
     int m_batchDepth = 0;
     mutable bool m_bodyLayout = true;
     std::shared_ptr<Pieces> m_early;   // of an append-only batch
+    quint64 m_bodyGeneration = 0;      // counts the times the body was emptied or composed anew
     std::unique_ptr<QTextCursor> m_batchCursor;
 };
 
