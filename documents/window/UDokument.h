@@ -119,6 +119,8 @@ protected:
 private:
     void budujAkcje();
     void budujUklad();
+    void podlaczListy();
+    void walutaDokumentu();
     void wykonaj(const QString& nazwa);
     bool mozeZamknac();
     void zapiszUklad();
