@@ -79,12 +79,7 @@ TFBazDok::TFBazDok(TDokumentMainServices& main, QWidget* owner)
     };
 
     for (const AkcjaDef& d : kAkcje) {
-        auto* a = new QAction(QString::fromUtf8(d.tytul), this);
-        a->setObjectName(QString::fromLatin1(d.nazwa));
-        if (d.id) setTextId(a, d.id);
-        if (*d.klawisz) a->setShortcut(QKeySequence(QString::fromLatin1(d.klawisz)));
-        a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);
+        QAction* a = DodajAkcje(this, d.nazwa, d.tytul, d.id, d.klawisz);
         const QString n = a->objectName();
         platform::connectGuarded(a, &QAction::triggered, this, [this, n] { wykonaj(n); });
         m_akcje.insert(n, a);

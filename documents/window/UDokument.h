@@ -148,5 +148,9 @@ private:
     bool m_oknoScrollOdpiety = false;
 };
 
+// An action of a window, added to it: its component name, designed caption
+// and text id (0: none), and its shortcut ("" for none) within the window.
+QAction* DodajAkcje(QWidget* okno, const char* nazwa, const char* tytul, int id, const char* klawisz);
+
 // Opens a document in its window and shows it modally (the browser's Edycja).
 void PokazDokument(TDokumentMainServices& main, QWidget* owner, int dokumentId);

@@ -145,17 +145,23 @@ std::vector<platform::GridColumn> kolumny(bool dodatki)
 
 }  // namespace
 
+QAction* DodajAkcje(QWidget* okno, const char* nazwa, const char* tytul, int id, const char* klawisz)
+{
+    auto* a = new QAction(QString::fromUtf8(tytul), okno);
+    a->setObjectName(QString::fromLatin1(nazwa));
+    if (id) setTextId(a, id);
+    if (*klawisz) a->setShortcut(QKeySequence(QString::fromLatin1(klawisz)));
+    a->setShortcutContext(Qt::WindowShortcut);
+    okno->addAction(a);
+    return a;
+}
+
 void TFDokument::budujAkcje()
 {
     for (const AkcjaDef& d : kAkcje) {
-        auto* a = new QAction(QString::fromUtf8(d.tytul), this);
-        a->setObjectName(QString::fromLatin1(d.nazwa));
-        if (d.id) setTextId(a, d.id);
-        if (*d.klawisz) a->setShortcut(QKeySequence(QString::fromLatin1(d.klawisz)));
-        a->setShortcutContext(Qt::WindowShortcut);
+        QAction* a = DodajAkcje(this, d.nazwa, d.tytul, d.id, d.klawisz);
         if (d.podpowiedz) a->setToolTip(QString::fromUtf8(d.podpowiedz));
         a->setProperty("paski", d.paski);
-        addAction(a);
         const QString nazwa = a->objectName();
         platform::connectGuarded(a, &QAction::triggered, this, [this, nazwa] { wykonaj(nazwa); });
         m_akcje.insert(nazwa, a);
