@@ -112,7 +112,10 @@ public:
     void OpenTables(int dokumentId, const QString& jezyk);
     void CloseTables();
 
-    // Turns the open offer into an order in place (the row must be in edit state).
+    // The defaults of a new header, one routine per kind: an offer dated
+    // today, valid for OFERTA_TERMIN days; an order (also the open offer
+    // turned into an order in place). The row must be in edit or insert state.
+    void NowaOferta();
     void NoweZamowienie();
     // Highest LP of the document's windows, add-ons or services (0 when none).
     int OstatnieLP(TTypDokEl typ);

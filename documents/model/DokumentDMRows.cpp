@@ -287,6 +287,16 @@ QString TFDokumentDM::jmNazwa(const QString& jm)
 // ---------------------------------------------------------------------------
 // Offer to order
 
+void TFDokumentDM::NowaOferta()
+{
+    zdb::Dataset& d = Dokument_IBQ;
+    if (!d.isEditing()) d.edit();
+    d.field(QStringLiteral("TYP")).setInteger(tdOferta);
+    d.field(QStringLiteral("DATA")).setDate(today());
+    d.field(QStringLiteral("DATA_WAZNOSCI"))
+        .setDate(today().addDays(mainDM().Ustawienie(QStringLiteral("OFERTA_TERMIN")).toInt()));
+}
+
 void TFDokumentDM::NoweZamowienie()
 {
     zdb::Dataset& d = Dokument_IBQ;

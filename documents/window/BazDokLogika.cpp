@@ -6,6 +6,11 @@
 
 #include "common/AppError.h"
 #include "common/Translate.h"
+#include "documents/model/DokumentDM.h"
+#include "documents/window/UDokumentAkcje.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/Guarded.h"
 
 TNumerSzukany PodzielNumer(const QString& tekst)
 {
@@ -177,4 +182,204 @@ bool DwuklikPrzelacza(TBazDokZakladka zakladka, const QString& pole)
 {
     return (zakladka == bzZamowienia && pole.compare(QLatin1String("ZREALIZOWANE"), Qt::CaseInsensitive) == 0)
         || (zakladka == bzFaktury && pole.compare(QLatin1String("ZAPLACONE"), Qt::CaseInsensitive) == 0);
+}
+
+void NowyDokument(TFDokumentDM& dm, TTypDok typ, int klientId)
+{
+    zdb::Dataset& d = dm.Dokument_IBQ;
+    d.insert();
+    d.field(QStringLiteral("KLIENT_ID")).setInteger(klientId);
+    if (typ == tdOferta) dm.NowaOferta();
+    UstawWaluteKlienta(dm.mainDM(), d, klientId);
+    if (typ == tdZamowienie) dm.NoweZamowienie();
+}
+
+namespace {
+
+// Runs a delete and commits; a refusal becomes the user's text.
+void usun(zdb::Database& db, zdb::Transaction& tr, const QString& sql, const QVariantMap& params)
+{
+    try {
+        tr.ensureStarted();
+        db.executeSql(sql, params, &tr);
+        tr.commitRetaining();
+    } catch (const zdb::DbError& e) {
+        tr.rollbackRetaining();
+        const QString text = platform::dbErrorText(e);
+        throw AppError(text.isEmpty() ? e.message() : text);
+    }
+}
+
+int przelacz(zdb::Database& db, zdb::Transaction& tr, const QString& sql, int id, int pokazana)
+{
+    const int nowa = pokazana != 0 ? 0 : 1;
+    try {
+        tr.ensureStarted();
+        db.executeSql(sql, {{QStringLiteral("ID"), id}, {QStringLiteral("WARTOSC"), nowa}}, &tr);
+        tr.commitRetaining();
+    } catch (...) {
+        tr.rollbackRetaining();
+        throw;
+    }
+    return nowa;
+}
+
+}  // namespace
+
+void UsunDokumenty(zdb::Database& db, zdb::Transaction& tr, const QList<int>& ids)
+{
+    if (ids.isEmpty()) return;
+    QStringList names;
+    QVariantMap params;
+    for (int i = 0; i < ids.size(); ++i) {
+        const QString n = QStringLiteral("ID%1").arg(i);
+        names << ':' + n;
+        params.insert(n, ids[i]);
+    }
+    usun(db, tr, QStringLiteral("delete from dokument where dokument_id in (%1)").arg(names.join(',')), params);
+}
+
+void UsunFakture(zdb::Database& db, zdb::Transaction& tr, const QVariant& fakturaId)
+{
+    usun(db, tr, QStringLiteral("delete from faktura where faktura_id = :ID"), {{QStringLiteral("ID"), fakturaId}});
+}
+
+int PrzelaczZrealizowane(zdb::Database& db, zdb::Transaction& tr, int dokumentId, int pokazana)
+{
+    return przelacz(db, tr, QStringLiteral("update dokument set zrealizowane = :WARTOSC where dokument_id = :ID"),
+                    dokumentId, pokazana);
+}
+
+int PrzelaczZaplacone(zdb::Database& db, zdb::Transaction& tr, int fakturaId, int pokazana)
+{
+    return przelacz(db, tr, QStringLiteral("update faktura set zaplacone = :WARTOSC where faktura_id = :ID"),
+                    fakturaId, pokazana);
+}
+
+QList<TBazDokKolumna> BazDokKolumny(TBazDokZakladka zakladka)
+{
+    auto k = [](const char* pole, const char* tytul, int id, bool pogrubiona = false, bool flaga = false) {
+        TBazDokKolumna c{QString::fromLatin1(pole), QString::fromUtf8(tytul), id, pogrubiona, flaga};
+        const QString p = c.pole.toUpper();
+        if (flaga) c.szerokosc = 100;
+        else if (p == QLatin1String("OPIS") || p == QLatin1String("KLIENT") || p == QLatin1String("UWAGI")) c.szerokosc = 260;
+        else if (p == QLatin1String("HANDLOWIEC")) c.szerokosc = 150;
+        else if (p == QLatin1String("NR") || p == QLatin1String("ZLEC_NR") || p == QLatin1String("ZAMUSL_NR")) c.szerokosc = 90;
+        return c;
+    };
+    switch (zakladka) {
+    case bzOferty:
+        return {k("NR", "Nr", 179), k("DATA", "Data", 194), k("DATA_WAZNOSCI", "Termin", 195), k("OPIS", "Opis", 118),
+                k("KLIENT", "Klient", 197), k("HANDLOWIEC", "Handlowiec", 196)};
+    case bzZamowienia:
+        return {k("ZREALIZOWANE", "Zrealizowane", 237, false, true), k("NR", "Nr", 179), k("DATA", "Data", 194),
+                k("DATA_WAZNOSCI", "Termin", 195), k("OPIS", "Opis", 118), k("ZLEC_NR", "Nr", 250),
+                k("ZLEC_WYSLANE", "Wysłane", 8237, false, true), k("ZLEC_WYSLANE_DATA", "Data", 194),
+                k("ZAMUSL_NR", "Zam. Usł. Nr", 29), k("KLIENT", "Klient", 197), k("HANDLOWIEC", "Handlowiec", 196)};
+    case bzFaktury:
+        return {k("NR", "Nr", 179), k("DATA", "Data", 194), k("KLIENT", "Klient", 197),
+                k("HANDLOWIEC", "Handlowiec", 196), k("NETTO", "Wartość netto", 227),
+                k("BRUTTO", "Wartość brutto", 228), k("ZALICZKA", "Zaliczka", 238),
+                k("saldo", "Pozostaje do zapłaty", 427, true), k("ZAPLACONE", "Zapłacone", 602, false, true),
+                k("UWAGI", "Uwagi", 118)};
+    case bzWz:
+        return {k("NR", "Nr", 179), k("DATA", "Data", 194), k("KLIENT", "Klient", 197),
+                k("HANDLOWIEC", "Handlowiec", 196), k("UWAGI", "Uwagi", 118)};
+    }
+    return {};
+}
+
+QStringList BazDokPasek(TBazDokZakladka zakladka)
+{
+    QStringList p = {"New_Action", "Edit_Action", "Del_Action", "refresh_Action"};
+    if (zakladka == bzOferty || zakladka == bzZamowienia)
+        p << QStringList{"Kopiuj_Action", "Zapisz_Action", "Otworz_Action", "Szukaj_Action"};
+    else if (zakladka == bzFaktury)
+        p << "Raport_Action";
+    return p;
+}
+
+QSet<QString> BazDokWlaczone(TBazDokZakladka zakladka, bool wiersz, const TDokumentHooks& h)
+{
+    const bool dok = zakladka == bzOferty || zakladka == bzZamowienia;
+    QSet<QString> w = {"refresh_Action", "Szukaj_Action"};
+    auto set = [&w](const char* a, bool on) {
+        if (on) w.insert(QString::fromLatin1(a));
+    };
+    set("New_Action", dok || bool(h.faktura));
+    set("Edit_Action", wiersz && (dok || bool(h.faktura)));
+    set("Del_Action", wiersz);
+    set("Kopiuj_Action", dok && wiersz && bool(h.kopiujDokument));
+    set("Zapisz_Action", dok && wiersz && bool(h.zapiszDokument));
+    set("Otworz_Action", dok && bool(h.otworzDokument));
+    set("Raport_Action", bool(h.okres));
+    return w;
+}
+
+std::optional<TBazDokZakladka> BazDokZakladkaTypu(TTypDok typ)
+{
+    switch (typ) {
+    case tdOferta: return bzOferty;
+    case tdZamowienie: return bzZamowienia;
+    case tdFaktura: return bzFaktury;
+    case tdWz: return bzWz;
+    default: return std::nullopt;
+    }
+}
+
+TNowyDokument ZapiszNowyDokument(zdb::Transaction& tr, const std::function<int()>& zapisz)
+{
+    TNowyDokument n;
+    try {
+        n.id = zapisz();
+        tr.commitRetaining();
+    } catch (const zdb::DbError& e) {
+        tr.rollbackRetaining();
+        return {0, e.message() + '\r' + QString::number(e.sqlCode())};
+    } catch (const std::exception& e) {
+        tr.rollbackRetaining();
+        return {0, platform::errorText(e)};
+    }
+    return n;
+}
+
+namespace {
+
+QColor kolorTerminu(TTerminStan s)
+{
+    if (s == TTerminStan::PoTerminie) return QColor(Qt::red);
+    if (s == TTerminStan::Zalatwione) return QColor(0x00, 0x80, 0x00);
+    return {};
+}
+
+}  // namespace
+
+QColor KolorZamowienia(const QString& pole, bool zrealizowane, const QDate& termin, const QDate& dzis)
+{
+    if (pole == QLatin1String("ZREALIZOWANE") || pole == QLatin1String("OPIS") || pole == QLatin1String("ZLEC_WYSLANE"))
+        return {};
+    return kolorTerminu(KlasyfikujTermin(zrealizowane, termin, dzis));
+}
+
+QColor TloZamowienia(const QString& pole)
+{
+    if (pole == QLatin1String("ZLEC_NR") || pole == QLatin1String("ZLEC_WYSLANE")
+        || pole == QLatin1String("ZLEC_WYSLANE_DATA"))
+        return QColor(0xDE, 0xE9, 0xFA);
+    return {};
+}
+
+QColor KolorFaktury(const QString& pole, bool zaplacone, const QDate& termin, int typ, const QDate& dzis)
+{
+    if (pole == QLatin1String("saldo")) {
+        const QColor k = kolorTerminu(KlasyfikujTermin(zaplacone, termin, dzis));
+        if (k.isValid()) return k;
+    }
+    if (typ == 0) return QColor(0xC0, 0xC0, 0xC0);
+    return {};
+}
+
+Currency SaldoFaktury(bool zaplacone, Currency brutto, Currency zaliczka)
+{
+    return zaplacone ? Currency() : brutto - zaliczka;
 }

@@ -1,6 +1,8 @@
 #include "documents/window/DokumentLogika.h"
 
 #include "common/Translate.h"
+#include "documents/model/DokumentDM.h"
+#include "platform/db/Dataset.h"
 
 const QStringList& AkcjeDokumentu()
 {
@@ -104,4 +106,161 @@ TDokumentStan PoliczStanDokumentu(const TDokumentStanWe& we)
 
     for (const QString& a : we.bezObslugi) s.wlaczone.remove(a);
     return s;
+}
+
+QSet<QString> AkcjeBezObslugi(const TDokumentHooks& h, const QVariant& kopiaOferty)
+{
+    QSet<QString> bez;
+    if (!h.drukuj)
+        bez.unite({"podglad_Action", "Drukuj_Action", "Word_Action", "WordEmail_Action", "pdf_Action",
+                   "PDFemail_action", "Wyslij_Action"});
+    if (!h.wyslijPoczta) bez.unite({"WordEmail_Action", "PDFemail_action", "Wyslij_Action"});
+    if (!h.podsumowanie) bez.insert("Podsumowanie_Action");
+    if (!h.opcje) bez.insert("Opcej_Action");
+    if (!h.naklejki) bez.unite({"nakprow_Action", "Nakskrz_Action"});
+    if (!h.wybierzKlienta) bez.insert("Klient_Action");
+    if (!h.edytor)
+        bez.unite({"Wstep_Action", "Zakoncz_Action", "Umowa_Action", "UslugiWstep_action", "Uslugizakoncz_action",
+                   "ZlecWstep_Action", "ZlecZakoncz_Action"});
+    if (!h.kopiaOferty && kopiaOferty.toInt() == 1) bez.insert("OfertaZam_action");
+    return bez;
+}
+
+bool KopiujOferteDoZamowienia(const QVariant& kopiaOferty, const TDokumentHooks& hooks)
+{
+    return kopiaOferty.toInt() == 1 && bool(hooks.kopiaOferty);
+}
+
+std::optional<TDokTekst> TekstAkcji(const QString& akcja, bool oferta)
+{
+    using W = TDokTekstWiersz;
+    using R = TEdytorRodzaj;
+    const R dok = oferta ? R::Oferta : R::Zamowienie;
+    const struct {
+        const char* akcja;
+        W wiersz;
+        const char* pole;
+        R rodzaj;
+        const char* wzor;
+    } defs[] = {
+        {"Wstep_Action", W::Dokument, "wstep", dok, oferta ? "OFERTA_WSTEP" : "ZAM_WSTEP"},
+        {"Zakoncz_Action", W::Dokument, "zakonczenie", dok, oferta ? "OFERTA_ZAKONCZ" : "ZAM_ZAKONCZ"},
+        {"Umowa_Action", W::Dokument, "umowa", R::Umowa, "UMOWA"},
+        {"UslugiWstep_action", W::ZamUslug, "wstep", R::ZamUslug, "ZAMUSLUG_WSTEP"},
+        {"Uslugizakoncz_action", W::ZamUslug, "zakonczenie", R::ZamUslug, "ZAMUSLUG_ZAKONCZ"},
+        {"ZlecWstep_Action", W::Zlecenie, "wstep", R::Zlecenie, "ZLEC_WSTEP"},
+        {"ZlecZakoncz_Action", W::Zlecenie, "zakonczenie", R::Zlecenie, "ZLEC_ZAKONCZ"},
+    };
+    for (const auto& d : defs)
+        if (akcja == QLatin1String(d.akcja))
+            return TDokTekst{d.wiersz, QString::fromLatin1(d.pole), d.rodzaj, QString::fromLatin1(d.wzor)};
+    return std::nullopt;
+}
+
+QList<QPair<QString, QString>> WierszePodgladu(const TPodgladOkna& p)
+{
+    QList<QPair<QString, QString>> wiersze;
+    const QString system = Translate(QStringLiteral("?"), 97);
+    const QString typ = Translate(QStringLiteral("Typ"), 98);
+    for (qsizetype i = 0; i < p.skrzydla.size(); ++i) {
+        const TSkrzydloPodgladu& s = p.skrzydla[i];
+        if (i > 0) wiersze << qMakePair(QStringLiteral(" "), QStringLiteral(" "));   // the line " = "
+        wiersze << qMakePair(system, s.system);
+        wiersze << qMakePair(typ, s.typ + QStringLiteral("  ") + s.szerWys);
+        wiersze << s.cechy;
+    }
+    wiersze << qMakePair(QStringLiteral(" "), QString());
+    const QString dodatek = Translate(QStringLiteral("Dodatek"), 506);
+    for (const QString& d : p.dodatki) wiersze << qMakePair(dodatek, d);
+    return wiersze;
+}
+
+TPodgladOkna CzytajPodgladOkna(TFDokumentDM& d)
+{
+    TPodgladOkna p;
+    if (!d.Okno_IBQ.isOpen() || d.Okno_IBQ.isEmpty()) return p;
+    zdb::Dataset& s = d.Skrzydlo_IBQ;
+    zdb::Dataset& c = d.SkrzydloCecha_IBQ;
+    auto biezacy = [](zdb::Dataset& ds, const char* f) {
+        return ds.isOpen() ? ds.valueAt(ds.recNo(), ds.fieldIndex(QString::fromLatin1(f))).toString() : QString();
+    };
+    p.opis = biezacy(d.Okno_IBQ, "_opis");
+    p.widok = biezacy(d.Okno_IBQ, "_widok");
+    p.sysTyp = biezacy(s, "_systyp");
+    if (s.isOpen()) {
+        const int id = s.fieldIndex(QStringLiteral("SKRZYDLO_ID"));
+        const int system = s.fieldIndex(QStringLiteral("_system"));
+        const int typ = s.fieldIndex(QStringLiteral("_typ"));
+        const int szerWys = s.fieldIndex(QStringLiteral("_SzerWys"));
+        const int cecha = c.isOpen() ? c.fieldIndex(QStringLiteral("CECHA_NAZWA")) : -1;
+        const int cennik = c.isOpen() ? c.fieldIndex(QStringLiteral("CENNIK_NAZWA")) : -1;
+        for (int r = 0; r < s.recordCount(); ++r) {
+            TSkrzydloPodgladu k;
+            k.system = s.valueAt(r, system).toString();
+            k.typ = s.valueAt(r, typ).toString();
+            k.szerWys = s.valueAt(r, szerWys).toString();
+            if (c.isOpen()) {
+                // The current sash's features as its list shows them (an
+                // edit included); another sash's as its list would.
+                if (r == s.recNo()) {
+                    for (int f = 0; f < c.recordCount(); ++f)
+                        k.cechy << qMakePair(c.valueAt(f, cecha).toString(), c.valueAt(f, cennik).toString());
+                } else {
+                    for (const auto& w : c.valuesOfKey(s.valueAt(r, id), {cecha, cennik}))
+                        k.cechy << qMakePair(w[0].toString(), w[1].toString());
+                }
+            }
+            p.skrzydla << k;
+        }
+    }
+    zdb::Dataset& dod = d.oknododatek_ibq;
+    if (dod.isOpen()) {
+        const int nazwa = dod.fieldIndex(QStringLiteral("_nazwa"));
+        for (int r = 0; r < dod.recordCount(); ++r) p.dodatki << dod.valueAt(r, nazwa).toString();
+    }
+    return p;
+}
+
+namespace {
+
+QString nrDokumentu(zdb::Dataset& ds)
+{
+    if (!ds.isOpen() || ds.isEmpty()) return QString();
+    return ds.field(QStringLiteral("NR1")).asString() + ds.field(QStringLiteral("NR2")).asString();
+}
+
+}  // namespace
+
+TDokumentStanWe CzytajStanDokumentu(TFDokumentDM& d)
+{
+    TDokumentStanWe we;
+    const bool open = d.Dokument_IBQ.isOpen() && !d.Dokument_IBQ.isEmpty();
+    we.typDok = open ? d.TypDok() : tdOferta;
+    we.uslugiDoZam = open && d.UslugiDoZam() == 1;
+    we.nr = nrDokumentu(d.Dokument_IBQ);
+    we.jestZamUslug = d.ZamUslug_IBQ.isOpen() && !d.ZamUslug_IBQ.isEmpty();
+    we.nrZamUslug = nrDokumentu(d.ZamUslug_IBQ);
+    we.jestZlecenie = d.Zlecenie_IBQ.isOpen() && !d.Zlecenie_IBQ.isEmpty();
+    we.nrZlecenie = nrDokumentu(d.Zlecenie_IBQ);
+    we.okna = d.Okno_IBQ.isOpen() ? d.Okno_IBQ.recordCount() : 0;
+    we.dodatki = d.Dodatek_IBQ.isOpen() ? d.Dodatek_IBQ.recordCount() : 0;
+    we.uslugi = d.Usluga_IBQ.isOpen() ? d.Usluga_IBQ.recordCount() : 0;
+    return we;
+}
+
+TDokDruk DrukDokumentu(TDokWydruk w, TTypDok aktywny)
+{
+    TDokDruk d;
+    d.doProducenta = w == TDokWydruk::Wyslij;
+    d.typ = d.doProducenta ? tdZlecenie : aktywny;
+    d.poczta = w == TDokWydruk::WordEmail || w == TDokWydruk::PdfEmail || d.doProducenta;
+    return d;
+}
+
+QString AdresProducenta(TFDokumentDM& dm)
+{
+    zdb::Dataset& p = dm.Producent_IBQ;
+    if (p.isOpen() && !p.isEmpty() && p.hasField(QStringLiteral("EMAIL")))
+        return p.field(QStringLiteral("EMAIL")).asString().trimmed();
+    return QString();
 }

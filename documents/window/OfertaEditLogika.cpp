@@ -102,3 +102,13 @@ bool ProcentZaliczkiPoprawny(double procent)
 {
     return procent >= 0.0 && procent <= 100.0;
 }
+
+const TOfertaEditListy& OfertaEditListy()
+{
+    static const TOfertaEditListy l{
+        QStringLiteral("select * from klient where typ = 1"),
+        QStringLiteral("select p.platnosc_symbol, pn.nazwa from (platnosc p left outer join platnosc_nazwa pn "
+                       "on p.platnosc_symbol = pn.platnosc_symbol and pn.jezyk = :JEZYK )"),
+        QStringLiteral("select * from klient_adres where klient_id = :KLIENT_ID")};
+    return l;
+}

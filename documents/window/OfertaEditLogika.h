@@ -68,3 +68,13 @@ double ProcentZaliczki(Currency zaliczka, Currency brutto);
 Currency ZaliczkaZProcentu(double procent, Currency brutto);
 // A percentage the user may type (0 to 100).
 bool ProcentZaliczkiPoprawny(double procent);
+
+// The selects of the dialog's lists: the producers (customers of TYP 1), the
+// payment methods with their names in :JEZYK, and the customer's addresses
+// (:KLIENT_ID).
+struct TOfertaEditListy {
+    QString producenci;
+    QString platnosci;
+    QString adresyKlienta;
+};
+const TOfertaEditListy& OfertaEditListy();

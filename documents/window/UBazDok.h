@@ -9,6 +9,7 @@
 // OpenTables, exec, free.
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "common/Common.h"
@@ -84,6 +85,8 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    void budujUklad();
+    static QVariant wartosc(zdb::Dataset& ds, int row, const char* pole);
     // The user INI opened and the check boxes bound to it read again.
     void wczytajOpcje();
     void zmianaZakladki(int index);
@@ -93,6 +96,9 @@ private:
     void ustawAkcje();
     TBazDokWarunki warunki(TBazDokZakladka z) const;
     void lokalizuj(const QVariant& id);
+    // Runs an action that opens another window, unless one is running; the
+    // list is read afresh after it, however it ended.
+    void naWylacznosc(const std::function<void()>& f);
 
     TDokumentMainServices& m_main;
     TTypDok m_typDok = tdOferta;

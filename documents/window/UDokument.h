@@ -119,6 +119,8 @@ protected:
 private:
     void budujAkcje();
     void budujUklad();
+    void podlaczListy();
+    void walutaDokumentu();
     void wykonaj(const QString& nazwa);
     bool mozeZamknac();
     void zapiszUklad();
@@ -145,6 +147,10 @@ private:
     zdb::Dataset::Event m_oknoScroll;
     bool m_oknoScrollOdpiety = false;
 };
+
+// An action of a window, added to it: its component name, designed caption
+// and text id (0: none), and its shortcut ("" for none) within the window.
+QAction* DodajAkcje(QWidget* okno, const char* nazwa, const char* tytul, int id, const char* klawisz);
 
 // Opens a document in its window and shows it modally (the browser's Edycja).
 void PokazDokument(TDokumentMainServices& main, QWidget* owner, int dokumentId);

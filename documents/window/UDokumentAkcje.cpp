@@ -1,14 +1,9 @@
 #include "documents/window/UDokumentAkcje.h"
 
-#include <QStringList>
-
-#include "common/AppError.h"
-#include "common/Translate.h"
 #include "documents/model/DokumentDM.h"
 #include "documents/window/OfertaEditLogika.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
-#include "platform/ui/Guarded.h"
 
 void UstawWaluteKlienta(TDokumentMainServices& m, zdb::Dataset& d, int klientId)
 {
@@ -62,54 +57,14 @@ void ZapiszDokument(TFDokumentDM& dm)
     dm.mainDM().IBTransaction1().commitRetaining();
 }
 
-void UsunDokumenty(zdb::Database& db, zdb::Transaction& tr, const QList<int>& ids)
+void OdrzucZmiany(TFDokumentDM& dm, bool naSygnal)
 {
-    if (ids.isEmpty()) return;
-    QStringList names;
-    QVariantMap params;
-    for (int i = 0; i < ids.size(); ++i) {
-        const QString n = QStringLiteral("ID%1").arg(i);
-        names << ':' + n;
-        params.insert(n, ids[i]);
-    }
+    for (zdb::Dataset* ds : {&dm.Dokument_IBQ, &dm.ZamUslug_IBQ, &dm.Zlecenie_IBQ, &dm.Dodatek_IBQ, &dm.Usluga_IBQ,
+                             &dm.Okno_IBQ})
+        if (ds->isEditing()) ds->cancel();
     try {
-        tr.ensureStarted();
-        db.executeSql(QStringLiteral("delete from dokument where dokument_id in (%1)").arg(names.join(',')), params, &tr);
-        tr.commitRetaining();
-    } catch (const zdb::DbError& e) {
-        tr.rollbackRetaining();
-        // A missing permission and the other refusals of the error-to-text table.
-        const QString text = platform::dbErrorText(e);
-        throw AppError(text.isEmpty() ? e.message() : text);
+        dm.mainDM().IBTransaction1().rollbackRetaining();
+    } catch (const std::exception&) {
+        if (!naSygnal) throw;
     }
-}
-
-namespace {
-
-int przelacz(zdb::Database& db, zdb::Transaction& tr, const QString& sql, int id, int pokazana)
-{
-    const int nowa = pokazana != 0 ? 0 : 1;
-    try {
-        tr.ensureStarted();
-        db.executeSql(sql, {{QStringLiteral("ID"), id}, {QStringLiteral("WARTOSC"), nowa}}, &tr);
-        tr.commitRetaining();
-    } catch (...) {
-        tr.rollbackRetaining();
-        throw;
-    }
-    return nowa;
-}
-
-}  // namespace
-
-int PrzelaczZrealizowane(zdb::Database& db, zdb::Transaction& tr, int dokumentId, int pokazana)
-{
-    return przelacz(db, tr, QStringLiteral("update dokument set zrealizowane = :WARTOSC where dokument_id = :ID"),
-                    dokumentId, pokazana);
-}
-
-int PrzelaczZaplacone(zdb::Database& db, zdb::Transaction& tr, int fakturaId, int pokazana)
-{
-    return przelacz(db, tr, QStringLiteral("update faktura set zaplacone = :WARTOSC where faktura_id = :ID"),
-                    fakturaId, pokazana);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Work of the document window and the document browser on the database that
+// Work of the document window and its header dialog on the database that
 // needs no widget: the currency of a customer, the number of a confirmed
-// header, changing a document's customer, saving the document, deleting
-// marked documents and flipping the flags of the browser's lists.
+// header, changing a document's customer, saving the document and dropping
+// its unsaved changes.
 
 #include <QList>
 #include <QString>
@@ -11,12 +11,7 @@
 
 class TFDokumentDM;
 class TDokumentMainServices;
-namespace zdb { class Dataset; class Database; class Transaction; }
-
-// Text ids of these routines' messages.
-enum : int {
-    kTxtBrakUprawnien = 624,   // "?": deleting another user's document
-};
+namespace zdb { class Dataset; }
 
 // WALUTA and KURS of the header row `d` (in edit or insert) from the
 // customer's currency, or the base currency when the customer has none.
@@ -37,14 +32,7 @@ void ZmienKlientaDokumentu(TFDokumentDM& dm, int klientId, bool zatwierdz);
 // are, so the window can stay open.
 void ZapiszDokument(TFDokumentDM& dm);
 
-// Deletes the documents in one statement with bound ids, so either all of
-// them go or none; commits. On an error rolls back and raises AppError with
-// text 624 for a missing permission, else the server's text.
-void UsunDokumenty(zdb::Database& db, zdb::Transaction& tr, const QList<int>& ids);
-
-// Flips the order's ZREALIZOWANE or the invoice's ZAPLACONE from the value
-// the list shows (non-zero becomes 0, else 1), writing only that column by
-// the row's key, and commits. On an error rolls back and passes it on.
-// Returns the new value.
-int PrzelaczZrealizowane(zdb::Database& db, zdb::Transaction& tr, int dokumentId, int pokazana);
-int PrzelaczZaplacone(zdb::Database& db, zdb::Transaction& tr, int fakturaId, int pokazana);
+// Drops every unsaved change of the document: the open edits of its rows are
+// cancelled and the transaction is rolled back (RollbackRetaining). Ending on
+// a signal (`naSygnal`) a failed rollback is let go; otherwise it is passed on.
+void OdrzucZmiany(TFDokumentDM& dm, bool naSygnal);

@@ -73,13 +73,11 @@ TFOfertaEdit::TFOfertaEdit(TFDokumentDM& dm, QWidget* owner)
     setObjectName(QStringLiteral("FOfertaEdit"));
     setWindowTitle(QStringLiteral("Oferta"));
     Producent_IBQ.setName(QStringLiteral("Producent_IBQ"));
-    Producent_IBQ.setSql(QStringLiteral("select * from klient where typ = 1"));
+    Producent_IBQ.setSql(OfertaEditListy().producenci);
     Platnosc_IBQ.setName(QStringLiteral("Platnosc_IBQ"));
-    Platnosc_IBQ.setSql(QStringLiteral(
-        "select p.platnosc_symbol, pn.nazwa from (platnosc p left outer join platnosc_nazwa pn "
-        "on p.platnosc_symbol = pn.platnosc_symbol and pn.jezyk = :JEZYK )"));
+    Platnosc_IBQ.setSql(OfertaEditListy().platnosci);
     KlientAdres_IBQ.setName(QStringLiteral("KlientAdres_IBQ"));
-    KlientAdres_IBQ.setSql(QStringLiteral("select * from klient_adres where klient_id = :KLIENT_ID"));
+    KlientAdres_IBQ.setSql(OfertaEditListy().adresyKlienta);
 
     auto* top = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);

@@ -916,6 +916,35 @@ void Dataset::readKeyRows(qint64 key)
     }
 }
 
+std::vector<std::vector<QVariant>> Dataset::valuesOfKey(const QVariant& key, const std::vector<int>& fields)
+{
+    std::vector<std::vector<QVariant>> out;
+    if (!isOpen() || !key.isValid() || m_keyField < 0) return out;
+    const qint64 k = key.toLongLong();
+    if (!m_demandSql.isEmpty() && !m_demandRead.count(k)) readKeyRows(k);
+    const auto it = m_keyIndex.find(k);
+    if (it == m_keyIndex.end()) return out;
+    const std::vector<int> rows = it->second;
+    const int saved = m_overrideRow;
+    try {
+        for (const int i : rows) {
+            if (i == m_insertedRow || !recordFilterAccepts(i)) continue;
+            m_overrideRow = i;
+            std::vector<QVariant> v;
+            v.reserve(fields.size());
+            for (const int f : fields)
+                v.push_back(f >= 0 && f < fieldCount() ? naturalValue(m_fields[static_cast<size_t>(f)], fieldRaw(f))
+                                                       : QVariant());
+            m_overrideRow = saved;
+            out.push_back(std::move(v));
+        }
+    } catch (...) {
+        m_overrideRow = saved;
+        throw;
+    }
+    return out;
+}
+
 void Dataset::setKeyFilter(const QString& field, std::function<QVariant()> key)
 {
     m_keyFieldName = field.trimmed().toUpper();

@@ -264,6 +264,11 @@ public:
     // rows of its key). Empty `sql`: all rows at open again.
     void setRowsOnDemand(const QString& sql, const QString& idField, std::function<qint64(qint64 key)> rangeEnd);
     bool rowsOnDemand() const { return !m_demandSql.isEmpty(); }
+    // The rows the key filter shows for `key`, read without moving, filtering
+    // or notifying: the values of `fields` (as valueAt gives them) of each
+    // row, in the order the filter shows them. Rows on demand of a key not
+    // read yet are read first. A row being inserted is left out.
+    std::vector<std::vector<QVariant>> valuesOfKey(const QVariant& key, const std::vector<int>& fields);
 
     Bookmark bookmark() const;
     bool bookmarkValid(Bookmark b) const;

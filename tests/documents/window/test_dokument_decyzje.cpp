@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QMap>
+#include <algorithm>
 
 #include "common/AppError.h"
 #include "common/Common.h"
+#include "common/Translate.h"
 #include "documents/window/BazDokLogika.h"
 #include "documents/window/DokumentLogika.h"
 #include "documents/window/OfertaEditLogika.h"
@@ -396,4 +399,197 @@ TEST(OfertaEdit, AdvanceBetweenAmountAndPercentage)
     EXPECT_TRUE(ProcentZaliczkiPoprawny(100));
     EXPECT_FALSE(ProcentZaliczkiPoprawny(-1));
     EXPECT_FALSE(ProcentZaliczkiPoprawny(100.01));
+}
+
+// ---- The window's side panel, texts, printouts and missing forms -------------
+
+TEST(DokumentPodglad, SashesWithTheirFeaturesThenTheAddOns)
+{
+    PolishUi pl;
+    using W = QList<QPair<QString, QString>>;
+    const TSkrzydloPodgladu a{"PCV", "OS1", "1000 x 1200", {{"Kolor", "Biały"}, {"Szyba", "4/16/4"}}};
+    const TSkrzydloPodgladu b{"ALU", "FIX", "500 x 1200", {}};
+    const QString sys = Translate("?", 97);
+    const struct {
+        const char* name;
+        TPodgladOkna p;
+        W wiersze;
+    } cases[] = {
+        {"no window", {}, {{" ", ""}}},
+        {"one sash and add-ons",
+         {.skrzydla = {a}, .dodatki = {"Parapet", "Roleta"}},
+         {{sys, "PCV"}, {"Typ", "OS1  1000 x 1200"}, {"Kolor", "Biały"}, {"Szyba", "4/16/4"}, {" ", ""},
+          {"Dodatek", "Parapet"}, {"Dodatek", "Roleta"}}},
+        {"two sashes",
+         {.skrzydla = {a, b}},
+         {{sys, "PCV"}, {"Typ", "OS1  1000 x 1200"}, {"Kolor", "Biały"}, {"Szyba", "4/16/4"}, {" ", " "},
+          {sys, "ALU"}, {"Typ", "FIX  500 x 1200"}, {" ", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WierszePodgladu(c.p), c.wiersze);
+    }
+}
+
+TEST(DokumentTeksty, EachTextActionEditsItsRowsColumnWithItsTemplate)
+{
+    using W = TDokTekstWiersz;
+    using R = TEdytorRodzaj;
+    const struct {
+        const char* akcja;
+        bool oferta;
+        W wiersz;
+        const char* pole;
+        R rodzaj;
+        const char* wzor;
+    } cases[] = {
+        {"Wstep_Action", true, W::Dokument, "wstep", R::Oferta, "OFERTA_WSTEP"},
+        {"Wstep_Action", false, W::Dokument, "wstep", R::Zamowienie, "ZAM_WSTEP"},
+        {"Zakoncz_Action", true, W::Dokument, "zakonczenie", R::Oferta, "OFERTA_ZAKONCZ"},
+        {"Zakoncz_Action", false, W::Dokument, "zakonczenie", R::Zamowienie, "ZAM_ZAKONCZ"},
+        {"Umowa_Action", false, W::Dokument, "umowa", R::Umowa, "UMOWA"},
+        {"UslugiWstep_action", false, W::ZamUslug, "wstep", R::ZamUslug, "ZAMUSLUG_WSTEP"},
+        {"Uslugizakoncz_action", false, W::ZamUslug, "zakonczenie", R::ZamUslug, "ZAMUSLUG_ZAKONCZ"},
+        {"ZlecWstep_Action", false, W::Zlecenie, "wstep", R::Zlecenie, "ZLEC_WSTEP"},
+        {"ZlecZakoncz_Action", false, W::Zlecenie, "zakonczenie", R::Zlecenie, "ZLEC_ZAKONCZ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.akcja) + (c.oferta ? " offer" : " order"));
+        const auto t = TekstAkcji(c.akcja, c.oferta);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->wiersz, c.wiersz);
+        EXPECT_EQ(t->pole, c.pole);
+        EXPECT_EQ(t->rodzaj, c.rodzaj);
+        EXPECT_EQ(t->wzor, c.wzor);
+    }
+    EXPECT_FALSE(TekstAkcji("Drukuj_Action", true));
+}
+
+TEST(DokumentDruk, SendingPrintsTheProductionOrderForItsProducer)
+{
+    const struct {
+        TDokWydruk w;
+        TTypDok typ;
+        bool poczta, producent;
+    } cases[] = {
+        {TDokWydruk::Drukuj, tdZamowienie, false, false}, {TDokWydruk::Word, tdZamUslug, false, false},
+        {TDokWydruk::Pdf, tdOferta, false, false},        {TDokWydruk::WordEmail, tdZamowienie, true, false},
+        {TDokWydruk::PdfEmail, tdZamowienie, true, false}, {TDokWydruk::Wyslij, tdZlecenie, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.w));
+        const TDokDruk d = DrukDokumentu(c.w, c.w == TDokWydruk::Wyslij ? tdZamowienie : c.typ);
+        EXPECT_EQ(d.typ, c.typ);
+        EXPECT_EQ(d.poczta, c.poczta);
+        EXPECT_EQ(d.doProducenta, c.producent);
+    }
+}
+
+TEST(DokumentStan, ActionsOfRoutinesNotInstalledAndTheOfferCopy)
+{
+    TDokumentHooks wszystko;
+    wszystko.drukuj = [](QWidget*, TTypDok, TDokWydruk, QString&) { return true; };
+    wszystko.wyslijPoczta = [](const QString&, const QString&) {};
+    wszystko.podsumowanie = [](QWidget*, TTypDok) {};
+    wszystko.opcje = [](QWidget*, TTypDok) {};
+    wszystko.naklejki = [](QWidget*, int, bool) {};
+    wszystko.wybierzKlienta = [](QWidget*, int) { return 0; };
+    wszystko.edytor = [](QWidget*, const TEdytorTekstu&) { return true; };
+    wszystko.kopiaOferty = [](QWidget*, int) { return std::function<void(int)>(); };
+    EXPECT_TRUE(AkcjeBezObslugi(wszystko, 1).isEmpty());
+    EXPECT_TRUE(KopiujOferteDoZamowienia(1, wszystko));
+    EXPECT_FALSE(KopiujOferteDoZamowienia(0, wszystko));
+
+    const TDokumentHooks nic;
+    const QSet<QString> bez = AkcjeBezObslugi(nic, 0);
+    for (const char* a : {"podglad_Action", "Drukuj_Action", "Word_Action", "WordEmail_Action", "pdf_Action",
+                          "PDFemail_action", "Wyslij_Action", "Podsumowanie_Action", "Opcej_Action", "nakprow_Action",
+                          "Nakskrz_Action", "Klient_Action", "Wstep_Action", "Umowa_Action", "ZlecZakoncz_Action"})
+        EXPECT_TRUE(bez.contains(a)) << a;
+    EXPECT_FALSE(bez.contains("OfertaZam_action"));
+    // An offer copy asked for without the copying routine: the conversion cannot run.
+    EXPECT_TRUE(AkcjeBezObslugi(nic, 1).contains("OfertaZam_action"));
+    EXPECT_FALSE(KopiujOferteDoZamowienia(1, nic));
+
+    TDokumentHooks bezPoczty = wszystko;
+    bezPoczty.wyslijPoczta = nullptr;
+    EXPECT_EQ(AkcjeBezObslugi(bezPoczty, 0), (QSet<QString>{"WordEmail_Action", "PDFemail_action", "Wyslij_Action"}));
+}
+
+// ---- The browser's lists and actions ----------------------------------------
+
+TEST(BazDok, ListsToolBarsAndEnabledActionsOfEachTab)
+{
+    const QList<TBazDokKolumna> zam = BazDokKolumny(bzZamowienia);
+    ASSERT_EQ(zam.size(), 11);
+    EXPECT_TRUE(zam[0].flaga);
+    EXPECT_EQ(zam[0].szerokosc, 100);
+    const QMap<QString, int> szer = {{"NR", 90}, {"OPIS", 260}, {"KLIENT", 260}, {"HANDLOWIEC", 150},
+                                     {"DATA", 105}, {"ZLEC_NR", 90}, {"ZAMUSL_NR", 90}};
+    for (const TBazDokKolumna& k : zam)
+        if (szer.contains(k.pole)) EXPECT_EQ(k.szerokosc, szer[k.pole]) << k.pole.toStdString();
+    const QList<TBazDokKolumna> fak = BazDokKolumny(bzFaktury);
+    EXPECT_TRUE(std::any_of(fak.begin(), fak.end(), [](const TBazDokKolumna& k) { return k.pole == "saldo" && k.pogrubiona; }));
+    EXPECT_EQ(BazDokKolumny(bzOferty).size(), 6);
+    EXPECT_EQ(BazDokKolumny(bzWz).size(), 5);
+
+    EXPECT_EQ(BazDokPasek(bzOferty), BazDokPasek(bzZamowienia));
+    EXPECT_TRUE(BazDokPasek(bzOferty).contains("Szukaj_Action"));
+    EXPECT_EQ(BazDokPasek(bzFaktury).last(), "Raport_Action");
+    EXPECT_EQ(BazDokPasek(bzWz), (QStringList{"New_Action", "Edit_Action", "Del_Action", "refresh_Action"}));
+
+    TDokumentHooks h;
+    const struct {
+        const char* name;
+        TBazDokZakladka z;
+        bool wiersz, faktura, kopiuj;
+        QSet<QString> wlaczone;
+    } cases[] = {
+        {"offers, empty", bzOferty, false, false, false, {"refresh_Action", "Szukaj_Action", "New_Action"}},
+        {"orders, a row", bzZamowienia, true, false, true,
+         {"refresh_Action", "Szukaj_Action", "New_Action", "Edit_Action", "Del_Action", "Kopiuj_Action"}},
+        {"invoices without the invoice form", bzFaktury, true, false, false,
+         {"refresh_Action", "Szukaj_Action", "Del_Action"}},
+        {"delivery notes", bzWz, true, true, true,
+         {"refresh_Action", "Szukaj_Action", "New_Action", "Edit_Action", "Del_Action"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.faktura = c.faktura ? [](QWidget*, TFakturaTyp, int, int, bool) {} : decltype(h.faktura)();
+        h.kopiujDokument = c.kopiuj ? [](int, int) { return 0; } : decltype(h.kopiujDokument)();
+        EXPECT_EQ(BazDokWlaczone(c.z, c.wiersz, h), c.wlaczone);
+    }
+
+    EXPECT_EQ(BazDokZakladkaTypu(tdOferta), bzOferty);
+    EXPECT_EQ(BazDokZakladkaTypu(tdWz), bzWz);
+    EXPECT_FALSE(BazDokZakladkaTypu(tdZlecenie));
+}
+
+TEST(BazDok, OverdueRedDoneGreenProFormaGrey)
+{
+    const QDate dzis(2024, 5, 10);
+    const QColor red(Qt::red), green(0x00, 0x80, 0x00), grey(0xC0, 0xC0, 0xC0);
+    const struct {
+        const char* name;
+        QString pole;
+        bool zalatwione;
+        QDate termin;
+        QColor zam, fak;
+    } cases[] = {
+        {"overdue", "NR", false, QDate(2024, 5, 9), red, {}},
+        {"due today", "NR", false, dzis, {}, {}},
+        {"done", "DATA", true, QDate(2024, 5, 1), green, {}},
+        {"flag column", "ZREALIZOWANE", false, QDate(2024, 5, 1), {}, {}},
+        {"balance overdue", "saldo", false, QDate(2024, 5, 1), red, red},
+        {"balance paid", "saldo", true, QDate(2024, 5, 1), green, green},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KolorZamowienia(c.pole, c.zalatwione, c.termin, dzis), c.zam);
+        EXPECT_EQ(KolorFaktury(c.pole, c.zalatwione, c.termin, 1, dzis), c.fak);
+    }
+    EXPECT_EQ(KolorFaktury("NR", false, QDate(), 0, dzis), grey);
+    EXPECT_EQ(KolorFaktury("saldo", false, QDate(2024, 5, 1), 0, dzis), red);
+    EXPECT_EQ(TloZamowienia("ZLEC_NR"), QColor(0xDE, 0xE9, 0xFA));
+    EXPECT_FALSE(TloZamowienia("NR").isValid());
 }

@@ -495,7 +495,21 @@ TEST_F(DbTest, KeyFilterShowsWhatARecordFilterShowsAcrossInsertEditCancelDeleteA
             SCOPED_TRACE(step);
             const QString s = step;
             const int other = key().isValid() ? int(key().toLongLong()) % 3 + 1 : 1;
+            // What the key-filtered lists hold for the master's next row, read
+            // before moving there: the rows they show once moved, and reading
+            // them changes nothing they show now.
+            std::vector<QString> ahead(ds.size());
             if (s == "next master") {
+                const int nextRow = master->recNo() + 1 >= master->recordCount() ? 0 : master->recNo() + 1;
+                const QVariant nextKey = master->valueAt(nextRow, master->fieldIndex("ID"));
+                for (size_t i = 0; i < ds.size(); ++i) {
+                    if (i == 1) continue;
+                    const QString now = visible(*ds[i]);
+                    QStringList ids;
+                    for (const auto& row : ds[i]->valuesOfKey(nextKey, {ds[i]->fieldIndex("ID")})) ids << row[0].toString();
+                    ahead[i] = ids.join(' ');
+                    EXPECT_EQ(visible(*ds[i]), now);
+                }
                 if (master->recNo() + 1 >= master->recordCount()) master->first(); else master->next();
             } else if (s == "refresh") {
                 if (ds[0]->isEmpty()) continue;
@@ -528,6 +542,8 @@ TEST_F(DbTest, KeyFilterShowsWhatARecordFilterShowsAcrossInsertEditCancelDeleteA
                 }
             }
             ++nextId;
+            for (size_t i = 0; i < ds.size(); ++i)
+                if (s == "next master" && i != 1) EXPECT_EQ(ahead[i], visible(*ds[i]).section(" @", 0, 0)) << i;
             EXPECT_EQ(visible(*ds[0]), visible(*ds[1]));
             if (ds.size() > 2) EXPECT_EQ(visible(*ds[2]), visible(*ds[1]));
         }
