@@ -327,6 +327,7 @@ void Dataset::setTransaction(Transaction* tr)
 
 void Dataset::releaseStatements()
 {
+    m_required.clear();
     if (m_plan) m_plan->bindings.clear();
     m_demand.reset();
     m_demandRead.clear();
@@ -352,6 +353,7 @@ void Dataset::setSql(const QString& sql)
 {
     if (isOpen()) close();
     m_sql = sql;
+    m_required.clear();
     m_select.reset();
     m_fields.clear();
     m_fieldPos.clear();
@@ -364,6 +366,7 @@ void Dataset::setSql(const QString& sql)
 void Dataset::setUpdateSql(const UpdateSql& u)
 {
     m_update = u;
+    m_required.clear();
     m_insert.reset();
     m_modify.reset();
     m_delete.reset();
@@ -463,6 +466,7 @@ void Dataset::open()
         m_fields = m_select->columns();
     }
     m_demandRead.clear();
+    m_required.clear();
     for (FieldDef& f : m_fields) f.name = f.name.toUpper();
     m_dataFieldCount = static_cast<int>(m_fields.size());
     for (const FieldDef& c : m_calcDefs) m_fields.push_back(c);
@@ -1173,13 +1177,21 @@ void Dataset::checkRequired(const QString& sql, std::unique_ptr<Statement>& stmt
     // post-error handlers look for it. Columns the statement leaves alone
     // (joined names, expressions) are not checked.
     prepareUpdate(sql, stmt);
-    for (const QString& p : stmt->paramNames()) {
-        if (p.startsWith(QLatin1String("OLD_"))) continue;
-        const int fi = fieldIndex(p);
-        if (fi < 0 || fi >= m_dataFieldCount) continue;
-        const FieldDef& def = m_fields[static_cast<size_t>(fi)];
-        if (!def.nullable && !row.values[static_cast<size_t>(fi)].isValid())
-            throw DbError(QStringLiteral("Field '%1' must have a value").arg(def.name));
+    // The NOT NULL fields the statement writes, found once per statement.
+    auto known = std::find_if(m_required.begin(), m_required.end(),
+                              [&](const auto& e) { return e.first == stmt.get(); });
+    if (known == m_required.end()) {
+        std::vector<int> fields;
+        for (const QString& p : stmt->paramNames()) {
+            if (p.startsWith(QLatin1String("OLD_"))) continue;
+            const int fi = fieldIndex(p);
+            if (fi >= 0 && fi < m_dataFieldCount && !m_fields[static_cast<size_t>(fi)].nullable) fields.push_back(fi);
+        }
+        known = m_required.insert(m_required.end(), {stmt.get(), std::move(fields)});
+    }
+    for (const int fi : known->second) {
+        if (!row.values[static_cast<size_t>(fi)].isValid())
+            throw DbError(QStringLiteral("Field '%1' must have a value").arg(m_fields[static_cast<size_t>(fi)].name));
     }
 }
 
