@@ -9,7 +9,8 @@
 //   BM_OpenDocumentCold: the first open read from disk: the database is
 //   written and closed by this process and dropped from the page cache, and
 //   each iteration times the open in a new process of this program (its
-//   connection made before the clock starts; "connect_ms" gives its time).
+//   connection made before the clock starts; "connect_ms" gives its time,
+//   "open_cpu_ms" the processor time of the open in all its threads).
 //   One open per run: --benchmark_repetitions=5 gives min, median and max.
 //   BM_MoveToNextWindow: one move to the next window (the sash, feature,
 //   add-on and discount lists follow it), wrapping round at the end.
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 #include <QKeyEvent>
@@ -116,7 +118,7 @@ void BM_OpenDocumentCold(benchmark::State& state)
 {
     const int windows = int(state.range(0));
     ColdFixture& f = zbench::onceFor<ColdFixture>(windows);
-    double connect = 0;
+    double connect = 0, cpu = 0;
     for (auto _ : state) {
         if (!dropFromCache(f.path)) {
             state.SkipWithError("the database cannot be dropped from the page cache");
@@ -129,22 +131,33 @@ void BM_OpenDocumentCold(benchmark::State& state)
             state.SkipWithError(("the open failed: " + p.readAllStandardError()).constData());
             break;
         }
-        // "<open ns> <connect ns>"
+        // "<open ns> <connect ns> <open cpu ns>"
         const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
-        if (out.size() != 2) {
+        if (out.size() != 3) {
             state.SkipWithError("no time from the open");
             break;
         }
         state.SetIterationTime(out[0].toDouble() / 1e9);
         connect += out[1].toDouble() / 1e6;
+        cpu += out[2].toDouble() / 1e6;
     }
-    state.counters["connect_ms"] = connect / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["connect_ms"] = connect / n;
+    state.counters["open_cpu_ms"] = cpu / n;
     state.SetLabel(QStringLiteral("%1 windows, read from disk in a new process").arg(windows).toStdString());
 }
 BENCHMARK(BM_OpenDocumentCold)->Apply(zbench::windowCounts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+qint64 processCpuNs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 // The new process of BM_OpenDocumentCold: connects, opens the document and
-// prints the nanoseconds of the open and of the connection.
+// prints the nanoseconds of the open, of the connection and of the open's
+// processor time.
 int openCold(const QString& path, int dokumentId, int windows)
 {
     try {
@@ -154,14 +167,17 @@ int openCold(const QString& path, int dokumentId, int windows)
         db.setParams({path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QString()});
         db.connect();
         const qint64 connect = t.nsecsElapsed();
+        const qint64 cpuBefore = processCpuNs();
         t.restart();
         zbench::OpenDocument m(db, dokumentId);
         const qint64 open = t.nsecsElapsed();
+        const qint64 cpu = processCpuNs() - cpuBefore;
         if (!complete(m, windows)) {
             std::fprintf(stderr, "document not read completely\n");
             return 1;
         }
-        std::printf("%lld %lld\n", static_cast<long long>(open), static_cast<long long>(connect));
+        std::printf("%lld %lld %lld\n", static_cast<long long>(open), static_cast<long long>(connect),
+                    static_cast<long long>(cpu));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -464,6 +464,9 @@ void TFDokumentDM::setupCechy()
     // shows and a walk through every window reads in few steps.
     // The sashes, window add-ons and window discounts of a window are read
     // likewise, from the window first shown and the windows after it.
+    // A window's drawing is read when it is drawn, priced or printed, not
+    // with the window list.
+    Okno_IBQ.setBlobsOnDemand(true);
     auto sashIds = std::make_shared<KluczeWczytane>();
     auto windowIds = std::make_shared<KluczeWczytane>();
     Okno_IBQ.beforeOpen = [windowIds](zdb::Dataset&) { windowIds->wyczysc(); };

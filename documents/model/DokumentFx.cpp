@@ -336,6 +336,19 @@ std::unique_ptr<TFxRysunek> TDokumentFx::wczytajRysunek() const
     return std::make_unique<TFxRysunek>(biezaceOkno().field(QStringLiteral("RYS")).asBytes());
 }
 
+const TFxRysunek& TDokumentFx::rysunekDoOdczytu() const
+{
+    const QByteArray dane = biezaceOkno().field(QStringLiteral("RYS")).asBytes();
+    // The same stream shares its data with the one kept: a changed drawing
+    // is a new stream.
+    if (!m_rysOdczyt || dane.constData() != m_rysDane.constData() || dane.size() != m_rysDane.size()) {
+        auto rys = std::make_unique<TFxRysunek>(dane);
+        m_rysDane = dane;
+        m_rysOdczyt = std::move(rys);
+    }
+    return *m_rysOdczyt;
+}
+
 void TDokumentFx::zapiszRysunek(const TFxRysunek& okno)
 {
     const QByteArray rys = okno.zapisz();
@@ -353,36 +366,36 @@ bool TDokumentFx::rysunek(const QString& n, const std::vector<Value>& args, Valu
     const bool pole = !args.empty();
     if (n == QLatin1String("m2")) {
         if (!pole && !oknoJakoCalosc) return false;
-        const auto okno = wczytajRysunek();
-        value = pole ? Value::fromDouble(okno->DajPowPola(args[0].toString()))
-                     : Value::fromDouble(okno->szerokosc() / 1000.0 * (okno->wysokosc() / 1000.0));
+        const TFxRysunek& okno = rysunekDoOdczytu();
+        value = pole ? Value::fromDouble(okno.DajPowPola(args[0].toString()))
+                     : Value::fromDouble(okno.szerokosc() / 1000.0 * (okno.wysokosc() / 1000.0));
         return true;
     }
     const bool szer = n == QLatin1String("szer") || n == QLatin1String("width");
     const bool wys = n == QLatin1String("wys") || n == QLatin1String("height");
     if (szer || wys) {
         if (!pole && !oknoJakoCalosc) return false;
-        const auto okno = wczytajRysunek();
-        if (pole) value = Value::fromInt(szer ? okno->DajSzerPola(args[0].toString()) : okno->DajWysPola(args[0].toString()));
-        else value = Value::fromInt(szer ? okno->szerokosc() : okno->wysokosc());
+        const TFxRysunek& okno = rysunekDoOdczytu();
+        if (pole) value = Value::fromInt(szer ? okno.DajSzerPola(args[0].toString()) : okno.DajWysPola(args[0].toString()));
+        else value = Value::fromInt(szer ? okno.szerokosc() : okno.wysokosc());
         return true;
     }
     if (n == QLatin1String("szerrys") || n == QLatin1String("widthwin")) {
-        value = Value::fromInt(wczytajRysunek()->szerokosc());
+        value = Value::fromInt(rysunekDoOdczytu().szerokosc());
         return true;
     }
     if (n == QLatin1String("wysrys") || n == QLatin1String("heightwin")) {
-        value = Value::fromInt(wczytajRysunek()->wysokosc());
+        value = Value::fromInt(rysunekDoOdczytu().wysokosc());
         return true;
     }
     if (n == QLatin1String("iloscskotw")) {
-        value = Value::fromInt(wczytajRysunek()->DajIloscSkrzydelOtwieranych());
+        value = Value::fromInt(rysunekDoOdczytu().DajIloscSkrzydelOtwieranych());
         return true;
     }
     if (n == QLatin1String("iloscsk")) {
         QStringList symbole;
         for (const Value& a : args) symbole << a.toString();
-        value = Value::fromInt(wczytajRysunek()->DajIloscSkrzydel(symbole));
+        value = Value::fromInt(rysunekDoOdczytu().DajIloscSkrzydel(symbole));
         return true;
     }
     return false;
@@ -629,11 +642,11 @@ void TDokumentFx::JvInterpreterGetValue_Cecha(const QString& Identifier, const s
         return;
     }
     if (n == QLatin1String("ksztalt")) {
-        Value = Value::fromInt(wczytajRysunek()->TypOkna());
+        Value = Value::fromInt(rysunekDoOdczytu().TypOkna());
         return;
     }
     if (n == QLatin1String("zmiana")) {
-        Value = Value::fromBool(wczytajRysunek()->bylaZmiana());
+        Value = Value::fromBool(rysunekDoOdczytu().bylaZmiana());
         return;
     }
     if (n == QLatin1String("katy")) {

@@ -169,6 +169,9 @@ private:
     zdb::Dataset& biezaceOkno() const;
     zdb::Dataset& biezaceSkrzydlo() const;
     std::unique_ptr<TFxRysunek> wczytajRysunek() const;
+    // The current window's drawing for reading only: read again only when
+    // the window's drawing is another one than last time.
+    const TFxRysunek& rysunekDoOdczytu() const;
     void zapiszRysunek(const TFxRysunek& okno);
     bool rysunek(const QString& nazwa, const std::vector<script::Value>& args, script::Value& value,
                  bool oknoJakoCalosc);
@@ -188,6 +191,10 @@ private:
     mutable quint64 m_zmianyBazy = 0;
     mutable quint64 m_polaczenieBazy = 0;
     platform::MessageService* m_komunikaty = nullptr;
+    // The drawing rysunekDoOdczytu last read, and the stream it was read
+    // from (kept, so its data stays where it was while it is compared).
+    mutable QByteArray m_rysDane;
+    mutable std::unique_ptr<TFxRysunek> m_rysOdczyt;
 };
 
 // Sets the pricing run of a formula module for a scope and restores the

@@ -127,6 +127,11 @@ void Database::unregisterDataset(Dataset* d)
     m_datasets.erase(std::remove(m_datasets.begin(), m_datasets.end(), d), m_datasets.end());
 }
 
+void Database::transactionEnding(Transaction* t)
+{
+    for (Dataset* d : std::vector<Dataset*>(m_datasets)) d->readPendingBlobs(t);
+}
+
 void Database::executeSql(const QString& sql, const QVariantMap& params, Transaction* tr)
 {
     Statement s(*this, tr ? tr : m_default.get());
@@ -260,6 +265,7 @@ void Transaction::noteOwn()
 void Transaction::commit()
 {
     if (!m_tra) return;
+    m_db.transactionEnding(this);
     m_db.noteChange();
     noteOwn();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->commit(st); return 0; });
@@ -269,6 +275,7 @@ void Transaction::commit()
 void Transaction::rollback()
 {
     if (!m_tra) return;
+    m_db.transactionEnding(this);
     m_db.noteChange();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->rollback(st); return 0; });
     m_tra = nullptr;
@@ -277,6 +284,7 @@ void Transaction::rollback()
 void Transaction::commitRetaining()
 {
     if (!m_tra) return;
+    m_db.transactionEnding(this);
     m_db.noteChange();
     noteOwn();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->commitRetaining(st); return 0; });
@@ -285,6 +293,7 @@ void Transaction::commitRetaining()
 void Transaction::rollbackRetaining()
 {
     if (!m_tra) return;
+    m_db.transactionEnding(this);
     m_db.noteChange();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->rollbackRetaining(st); return 0; });
 }

@@ -104,6 +104,9 @@ public:
     void unregisterTransaction(Transaction* t);
     void registerDataset(Dataset* d);
     void unregisterDataset(Dataset* d);
+    // Called by a transaction before it ends (commit or rollback, retaining
+    // or not): the datasets read the blobs of it they left unread.
+    void transactionEnding(Transaction* t);
 
 private:
     void attach(bool create, int pageSize, const QString& charset);

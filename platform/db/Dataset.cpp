@@ -318,6 +318,7 @@ Dataset::~Dataset()
 
 void Dataset::setTransaction(Transaction* tr)
 {
+    readPendingBlobs();
     m_tr = tr ? tr : &m_db.defaultTransaction();
     for (auto* s : {&m_select, &m_insert, &m_modify, &m_delete, &m_refresh, &m_check, &m_modifyGuarded})
         if (*s) (*s)->setTransaction(m_tr);
@@ -326,6 +327,7 @@ void Dataset::setTransaction(Transaction* tr)
 
 void Dataset::releaseStatements()
 {
+    m_required.clear();
     if (m_plan) m_plan->bindings.clear();
     m_demand.reset();
     m_demandRead.clear();
@@ -351,6 +353,7 @@ void Dataset::setSql(const QString& sql)
 {
     if (isOpen()) close();
     m_sql = sql;
+    m_required.clear();
     m_select.reset();
     m_fields.clear();
     m_fieldPos.clear();
@@ -363,6 +366,7 @@ void Dataset::setSql(const QString& sql)
 void Dataset::setUpdateSql(const UpdateSql& u)
 {
     m_update = u;
+    m_required.clear();
     m_insert.reset();
     m_modify.reset();
     m_delete.reset();
@@ -454,6 +458,7 @@ void Dataset::open()
             m_select = std::make_unique<Statement>(m_db, m_tr);
             m_select->prepare(m_sql);
         }
+        m_select->setBlobsOnDemand(m_blobsOnDemand);
         m_select->clearParams();
         for (const QString& n : m_select->paramNames())
             m_select->setParam(n, m_params.value(n));
@@ -461,22 +466,19 @@ void Dataset::open()
         m_fields = m_select->columns();
     }
     m_demandRead.clear();
+    m_required.clear();
     for (FieldDef& f : m_fields) f.name = f.name.toUpper();
     m_dataFieldCount = static_cast<int>(m_fields.size());
     for (const FieldDef& c : m_calcDefs) m_fields.push_back(c);
     indexFieldNames();
 
     m_rows.clear();
+    m_blobsPending = false;
     m_deletedChanges = 0;
     std::vector<QVariant> values;
     while (!m_memoryOnly && m_demandSql.isEmpty() && m_select->fetch(values)) {
         if (onFetchRow) onFetchRow(*this, values);
-        Row r;
-        r.values = values;
-        r.calc.resize(m_calcDefs.size());
-        r.id = m_nextId++;
-        r.loaded = r.values;
-        m_rows.push_back(std::move(r));
+        m_rows.push_back(makeRow(std::move(values), *m_select));
     }
     m_deletedRows.clear();
     orderRows(m_rows);
@@ -613,7 +615,10 @@ QVariant Dataset::fieldRaw(int index) const
     auto* self = const_cast<Dataset*>(this);
     Row* r = self->activeRow();
     if (!r) return QVariant();
-    if (index < m_dataFieldCount) return r->values[static_cast<size_t>(index)];
+    if (index < m_dataFieldCount) {
+        if (!r->blobs.empty()) self->loadBlob(*r, index);
+        return r->values[static_cast<size_t>(index)];
+    }
     const int rowsIndex = m_overrideRow >= 0 ? m_overrideRow : m_visible[static_cast<size_t>(m_cur)];
     self->ensureCalc(*r, rowsIndex);
     return r->calc[static_cast<size_t>(index - m_dataFieldCount)];
@@ -863,13 +868,14 @@ void Dataset::readKeyRows(qint64 key)
         m_demand = std::move(st);
     }
     m_demand->setTransaction(m_tr);
+    m_demand->setBlobsOnDemand(m_blobsOnDemand);
     m_demand->clearParams();
     for (const QString& n : m_demand->paramNames()) {
         if (n == QLatin1String("KEY_FROM")) m_demand->setParam(n, key);
         else if (n == QLatin1String("KEY_TO")) m_demand->setParam(n, last);
         else m_demand->setParam(n, m_params.value(n));
     }
-    const std::unordered_set<qint64> before = m_demandRead;
+    // m_demandRead holds the keys read before this call until the rows are in.
     // Rows of the range in the cache whose key was not read: moved there
     // (or inserted) here, and in the database under that key too.
     const int idf = fieldIndex(m_demandId);
@@ -877,13 +883,14 @@ void Dataset::readKeyRows(qint64 key)
         throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, m_demandId));
     std::unordered_set<qint64> cachedIds;
     for (const auto& [k, rows] : m_keyIndex) {
-        if (k < key || k > last || before.count(k)) continue;
+        if (k < key || k > last || m_demandRead.count(k)) continue;
         for (const int i : rows) {
             const QVariant& v = m_rows[static_cast<size_t>(i)].values[static_cast<size_t>(idf)];
             if (v.isValid()) cachedIds.insert(v.toLongLong());
         }
     }
     std::vector<Row> batch;
+    std::vector<qint64> keysRead;
     std::vector<QVariant> values;
     m_demand->execute();
     try {
@@ -893,21 +900,17 @@ void Dataset::readKeyRows(qint64 key)
             const QVariant& k = values[kf];
             if (!k.isValid()) continue;
             const qint64 kv = k.toLongLong();
-            m_demandRead.insert(kv);
+            if (keysRead.empty() || keysRead.back() != kv) keysRead.push_back(kv);
             const QVariant& id = values[static_cast<size_t>(idf)];
-            if (before.count(kv) || (id.isValid() && cachedIds.count(id.toLongLong()))) continue;
-            Row r;
-            r.values = values;
-            r.calc.resize(m_calcDefs.size());
-            r.id = m_nextId++;
-            r.loaded = r.values;
-            batch.push_back(std::move(r));
+            if (m_demandRead.count(kv) || (id.isValid() && cachedIds.count(id.toLongLong()))) continue;
+            batch.push_back(makeRow(std::move(values), *m_demand));
         }
     } catch (...) {
         m_demand->closeCursor();
         throw;
     }
     m_demand->closeCursor();
+    m_demandRead.insert(keysRead.begin(), keysRead.end());
     m_demandRead.insert(key);
     orderRows(batch);
     for (Row& r : batch) {
@@ -1119,6 +1122,7 @@ void Dataset::edit()
     if (isEditing()) return;
     if (m_visible.empty()) { append(); return; }
     fire(beforeEdit);
+    loadBlobs(*activeRow());
     m_editBackup = activeRow()->values;
     setState(State::Edit);
     fire(afterEdit);
@@ -1185,13 +1189,21 @@ void Dataset::checkRequired(const QString& sql, std::unique_ptr<Statement>& stmt
     // post-error handlers look for it. Columns the statement leaves alone
     // (joined names, expressions) are not checked.
     prepareUpdate(sql, stmt);
-    for (const QString& p : stmt->paramNames()) {
-        if (p.startsWith(QLatin1String("OLD_"))) continue;
-        const int fi = fieldIndex(p);
-        if (fi < 0 || fi >= m_dataFieldCount) continue;
-        const FieldDef& def = m_fields[static_cast<size_t>(fi)];
-        if (!def.nullable && !row.values[static_cast<size_t>(fi)].isValid())
-            throw DbError(QStringLiteral("Field '%1' must have a value").arg(def.name));
+    // The NOT NULL fields the statement writes, found once per statement.
+    auto known = std::find_if(m_required.begin(), m_required.end(),
+                              [&](const auto& e) { return e.first == stmt.get(); });
+    if (known == m_required.end()) {
+        std::vector<int> fields;
+        for (const QString& p : stmt->paramNames()) {
+            if (p.startsWith(QLatin1String("OLD_"))) continue;
+            const int fi = fieldIndex(p);
+            if (fi >= 0 && fi < m_dataFieldCount && !m_fields[static_cast<size_t>(fi)].nullable) fields.push_back(fi);
+        }
+        known = m_required.insert(m_required.end(), {stmt.get(), std::move(fields)});
+    }
+    for (const int fi : known->second) {
+        if (!row.values[static_cast<size_t>(fi)].isValid())
+            throw DbError(QStringLiteral("Field '%1' must have a value").arg(m_fields[static_cast<size_t>(fi)].name));
     }
 }
 
@@ -1550,6 +1562,7 @@ void Dataset::deleteRecord()
     if (m_visible.empty()) throw DbError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(m_name));
     fire(beforeDelete);
     Row* r = activeRow();
+    loadBlobs(*r);
     if (!m_memoryOnly) try {
         if (m_update.deleteSql.isEmpty())
             throw DbError(QStringLiteral("%1: Cannot delete from a read-only dataset").arg(m_name));
@@ -1620,6 +1633,10 @@ void Dataset::refreshRecord()
         for (size_t c = 0; c < cols.size(); ++c) {
             const int fi = fieldIndex(cols[c].name);
             if (fi >= 0 && fi < m_dataFieldCount) r->values[static_cast<size_t>(fi)] = values[c];
+            if (fi >= 0 && !r->blobs.empty())
+                r->blobs.erase(std::remove_if(r->blobs.begin(), r->blobs.end(),
+                                              [fi](const PendingBlob& b) { return b.column == fi; }),
+                               r->blobs.end());
         }
         indexAdd(rowsPos);
         r->calcValid = false;
@@ -1768,6 +1785,7 @@ void Dataset::mergeChangeLog()
 {
     if (!isOpen()) return;
     checkBrowseMode();
+    readPendingBlobs();
     for (Row& r : m_rows) {
         r.status = UpdateStatus::Unmodified;
         r.loaded = r.values;
@@ -1781,7 +1799,50 @@ const std::vector<QVariant>& Dataset::loadedValues(int row) const
 {
     static const std::vector<QVariant> none;
     if (row < 0 || row >= static_cast<int>(m_visible.size())) return none;
-    return m_rows[static_cast<size_t>(m_visible[static_cast<size_t>(row)])].loaded;
+    Row& r = const_cast<Dataset*>(this)->m_rows[static_cast<size_t>(m_visible[static_cast<size_t>(row)])];
+    const_cast<Dataset*>(this)->loadBlobs(r);
+    return r.loaded;
+}
+
+Dataset::Row Dataset::makeRow(std::vector<QVariant>&& values, const Statement& from)
+{
+    Row r;
+    r.values = std::move(values);
+    values.clear();
+    r.calc.resize(m_calcDefs.size());
+    r.id = m_nextId++;
+    r.loaded = r.values;
+    if (!from.pendingBlobs().empty()) {
+        r.blobs = from.pendingBlobs();
+        m_blobsPending = true;
+    }
+    return r;
+}
+
+void Dataset::loadBlob(Row& r, int field)
+{
+    for (auto it = r.blobs.begin(); it != r.blobs.end(); ++it) {
+        if (it->column != field) continue;
+        if (!m_select) throw DbError(QStringLiteral("%1: the blob of field %2 cannot be read").arg(m_name).arg(field));
+        const QVariant v = m_select->readBlob(*it);
+        const auto k = static_cast<size_t>(field);
+        r.values[k] = v;
+        if (r.loaded.size() > k) r.loaded[k] = v;
+        r.blobs.erase(it);
+        return;
+    }
+}
+
+void Dataset::loadBlobs(Row& r)
+{
+    while (!r.blobs.empty()) loadBlob(r, r.blobs.front().column);
+}
+
+void Dataset::readPendingBlobs(Transaction* tr)
+{
+    if (!m_blobsPending || (tr && tr != m_tr)) return;
+    for (Row& r : m_rows) loadBlobs(r);
+    m_blobsPending = false;
 }
 
 void Dataset::checkUnique(const Row& r) const

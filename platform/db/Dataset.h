@@ -299,6 +299,15 @@ public:
     // Called by Database before it disconnects.
     void releaseStatements();
 
+    // Blob fields (drawings, texts) read when their value is first asked
+    // for, not with their row: the row keeps the blob's id. Only while the
+    // transaction that read the row runs: before it ends (or the dataset
+    // moves to another one) the blobs still unread are read. Set before open.
+    void setBlobsOnDemand(bool on) { m_blobsOnDemand = on; }
+    bool blobsOnDemand() const { return m_blobsOnDemand; }
+    // Reads every blob left unread of the rows read in `tr` (any when null).
+    void readPendingBlobs(Transaction* tr = nullptr);
+
 signals:
     // For views: emitted unless controls are disabled.
     void dataReset();
@@ -320,7 +329,11 @@ private:
         bool calcValid = false;
         UpdateStatus status = UpdateStatus::Unmodified;
         std::vector<QVariant> loaded;   // as loaded (open or last merge); empty when inserted since
+        std::vector<PendingBlob> blobs;  // blob fields not read yet (NULL in values and loaded)
     };
+    void loadBlob(Row& r, int field);
+    void loadBlobs(Row& r);
+    Row makeRow(std::vector<QVariant>&& values, const Statement& from);
 
     Row* activeRow();
     const Row* activeRow() const;
@@ -347,6 +360,8 @@ private:
     void masterChanged();
     void prepareUpdate(const QString& sql, std::unique_ptr<Statement>& stmt);
     void checkRequired(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row);
+    // Per insert or modify statement: the NOT NULL fields it writes.
+    std::vector<std::pair<const Statement*, std::vector<int>>> m_required;
     void executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row, const std::vector<QVariant>* old);
     void bindUpdate(Statement& stmt, const Row& row, const std::vector<QVariant>* old);
     struct ModifyPlan;
@@ -416,6 +431,8 @@ private:
     std::vector<std::vector<QVariant>> m_deletedRows;   // their loaded values
     QString m_uniqueField;         // upper case; empty: no unique key
     bool m_fetchOrderActive = true;
+    bool m_blobsOnDemand = false;
+    bool m_blobsPending = false;   // some row may hold blobs not read yet
     void placeByFetchOrder();
     void checkUnique(const Row& r) const;
 };

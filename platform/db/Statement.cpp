@@ -208,12 +208,14 @@ void Statement::unprepare()
 
 bool Statement::hasParam(const QString& name) const
 {
-    return m_distinctNames.contains(name.toUpper());
+    return m_distinctNames.contains(name) || m_distinctNames.contains(name.toUpper());
 }
 
 void Statement::setParam(const QString& name, const QVariant& value)
 {
-    const int idx = static_cast<int>(m_distinctNames.indexOf(name.toUpper()));
+    // Names come mostly as the statement holds them (upper case).
+    int idx = static_cast<int>(m_distinctNames.indexOf(name));
+    if (idx < 0) idx = static_cast<int>(m_distinctNames.indexOf(name.toUpper()));
     if (idx < 0)
         throw DbError(QStringLiteral("Parameter %1 not found").arg(name));
     m_values[idx] = value;
@@ -515,9 +517,49 @@ void Statement::closeCursor()
     m_cursor = nullptr;
 }
 
+QVariant Statement::readBlob(const PendingBlob& blob) const
+{
+    if (blob.column < 0 || blob.column >= static_cast<int>(m_out.size()))
+        throw DbError(QStringLiteral("Blob column %1 is not in the result").arg(blob.column));
+    ISC_QUAD id;
+    id.gds_quad_high = static_cast<ISC_LONG>(blob.high);
+    id.gds_quad_low = blob.low;
+    return readBlob(&id, m_out[static_cast<size_t>(blob.column)].subType);
+}
+
+QVariant Statement::readBlob(const void* idPtr, unsigned subType) const
+{
+    ISC_QUAD id = *static_cast<const ISC_QUAD*>(idPtr);
+    if (!m_db.connected() || !m_tr->handle())
+        throw DbError(QStringLiteral("The blob cannot be read: its transaction has ended"));
+    QByteArray data;
+    fb::call([&](ThrowStatusWrapper* st) {
+        IBlob* blob = m_db.attachment()->openBlob(st, m_tr->handle(), &id, 0, nullptr);
+        try {
+            char chunk[32768];
+            for (;;) {
+                unsigned got = 0;
+                const int rc = blob->getSegment(st, sizeof chunk, chunk, &got);
+                if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+                    data.append(chunk, static_cast<qsizetype>(got));
+                else
+                    break;
+            }
+            blob->close(st);
+        } catch (...) {
+            blob->release();
+            throw;
+        }
+        return 0;
+    });
+    if (subType == 1) return QString::fromUtf8(data);
+    return data;
+}
+
 void Statement::readRow(const unsigned char* buf, std::vector<QVariant>& row)
 {
     row.resize(m_out.size());
+    m_pending.clear();
     IUtil* util = fb::util();
     for (size_t i = 0; i < m_out.size(); ++i) {
         const OutCol& c = m_out[i];
@@ -567,29 +609,13 @@ void Statement::readRow(const unsigned char* buf, std::vector<QVariant>& row)
         }
         case SQL_BOOLEAN: row[i] = QVariant(*reinterpret_cast<const FB_BOOLEAN*>(p) != 0); break;
         case SQL_BLOB: {
-            ISC_QUAD id = *reinterpret_cast<const ISC_QUAD*>(p);
-            QByteArray data;
-            fb::call([&](ThrowStatusWrapper* st) {
-                IBlob* blob = m_db.attachment()->openBlob(st, m_tr->handle(), &id, 0, nullptr);
-                try {
-                    char chunk[32768];
-                    for (;;) {
-                        unsigned got = 0;
-                        const int rc = blob->getSegment(st, sizeof chunk, chunk, &got);
-                        if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
-                            data.append(chunk, static_cast<qsizetype>(got));
-                        else
-                            break;
-                    }
-                    blob->close(st);
-                } catch (...) {
-                    blob->release();
-                    throw;
-                }
-                return 0;
-            });
-            if (c.subType == 1) row[i] = QString::fromUtf8(data);
-            else row[i] = data;
+            if (m_blobsOnDemand) {
+                const auto* id = reinterpret_cast<const ISC_QUAD*>(p);
+                m_pending.push_back({static_cast<int>(i), static_cast<quint32>(id->gds_quad_high), id->gds_quad_low});
+                row[i] = QVariant();
+            } else {
+                row[i] = readBlob(p, c.subType);
+            }
             break;
         }
         default:

@@ -34,6 +34,13 @@ struct FieldDef {
 // quoted identifiers and comments becomes "?", and the names are returned in order.
 QString convertNamedParams(const QString& sql, QStringList* names);
 
+// A blob column of a fetched row left unread: the server's id of the blob
+// (valid in the transaction that fetched the row while it runs).
+struct PendingBlob {
+    int column = -1;
+    quint32 high = 0, low = 0;
+};
+
 class Statement {
 public:
     Statement(Database& db, Transaction* tr);
@@ -65,6 +72,12 @@ public:
     void execute();
     // Reads the next row into `row` (sized to the columns); false at the end.
     bool fetch(std::vector<QVariant>& row);
+    // Blob columns left unread by fetch(): their values come as NULL and the
+    // ids of those that are not NULL are listed in pendingBlobs() until the
+    // next fetch; readBlob() reads one in the statement's transaction.
+    void setBlobsOnDemand(bool on) { m_blobsOnDemand = on; }
+    const std::vector<PendingBlob>& pendingBlobs() const { return m_pending; }
+    QVariant readBlob(const PendingBlob& blob) const;
     void closeCursor();
     // Binds `values`, runs the select and reads up to `limit` rows (all when
     // negative); the cursor is closed afterwards, also on an error.
@@ -78,6 +91,7 @@ public:
 private:
     void buildInputMessage();
     void readRow(const unsigned char* buf, std::vector<QVariant>& row);
+    QVariant readBlob(const void* id, unsigned subType) const;
 
     Database& m_db;
     Transaction* m_tr;
@@ -98,6 +112,8 @@ private:
     std::vector<OutCol> m_out;
     std::unique_ptr<fb::Status> m_fetchStatus;   // reused for every fetched row
     bool m_isSelect = false;
+    bool m_blobsOnDemand = false;
+    std::vector<PendingBlob> m_pending;
     unsigned m_type = 0;
     bool m_singletonPending = false;
     qint64 m_rowsAffected = 0;

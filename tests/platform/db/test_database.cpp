@@ -179,6 +179,74 @@ TEST_F(DbTest, BlobsOfOneMegabyteAndTextBlobsRoundTrip)
     EXPECT_EQ(ds.field("NOTE").type(), FieldType::Memo);
 }
 
+// Blobs read on demand: the row keeps the blob's id until the value is asked
+// for, and a transaction that ends first has the dataset read it before.
+TEST_F(DbTest, BlobsOnDemandAreReadWhenAskedForOrBeforeTheirTransactionEnds)
+{
+    const QByteArray pic1(200000, 'a'), pic2(3000, 'b');
+    const QString note = QStringLiteral("Zażółć");
+    insertMaster(1, "A", "one");
+    insertMaster(2, "B", "two");
+    insertMaster(3, "C", "three");
+    db->executeSql("update TT_MASTER set PIC = :P, NOTE = :N where ID = 1", {{"P", pic1}, {"N", note}});
+    db->executeSql("update TT_MASTER set PIC = :P where ID = 2", {{"P", pic2}});
+    db->defaultTransaction().commit();
+
+    Statement st(*db, &db->defaultTransaction());
+    st.prepare("select ID, PIC, NOTE from TT_MASTER where ID = 1");
+    st.setBlobsOnDemand(true);
+    st.execute();
+    std::vector<QVariant> row;
+    ASSERT_TRUE(st.fetch(row));
+    EXPECT_FALSE(row[1].isValid());
+    ASSERT_EQ(st.pendingBlobs().size(), 2u);
+    EXPECT_EQ(st.readBlob(st.pendingBlobs()[0]).toByteArray(), pic1);
+    EXPECT_EQ(st.readBlob(st.pendingBlobs()[1]).toString(), note);
+    st.closeCursor();
+
+    // Each way the transaction ends; the other connection then replaces the
+    // blobs, which the dataset must not see.
+    const std::vector<std::function<void(Transaction&)>> ends = {
+        [](Transaction& t) { t.commit(); }, [](Transaction& t) { t.commitRetaining(); },
+        [](Transaction& t) { t.rollback(); }, [](Transaction& t) { t.rollbackRetaining(); }};
+    for (size_t i = 0; i < ends.size(); ++i) {
+        SCOPED_TRACE(i);
+        Dataset ds(*db);
+        ds.setSql("select ID, NAME, PIC, NOTE from TT_MASTER order by ID");
+        ds.setUpdateSql({{}, "update TT_MASTER set NAME = :NAME, PIC = :PIC where ID = :OLD_ID", {}, {}});
+        ds.setBlobsOnDemand(true);
+        ds.open();
+        EXPECT_EQ(ds.field("PIC").asBytes(), pic1);
+        ends[i](db->defaultTransaction());
+        auto other = copy.connect();
+        other->executeSql("update TT_MASTER set PIC = :P, NOTE = null", {{"P", QByteArray("new")}});
+        other->defaultTransaction().commit();
+        EXPECT_EQ(ds.valueAt(1, ds.fieldIndex("PIC")).toByteArray(), pic2);
+        EXPECT_EQ(ds.valueAt(0, ds.fieldIndex("NOTE")).toString(), note);
+        EXPECT_TRUE(ds.valueAt(2, ds.fieldIndex("PIC")).isNull());
+        other->executeSql("update TT_MASTER set PIC = :P, NOTE = :N where ID = 1", {{"P", pic1}, {"N", note}});
+        other->executeSql("update TT_MASTER set PIC = :P where ID = 2", {{"P", pic2}});
+        other->executeSql("update TT_MASTER set PIC = null where ID = 3");
+        other->defaultTransaction().commit();
+        db->defaultTransaction().commit();
+    }
+
+    // An edit of another field keeps the unread blob, and writes it back unchanged.
+    Dataset ds(*db);
+    ds.setSql("select ID, NAME, PIC from TT_MASTER order by ID");
+    ds.setUpdateSql({{}, "update TT_MASTER set NAME = :NAME, PIC = :PIC where ID = :OLD_ID", {}, {}});
+    ds.setBlobsOnDemand(true);
+    ds.open();
+    ds.next();
+    ds.edit();
+    ds.field("NAME").setString("dwa");
+    ds.post();
+    EXPECT_EQ(ds.loadedValues(1)[2].toByteArray(), pic2);
+    db->defaultTransaction().commit();
+    EXPECT_EQ(db->queryValue("select PIC from TT_MASTER where ID = 2").toByteArray(), pic2);
+    EXPECT_EQ(db->queryValue("select NAME from TT_MASTER where ID = 2").toString(), "dwa");
+}
+
 TEST_F(DbTest, CommitRetainingKeepsDatasetOpenAndShowsDataToOthers)
 {
     auto ds = masterDataset();
