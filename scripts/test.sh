@@ -33,6 +33,8 @@ eval "$(bash "$ROOT/scripts/start-test-server.sh")"
 export QT_QPA_PLATFORM=offscreen
 
 status=0
+# Form files hold no SQL text (ctest runs this check too; here it is named first).
+python3 "$ROOT/scripts/check-form-sql.py" || status=1
 (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 600) || status=1
 
 if [ "$FUZZ_SECONDS" != "0" ]; then
