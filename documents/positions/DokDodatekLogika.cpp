@@ -135,7 +135,7 @@ void TDokDodatekLogika::Kopiuj()
     if (!m_linia.isOpen() || m_linia.isEmpty()) return;
     if (m_linia.isEditing()) m_linia.post();
     std::vector<std::pair<QString, QVariant>> wartosci;
-    for (const QString& kol : {"CENNIK_SYMBOL", "NAZWA", "SZER", "WYS", "ILOSC", "JM", "VAT", "CENA", "CENA_CEN",
+    for (const char* kol : {"CENNIK_SYMBOL", "NAZWA", "SZER", "WYS", "ILOSC", "JM", "VAT", "CENA", "CENA_CEN",
                                "MARZA", "RABAT", "DRUKUJ_RYS", "TAB", "TABLOCK", "BLOKADA_CENA", "BLOKADA_ILOSC",
                                "BLOKADA_MARZA", "CENNIK_NAZWA", "JMN"})
         if (m_linia.hasField(kol)) wartosci.emplace_back(kol, m_linia.field(kol).value());

@@ -72,8 +72,8 @@ std::function<void(TFDokumentDM&, int)>& TFOknoEdit1::KopiujSkrzydloHook()
 }
 
 TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
-    : QDialog(owner), cecha_cds(m_cechy.cecha_cds), m_dm(dm), m_ed(dm), m_cechy(dm), m_dodatki(dm, dm.oknododatek_ibq),
-      vat_ibq(dm.mainDM().IBDatabase1(), &dm.mainDM().IBTransaction1())
+    : QDialog(owner), cecha_cds(m_cechy.cecha_cds), vat_ibq(dm.mainDM().IBDatabase1(), &dm.mainDM().IBTransaction1()),
+      m_dm(dm), m_ed(dm), m_cechy(dm), m_dodatki(dm, dm.oknododatek_ibq)
 {
     setObjectName(QStringLiteral("FOknoEdit1"));
     setWindowTitle(QStringLiteral("Okno"));
@@ -251,9 +251,9 @@ void TFOknoEdit1::zbudujWycene()
         if (typ == tcWysokosc) return v.toString() + QStringLiteral("   [%1 - %2]").arg(t.minWys).arg(t.maxWys);
         return v.toString();
     };
-    GridColumn wartosc = kolumna("wartosc_cechy", 115, QStringLiteral("Nazwa"), 220);
-    wartosc.displayText = GridColumn::questionWhenBlank();
-    std::vector<GridColumn> kol = {cecha, wartosc};
+    GridColumn wartoscCechy = kolumna("wartosc_cechy", 115, QStringLiteral("Nazwa"), 220);
+    wartoscCechy.displayText = GridColumn::questionWhenBlank();
+    std::vector<GridColumn> kol = {cecha, wartoscCechy};
     auto dodaj = [&](GridColumn c) {
         if (!c.displayText) {
             auto puste = pusteDla(c.field.toLatin1().constData(), c.numberKind, c.decimals);
