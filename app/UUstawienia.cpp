@@ -418,9 +418,9 @@ void TFUstawienia::zbuduj()
             const QPalette& pal = Waluta_DBG->palette();
             p.fillRect(r, selected ? pal.highlight() : pal.base());
             p.setPen(selected ? pal.highlightedText().color() : pal.text().color());
-            QFont f = Waluta_DBG->font();
-            f.setBold(true);
-            p.setFont(f);
+            QFont font = Waluta_DBG->font();
+            font.setBold(true);
+            p.setFont(font);
             const int col = Waluta_DBG->columnIndex(field);
             const QVariant wyrownanie =
                 col < 0 ? QVariant() : Waluta_DBG->gridModel()->data(Waluta_DBG->gridModel()->index(row, col), Qt::TextAlignmentRole);
@@ -536,7 +536,7 @@ void TFUstawienia::zbuduj()
     // the page and the symbol column titled "<name> (symbol)".
     auto stronaZNazwami = [&](DataGrid*& grid, DbNavigator*& nav, zdb::Dataset* ds, const char* nazwa,
                               DataGrid*& nazwyGrid, DbNavigator*& nazwyNav, zdb::Dataset* nazwy,
-                              const char* nazwaNazw, const QString& symbol, const char* tytul, int tytulId,
+                              const char* nazwaNazw, const QString& symbol, const char* tytulSymbolu, int tytulId,
                               GridColumn& c1) {
         auto* w = new QWidget;
         auto* l = new QHBoxLayout(w);
@@ -548,8 +548,8 @@ void TFUstawienia::zbuduj()
         gridPage(w, l2, nazwyGrid, nazwyNav, nazwy, nazwaNazw);
         nazwyColumns(nazwyGrid);
         c1.field = symbol;
-        c1.title = polski ? QString::fromUtf8(tytul) + QStringLiteral(" (symbol)")
-                          : Translate(QString::fromUtf8(tytul), tytulId) + QStringLiteral(" (") + Translate(QStringLiteral("Symbol"), 389) + QLatin1Char(')');
+        c1.title = polski ? QString::fromUtf8(tytulSymbolu) + QStringLiteral(" (symbol)")
+                          : Translate(QString::fromUtf8(tytulSymbolu), tytulId) + QStringLiteral(" (") + Translate(QStringLiteral("Symbol"), 389) + QLatin1Char(')');
         return w;
     };
 
