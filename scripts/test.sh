@@ -11,7 +11,7 @@ FUZZ_SECONDS="${ZORVA_FUZZ_SECONDS:-45}"
 
 bash "$ROOT/scripts/setup-packages.sh"
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVA_BUILD_TESTS=ON -DZORVA_BUILD_BENCH=ON
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVA_BUILD_TESTS=ON -DZORVA_BUILD_BENCH=ON -DZORVA_WARNINGS_AS_ERRORS=ON
 cmake --build "$BUILD" -j "$JOBS"
 
 # The loopback server: started here unless one is already listening, and
