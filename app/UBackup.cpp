@@ -232,7 +232,7 @@ void TFBackup::runWorker(const std::function<void(const LineSink&)>& work)
         QMetaObject::invokeMethod(self, [self, pending] {
             QStringList lines;
             {
-                QMutexLocker lock(&pending->mutex);
+                QMutexLocker guard(&pending->mutex);
                 lines.swap(pending->lines);
                 pending->posted = false;
             }

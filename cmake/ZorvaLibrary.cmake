@@ -1,60 +1,74 @@
 # zorva_library(NAME DIR [DEPS dep...])
 #
-# Every source folder becomes two static libraries:
-#   NAME_core  - the files that use no widget (they link into tests without a screen)
-#   NAME       - the files that use QtWidgets, linking NAME_core
-# A .cpp file counts as widget code when it, or the header of the same name beside
-# it, includes a QtWidgets header directly. Sources are globbed, so adding a file
-# needs no change here.
+# Every source folder becomes two static libraries, from the lists in
+# DIR/sources.cmake:
+#   NAME_core - the LOGIC sources: they link Qt Core and Gui only (and the
+#               NAME_core of each dependency), so they run in tests without a
+#               screen. Qt Widgets is not on their include path: a widget
+#               include in a logic file fails the build.
+#   NAME      - the FORMS sources: the widgets, linking NAME_core.
+# A .cpp of the folder listed in neither is built with the forms, and CMake
+# names it when it configures, so that it gets declared where it belongs.
 
-set(_ZORVA_WIDGET_HEADERS_DIR "")
-foreach(_d ${Qt6Widgets_INCLUDE_DIRS})
-  if(EXISTS "${_d}/QWidget")
-    set(_ZORVA_WIDGET_HEADERS_DIR "${_d}")
+include(${CMAKE_CURRENT_LIST_DIR}/CheckLogicIncludes.cmake)
+
+# QPrinter without the widget headers: Qt PrintSupport links Qt Widgets, whose
+# include path would reach every logic library above the one that prints.
+# Logic code that prints to a printer chosen elsewhere links this instead.
+add_library(zorva_qprinter INTERFACE)
+get_target_property(_dirs Qt6::PrintSupport INTERFACE_INCLUDE_DIRECTORIES)
+foreach(_d IN LISTS _dirs)
+  if(_d MATCHES "/QtPrintSupport$")
+    target_include_directories(zorva_qprinter SYSTEM INTERFACE "${_d}")
   endif()
 endforeach()
-
-function(_zorva_is_widget_file file out)
-  set(result FALSE)
-  set(candidates "${file}")
-  get_filename_component(dir "${file}" DIRECTORY)
-  get_filename_component(base "${file}" NAME_WE)
-  if(EXISTS "${dir}/${base}.h")
-    list(APPEND candidates "${dir}/${base}.h")
-  endif()
-  foreach(f ${candidates})
-    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
-    foreach(line ${lines})
-      if(line MATCHES "<QtWidgets" OR line MATCHES "<QtPrintSupport/QPrint(Dialog|PreviewWidget|PreviewDialog)")
-        set(result TRUE)
-      elseif(line MATCHES "<(Q[A-Za-z]+)>")
-        if(_ZORVA_WIDGET_HEADERS_DIR AND EXISTS "${_ZORVA_WIDGET_HEADERS_DIR}/${CMAKE_MATCH_1}")
-          set(result TRUE)
-        endif()
-        if(CMAKE_MATCH_1 MATCHES "^QPrint(Dialog|PreviewWidget|PreviewDialog)$")
-          set(result TRUE)
-        endif()
-      endif()
-    endforeach()
-  endforeach()
-  set(${out} ${result} PARENT_SCOPE)
-endfunction()
+target_link_libraries(zorva_qprinter INTERFACE $<TARGET_FILE:Qt6::PrintSupport> Qt6::Gui)
+target_compile_definitions(zorva_qprinter INTERFACE QT_PRINTSUPPORT_LIB)
 
 function(zorva_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
-       "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+  set(src_dir "${CMAKE_SOURCE_DIR}/${dir}")
+  set(LOGIC "")
+  set(FORMS "")
+  include("${src_dir}/sources.cmake")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${src_dir}/sources.cmake")
+
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS "${src_dir}/*.cpp")
   list(FILTER all_sources EXCLUDE REGEX "/(tools|fuzz)/")
+
   set(core_sources "")
   set(widget_sources "")
-  foreach(src ${all_sources})
-    _zorva_is_widget_file("${src}" is_widget)
-    if(is_widget)
+  set(declared "")
+  foreach(kind LOGIC FORMS)
+    foreach(rel IN LISTS ${kind})
+      set(src "${src_dir}/${rel}")
+      if(NOT EXISTS "${src}")
+        message(FATAL_ERROR "${dir}/sources.cmake names ${rel}, which is not there")
+      endif()
+      list(APPEND declared "${src}")
+      if(kind STREQUAL "LOGIC")
+        list(APPEND core_sources "${src}")
+      else()
+        list(APPEND widget_sources "${src}")
+      endif()
+    endforeach()
+  endforeach()
+  set(undeclared "")
+  foreach(src IN LISTS all_sources)
+    if(NOT src IN_LIST declared)
       list(APPEND widget_sources "${src}")
-    else()
-      list(APPEND core_sources "${src}")
+      file(RELATIVE_PATH rel "${src_dir}" "${src}")
+      list(APPEND undeclared "${rel}")
     endif()
   endforeach()
+  if(undeclared)
+    list(JOIN undeclared "\n  " names)
+    message(WARNING "Not in ${dir}/sources.cmake, built as form code (${name}):\n  ${names}")
+  endif()
+  zorva_check_logic_includes(bad ${core_sources})
+  if(bad)
+    message(FATAL_ERROR "Logic sources of ${dir} include widget headers:\n${bad}")
+  endif()
 
   set(core_deps "")
   set(widget_deps "")

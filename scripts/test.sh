@@ -11,7 +11,7 @@ FUZZ_SECONDS="${ZORVA_FUZZ_SECONDS:-45}"
 
 bash "$ROOT/scripts/setup-packages.sh"
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVA_BUILD_TESTS=ON -DZORVA_BUILD_BENCH=ON
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVA_BUILD_TESTS=ON -DZORVA_BUILD_BENCH=ON -DZORVA_WARNINGS_AS_ERRORS=ON
 cmake --build "$BUILD" -j "$JOBS"
 
 # The loopback server: started here unless one is already listening, and
@@ -33,6 +33,8 @@ eval "$(bash "$ROOT/scripts/start-test-server.sh")"
 export QT_QPA_PLATFORM=offscreen
 
 status=0
+# Form files hold no SQL text (ctest runs this check too; here it is named first).
+python3 "$ROOT/scripts/check-form-sql.py" || status=1
 (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 600) || status=1
 
 if [ "$FUZZ_SECONDS" != "0" ]; then

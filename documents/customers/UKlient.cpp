@@ -379,9 +379,9 @@ void TFKlient::ZapiszExecute()
     }
     // Written beside the old file and put in its place when complete: a failed
     // write leaves the old file as it was, never half a list.
-    const QByteArray data = klient::csv(titles, lines);
+    const QByteArray tekst = klient::csv(titles, lines);
     QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(tekst) != tekst.size() || !f.commit())
         ShowError(f.errorString());
 }
 

@@ -336,7 +336,7 @@ namespace {
 // one opening of the list: the feature's name, and the item's name, unit,
 // unit name and picture.
 struct NazwyCech {
-    explicit NazwyCech(zdb::Database& db) : db(db) {}
+    explicit NazwyCech(zdb::Database& baza) : db(baza) {}
 
     struct Cennik {
         QVariant jmn, jm, picture, nazwa;

@@ -259,7 +259,7 @@ private:
             && m_runs.last().style == style)
             m_runs.last().text += m_text;
         else
-            m_runs.push_back(Run{m_text, style});
+            m_runs.push_back(Run{m_text, style, {}, {}, PictureAlign::Baseline, FieldKind::None});
         m_text.clear();
     }
 

@@ -240,8 +240,8 @@ TEST_F(EditorFixture, RefusedInputIsReportedAndChangesNothing)
     big.write("\x89PNG");
     big.resize(DBPicture::MaxFileBytes + 1);
     big.close();
-    for (const QString& name : {outside.fifo, outside.zero, big.fileName()})
-        testing_support::returnsAtOnce("a picture file", [&] { EXPECT_FALSE(pic->loadFromFile(name)) << name.toStdString(); });
+    for (const QString& plik : {outside.fifo, outside.zero, big.fileName()})
+        testing_support::returnsAtOnce("a picture file", [&] { EXPECT_FALSE(pic->loadFromFile(plik)) << plik.toStdString(); });
     EXPECT_EQ(messages.messages.size(), before + 5);
     ds->cancel();
     EXPECT_TRUE(dbValue("PIC").isNull());

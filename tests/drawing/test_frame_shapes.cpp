@@ -211,8 +211,8 @@ TEST_P(FrameShape, VerticesOutlineLocksAndHandles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FrameShape, ::testing::ValuesIn(shapeCases()),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
+                         [](const auto& param) {
+                             std::string n = param.param.name;
                              std::replace(n.begin(), n.end(), ' ', '_');
                              return n;
                          });

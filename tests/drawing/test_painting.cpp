@@ -236,8 +236,8 @@ TEST_P(Painting, KeyPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Painting, ::testing::ValuesIn(paintCases()),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
+                         [](const auto& param) {
+                             std::string n = param.param.name;
                              std::replace(n.begin(), n.end(), ' ', '_');
                              return n;
                          });

@@ -124,7 +124,7 @@ TEST_F(DialogiCennika, HooksAreFilledAndTheImportsLeftAlone)
     ASSERT_TRUE(p);
     EXPECT_DOUBLE_EQ(p->wartosc, -5);
     EXPECT_EQ(p->zakres, 1);
-    gdyPokazany<TFPrzecena>([](TFPrzecena& p) { QTest::mouseClick(p.Anuluj_Btn, Qt::LeftButton); });
+    gdyPokazany<TFPrzecena>([](TFPrzecena& okno) { QTest::mouseClick(okno.Anuluj_Btn, Qt::LeftButton); });
     EXPECT_FALSE(h.przecena(nullptr, QString()));
 }
 

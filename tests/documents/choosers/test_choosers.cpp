@@ -163,8 +163,8 @@ template <class F> void gdyOtwarty(F* form, std::function<void(F&)> drive)
 TEST_F(ChooserTest, SystemChooserFiltersByKindAndRemembersTheLastSystem)
 {
     QString chosen, nazwa, typ;
-    bool ok = TFWybierzSystem::Wybierz(nullptr, *main, [](TFWybierzSystem& f) {
-        gdyOtwarty<TFWybierzSystem>(&f, [](TFWybierzSystem& f) {
+    bool ok = TFWybierzSystem::Wybierz(nullptr, *main, [](TFWybierzSystem& okno) {
+        gdyOtwarty<TFWybierzSystem>(&okno, [](TFWybierzSystem& f) {
             f.Typ_s_CB->setCurrentIndex(3);   // Drewno
             emit f.Typ_s_CB->activated(3);
             EXPECT_EQ(kolumna(f.System_IBQ, "SYS_SYMBOL"), QStringList({"D'R"}));   // the hidden one is not listed
@@ -182,8 +182,8 @@ TEST_F(ChooserTest, SystemChooserFiltersByKindAndRemembersTheLastSystem)
     EXPECT_EQ(typ, "2");
 
     // Cancelled after moving to another system of all kinds: still remembered.
-    ok = TFWybierzSystem::Wybierz(nullptr, *main, [](TFWybierzSystem& f) {
-        gdyOtwarty<TFWybierzSystem>(&f, [](TFWybierzSystem& f) {
+    ok = TFWybierzSystem::Wybierz(nullptr, *main, [](TFWybierzSystem& okno) {
+        gdyOtwarty<TFWybierzSystem>(&okno, [](TFWybierzSystem& f) {
             EXPECT_EQ(f.Typ_s_CB->currentIndex(), 3);
             EXPECT_EQ(f.System_IBQ.field("SYS_SYMBOL").asString(), "D'R");
             f.Typ_s_CB->setCurrentIndex(0);
@@ -266,10 +266,10 @@ TEST_F(ChooserTest, ItemChooserFilterEnterKeepsTheFormOpenAndDoubleClickChooses)
 {
     QString symbol, nazwa;
     int otwarcia = -1;
-    const bool ok = TFWybierz1::Wybierz(nullptr, *main, [&](TFWybierz1& f) {
-        f.PARENT_SYMBOL = "DODATKI";
-        f.CENNIK_SYMBOL = "T_S2";
-        gdyOtwarty<TFWybierz1>(&f, [&](TFWybierz1& f) {
+    const bool ok = TFWybierz1::Wybierz(nullptr, *main, [&](TFWybierz1& okno) {
+        okno.PARENT_SYMBOL = "DODATKI";
+        okno.CENNIK_SYMBOL = "T_S2";
+        gdyOtwarty<TFWybierz1>(&okno, [&](TFWybierz1& f) {
             f.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
             QTest::keyClick(&f, Qt::Key_F, Qt::ControlModifier);

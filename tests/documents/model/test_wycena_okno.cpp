@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         OknoCase{"two sashes and an add-on", "-5",
                  {{C("500"), C("600"), C("20"), {}}, {C("300"), C("350"), C("10"), {}}},
                  {poz("2", "50", "60", "20", false, true)}, "900", "1070", "97.50"}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& param) {
+        std::string n = param.param.name;
         for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });

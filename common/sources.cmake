@@ -1,0 +1,18 @@
+# Sources of common/: LOGIC builds common_core (no widgets), FORMS builds common.
+# See cmake/ZorvaLibrary.cmake.
+set(LOGIC
+    Common.cpp
+    DataFile.cpp
+    Money.cpp
+    Options.cpp
+    Translate.cpp
+    UKopiuj.cpp
+    UiLanguage.cpp
+)
+set(FORMS
+    FormPlacement.cpp
+    TranslateForm.cpp
+    UCzekaj.cpp
+    UDokIstnieje.cpp
+    UPostep.cpp
+)

@@ -1,0 +1,59 @@
+# Sources of documents/: LOGIC builds documents_core (no widgets), FORMS builds documents.
+# See cmake/ZorvaLibrary.cmake.
+set(LOGIC
+    choosers/WyborKatalogu.cpp
+    customers/KlientLogika.cpp
+    discounts/RabatLogika.cpp
+    discounts/VatDokumentu.cpp
+    invoices/FakturaLogika.cpp
+    invoices/FakturaZDokumentu.cpp
+    model/CechySkrzydla.cpp
+    model/DokumentDM.cpp
+    model/DokumentDMOkno.cpp
+    model/DokumentDMPola.cpp
+    model/DokumentDMRabaty.cpp
+    model/DokumentDMRows.cpp
+    model/DokumentDMWycena.cpp
+    model/DokumentFx.cpp
+    model/DokumentHooks.cpp
+    model/FxRysunek.cpp
+    model/NazwaDokumentu.cpp
+    model/UDokumentContext.cpp
+    model/UDokumentSuma.cpp
+    model/UTabClass.cpp
+    model/UWycena.cpp
+    model/Zmiana1.cpp
+    positions/DokDodatekLogika.cpp
+    positions/OknoEdit1Logika.cpp
+    window/BazDokLogika.cpp
+    window/DokumentLogika.cpp
+    window/OfertaEditLogika.cpp
+    window/UDokumentAkcje.cpp
+)
+set(FORMS
+    choosers/UWybierz1.cpp
+    choosers/UWybierzSystem.cpp
+    choosers/UWybierzTyp.cpp
+    choosers/UWybierzWartoscCechy.cpp
+    choosers/UWyborPozycji.cpp
+    choosers/UWyborWspolne.cpp
+    customers/UKlient.cpp
+    customers/UKlientEdit.cpp
+    customers/UKlientSzukaj.cpp
+    discounts/UDokRabat.cpp
+    discounts/UFrameRabat.cpp
+    discounts/URabat.cpp
+    discounts/UVat.cpp
+    discounts/UWaluta.cpp
+    invoices/UFaktura.cpp
+    positions/UDokDodatek.cpp
+    positions/UOknoEdit1.cpp
+    window/UBazDok.cpp
+    window/UDokSzuk.cpp
+    window/UDokument.cpp
+    window/UDokumentPozycje.cpp
+    window/UDokumentRabaty.cpp
+    window/UOfertaEdit.cpp
+    window/UZmiana1.cpp
+    window/uopis.cpp
+)

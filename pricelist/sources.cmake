@@ -1,0 +1,40 @@
+# Sources of pricelist/: LOGIC builds pricelist_core (no widgets), FORMS builds pricelist.
+# See cmake/ZorvaLibrary.cmake.
+set(LOGIC
+    CennikHooks.cpp
+    CennikLogika.cpp
+    CennikUslugi.cpp
+    FxEditLogika.cpp
+    ImportCenLogika.cpp
+    ImportCsvLogika.cpp
+    ImportXmlLogika.cpp
+    KatalogLogika.cpp
+    KopiujCechyLogika.cpp
+    PakietCen.cpp
+    RabatDealerskiLogika.cpp
+    TabelaLogika.cpp
+)
+set(FORMS
+    CennikDialogi.cpp
+    EdytoryKatalogu.cpp
+    ImportDialogi.cpp
+    KatalogEdytor.cpp
+    UCechaEdit.cpp
+    UCenEdit.cpp
+    UCennik.cpp
+    UFrParam.cpp
+    UFxEdit.cpp
+    UImportCen.cpp
+    UKopiujCechy.cpp
+    UPrzecena.cpp
+    URabatDealerski.cpp
+    USysEdit.cpp
+    UTabela1.cpp
+    UTypCechaEdit.cpp
+    UTypEdit.cpp
+    UWybierzCeche.cpp
+    UWybierzWartosc.cpp
+    UZaznaczTab.cpp
+    UgrupaEdit.cpp
+    Uscript.cpp
+)

@@ -1,0 +1,16 @@
+# Tests of common/: LOGIC builds test_common_core (no widgets), FORMS builds test_common.
+# See tests/CMakeLists.txt.
+set(LOGIC
+    test_datafile.cpp
+    test_kopiuj.cpp
+    test_languagefile.cpp
+    test_money.cpp
+    test_routines.cpp
+)
+set(FORMS
+    test_dokistnieje.cpp
+    test_options.cpp
+    test_postep.cpp
+    test_translate.cpp
+    test_uilanguage.cpp
+)

@@ -1,0 +1,32 @@
+# Tests of documents/: LOGIC builds test_documents_core (no widgets), FORMS builds test_documents.
+# See tests/CMakeLists.txt.
+set(LOGIC
+    customers/test_klient_logika.cpp
+    discounts/test_rabat_logika.cpp
+    discounts/test_rabaty.cpp
+    discounts/test_vat_dokumentu.cpp
+    invoices/test_faktura.cpp
+    invoices/test_faktura_z_dokumentu.cpp
+    model/test_cechyskrzydla.cpp
+    model/test_display_fields.cpp
+    model/test_dokumentdm.cpp
+    model/test_dokumentfx.cpp
+    model/test_dokumentfx_rysunek.cpp
+    model/test_dokumentsuma.cpp
+    model/test_tabclass.cpp
+    model/test_wycena.cpp
+    model/test_wycena_demo.cpp
+    model/test_wycena_oferta.cpp
+    model/test_wycena_okno.cpp
+    model/test_zmiana1.cpp
+    positions/test_dokdodatek_logika.cpp
+    positions/test_oknoedit1_logika.cpp
+    window/test_dokument_decyzje.cpp
+)
+set(FORMS
+    choosers/test_choosers.cpp
+    customers/test_klient.cpp
+    invoices/test_ufaktura.cpp
+    positions/test_dokdodatek_form.cpp
+    positions/test_oknoedit1_form.cpp
+)
