@@ -18,5 +18,7 @@ set(FORMS
     UMainZorva500.cpp
     UUpdate.cpp
     UUstawienia.cpp
+    UUstawieniaSlowniki.cpp
+    UUstawieniaStrony.cpp
     Ulogin.cpp
 )

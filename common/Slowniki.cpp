@@ -104,6 +104,20 @@ void TSlowniki::KodyJezykow(zdb::Dataset& ds)
     ds.setSql(QStringLiteral("select jezyk from jezyk"));
 }
 
+void TSlowniki::JednostkiWJezyku(zdb::Dataset& ds, const QVariant& jezyk)
+{
+    ds.setSql(QStringLiteral(
+        "select jm.*, jmn.nazwa jmn from jm left outer join jm_nazwa jmn on jm.jm = jmn.jm and jmn.jezyk = :JEZYK"));
+    ds.setParam(QStringLiteral("JEZYK"), jezyk);
+}
+
+QString TSlowniki::WalutaBazowa() const
+{
+    for (const TWalutaKurs& w : Waluty())
+        if (w.kurs == 1.0) return w.waluta;
+    return QString();
+}
+
 void TSlowniki::Jezyk(zdb::Dataset& ds, const QString& jezyk)
 {
     ds.setSql(QStringLiteral("select * from JEZYK where JEZYK = :J"));

@@ -45,6 +45,12 @@ public:
     static void Lista(zdb::Dataset& ds, TSlownik s);
     // The language codes alone.
     static void KodyJezykow(zdb::Dataset& ds);
+    // The units with their names in `jezyk` (column JMN, null where a unit
+    // has no name in that language).
+    static void JednostkiWJezyku(zdb::Dataset& ds, const QVariant& jezyk);
+    // The base currency (rate 1; empty when there is none), the first in the
+    // table's order.
+    QString WalutaBazowa() const;
     // One language's row with its text templates (empty when there is none).
     static void Jezyk(zdb::Dataset& ds, const QString& jezyk);
 

@@ -1,10 +1,13 @@
 # Sources of common/: LOGIC builds common_core (no widgets), FORMS builds common.
 # See cmake/ZorvaLibrary.cmake.
 set(LOGIC
+    Clock.cpp
     Common.cpp
     DataFile.cpp
+    KopiujLogika.cpp
     Money.cpp
     Options.cpp
+    Slowniki.cpp
     Translate.cpp
     UKopiuj.cpp
     UiLanguage.cpp

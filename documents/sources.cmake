@@ -46,13 +46,17 @@ set(FORMS
     discounts/UVat.cpp
     discounts/UWaluta.cpp
     invoices/UFaktura.cpp
+    invoices/UFakturaUklad.cpp
     positions/UDokDodatek.cpp
     positions/UOknoEdit1.cpp
+    positions/UOknoEdit1Siatki.cpp
     window/UBazDok.cpp
+    window/UBazDokUklad.cpp
     window/UDokSzuk.cpp
     window/UDokument.cpp
     window/UDokumentPozycje.cpp
     window/UDokumentRabaty.cpp
+    window/UDokumentUklad.cpp
     window/UOfertaEdit.cpp
     window/UZmiana1.cpp
     window/uopis.cpp

@@ -24,11 +24,6 @@ namespace {
 constexpr qint64 kMaxPictureFileBytes = qint64(16) << 20;
 constexpr int kLeft = 100;
 constexpr int kTop = 70;
-
-bool przeciaganie(int f)
-{
-    return f != fWskaznik && f != fPodzialX && f != fPodzialY && f != fUsunPodzial;
-}
 } // namespace
 
 TRysLogika::TRysLogika(TOkno& o) : okno(o) {}

@@ -18,8 +18,6 @@ std::vector<QStringList> porcje(const QStringList& klucze)
     return out;
 }
 
-bool listaPierwszejZakladki(Lista l) { return l == Lista::Systemy || l == Lista::Typy; }
-
 }  // namespace
 
 QString listaParametrow(const QStringList& klucze, QVariantMap& p, const QString& prefiks)

@@ -14,6 +14,7 @@
 
 #include "common/Common.h"
 #include "common/FormPlacement.h"
+#include "common/Slowniki.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "documents/customers/UKlientEdit.h"
@@ -256,9 +257,8 @@ void TFKlient::NowyEdycja(bool nowy)
             for (const char* f : {"RABATPCV_STOPNIOWY", "RABATALU_STOPNIOWY", "RABATDREWNO_STOPNIOWY",
                                   "RABATROLETA_STOPNIOWY"})
                 Klient_IBQ.field(QString::fromLatin1(f)).setInteger(0);
-            const QVariant waluta = Klient_IBT.database().queryValue(
-                QStringLiteral("select first 1 WALUTA from WALUTA where KURS = 1"), {}, &Klient_IBT);
-            if (waluta.isValid()) Klient_IBQ.field(QStringLiteral("WALUTA")).setValue(waluta);
+            const QString waluta = TSlowniki(Klient_IBT.database(), &Klient_IBT).WalutaBazowa();
+            if (!waluta.isEmpty()) Klient_IBQ.field(QStringLiteral("WALUTA")).setString(waluta);
         } else {
             if (Klient_IBQ.isEmpty()) return;
             Klient_IBQ.edit();

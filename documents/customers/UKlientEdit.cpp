@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/Common.h"
+#include "common/Slowniki.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "documents/customers/KlientLogika.h"
@@ -42,7 +43,7 @@ TFKlientEdit::TFKlientEdit(TFKlient& owner)
     setTextId(this, 209);
     Miasto_IBQ.setSql(klient::sqlMiast());
     Kraj_IBQ.setSql(klient::sqlKrajow());
-    Waluta_IBQ.setSql(QStringLiteral("select * from WALUTA"));
+    TSlowniki::Lista(Waluta_IBQ, TSlownik::Waluta);
     Adres_IBQ.setName(QStringLiteral("Adres_IBQ"));
     Adres_IBQ.setSql(klient::sqlAdresow());
     Adres_IBQ.setUpdateSql(klient::zapisAdresu());

@@ -44,9 +44,7 @@ TFDokDodatek::TFDokDodatek(QWidget* owner, TFDokumentDM& dm, zdb::Dataset& linia
     setObjectName(QStringLiteral("FDokDodatek"));
     setWindowTitle(QStringLiteral("Dodatek/Usługa"));
     jm_ibq.setName(QStringLiteral("jm_ibq"));
-    jm_ibq.setSql(QStringLiteral(
-        "select jm.*, jmn.nazwa jmn from jm left outer join jm_nazwa jmn on jm.jm = jmn.jm and jmn.jezyk = :JEZYK"));
-    jm_ibq.setParam(QStringLiteral("JEZYK"), dm.Okno_IBQ.param(QStringLiteral("JEZYK")));
+    TSlowniki::JednostkiWJezyku(jm_ibq, dm.Okno_IBQ.param(QStringLiteral("JEZYK")));
     vat_ibq.setName(QStringLiteral("vat_ibq"));
     TSlowniki::Lista(vat_ibq, TSlownik::Vat);
     jm_ibq.open();

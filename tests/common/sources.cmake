@@ -6,6 +6,7 @@ set(LOGIC
     test_languagefile.cpp
     test_money.cpp
     test_routines.cpp
+    test_slowniki.cpp
 )
 set(FORMS
     test_dokistnieje.cpp

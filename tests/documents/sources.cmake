@@ -21,6 +21,7 @@ set(LOGIC
     model/test_zmiana1.cpp
     positions/test_dokdodatek_logika.cpp
     positions/test_oknoedit1_logika.cpp
+    window/test_dokument_baza.cpp
     window/test_dokument_decyzje.cpp
 )
 set(FORMS
