@@ -54,12 +54,14 @@ TDokumentStan PoliczStanDokumentu(const TDokumentStanWe& we)
     s.widoczna[dzZlec] = zam;
     s.widoczna[dzZamUslug] = zam && !we.uslugiDoZam;
     for (int i = 0; i < kDokZakladek; ++i) s.tytul[i] = ZakladkaDokumentuTytul(TDokZakladka(i));
-    if (oferta) s.tytul[dzOferta] = Translate(QStringLiteral("Oferta nr"), 229) + ' ' + we.nr;
-    if (zam) s.tytul[dzZam] = Translate(QStringLiteral("Zamówienie nr"), 211) + ' ' + we.nr;
+    // A text of the language file may end in the blank that pads it to an even
+    // length; the number follows after exactly one blank.
+    if (oferta) s.tytul[dzOferta] = Translate(QStringLiteral("Oferta nr"), 229).trimmed() + ' ' + we.nr;
+    if (zam) s.tytul[dzZam] = Translate(QStringLiteral("Zamówienie nr"), 211).trimmed() + ' ' + we.nr;
     if (!we.uslugiDoZam && we.jestZamUslug)
-        s.tytul[dzZamUslug] = Translate(QStringLiteral("Zamówienie usług nr"), 212) + ' ' + we.nrZamUslug;
+        s.tytul[dzZamUslug] = Translate(QStringLiteral("Zamówienie usług nr"), 212).trimmed() + ' ' + we.nrZamUslug;
     if (we.jestZlecenie)
-        s.tytul[dzZlec] = Translate(QStringLiteral("Zlecenie do produkcji nr"), 545) + ' ' + we.nrZlecenie;
+        s.tytul[dzZlec] = Translate(QStringLiteral("Zlecenie do produkcji nr"), 545).trimmed() + ' ' + we.nrZlecenie;
 
     for (const QString& a : AkcjeDokumentu()) s.wlaczone.insert(a);
     auto set = [&s](const QString& a, bool on) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDir>
 #include <QMap>
 #include <algorithm>
 
@@ -13,6 +14,7 @@
 #include "documents/window/BazDokLogika.h"
 #include "documents/window/DokumentLogika.h"
 #include "documents/window/OfertaEditLogika.h"
+#include "platform/ini/IniFile.h"
 
 namespace {
 
@@ -61,6 +63,33 @@ TEST(DokumentStan, TabsAndCaptionsFollowTheKindAndTheChildren)
             EXPECT_EQ(s.tytul[i], QString::fromUtf8(c.tytul[i])) << i;
         }
     }
+}
+
+// The captions read from the program's own language file: a text padded to
+// an even length ("Offer no. ") still gives one blank before the number.
+TEST(DokumentStan, EnglishCaptionsFromTheLanguageFileHaveOneBlankBeforeTheNumber)
+{
+    const auto savedIni = LngIni;
+    const QString savedCode = UiLanguageCode;
+    LngIni = platform::IniFile::open(QDir(QStringLiteral(ZORVA_SOURCE_DIR)).filePath("resources/ZORVA500.LNG"));
+    UiLanguageCode = QStringLiteral("EN");
+    TDokumentStanWe we;
+    we.nr = "7/OF";
+    we.nrZamUslug = "3/ZU";
+    we.nrZlecenie = "4/Z/1";
+    we.typDok = tdOferta;
+    const TDokumentStan oferta = PoliczStanDokumentu(we);
+    we.typDok = tdZamowienie;
+    we.jestZamUslug = we.jestZlecenie = true;
+    const TDokumentStan zam = PoliczStanDokumentu(we);
+    LngIni = savedIni;
+    UiLanguageCode = savedCode;
+    for (const QString& t : {oferta.tytul[dzOferta], zam.tytul[dzZam], zam.tytul[dzZamUslug], zam.tytul[dzZlec]}) {
+        EXPECT_FALSE(t.contains(QStringLiteral("  "))) << t.toStdString();
+        EXPECT_TRUE(t.endsWith(QStringLiteral(" 7/OF")) || t.endsWith(QStringLiteral(" 3/ZU"))
+                    || t.endsWith(QStringLiteral(" 4/Z/1"))) << t.toStdString();
+    }
+    EXPECT_EQ(oferta.tytul[dzOferta], QStringLiteral("Offer no. 7/OF"));
 }
 
 TEST(DokumentStan, PrintingTextsAndSavingFollowChangesAndChildren)
