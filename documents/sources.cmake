@@ -26,9 +26,9 @@ set(LOGIC
     positions/DokDodatekLogika.cpp
     positions/OknoEdit1Logika.cpp
     window/BazDokLogika.cpp
+    window/DokumentAkcjeLogika.cpp
     window/DokumentLogika.cpp
     window/OfertaEditLogika.cpp
-    window/UDokumentAkcje.cpp
 )
 set(FORMS
     choosers/UWybierz1.cpp

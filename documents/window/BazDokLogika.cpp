@@ -7,7 +7,7 @@
 #include "common/AppError.h"
 #include "common/Translate.h"
 #include "documents/model/DokumentDM.h"
-#include "documents/window/UDokumentAkcje.h"
+#include "documents/window/DokumentAkcjeLogika.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Guarded.h"

@@ -28,7 +28,7 @@
 #include "documents/model/DokumentDM.h"
 #include "documents/model/DokumentHooks.h"
 #include "documents/window/BazDokLogika.h"
-#include "documents/window/UDokumentAkcje.h"
+#include "documents/window/DokumentAkcjeLogika.h"
 #include "documents/window/UOfertaEdit.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DataGrid.h"

@@ -24,7 +24,7 @@
 #include "controls/KXPanel.h"
 #include "documents/model/DokumentDM.h"
 #include "documents/model/DokumentHooks.h"
-#include "documents/window/UDokumentAkcje.h"
+#include "documents/window/DokumentAkcjeLogika.h"
 #include "documents/model/UDokumentSuma.h"
 #include "documents/window/OfertaEditLogika.h"
 #include "platform/db/Database.h"

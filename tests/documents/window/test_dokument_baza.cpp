@@ -13,7 +13,7 @@
 #include "common/Common.h"
 #include "documents/window/BazDokLogika.h"
 #include "documents/window/DokumentLogika.h"
-#include "documents/window/UDokumentAkcje.h"
+#include "documents/window/DokumentAkcjeLogika.h"
 #include "platform/db/DbError.h"
 #include "../DokumentModuleFixture.h"
 

@@ -1,4 +1,4 @@
-#include "documents/window/UDokumentAkcje.h"
+#include "documents/window/DokumentAkcjeLogika.h"
 
 #include "documents/model/DokumentDM.h"
 #include "documents/window/OfertaEditLogika.h"
