@@ -11,6 +11,7 @@
 #include "common/Slowniki.h"
 #include "common/Translate.h"
 #include "documents/model/UDokumentContext.h"
+#include "documents/model/DokumentSql.h"
 #include "platform/ini/IniFile.h"
 
 TFMainDM* FMainDM = nullptr;
@@ -35,7 +36,7 @@ TFMainDM::TFMainDM(QObject* parent)
     Jezyk_IBQ.afterInsert = [](zdb::Dataset& d) { d.field(QStringLiteral("DEF")).setInteger(0); };
 
     Ustawienia_IBQ.setName(QStringLiteral("Ustawienia_IBQ"));
-    Ustawienia_IBQ.setSql(QStringLiteral("select * from USTAWIENIA"));
+    Ustawienia_IBQ.setSql(sqlUstawienia());
     Ustawienia_IBQ.setGeneratorField(QStringLiteral("ID"), QStringLiteral("ID_GEN"));
     // Other workstations and the price-list version tool write the same row:
     // a save writes the columns it changed, and leaves theirs alone.

@@ -113,9 +113,28 @@ void TSlowniki::JednostkiWJezyku(zdb::Dataset& ds, const QVariant& jezyk)
 
 QString TSlowniki::WalutaBazowa() const
 {
-    for (const TWalutaKurs& w : Waluty())
-        if (w.kurs == 1.0) return w.waluta;
-    return QString();
+    zdb::Dataset q(m_db, m_tr);
+    return WalutaPodstawowa(q);
+}
+
+QString TSlowniki::WalutaKlienta(zdb::Dataset& q, int klientId)
+{
+    q.close();
+    q.setSql(QStringLiteral(
+        "select waluta,kurs from waluta where waluta = (select waluta from klient where klient_id = :KLIENT_ID)"));
+    q.setParam(QStringLiteral("KLIENT_ID"), klientId);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(QStringLiteral("WALUTA")).asString();
+}
+
+QString TSlowniki::SqlKursWaluty()
+{
+    return QStringLiteral("select kurs from waluta where waluta = :WALUTA");
+}
+
+QString TSlowniki::SqlWalutaPodstawowa()
+{
+    return QStringLiteral("select waluta,kurs from waluta where kurs = 1");
 }
 
 void TSlowniki::Jezyk(zdb::Dataset& ds, const QString& jezyk)
@@ -137,7 +156,7 @@ double TSlowniki::VatDomyslny(zdb::Dataset& q)
 QString TSlowniki::WalutaPodstawowa(zdb::Dataset& q)
 {
     q.close();
-    q.setSql(QStringLiteral("select waluta,kurs from waluta where kurs = 1"));
+    q.setSql(SqlWalutaPodstawowa());
     q.open();
     return q.isEmpty() ? QString() : q.field(QStringLiteral("WALUTA")).asString();
 }
@@ -145,7 +164,7 @@ QString TSlowniki::WalutaPodstawowa(zdb::Dataset& q)
 double TSlowniki::KursWaluty(zdb::Dataset& q, const QString& waluta)
 {
     q.close();
-    q.setSql(QStringLiteral("select kurs from waluta where waluta = :WALUTA"));
+    q.setSql(SqlKursWaluty());
     q.setParam(QStringLiteral("WALUTA"), waluta);
     q.open();
     return q.isEmpty() ? -1.0 : q.field(QStringLiteral("KURS")).asDouble();

@@ -51,6 +51,14 @@ public:
     // The base currency (rate 1; empty when there is none), the first in the
     // table's order.
     QString WalutaBazowa() const;
+    // The currency of customer `klientId` (empty when the customer has none
+    // or it is not in the table), read through `q`, which stays open on it.
+    static QString WalutaKlienta(zdb::Dataset& q, int klientId);
+    // The statements of the two currency reads, for callers that prepare
+    // their own (the pricing run): the rate of :WALUTA (column KURS) and the
+    // base currency (columns WALUTA, KURS).
+    static QString SqlKursWaluty();
+    static QString SqlWalutaPodstawowa();
     // One language's row with its text templates (empty when there is none).
     static void Jezyk(zdb::Dataset& ds, const QString& jezyk);
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "common/Slowniki.h"
+#include "documents/model/DokumentSql.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/MessageService.h"
@@ -28,7 +29,7 @@ TDokumentMainServices::TDokumentMainServices(zdb::Database& db, zdb::Dataset* us
       m_ibQuery1(useOrCreate(ibQuery1, m_ownQuery1, db, QStringLiteral("IBQuery1"))),
       m_kursWal(useOrCreate(kursWal, m_ownKursWal, db, QStringLiteral("KursWal_IBQ")))
 {
-    if (m_ownUstawienia) m_ownUstawienia->setSql(QStringLiteral("select * from USTAWIENIA"));
+    if (m_ownUstawienia) m_ownUstawienia->setSql(sqlUstawienia());
     if (m_ownJezyk) TSlowniki::Lista(*m_ownJezyk, TSlownik::Jezyk);
 }
 
@@ -74,12 +75,7 @@ QString TDokumentMainServices::WalutaPodstawowa()
 
 QString TDokumentMainServices::WalutaKlienta(int klientId)
 {
-    zdb::Dataset& q = *m_kursWal;
-    q.close();
-    q.setSql(QStringLiteral("select waluta,kurs from waluta where waluta = (select waluta from klient where klient_id = :KLIENT_ID)"));
-    q.setParam(QStringLiteral("KLIENT_ID"), klientId);
-    q.open();
-    return q.isEmpty() ? QString() : q.field(QStringLiteral("WALUTA")).asString();
+    return TSlowniki::WalutaKlienta(*m_kursWal, klientId);
 }
 
 int TDokumentMainServices::GetGen(const QString& aName, int step)

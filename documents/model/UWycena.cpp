@@ -1,7 +1,9 @@
 #include "documents/model/UWycena.h"
 
+#include "common/Slowniki.h"
 #include "common/Translate.h"
 #include "documents/model/DokumentDM.h"
+#include "documents/model/DokumentSql.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Statement.h"
@@ -139,7 +141,7 @@ const TWycenaKatalog::Typ* TWycenaKatalog::typ(const QString& sys, const QString
     auto key = std::make_pair(sys, typ);
     auto it = m_typ.find(key);
     if (it == m_typ.end()) {
-        const auto r = rows(QStringLiteral("select fcena from typ where sys_symbol = :SYS_SYMBOL and typ_symbol = :TYP_SYMBOL"),
+        const auto r = rows(sqlWycenaTyp(),
                             {{QStringLiteral("SYS_SYMBOL"), sys}, {QStringLiteral("TYP_SYMBOL"), typ}});
         std::optional<Typ> v;
         if (!r.empty()) v = Typ{tekst(r[0][0])};
@@ -152,10 +154,8 @@ const TWycenaKatalog::System* TWycenaKatalog::system(const QString& sys)
 {
     auto it = m_system.find(sys);
     if (it == m_system.end()) {
-        const QString sql = QStringLiteral(
-            "select wspolczynnik, waluta, rabat1, rabat2, rabat3, marza from system where sys_symbol = :SYS_SYMBOL");
         std::vector<zdb::FieldDef> c;
-        const auto r = rows(sql, {{QStringLiteral("SYS_SYMBOL"), sys}}, &c);
+        const auto r = rows(sqlWycenaSystem(), {{QStringLiteral("SYS_SYMBOL"), sys}}, &c);
         std::optional<System> v;
         if (!r.empty()) {
             v = System{kwota(r[0][0], c[0]), tekst(r[0][1]), kwota(r[0][2], c[2]), kwota(r[0][3], c[3]),
@@ -170,11 +170,8 @@ const TWycenaKatalog::Cennik* TWycenaKatalog::cennik(const QString& symbol)
 {
     auto it = m_cennik.find(symbol);
     if (it == m_cennik.end()) {
-        const QString sql = QStringLiteral(
-            "select cena, waluta, jm, tab, filosc, rabat1, rabat2, rabat3, marza, rabat_systemu from cennik c "
-            "where cennik_symbol = :CENNIK_SYMBOL");
         std::vector<zdb::FieldDef> c;
-        const auto r = rows(sql, {{kCennikSymbol, symbol}}, &c);
+        const auto r = rows(sqlWycenaCennik(), {{kCennikSymbol, symbol}}, &c);
         std::optional<Cennik> v;
         if (!r.empty()) {
             const auto& w = r[0];
@@ -201,8 +198,7 @@ const TWycenaKatalog::TypCecha* TWycenaKatalog::typCecha(const QString& sys, con
     auto key = std::make_tuple(sys, typ, cecha);
     auto it = m_typCecha.find(key);
     if (it == m_typCecha.end()) {
-        const auto r = rows(QStringLiteral("select tc.filosc, tc.fszer, tc.fwys from typ_cecha tc where tc.typ_symbol = "
-                                           ":TYP_SYMBOL and tc.sys_symbol = :SYS_SYMBOL and tc.cecha_symbol = :CECHA_SYMBOL"),
+        const auto r = rows(sqlWycenaTypCecha(),
                             {{QStringLiteral("SYS_SYMBOL"), sys}, {QStringLiteral("TYP_SYMBOL"), typ},
                              {QStringLiteral("CECHA_SYMBOL"), cecha}});
         std::optional<TypCecha> v;
@@ -237,9 +233,7 @@ const std::vector<PriceTableRow>& TWycenaKatalog::tabelaTyp(const QString& sys, 
     auto key = std::make_pair(sys, typ);
     auto it = m_tabelaTyp.find(key);
     if (it == m_tabelaTyp.end())
-        it = m_tabelaTyp.emplace(key, tabela(*this, QStringLiteral("select szer, wys, cena from tabelatyp "
-                                                                   "where sys_symbol = :SYS_SYMBOL and typ_symbol = :TYP_SYMBOL "
-                                                                   "order by wys,szer"),
+        it = m_tabelaTyp.emplace(key, tabela(*this, sqlWycenaTabelaTyp(),
                                              {{QStringLiteral("SYS_SYMBOL"), sys}, {QStringLiteral("TYP_SYMBOL"), typ}}))
                  .first;
     return it->second;
@@ -249,9 +243,7 @@ const std::vector<PriceTableRow>& TWycenaKatalog::tabelaCennik(const QString& sy
 {
     auto it = m_tabelaCennik.find(symbol);
     if (it == m_tabelaCennik.end())
-        it = m_tabelaCennik.emplace(symbol, tabela(*this, QStringLiteral("select szer, wys, cena from "
-                                                                         "tabelacennik where cennik_symbol = :CENNIK_SYMBOL "
-                                                                         "order by wys,szer"),
+        it = m_tabelaCennik.emplace(symbol, tabela(*this, sqlWycenaTabelaCennik(),
                                                    {{kCennikSymbol, symbol}}))
                  .first;
     return it->second;
@@ -265,9 +257,7 @@ const TWycenaKatalog::Domyslna* TWycenaKatalog::tabelaTypCecha(const QString& sy
     auto it = m_tabelaTypCecha.find(key);
     if (it == m_tabelaTypCecha.end()) {
         const auto r = rows(
-            QStringLiteral("select c.cecha_symbol, c.cennik_symbol, cn.nazwa from tabelatyp_cecha c left outer join "
-                           "cennik_nazwa cn on cn.cennik_symbol = c.cennik_symbol and cn.jezyk = :JEZYK  where "
-                           "c.typ_symbol = :TYP_SYMBOL and c.sys_symbol = :SYS_SYMBOL and c.szer = :SZER and c.wys = :WYS"),
+            sqlWycenaTabelaTypCecha(),
             {{QStringLiteral("JEZYK"), jezyk}, {QStringLiteral("TYP_SYMBOL"), typ}, {QStringLiteral("SYS_SYMBOL"), sys},
              {QStringLiteral("SZER"), szer}, {QStringLiteral("WYS"), wys}});
         std::map<QString, Domyslna> komorka;
@@ -283,7 +273,7 @@ double TWycenaKatalog::kurs(const QString& waluta)
     auto it = m_kurs.find(waluta);
     if (it == m_kurs.end()) {
         std::vector<zdb::FieldDef> c;
-        const auto r = rows(QStringLiteral("select kurs from waluta where waluta = :WALUTA"),
+        const auto r = rows(TSlowniki::SqlKursWaluty(),
                             {{QStringLiteral("WALUTA"), waluta}}, &c);
         double k = -1.0;
         if (!r.empty()) {
@@ -300,7 +290,7 @@ double TWycenaKatalog::kurs(const QString& waluta)
 const QString& TWycenaKatalog::walutaBazowa()
 {
     if (!m_walutaBazowa) {
-        const auto r = rows(QStringLiteral("select waluta from waluta where kurs = 1"), {});
+        const auto r = rows(TSlowniki::SqlWalutaPodstawowa(), {});
         m_walutaBazowa = r.empty() ? QString() : tekst(r[0][0]);
     }
     return *m_walutaBazowa;
@@ -557,7 +547,7 @@ void TWycen::WycenDodatek(zdb::Dataset& ds)
         zdb::Dataset& ok = m_dm.Okno_IBQ;
         if (ok.isOpen() && !ok.isEmpty()) {
             const auto r = katalog().rows(
-                QStringLiteral("select first 1 sys_symbol from skrzydlo where okno_id = :OKNO_ID order by skrzydlo_id"),
+                sqlWycenaSystemOkna(),
                 {{QStringLiteral("OKNO_ID"), ok.valueAt(0, ok.fieldIndex(QStringLiteral("OKNO_ID")))}});
             if (!r.empty()) sys = tekst(r[0][0]);
         }
