@@ -454,16 +454,22 @@ void Dataset::open()
         m_fields = m_memoryDefs;
     } else {
         applyMasterParams();
-        if (!m_select) {
-            m_select = std::make_unique<Statement>(m_db, m_tr);
-            m_select->prepare(m_sql);
+        if (m_demandSql.isEmpty()) {
+            if (!m_select) {
+                m_select = std::make_unique<Statement>(m_db, m_tr);
+                m_select->prepare(m_sql);
+            }
+            m_select->setBlobsOnDemand(m_blobsOnDemand);
+            m_select->clearParams();
+            for (const QString& n : m_select->paramNames())
+                m_select->setParam(n, m_params.value(n));
+            m_select->execute();
+            m_fields = m_select->columns();
+        } else {
+            // Rows read on demand come in the demand select's columns, the
+            // same as the select's: that statement is the only one prepared.
+            m_fields = demandStatement().columns();
         }
-        m_select->setBlobsOnDemand(m_blobsOnDemand);
-        m_select->clearParams();
-        for (const QString& n : m_select->paramNames())
-            m_select->setParam(n, m_params.value(n));
-        if (m_demandSql.isEmpty()) m_select->execute();
-        m_fields = m_select->columns();
     }
     m_demandRead.clear();
     m_required.clear();
@@ -857,17 +863,23 @@ void Dataset::orderRows(std::vector<Row>& rows) const
     });
 }
 
-// Appends the rows of the keys from `key` to the range's end that are not
-// in the cache yet; the rows already there keep their places.
-void Dataset::readKeyRows(qint64 key)
+Statement& Dataset::demandStatement()
 {
-    const qint64 last = m_demandEnd ? std::max(key, m_demandEnd(key)) : key;
     if (!m_demand) {
         auto st = std::make_unique<Statement>(m_db, m_tr);
         st->prepare(m_demandSql);
         m_demand = std::move(st);
     }
     m_demand->setTransaction(m_tr);
+    return *m_demand;
+}
+
+// Appends the rows of the keys from `key` to the range's end that are not
+// in the cache yet; the rows already there keep their places.
+void Dataset::readKeyRows(qint64 key)
+{
+    const qint64 last = m_demandEnd ? std::max(key, m_demandEnd(key)) : key;
+    demandStatement();
     m_demand->setBlobsOnDemand(m_blobsOnDemand);
     m_demand->clearParams();
     for (const QString& n : m_demand->paramNames()) {
@@ -1823,8 +1835,10 @@ void Dataset::loadBlob(Row& r, int field)
 {
     for (auto it = r.blobs.begin(); it != r.blobs.end(); ++it) {
         if (it->column != field) continue;
-        if (!m_select) throw DbError(QStringLiteral("%1: the blob of field %2 cannot be read").arg(m_name).arg(field));
-        const QVariant v = m_select->readBlob(*it);
+        // The blob ids of rows read on demand come from the demand select.
+        const Statement* from = m_demandSql.isEmpty() ? m_select.get() : m_demand.get();
+        if (!from) throw DbError(QStringLiteral("%1: the blob of field %2 cannot be read").arg(m_name).arg(field));
+        const QVariant v = from->readBlob(*it);
         const auto k = static_cast<size_t>(field);
         r.values[k] = v;
         if (r.loaded.size() > k) r.loaded[k] = v;

@@ -251,10 +251,11 @@ public:
     // called once per refilter.
     void setKeyFilter(const QString& field, std::function<QVariant()> key);
     // Rows read on demand, for a key filter over the rows of many parents:
-    // open reads the select's fields and no rows; the first refilter that
-    // asks for a key not read yet runs `sql` with :KEY_FROM = that key and
-    // :KEY_TO = rangeEnd(key) (its other parameters as the select's), which
-    // selects the rows whose key lies in that range. Rows of keys read
+    // `sql` selects the select's columns, and open prepares it alone to learn
+    // them, reading no rows; the first refilter that asks for a key not read
+    // yet runs it with :KEY_FROM = that key and :KEY_TO = rangeEnd(key) (its
+    // other parameters as the select's), which selects the rows whose key
+    // lies in that range. Rows of keys read
     // before, and rows whose `idField` value a row in the cache holds (one
     // moved to another key here), are skipped, so what was read and changed
     // stays as it is; every key met counts as read. The fetch order and
@@ -419,6 +420,7 @@ private:
     std::unique_ptr<Statement> m_demand;
     std::unordered_set<qint64> m_demandRead;   // keys whose rows are in the cache
     void readKeyRows(qint64 key);
+    Statement& demandStatement();   // prepared on first use, in the current transaction
     void orderRows(std::vector<Row>& rows) const;
     int m_disableCount = 0;
     bool m_pendingReset = false;
