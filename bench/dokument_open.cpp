@@ -8,9 +8,14 @@
 //   size) to time the first open in a fresh process.
 //   BM_OpenDocumentCold: the first open read from disk: the database is
 //   written and closed by this process and dropped from the page cache, and
-//   each iteration times the open in a new process of this program (its
-//   connection made before the clock starts; "connect_ms" gives its time,
-//   "open_cpu_ms" the processor time of the open in all its threads).
+//   each iteration times the open in a new process of this program. Before
+//   the clock starts, that process does what the program has done before a
+//   document can be opened: it connects, signs in (the user's names read,
+//   the transaction started) and opens the languages and the settings row,
+//   as the main module does after the sign-in. "connect_ms" gives the time
+//   of the connection, "signin_ms" of the rest (the engine reads its own
+//   tables from disk for the first statement on a table of the database),
+//   "open_cpu_ms" the processor time of the open in all its threads.
 //   One open per run: --benchmark_repetitions=5 gives min, median and max.
 //   BM_MoveToNextWindow: one move to the next window (the sash, feature,
 //   add-on and discount lists follow it), wrapping round at the end.
@@ -24,6 +29,7 @@
 //   BM_OffersTab: the document browser opened on the offers tab over 10,000 offers.
 
 #include "BenchDocument.h"
+#include "platform/db/Services.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,9 +68,8 @@ struct Fixture : zbench::DemoDatabase {
 
 // Every window, sash, feature, add-on and discount read, and the first
 // window's lists and drawing in place.
-bool complete(zbench::OpenDocument& m, int windows)
+bool complete(TFDokumentDM& d, int windows)
 {
-    TFDokumentDM& d = m.dm;
     return d.Okno_IBQ.recordCount() == windows && d.Skrzydlo_IBQ.recordCount() == 2 &&
            d.SkrzydloCecha_IBQ.recordCount() == 10 && d.oknododatek_ibq.recordCount() == 2 &&
            d.OknoRabat_IBQ.recordCount() == 1 && !d.Okno_IBQ.field(QStringLiteral("RYS")).asBytes().isEmpty();
@@ -76,7 +81,7 @@ void openDocument(benchmark::State& state)
     Fixture& f = zbench::onceFor<Fixture>(windows);
     for (auto _ : state) {
         zbench::OpenDocument m(f.db, kDokumentId);
-        if (!complete(m, windows)) {
+        if (!complete(m.dm, windows)) {
             state.SkipWithError("document not read completely");
             break;
         }
@@ -118,7 +123,7 @@ void BM_OpenDocumentCold(benchmark::State& state)
 {
     const int windows = int(state.range(0));
     ColdFixture& f = zbench::onceFor<ColdFixture>(windows);
-    double connect = 0, cpu = 0;
+    double connect = 0, cpu = 0, signin = 0;
     for (auto _ : state) {
         if (!dropFromCache(f.path)) {
             state.SkipWithError("the database cannot be dropped from the page cache");
@@ -131,18 +136,20 @@ void BM_OpenDocumentCold(benchmark::State& state)
             state.SkipWithError(("the open failed: " + p.readAllStandardError()).constData());
             break;
         }
-        // "<open ns> <connect ns> <open cpu ns>"
+        // "<open ns> <connect ns> <open cpu ns> <sign-in ns>"
         const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
-        if (out.size() != 3) {
+        if (out.size() != 4) {
             state.SkipWithError("no time from the open");
             break;
         }
         state.SetIterationTime(out[0].toDouble() / 1e9);
         connect += out[1].toDouble() / 1e6;
         cpu += out[2].toDouble() / 1e6;
+        signin += out[3].toDouble() / 1e6;
     }
     const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["connect_ms"] = connect / n;
+    state.counters["signin_ms"] = signin / n;
     state.counters["open_cpu_ms"] = cpu / n;
     state.SetLabel(QStringLiteral("%1 windows, read from disk in a new process").arg(windows).toStdString());
 }
@@ -155,9 +162,9 @@ qint64 processCpuNs()
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-// The new process of BM_OpenDocumentCold: connects, opens the document and
-// prints the nanoseconds of the open, of the connection and of the open's
-// processor time.
+// The new process of BM_OpenDocumentCold: connects, signs in, opens the
+// document and prints the nanoseconds of the open, of the connection, of the
+// open's processor time and of the sign-in.
 int openCold(const QString& path, int dokumentId, int windows)
 {
     try {
@@ -167,17 +174,30 @@ int openCold(const QString& path, int dokumentId, int windows)
         db.setParams({path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), QString()});
         db.connect();
         const qint64 connect = t.nsecsElapsed();
+        t.restart();
+        try {
+            zdb::readUserNames(db, QStringLiteral("SYSDBA"));
+        } catch (const zdb::DbError&) {
+            // as at the sign-in: the embedded engine may not read the security database
+        }
+        db.defaultTransaction().start();
+        TDokumentMainServices main(db);
+        main.Jezyk_IBQ();
+        main.Ustawienia_IBQ();
+        const qint64 signin = t.nsecsElapsed();
         const qint64 cpuBefore = processCpuNs();
         t.restart();
-        zbench::OpenDocument m(db, dokumentId);
+        TDokumentContext ctx(main);
+        TFDokumentDM dm(ctx);
+        dm.OpenTables(dokumentId, QStringLiteral("PL"));
         const qint64 open = t.nsecsElapsed();
         const qint64 cpu = processCpuNs() - cpuBefore;
-        if (!complete(m, windows)) {
+        if (!complete(dm, windows)) {
             std::fprintf(stderr, "document not read completely\n");
             return 1;
         }
-        std::printf("%lld %lld %lld\n", static_cast<long long>(open), static_cast<long long>(connect),
-                    static_cast<long long>(cpu));
+        std::printf("%lld %lld %lld %lld\n", static_cast<long long>(open), static_cast<long long>(connect),
+                    static_cast<long long>(cpu), static_cast<long long>(signin));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
