@@ -435,13 +435,10 @@ void unitsOf(const Paginator::Piece& p, int index, QVector<Unit>& units)
 std::unique_ptr<QTextDocument> layOutPart(const QTextDocumentFragment& part, std::atomic<bool>* copied,
                                           const QHash<QString, Picture>& pictures, QSizeF column)
 {
+    // Everything the layout depends on is set while the document is still
+    // empty, so that the part is laid out once, as it is inserted.
     auto d = std::make_unique<QTextDocument>();
     d->setUndoRedoEnabled(false);
-    QTextCursor(d.get()).insertFragment(part);
-    if (copied)
-        copied->store(true, std::memory_order_release);
-    for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
-        b.layout()->setCacheEnabled(true);
     RichDocument::prepareTextDocument(d.get());
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
         if (!it->image.isNull())
@@ -459,6 +456,11 @@ std::unique_ptr<QTextDocument> layOutPart(const QTextDocumentFragment& part, std
         return it == pictures.cend() ? nullptr : &*it;
     });
     d->setPageSize(column);
+    QTextCursor(d.get()).insertFragment(part);
+    if (copied)
+        copied->store(true, std::memory_order_release);
+    for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+        b.layout()->setCacheEnabled(true);
     d->size();
     // A layout finished outside a change of the document leaves a timer
     // running that would tell of its new size later. The timer belongs to
