@@ -269,6 +269,12 @@ void TFDokumentDM::setupUpdateSql()
     Usluga_IBQ.setUpdateSql(updateSqlFor(QStringLiteral("DODATEK"), QStringLiteral("DODATEK_ID"), kDodatekCols,
                                          S(kUslugaSelect) + QStringLiteral("where d.dodatek_id = :DODATEK_ID")));
     Usluga_IBQ.setGeneratorField(QStringLiteral("DODATEK_ID"));
+    // A save writes the columns it changed (a pricing run changes a few of
+    // many) and is refused, as before, when another user changed any column.
+    for (zdb::Dataset* ds : {&Okno_IBQ, &Skrzydlo_IBQ, &SkrzydloCecha_IBQ, &oknododatek_ibq, &Dodatek_IBQ, &Usluga_IBQ}) {
+        ds->setWriteChangedColumns(true);
+        ds->setCompareUnwrittenColumns(true);
+    }
     for (zdb::Dataset* ds : {&OknoRabat_IBQ, &DodatekRabat_IBQ, &UslugaRabat_IBQ, &DokRabat_IBQ, &DokOknaRabat_IBQ,
                              &DokDodatkiRabat_IBQ, &DokUslugiRabat_IBQ}) {
         ds->setUpdateSql(updateSqlFor(QStringLiteral("RABAT"), QStringLiteral("RABAT_ID"), kRabatCols,

@@ -47,8 +47,10 @@ void TFDokumentDM::setupDetails()
                              &DokUslugiRabat_IBQ, &RabatPCV_IBQ, &RabatAlu_IBQ, &RabatDrewno_IBQ, &RabatRoleta_IBQ})
         ds->setMaster(&Dokument_IBQ);
     Producent_IBQ.setMaster(&Zlecenie_IBQ);
-    SystemParam_IBQ.setMaster(&Skrzydlo_IBQ);
-    CennikParam_IBQ.setMaster(&Skrzydlo_IBQ);
+    // The parameter lists are read when a formula asks for a parameter, and
+    // closed again: moving through the sashes does not read them.
+    SystemParam_IBQ.setMaster(&Skrzydlo_IBQ, zdb::Dataset::MasterLink::FollowsWhileOpen);
+    CennikParam_IBQ.setMaster(&Skrzydlo_IBQ, zdb::Dataset::MasterLink::FollowsWhileOpen);
     def_SkrzydloCecha_IBQ.setMaster(&def_skrzydlo_ibq);
     // SumSkrzydlo_IBQ is not wired to the window list: nothing opens it, and a
     // detail that followed every window move would cost a query per move. Who

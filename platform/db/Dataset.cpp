@@ -407,8 +407,9 @@ QStringList Dataset::paramNames()
     return names;
 }
 
-void Dataset::setMaster(Dataset* master)
+void Dataset::setMaster(Dataset* master, MasterLink link)
 {
+    m_masterLink = link;
     if (m_master) {
         auto& d = m_master->m_details;
         d.erase(std::remove(d.begin(), d.end(), this), d.end());
@@ -533,6 +534,7 @@ void Dataset::masterChanged()
 {
     if (!m_master) return;
     if (!m_master->isOpen()) { close(); return; }
+    if (!isOpen() && m_masterLink == MasterLink::FollowsWhileOpen) return;
     if (m_master->controlsDisabled()) { m_master->m_detailDirty = true; return; }
     if (isOpen()) {
         const QVariantMap before = m_params;
@@ -810,7 +812,7 @@ void Dataset::rebuildVisible()
         // The rows of the key, in cache order, and a row being inserted
         // wherever it stands.
         const QVariant want = m_key ? m_key() : QVariant();
-        if (want.isValid() && m_keyField >= 0 && !m_demandSql.isEmpty() && !m_demandRead.count(want.toLongLong()))
+        if (want.isValid() && m_keyField >= 0 && !m_demandSql.isEmpty() && !m_demandRead.contains(want.toLongLong()))
             readKeyRows(want.toLongLong());
         const std::vector<int>* rows = nullptr;
         if (want.isValid() && m_keyField >= 0) {
@@ -863,6 +865,20 @@ void Dataset::orderRows(std::vector<Row>& rows) const
     });
 }
 
+void Dataset::KeyRanges::add(qint64 from, qint64 to)
+{
+    if (to < from) return;
+    // Ranges that overlap or touch the new one are merged into it.
+    auto it = m_ranges.upper_bound(from);
+    if (it != m_ranges.begin() && std::prev(it)->second >= from - 1) --it;
+    while (it != m_ranges.end() && it->first <= to + 1) {
+        from = std::min(from, it->first);
+        to = std::max(to, it->second);
+        it = m_ranges.erase(it);
+    }
+    m_ranges.emplace(from, to);
+}
+
 Statement& Dataset::demandStatement()
 {
     if (!m_demand) {
@@ -895,7 +911,7 @@ void Dataset::readKeyRows(qint64 key)
         throw DbError(QStringLiteral("%1: Field '%2' not found").arg(m_name, m_demandId));
     std::unordered_set<qint64> cachedIds;
     for (const auto& [k, rows] : m_keyIndex) {
-        if (k < key || k > last || m_demandRead.count(k)) continue;
+        if (k < key || k > last || m_demandRead.contains(k)) continue;
         for (const int i : rows) {
             const QVariant& v = m_rows[static_cast<size_t>(i)].values[static_cast<size_t>(idf)];
             if (v.isValid()) cachedIds.insert(v.toLongLong());
@@ -914,7 +930,7 @@ void Dataset::readKeyRows(qint64 key)
             const qint64 kv = k.toLongLong();
             if (keysRead.empty() || keysRead.back() != kv) keysRead.push_back(kv);
             const QVariant& id = values[static_cast<size_t>(idf)];
-            if (m_demandRead.count(kv) || (id.isValid() && cachedIds.count(id.toLongLong()))) continue;
+            if (m_demandRead.contains(kv) || (id.isValid() && cachedIds.count(id.toLongLong()))) continue;
             batch.push_back(makeRow(std::move(values), *m_demand));
         }
     } catch (...) {
@@ -922,8 +938,9 @@ void Dataset::readKeyRows(qint64 key)
         throw;
     }
     m_demand->closeCursor();
-    m_demandRead.insert(keysRead.begin(), keysRead.end());
-    m_demandRead.insert(key);
+    // The select read every key of the range, those without rows too.
+    for (const qint64 k : keysRead) m_demandRead.add(k, k);
+    m_demandRead.add(key, last);
     orderRows(batch);
     for (Row& r : batch) {
         m_rows.push_back(std::move(r));
@@ -936,7 +953,7 @@ std::vector<std::vector<QVariant>> Dataset::valuesOfKey(const QVariant& key, con
     std::vector<std::vector<QVariant>> out;
     if (!isOpen() || !key.isValid() || m_keyField < 0) return out;
     const qint64 k = key.toLongLong();
-    if (!m_demandSql.isEmpty() && !m_demandRead.count(k)) readKeyRows(k);
+    if (!m_demandSql.isEmpty() && !m_demandRead.contains(k)) readKeyRows(k);
     const auto it = m_keyIndex.find(k);
     if (it == m_keyIndex.end()) return out;
     const std::vector<int> rows = it->second;
@@ -1404,7 +1421,7 @@ void Dataset::postModify(const Row& row)
                 QStringList extra;
                 if (form == Form::Compared)
                     for (int i : plan.checkItems)
-                        if (writes[static_cast<size_t>(i)])
+                        if (m_compareUnwritten || writes[static_cast<size_t>(i)])
                             extra << QStringLiteral("%1 is not distinct from :OLD_%2")
                                          .arg(plan.items[static_cast<size_t>(i)].column, plan.items[static_cast<size_t>(i)].param);
                 if (form == Form::Versioned) extra << QStringLiteral("RDB$RECORD_VERSION = :%1").arg(kVersionParam);
@@ -1450,7 +1467,7 @@ void Dataset::postModify(const Row& row)
         }
         for (size_t k = 0; k < plan.checkItems.size(); ++k) {
             const int i = plan.checkItems[k];
-            if (!writes[static_cast<size_t>(i)]) continue;
+            if (!m_compareUnwritten && !writes[static_cast<size_t>(i)]) continue;
             const int fi = plan.items[static_cast<size_t>(i)].field;
             if (!sameValue(found[k + 2], m_editBackup[static_cast<size_t>(fi)])) throw changed();
         }

@@ -128,6 +128,11 @@ public:
     // that another user changed meanwhile keeps that user's value.
     void setWriteChangedColumns(bool on) { m_writeChanged = on; }
     bool writeChangedColumns() const { return m_writeChanged; }
+    // Whether a save still compares the columns it does not write with the
+    // row as read: with the changed columns written alone, a column another
+    // user changed meanwhile then refuses the save as when every column is
+    // written (off: only the written columns are compared).
+    void setCompareUnwrittenColumns(bool on) { m_compareUnwritten = on; }
     // A new row takes generator.next(step) into `field` (before OnNewRecord runs).
     void setGeneratorField(const QString& field, const QString& generator = QStringLiteral("ID_GEN"), int step = 1);
 
@@ -137,8 +142,11 @@ public:
     QStringList paramNames();
 
     // Parameters named after fields of the master's current row take their
-    // values from it; the dataset reopens whenever the master moves.
-    void setMaster(Dataset* master);
+    // values from it; the dataset reopens whenever the master moves. A detail
+    // that only follows while open is not opened by the master: it stays
+    // closed until opened itself, and is read again on a move only while open.
+    enum class MasterLink { OpensWithMaster, FollowsWhileOpen };
+    void setMaster(Dataset* master, MasterLink link = MasterLink::OpensWithMaster);
     Dataset* master() const { return m_master; }
 
     // Rows put in ascending order of an integer data field on the client as
@@ -389,8 +397,10 @@ private:
     std::unique_ptr<Statement> m_check, m_modifyGuarded;
     std::map<QString, std::unique_ptr<Statement>> m_modifyChanged;
     bool m_writeChanged = false;
+    bool m_compareUnwritten = false;
     QVariantMap m_params;          // upper-case names
     Dataset* m_master = nullptr;
+    MasterLink m_masterLink = MasterLink::OpensWithMaster;
     std::vector<Dataset*> m_details;
     std::vector<FieldDef> m_fields;
     // Field positions by upper-case name (the first field of a name), made
@@ -418,7 +428,22 @@ private:
     QString m_demandId;            // upper case
     std::function<qint64(qint64)> m_demandEnd;
     std::unique_ptr<Statement> m_demand;
-    std::unordered_set<qint64> m_demandRead;   // keys whose rows are in the cache
+    // Keys whose rows are in the cache: every key of a range read, whether it
+    // has rows or not, as disjoint ranges.
+    class KeyRanges {
+    public:
+        bool contains(qint64 key) const
+        {
+            auto it = m_ranges.upper_bound(key);
+            return it != m_ranges.begin() && key <= std::prev(it)->second;
+        }
+        void add(qint64 from, qint64 to);
+        void clear() { m_ranges.clear(); }
+
+    private:
+        std::map<qint64, qint64> m_ranges;   // first key -> last key
+    };
+    KeyRanges m_demandRead;
     void readKeyRows(qint64 key);
     Statement& demandStatement();   // prepared on first use, in the current transaction
     void orderRows(std::vector<Row>& rows) const;

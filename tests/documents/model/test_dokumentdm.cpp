@@ -189,8 +189,9 @@ TEST_F(DokumentDMTest, OfferWithTwoWindowsIsReadBackWithEveryDetail)
             sashHook = 0;
             m.Skrzydlo_IBQ.setRecNo(static_cast<int>(si));
             EXPECT_EQ(sashHook, si == 0 ? 0 : 1);
-            EXPECT_EQ(m.SystemParam_IBQ.param("SYS_SYMBOL").toString(), "PCV70");
-            EXPECT_EQ(m.CennikParam_IBQ.param("SKRZYDLO_ID"), m.Skrzydlo_IBQ.field("SKRZYDLO_ID").value());
+            // The parameter lists are read by the formulas that ask for them.
+            EXPECT_FALSE(m.SystemParam_IBQ.isOpen());
+            EXPECT_FALSE(m.CennikParam_IBQ.isOpen());
             EXPECT_EQ(column(m.SkrzydloCecha_IBQ, "CECHA_SYMBOL"),
                       QStringList(w.sashes[si].begin(), w.sashes[si].end()));
             EXPECT_EQ(m.SkrzydloCecha_IBQ.recNo(), 0);

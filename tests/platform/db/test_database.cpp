@@ -631,6 +631,40 @@ TEST_F(DbTest, KeyFilterShowsWhatARecordFilterShowsAcrossInsertEditCancelDeleteA
     }
 }
 
+// A range read on demand counts for every key in it, those without rows too:
+// the list goes back to the database only for a key outside every range read.
+TEST_F(DbTest, RowsOnDemandCountEveryKeyOfARangeAsRead)
+{
+    Transaction& tr = db->defaultTransaction();
+    db->executeSql("insert into TT_DETAIL (ID, MASTER_ID, LP, TXT) values (1, 1, 1, 'a')", {}, &tr);
+    Dataset d(*db, &tr);
+    d.setSql("select * from TT_DETAIL order by LP");
+    qint64 want = 1;
+    d.setKeyFilter("MASTER_ID", [&] { return QVariant(want); });
+    d.setRowsOnDemand("select * from TT_DETAIL where MASTER_ID between :KEY_FROM and :KEY_TO order by LP", "ID",
+                      [](qint64 k) { return k + 1; });
+    d.setFiltered(true);
+    d.open();
+    auto shown = [&](qint64 k) {
+        want = k;
+        d.refilter();
+        return d.recordCount();
+    };
+    // Ranges 1-2, 5-6 and 3-4, the last one joining the other two.
+    EXPECT_EQ(shown(1), 1);
+    EXPECT_EQ(shown(5), 0);
+    EXPECT_EQ(shown(3), 0);
+    // Rows written past the list for keys of those ranges, and for one beyond.
+    for (int k : {2, 4, 6, 7})
+        db->executeSql("insert into TT_DETAIL (ID, MASTER_ID, LP, TXT) values (:ID, :M, 1, 'x')",
+                       {{"ID", 10 + k}, {"M", k}}, &tr);
+    for (int k : {2, 4, 6}) EXPECT_EQ(shown(k), 0) << k;
+    EXPECT_EQ(shown(7), 1);
+    d.close();
+    d.open();
+    EXPECT_EQ(shown(2), 1) << "a new opening reads again";
+}
+
 // A post whose values equal those the row was read with sends no update; a
 // value set back to what it was counts as unchanged.
 TEST_F(DbTest, PostOfAnUnchangedRowSendsNoUpdate)
