@@ -456,11 +456,16 @@ std::unique_ptr<QTextDocument> layOutPart(const QTextDocumentFragment& part, std
         return it == pictures.cend() ? nullptr : &*it;
     });
     d->setPageSize(column);
-    QTextCursor(d.get()).insertFragment(part);
+    // The part is laid out when the edit ends, its paragraphs keeping their
+    // shaped text by then.
+    QTextCursor c(d.get());
+    c.beginEditBlock();
+    c.insertFragment(part);
     if (copied)
         copied->store(true, std::memory_order_release);
     for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
         b.layout()->setCacheEnabled(true);
+    c.endEditBlock();
     d->size();
     // A layout finished outside a change of the document leaves a timer
     // running that would tell of its new size later. The timer belongs to
