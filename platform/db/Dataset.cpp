@@ -1399,10 +1399,14 @@ void Dataset::postModify(const Row& row)
                 list.push_back(b);
             }
         }
-        for (const ModifyPlan::Binding& b : list)
-            st.setParam(b.name, b.field < 0 ? QVariant()
-                                            : boundValue(m_fields[static_cast<size_t>(b.field)],
-                                                         (b.old ? m_editBackup : row.values)[static_cast<size_t>(b.field)]));
+        // The list follows paramNames(): a binding's place is its parameter's.
+        for (size_t i = 0; i < list.size(); ++i) {
+            const ModifyPlan::Binding& b = list[i];
+            st.setParamAt(static_cast<int>(i),
+                          b.field < 0 ? QVariant()
+                                      : boundValue(m_fields[static_cast<size_t>(b.field)],
+                                                   (b.old ? m_editBackup : row.values)[static_cast<size_t>(b.field)]));
+        }
     };
     // The statement of `written` in one of its forms, prepared.
     enum class Form { Plain, Compared, Versioned };

@@ -221,6 +221,13 @@ void Statement::setParam(const QString& name, const QVariant& value)
     m_values[idx] = value;
 }
 
+void Statement::setParamAt(int index, const QVariant& value)
+{
+    if (index < 0 || index >= static_cast<int>(m_values.size()))
+        throw DbError(QStringLiteral("Parameter %1 not found").arg(index));
+    m_values[static_cast<size_t>(index)] = value;
+}
+
 QVariant Statement::param(const QString& name) const
 {
     const int idx = static_cast<int>(m_distinctNames.indexOf(name.toUpper()));

@@ -61,6 +61,8 @@ public:
     const QStringList& paramNames() const { return m_distinctNames; }
     bool hasParam(const QString& name) const;
     void setParam(const QString& name, const QVariant& value);
+    // The parameter at `index` of paramNames().
+    void setParamAt(int index, const QVariant& value);
     void setParams(const QVariantMap& values);
     QVariant param(const QString& name) const;
     void clearParams();
