@@ -1382,6 +1382,15 @@ void Dataset::postModify(const Row& row)
     if (written.empty()) return;   // only fields the statement does not write changed
     std::vector<char> writes(plan.items.size(), 0);
     for (int i : written) writes[static_cast<size_t>(i)] = 1;
+    // The columns compared with the row as read: those written, and with
+    // compareUnwritten the others too but for blobs, as when every column is
+    // written.
+    auto compared = [&](int i) {
+        if (writes[static_cast<size_t>(i)]) return true;
+        if (!m_compareUnwritten) return false;
+        const FieldType t = m_fields[static_cast<size_t>(plan.items[static_cast<size_t>(i)].field)].type;
+        return t != FieldType::Blob && t != FieldType::Memo;
+    };
 
     // Binds the row's values, the parameters found once per statement.
     auto bind = [&](Statement& st) {
@@ -1425,7 +1434,7 @@ void Dataset::postModify(const Row& row)
                 QStringList extra;
                 if (form == Form::Compared)
                     for (int i : plan.checkItems)
-                        if (m_compareUnwritten || writes[static_cast<size_t>(i)])
+                        if (compared(i))
                             extra << QStringLiteral("%1 is not distinct from :OLD_%2")
                                          .arg(plan.items[static_cast<size_t>(i)].column, plan.items[static_cast<size_t>(i)].param);
                 if (form == Form::Versioned) extra << QStringLiteral("RDB$RECORD_VERSION = :%1").arg(kVersionParam);
@@ -1471,7 +1480,7 @@ void Dataset::postModify(const Row& row)
         }
         for (size_t k = 0; k < plan.checkItems.size(); ++k) {
             const int i = plan.checkItems[k];
-            if (!m_compareUnwritten && !writes[static_cast<size_t>(i)]) continue;
+            if (!compared(i)) continue;
             const int fi = plan.items[static_cast<size_t>(i)].field;
             if (!sameValue(found[k + 2], m_editBackup[static_cast<size_t>(fi)])) throw changed();
         }

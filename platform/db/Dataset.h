@@ -131,7 +131,8 @@ public:
     // Whether a save still compares the columns it does not write with the
     // row as read: with the changed columns written alone, a column another
     // user changed meanwhile then refuses the save as when every column is
-    // written (off: only the written columns are compared).
+    // written; a blob the edit left alone is not compared, as then (off: only
+    // the written columns are compared).
     void setCompareUnwrittenColumns(bool on) { m_compareUnwritten = on; }
     // A new row takes generator.next(step) into `field` (before OnNewRecord runs).
     void setGeneratorField(const QString& field, const QString& generator = QStringLiteral("ID_GEN"), int step = 1);

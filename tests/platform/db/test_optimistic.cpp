@@ -69,6 +69,7 @@ TEST_F(TwoConnections, PostChecksWhatTheOtherDidSinceTheRowWasRead)
         QVariant value;
         Outcome outcome;
         const char* after;      // NAME/QTY of row 1 afterwards (and NOTE where given)
+        bool compareUnwritten = false;   // the columns not written are compared too
     };
     const Case cases[] = {
         {"changed by the other, same column", "update TT_ROW set QTY = 7 where ID = 1", false, false, "QTY", 5,
@@ -86,6 +87,13 @@ TEST_F(TwoConnections, PostChecksWhatTheOtherDidSinceTheRowWasRead)
          "NAME", "okno2", Outcome::Posted, "okno2/7"},
         {"both, same column, changed columns written", "update TT_ROW set QTY = 7 where ID = 1", false, true, "QTY", 5,
          Outcome::Changed, "okno/7"},
+        {"both, different columns, changed columns written, the row compared whole",
+         "update TT_ROW set QTY = 7 where ID = 1", false, true, "NAME", "okno2", Outcome::Changed, "okno/7", true},
+        {"the other changed a blob this edit leaves alone, the row compared whole",
+         "update TT_ROW set NOTE = 'inny' where ID = 1", false, true, "NAME", "okno2", Outcome::Posted, "okno2/1/inny",
+         true},
+        {"by this connection alone, the row compared whole", "update TT_ROW set QTY = 7 where ID = 1", true, true, "NAME",
+         "okno2", Outcome::Posted, "okno2/7", true},
         {"by this connection alone", "update TT_ROW set QTY = 7 where ID = 1", true, false, "NAME", "okno2",
          Outcome::Posted, "okno2/1"},
         {"the other changed another row", "update TT_ROW set QTY = 9 where ID = 2", false, false, "QTY", 5,
@@ -99,6 +107,7 @@ TEST_F(TwoConnections, PostChecksWhatTheOtherDidSinceTheRowWasRead)
         a->defaultTransaction().commit();
         auto ds = rows();
         ds->setWriteChangedColumns(c.changedColumns);
+        ds->setCompareUnwrittenColumns(c.compareUnwritten);
         ASSERT_TRUE(ds->locate("ID", 1));
         Database& who = c.ours ? *a : *b;
         who.executeSql(QString::fromLatin1(c.other));
