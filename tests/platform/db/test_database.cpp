@@ -453,6 +453,36 @@ TEST_F(DbTest, DetailReopensWhenMasterMovesAndGeneratorFieldFillsKey)
     EXPECT_EQ(db->queryValue("select count(*) from TT_DETAIL where MASTER_ID = 2").toInt(), 2);
 }
 
+// A detail that only follows while open is not opened by its master; once
+// opened it is read again as the master moves, and closes with it.
+TEST_F(DbTest, DetailFollowingWhileOpenStaysClosedUntilOpened)
+{
+    insertMaster(1, "A", "a");
+    insertMaster(2, "B", "b");
+    db->executeSql("insert into TT_DETAIL values (10, 1, 1, 'a1')");
+    db->executeSql("insert into TT_DETAIL values (11, 1, 2, 'a2')");
+    db->executeSql("insert into TT_DETAIL values (12, 2, 1, 'b1')");
+    auto master = masterDataset();
+    Dataset detail(*db);
+    detail.setSql("select * from TT_DETAIL where MASTER_ID = :ID order by LP");
+    detail.setMaster(master.get(), Dataset::MasterLink::FollowsWhileOpen);
+    int opens = 0;
+    detail.afterOpen = [&](Dataset&) { ++opens; };
+    master->open();
+    master->next();
+    EXPECT_FALSE(detail.isOpen());
+    EXPECT_EQ(opens, 0);
+    detail.open();
+    EXPECT_EQ(detail.recordCount(), 1);   // the master's current row
+    master->first();
+    EXPECT_EQ(detail.recordCount(), 2);
+    EXPECT_EQ(opens, 2);
+    master->close();
+    EXPECT_FALSE(detail.isOpen());
+    master->open();
+    EXPECT_FALSE(detail.isOpen());
+}
+
 TEST_F(DbTest, NavigationLocateFilterCalcFieldsAndBookmarks)
 {
     for (int i = 1; i <= 5; ++i) insertMaster(i, QString("C%1").arg(i), QString("Name %1").arg(i));
