@@ -17,7 +17,7 @@
 //   workstation would leave it: every row the run posts is checked against
 //   what the module read), in a module opened for it, with its commit;
 //   "writes" counts the write calls the process issued meanwhile
-//   (/proc/self/io).
+//   (/proc/self/io), "commit_ms" the commit's share of the time.
 //   BM_WycenWszystkoOkno: "Wycen wszystko" from the document window (offscreen)
 //   on the same offer; "podglady" counts the side-panel redraws of one run.
 //   BM_FormulaParametr: a formula reading a system parameter, inside a
@@ -26,6 +26,8 @@
 //   BM_PodsumujOkno: one window total.
 
 #include "BenchDocument.h"
+
+#include <chrono>
 
 #include <QAction>
 #include <QApplication>
@@ -184,6 +186,7 @@ void BM_WycenWszystkoFirst(benchmark::State& state)
     const int windows = int(state.range(0));
     Fixture& f = zbench::onceFor<Fixture>(windows);
     qint64 writes = 0;
+    qint64 commitNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         f.wyczysc();
@@ -191,7 +194,9 @@ void BM_WycenWszystkoFirst(benchmark::State& state)
         const qint64 before = zbench::writeCalls();
         state.ResumeTiming();
         m->dm.WycenWszystko();
+        const auto c0 = std::chrono::steady_clock::now();
         f.db.defaultTransaction().commitRetaining();
+        commitNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - c0).count();
         state.PauseTiming();
         writes += zbench::writeCalls() - before;
         m.reset();
@@ -200,6 +205,7 @@ void BM_WycenWszystkoFirst(benchmark::State& state)
         if (!zgodne) break;
     }
     state.counters["writes"] = double(writes) / double(state.iterations());
+    state.counters["commit_ms"] = double(commitNs) / 1e6 / double(state.iterations());
 }
 BENCHMARK(BM_WycenWszystkoFirst)->Apply(zbench::windowCounts)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

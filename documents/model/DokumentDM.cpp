@@ -40,6 +40,18 @@ const char* const kCechaListSelect =
     "cast(null as blob sub_type binary) picture, cast(null as varchar(100) character set utf8) cecha_nazwa, "
     "cast(null as varchar(100) character set utf8) cennik_nazwa from skrzydlocecha sc ";
 
+// The sashes and window add-ons of a whole document likewise: the names,
+// descriptions, unit names and pictures are looked up once per symbol.
+const char* const kSkrzydloListSelect =
+    "select s.*, cast(null as varchar(100) character set utf8) sys_nazwa, "
+    "cast(null as blob sub_type text character set utf8) sys_opis, "
+    "cast(null as varchar(100) character set utf8) typ_nazwa, "
+    "cast(null as blob sub_type text character set utf8) typ_opis from skrzydlo s ";
+
+const char* const kOknoDodatekListSelect =
+    "select d.*, cast(null as varchar(100) character set utf8) cennik_nazwa, "
+    "cast(null as varchar(100) character set utf8) jmn, cast(null as blob sub_type binary) picture from oknododatek d ";
+
 const char* const kOknoDodatekSelect =
     "select d.*, cn.nazwa cennik_nazwa, jmn.nazwa jmn, c.picture from oknododatek d "
     "left outer join cennik_nazwa cn on d.cennik_symbol = cn.cennik_symbol and cn.jezyk = :JEZYK "
@@ -176,9 +188,9 @@ void TFDokumentDM::setupDatasets()
         {&Okno_IBQ, "Okno_IBQ",
          "select o.*, jmn.nazwa jmn, jmn.jezyk from OKNO o left outer join jm_nazwa jmn on o.jm = jmn.jm and "
          "jmn.jezyk = :JEZYK where o.dokument_id = :DOKUMENT_ID order by o.lp"},
-        {&Skrzydlo_IBQ, "Skrzydlo_IBQ", S(kSkrzydloSelect) + "where s.dokument_id = :DOKUMENT_ID order by s.skrzydlo_id"},
+        {&Skrzydlo_IBQ, "Skrzydlo_IBQ", S(kSkrzydloListSelect) + "where s.dokument_id = :DOKUMENT_ID order by s.skrzydlo_id"},
         {&SkrzydloCecha_IBQ, "SkrzydloCecha_IBQ", S(kCechaListSelect) + "where sc.dokument_id = :DOKUMENT_ID"},
-        {&oknododatek_ibq, "oknododatek_ibq", S(kOknoDodatekSelect) + "where d.dokument_id = :DOKUMENT_ID order by d.lp"},
+        {&oknododatek_ibq, "oknododatek_ibq", S(kOknoDodatekListSelect) + "where d.dokument_id = :DOKUMENT_ID order by d.lp"},
         {&Dodatek_IBQ, "Dodatek_IBQ", S(kDodatekSelect) + "where d.typ = 0 and d.dokument_id = :DOKUMENT_ID order by d.lp"},
         {&Usluga_IBQ, "Usluga_IBQ", S(kUslugaSelect) + "where d.typ = 1 and d.dokument_id = :DOKUMENT_ID order by d.lp"},
         {&OknoRabat_IBQ, "OknoRabat_IBQ",
@@ -312,8 +324,9 @@ void TFDokumentDM::OpenTables(int dokumentId, const QString& jezyk)
         if (!ds) continue;
         if (ds->sql().contains(QLatin1String(":JEZYK"))) ds->setParam(QStringLiteral("JEZYK"), jezyk);
     }
-    // The feature list looks its names up in the document language.
-    SkrzydloCecha_IBQ.setParam(QStringLiteral("JEZYK"), jezyk);
+    // The feature, sash and window add-on lists look their names up in the
+    // document language.
+    for (zdb::Dataset* ds : {&SkrzydloCecha_IBQ, &Skrzydlo_IBQ, &oknododatek_ibq}) ds->setParam(QStringLiteral("JEZYK"), jezyk);
     Dokument_IBQ.setParam(QStringLiteral("DOKUMENT_ID"), dokumentId);
     Vat_IBQ.open();
     // Opening the document opens the datasets that follow it, parents first;
@@ -338,92 +351,118 @@ void TFDokumentDM::CloseTables()
 
 namespace {
 
-// What the joins of a feature row would bring, looked up once per symbol for
-// one opening of the list: the feature's name, and the item's name, unit,
-// unit name and picture.
-struct NazwyCech {
-    explicit NazwyCech(zdb::Database& baza) : db(baza) {}
+// One lookup of the catalogue's names and pictures: its select (parameters
+// :S, :T where it has one, and :JEZYK) prepared once, and the row of each
+// symbol kept while the list that asks is open.
+struct Slownik {
+    Slownik(const char* zapytanie, int kolumn) : sql(zapytanie), kolumny(kolumn) {}
 
-    struct Cennik {
-        QVariant jmn, jm, picture, nazwa;
-    };
-
-    // The first row of a select prepared once; empty when there is none.
-    std::vector<QVariant> pierwszy(std::unique_ptr<zdb::Statement>& s, zdb::Transaction& tr, const char* sql,
-                                   const QVariant& symbol)
+    const std::vector<QVariant>& wiersz(zdb::Database& db, zdb::Transaction& tr, const QVariant& jezyk,
+                                        const QString& s, const QString& t = QString())
     {
-        if (!s) {
-            s = std::make_unique<zdb::Statement>(db, &tr);
-            s->prepare(QString::fromLatin1(sql));
+        auto it = wiersze.find({s, t});
+        if (it != wiersze.end()) return it->second;
+        if (!st) {
+            st = std::make_unique<zdb::Statement>(db, &tr);
+            st->prepare(QString::fromLatin1(sql));
         } else {
-            s->setTransaction(&tr);
+            st->setTransaction(&tr);
         }
-        s->setParam(QStringLiteral("S"), symbol);
-        s->setParam(QStringLiteral("JEZYK"), jezyk);
-        s->execute();
+        st->setParam(QStringLiteral("S"), s);
+        if (st->hasParam(QStringLiteral("T"))) st->setParam(QStringLiteral("T"), t);
+        st->setParam(QStringLiteral("JEZYK"), jezyk);
+        st->execute();
         std::vector<QVariant> row;
         try {
-            if (!s->fetch(row)) row.clear();
+            if (!st->fetch(row)) row.clear();
         } catch (...) {
-            s->closeCursor();
+            st->closeCursor();
             throw;
         }
-        s->closeCursor();
-        return row;
-    }
-
-    const QVariant& cecha(zdb::Transaction& tr, const QString& symbol)
-    {
-        auto it = cechy.find(symbol);
-        if (it == cechy.end()) {
-            const auto r = pierwszy(sCecha, tr, "select nazwa from cecha_nazwa where cecha_symbol = :S and jezyk = :JEZYK",
-                                    symbol);
-            it = cechy.emplace(symbol, r.empty() ? QVariant() : r[0]).first;
-        }
-        return it->second;
-    }
-
-    const Cennik& cennik(zdb::Transaction& tr, const QString& symbol)
-    {
-        auto it = ceny.find(symbol);
-        if (it == ceny.end()) {
-            Cennik c;
-            const auto n = pierwszy(sNazwa, tr, "select nazwa from cennik_nazwa where cennik_symbol = :S and jezyk = :JEZYK",
-                                    symbol);
-            if (!n.empty()) c.nazwa = n[0];
-            const auto r = pierwszy(sCennik, tr,
-                                    "select jmn.nazwa, c.jm, c.picture from cennik c left outer join jm_nazwa jmn "
-                                    "on c.jm = jmn.jm and jmn.jezyk = :JEZYK where c.cennik_symbol = :S",
-                                    symbol);
-            if (!r.empty()) {
-                c.jmn = r[0];
-                c.jm = r[1];
-                c.picture = r[2];
-            }
-            it = ceny.emplace(symbol, std::move(c)).first;
-        }
-        return it->second;
+        st->closeCursor();
+        row.resize(static_cast<size_t>(kolumny));
+        return wiersze.emplace(std::make_pair(s, t), std::move(row)).first->second;
     }
 
     void zwolnij()
     {
-        cechy.clear();
-        ceny.clear();
-        pola = {};
-        sCecha.reset();
-        sNazwa.reset();
-        sCennik.reset();
+        st.reset();
+        wiersze.clear();
+    }
+
+    const char* sql;
+    int kolumny;
+    std::unique_ptr<zdb::Statement> st;
+    std::map<std::pair<QString, QString>, std::vector<QVariant>> wiersze;
+};
+
+// What the joins of a sash, feature or window add-on row would bring, looked
+// up once per symbol for one opening of its list (see setupCechy): a text
+// blob of a type's description is read once, not with every sash.
+struct NazwyKatalogu {
+    explicit NazwyKatalogu(zdb::Database& baza) : db(baza) {}
+
+    // The value of column `k` of `slownik`'s row of `s` (and `t`): null where
+    // `s` is.
+    QVariant wartosc(Slownik& slownik, int k, zdb::Dataset& ds, const QVariant& s, const QVariant& t = QVariant())
+    {
+        if (!s.isValid()) return QVariant();
+        return slownik.wiersz(db, ds.transaction(), jezyk, s.toString(), t.toString())[static_cast<size_t>(k)];
+    }
+
+    // Column positions of a list, found at its first row.
+    std::vector<int> kolumny(zdb::Dataset& ds, std::initializer_list<const char*> nazwy)
+    {
+        std::vector<int> out;
+        for (const char* n : nazwy) {
+            const int i = ds.fieldIndex(QString::fromLatin1(n));
+            if (i < 0) throw zdb::DbError(QStringLiteral("%1: the column %2 is missing").arg(ds.name(), QString::fromLatin1(n)));
+            out.push_back(i);
+        }
+        return out;
+    }
+
+    void zwolnij()
+    {
+        for (Slownik* s : {&cecha, &cennikNazwa, &cennik, &system, &typ, &jm}) s->zwolnij();
+        pola.clear();
     }
 
     zdb::Database& db;
     QVariant jezyk;
-    std::unique_ptr<zdb::Statement> sCecha, sNazwa, sCennik;
-    std::map<QString, QVariant> cechy;
-    std::map<QString, Cennik> ceny;
-    struct {
-        int cecha = -1, cennik = -1, jmn = -1, jm = -1, picture = -1, cechaNazwa = -1, cennikNazwa = -1;
-    } pola;
+    Slownik cecha{"select nazwa from cecha_nazwa where cecha_symbol = :S and jezyk = :JEZYK", 1};
+    Slownik cennikNazwa{"select nazwa from cennik_nazwa where cennik_symbol = :S and jezyk = :JEZYK", 1};
+    Slownik cennik{"select jmn.nazwa, c.jm, c.picture from cennik c left outer join jm_nazwa jmn "
+                   "on c.jm = jmn.jm and jmn.jezyk = :JEZYK where c.cennik_symbol = :S",
+                   3};
+    Slownik system{"select nazwa, opis from system_nazwa where sys_symbol = :S and jezyk = :JEZYK", 2};
+    Slownik typ{"select nazwa, opis from typ_nazwa where sys_symbol = :S and typ_symbol = :T and jezyk = :JEZYK", 2};
+    Slownik jm{"select nazwa from jm_nazwa where jm = :S and jezyk = :JEZYK", 1};
+    std::vector<int> pola;
 };
+
+// `ds` takes the names of its rows from a lookup of its own, made afresh at
+// each opening and freed when the list closes; `wypelnij` fills a row read.
+// The hooks `ds` had run first.
+void nazwyZKatalogu(zdb::Dataset& ds,
+                    std::function<void(NazwyKatalogu&, zdb::Dataset&, std::vector<QVariant>&)> wypelnij)
+{
+    auto nazwy = std::make_shared<NazwyKatalogu>(ds.database());
+    ds.beforeOpen = [nazwy, przed = std::move(ds.beforeOpen)](zdb::Dataset& d) {
+        if (przed) przed(d);
+        nazwy->zwolnij();
+        nazwy->jezyk = d.param(QStringLiteral("JEZYK"));
+    };
+    ds.afterClose = [nazwy, po = std::move(ds.afterClose)](zdb::Dataset& d) {
+        if (po) po(d);
+        nazwy->zwolnij();
+    };
+    ds.onFetchRow = [nazwy, wiersz = std::move(ds.onFetchRow), wypelnij = std::move(wypelnij)](
+                        zdb::Dataset& d, std::vector<QVariant>& w) {
+        if (wiersz) wiersz(d, w);
+        wypelnij(*nazwy, d, w);
+    };
+}
 
 // The keys of the rows a list has read, in ascending order once asked: where
 // a read of rows on demand that starts at one of them ends.
@@ -484,10 +523,10 @@ void TFDokumentDM::setupCechy()
         sashIds->dodaj(ds, QStringLiteral("SKRZYDLO_ID"), w);
     };
     constexpr int kOknaNaOdczyt = 16;
-    Skrzydlo_IBQ.setRowsOnDemand(S(kSkrzydloSelect) + QStringLiteral("where s.okno_id between :KEY_FROM and :KEY_TO and "
-                                                                     "s.dokument_id + 0 = :DOKUMENT_ID order by s.skrzydlo_id"),
+    Skrzydlo_IBQ.setRowsOnDemand(S(kSkrzydloListSelect) + QStringLiteral("where s.okno_id between :KEY_FROM and :KEY_TO and "
+                                                                     "s.dokument_id + 0 = :DOKUMENT_ID order by s.skrzydlo_id + 0"),
                                  QStringLiteral("SKRZYDLO_ID"), [windowIds](qint64 key) { return windowIds->koniec(key, kOknaNaOdczyt); });
-    oknododatek_ibq.setRowsOnDemand(S(kOknoDodatekSelect) + QStringLiteral("where d.okno_id between :KEY_FROM and :KEY_TO and "
+    oknododatek_ibq.setRowsOnDemand(S(kOknoDodatekListSelect) + QStringLiteral("where d.okno_id between :KEY_FROM and :KEY_TO and "
                                                                            "d.dokument_id + 0 = :DOKUMENT_ID order by d.lp"),
                                     QStringLiteral("OKNODODATEK_ID"), [windowIds](qint64 key) { return windowIds->koniec(key, kOknaNaOdczyt); });
     OknoRabat_IBQ.setRowsOnDemand(S(kRabatSelect) + QStringLiteral("where r.okno_id between :KEY_FROM and :KEY_TO and "
@@ -498,35 +537,33 @@ void TFDokumentDM::setupCechy()
         S(kCechaListSelect) + QStringLiteral("where sc.skrzydlo_id between :KEY_FROM and :KEY_TO "
                                              "and sc.dokument_id + 0 = :DOKUMENT_ID"),
         QStringLiteral("SKRZYDLOCECHA_ID"), [sashIds](qint64 key) { return sashIds->koniec(key, 2 * kOknaNaOdczyt); });
-    auto nazwy = std::make_shared<NazwyCech>(SkrzydloCecha_IBQ.database());
-    // A new opening reads the catalogue afresh.
-    SkrzydloCecha_IBQ.beforeOpen = [nazwy](zdb::Dataset& ds) {
-        nazwy->zwolnij();
-        nazwy->jezyk = ds.param(QStringLiteral("JEZYK"));
-    };
-    // The lookups live while the list is open (its rows are read on demand).
-    SkrzydloCecha_IBQ.afterClose = [nazwy](zdb::Dataset&) { nazwy->zwolnij(); };
-    SkrzydloCecha_IBQ.onFetchRow = [nazwy](zdb::Dataset& ds, std::vector<QVariant>& w) {
-        auto& p = nazwy->pola;
-        if (p.cecha < 0) {
-            p.cecha = ds.fieldIndex(QStringLiteral("CECHA_SYMBOL"));
-            p.cennik = ds.fieldIndex(QStringLiteral("CENNIK_SYMBOL"));
-            p.jmn = ds.fieldIndex(QStringLiteral("JMN"));
-            p.jm = ds.fieldIndex(QStringLiteral("JM"));
-            p.picture = ds.fieldIndex(QStringLiteral("PICTURE"));
-            p.cechaNazwa = ds.fieldIndex(QStringLiteral("CECHA_NAZWA"));
-            p.cennikNazwa = ds.fieldIndex(QStringLiteral("CENNIK_NAZWA"));
-            if (std::min({p.cecha, p.cennik, p.jmn, p.jm, p.picture, p.cechaNazwa, p.cennikNazwa}) < 0)
-                throw zdb::DbError(QStringLiteral("%1: the feature columns are missing").arg(ds.name()));
-        }
-        auto at = [&w](int i) -> QVariant& { return w[static_cast<size_t>(i)]; };
-        if (at(p.cecha).isValid()) at(p.cechaNazwa) = nazwy->cecha(ds.transaction(), at(p.cecha).toString());
-        if (at(p.cennik).isValid()) {
-            const NazwyCech::Cennik& c = nazwy->cennik(ds.transaction(), at(p.cennik).toString());
-            at(p.jmn) = c.jmn;
-            at(p.jm) = c.jm;
-            at(p.picture) = c.picture;
-            at(p.cennikNazwa) = c.nazwa;
-        }
-    };
+    nazwyZKatalogu(SkrzydloCecha_IBQ, [](NazwyKatalogu& n, zdb::Dataset& ds, std::vector<QVariant>& w) {
+        if (n.pola.empty())
+            n.pola = n.kolumny(ds, {"CECHA_SYMBOL", "CENNIK_SYMBOL", "CECHA_NAZWA", "CENNIK_NAZWA", "JMN", "JM", "PICTURE"});
+        auto at = [&](int k) -> QVariant& { return w[static_cast<size_t>(n.pola[static_cast<size_t>(k)])]; };
+        at(2) = n.wartosc(n.cecha, 0, ds, at(0));
+        at(3) = n.wartosc(n.cennikNazwa, 0, ds, at(1));
+        at(4) = n.wartosc(n.cennik, 0, ds, at(1));
+        at(5) = n.wartosc(n.cennik, 1, ds, at(1));
+        at(6) = n.wartosc(n.cennik, 2, ds, at(1));
+    });
+    nazwyZKatalogu(Skrzydlo_IBQ, [](NazwyKatalogu& n, zdb::Dataset& ds, std::vector<QVariant>& w) {
+        if (n.pola.empty())
+            n.pola = n.kolumny(ds, {"SYS_SYMBOL", "TYP_SYMBOL", "SYS_NAZWA", "SYS_OPIS", "TYP_NAZWA", "TYP_OPIS"});
+        auto at = [&](int k) -> QVariant& { return w[static_cast<size_t>(n.pola[static_cast<size_t>(k)])]; };
+        at(2) = n.wartosc(n.system, 0, ds, at(0));
+        at(3) = n.wartosc(n.system, 1, ds, at(0));
+        // The type's names need both symbols, as the join did.
+        const QVariant typ = at(1).isValid() ? at(0) : QVariant();
+        at(4) = n.wartosc(n.typ, 0, ds, typ, at(1));
+        at(5) = n.wartosc(n.typ, 1, ds, typ, at(1));
+    });
+    nazwyZKatalogu(oknododatek_ibq, [](NazwyKatalogu& n, zdb::Dataset& ds, std::vector<QVariant>& w) {
+        if (n.pola.empty()) n.pola = n.kolumny(ds, {"CENNIK_SYMBOL", "JM", "CENNIK_NAZWA", "JMN", "PICTURE"});
+        auto at = [&](int k) -> QVariant& { return w[static_cast<size_t>(n.pola[static_cast<size_t>(k)])]; };
+        at(2) = n.wartosc(n.cennikNazwa, 0, ds, at(0));
+        at(3) = n.wartosc(n.jm, 0, ds, at(1));
+        // The picture is the item's, read with its unit.
+        at(4) = n.wartosc(n.cennik, 2, ds, at(0));
+    });
 }
