@@ -50,6 +50,18 @@ protected:
                        {{"ID", id}, {"CODE", code}, {"NAME", name}});
     }
 
+    // Masters 1 and 2, with two details (LP 1, 2) and one; and a detail list
+    // in LP order of the current master.
+    void insertMastersWithDetails(Dataset& detail)
+    {
+        insertMaster(1, "A", "a");
+        insertMaster(2, "B", "b");
+        db->executeSql("insert into TT_DETAIL values (10, 1, 1, 'a1')");
+        db->executeSql("insert into TT_DETAIL values (11, 1, 2, 'a2')");
+        db->executeSql("insert into TT_DETAIL values (12, 2, 1, 'b1')");
+        detail.setSql("select * from TT_DETAIL where MASTER_ID = :ID order by LP");
+    }
+
     TestDatabase copy;
     std::unique_ptr<Database> db;
 };
@@ -421,14 +433,9 @@ TEST_F(DbTest, RequiredFieldsAreCheckedBeforePostingOnlyWhereTheStatementWritesT
 
 TEST_F(DbTest, DetailReopensWhenMasterMovesAndGeneratorFieldFillsKey)
 {
-    insertMaster(1, "A", "a");
-    insertMaster(2, "B", "b");
-    db->executeSql("insert into TT_DETAIL values (10, 1, 1, 'a1')");
-    db->executeSql("insert into TT_DETAIL values (11, 1, 2, 'a2')");
-    db->executeSql("insert into TT_DETAIL values (12, 2, 1, 'b1')");
     auto master = masterDataset();
     Dataset detail(*db);
-    detail.setSql("select * from TT_DETAIL where MASTER_ID = :ID order by LP");
+    insertMastersWithDetails(detail);
     detail.setUpdateSql({"insert into TT_DETAIL (ID, MASTER_ID, LP, TXT) values (:ID, :MASTER_ID, :LP, :TXT)", "", "", ""});
     detail.setGeneratorField("ID", "TT_GEN");
     detail.setMaster(master.get());
@@ -457,14 +464,9 @@ TEST_F(DbTest, DetailReopensWhenMasterMovesAndGeneratorFieldFillsKey)
 // opened it is read again as the master moves, and closes with it.
 TEST_F(DbTest, DetailFollowingWhileOpenStaysClosedUntilOpened)
 {
-    insertMaster(1, "A", "a");
-    insertMaster(2, "B", "b");
-    db->executeSql("insert into TT_DETAIL values (10, 1, 1, 'a1')");
-    db->executeSql("insert into TT_DETAIL values (11, 1, 2, 'a2')");
-    db->executeSql("insert into TT_DETAIL values (12, 2, 1, 'b1')");
     auto master = masterDataset();
     Dataset detail(*db);
-    detail.setSql("select * from TT_DETAIL where MASTER_ID = :ID order by LP");
+    insertMastersWithDetails(detail);
     detail.setMaster(master.get(), Dataset::MasterLink::FollowsWhileOpen);
     int opens = 0;
     detail.afterOpen = [&](Dataset&) { ++opens; };
