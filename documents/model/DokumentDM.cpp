@@ -353,9 +353,9 @@ namespace {
 
 // One lookup of the catalogue's names and pictures: its select (parameters
 // :S, :T where it has one, and :JEZYK) prepared once, and the row of each
-// symbol kept while the list that asks is open.
+// symbol (empty where there is none) kept while the list that asks is open.
 struct Slownik {
-    Slownik(const char* zapytanie, int kolumn) : sql(zapytanie), kolumny(kolumn) {}
+    explicit Slownik(const char* zapytanie) : sql(zapytanie) {}
 
     const std::vector<QVariant>& wiersz(zdb::Database& db, zdb::Transaction& tr, const QVariant& jezyk,
                                         const QString& s, const QString& t = QString())
@@ -380,7 +380,6 @@ struct Slownik {
             throw;
         }
         st->closeCursor();
-        row.resize(static_cast<size_t>(kolumny));
         return wiersze.emplace(std::make_pair(s, t), std::move(row)).first->second;
     }
 
@@ -391,7 +390,6 @@ struct Slownik {
     }
 
     const char* sql;
-    int kolumny;
     std::unique_ptr<zdb::Statement> st;
     std::map<std::pair<QString, QString>, std::vector<QVariant>> wiersze;
 };
@@ -403,11 +401,12 @@ struct NazwyKatalogu {
     explicit NazwyKatalogu(zdb::Database& baza) : db(baza) {}
 
     // The value of column `k` of `slownik`'s row of `s` (and `t`): null where
-    // `s` is.
-    QVariant wartosc(Slownik& slownik, int k, zdb::Dataset& ds, const QVariant& s, const QVariant& t = QVariant())
+    // `s` is, or where the catalogue has no such row.
+    QVariant wartosc(Slownik& slownik, size_t k, zdb::Dataset& ds, const QVariant& s, const QVariant& t = QVariant())
     {
         if (!s.isValid()) return QVariant();
-        return slownik.wiersz(db, ds.transaction(), jezyk, s.toString(), t.toString())[static_cast<size_t>(k)];
+        const std::vector<QVariant>& r = slownik.wiersz(db, ds.transaction(), jezyk, s.toString(), t.toString());
+        return k < r.size() ? r[k] : QVariant();
     }
 
     // Column positions of a list, found at its first row.
@@ -430,14 +429,13 @@ struct NazwyKatalogu {
 
     zdb::Database& db;
     QVariant jezyk;
-    Slownik cecha{"select nazwa from cecha_nazwa where cecha_symbol = :S and jezyk = :JEZYK", 1};
-    Slownik cennikNazwa{"select nazwa from cennik_nazwa where cennik_symbol = :S and jezyk = :JEZYK", 1};
+    Slownik cecha{"select nazwa from cecha_nazwa where cecha_symbol = :S and jezyk = :JEZYK"};
+    Slownik cennikNazwa{"select nazwa from cennik_nazwa where cennik_symbol = :S and jezyk = :JEZYK"};
     Slownik cennik{"select jmn.nazwa, c.jm, c.picture from cennik c left outer join jm_nazwa jmn "
-                   "on c.jm = jmn.jm and jmn.jezyk = :JEZYK where c.cennik_symbol = :S",
-                   3};
-    Slownik system{"select nazwa, opis from system_nazwa where sys_symbol = :S and jezyk = :JEZYK", 2};
-    Slownik typ{"select nazwa, opis from typ_nazwa where sys_symbol = :S and typ_symbol = :T and jezyk = :JEZYK", 2};
-    Slownik jm{"select nazwa from jm_nazwa where jm = :S and jezyk = :JEZYK", 1};
+                   "on c.jm = jmn.jm and jmn.jezyk = :JEZYK where c.cennik_symbol = :S"};
+    Slownik system{"select nazwa, opis from system_nazwa where sys_symbol = :S and jezyk = :JEZYK"};
+    Slownik typ{"select nazwa, opis from typ_nazwa where sys_symbol = :S and typ_symbol = :T and jezyk = :JEZYK"};
+    Slownik jm{"select nazwa from jm_nazwa where jm = :S and jezyk = :JEZYK"};
     std::vector<int> pola;
 };
 
