@@ -1,8 +1,11 @@
 #include "platform/richtext/Builder.h"
 
+#include "platform/richtext/BodySteps.h"
+
 #include <QTextBlock>
 #include <QTextTable>
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 namespace richtext {
@@ -204,7 +207,26 @@ void Table::ruleAboveRow(int row)
 // ---------------------------------------------------------------- Builder
 
 Builder::Builder(RichDocument& doc, QTextDocument* target)
-    : m_doc(doc), m_target(target ? target : doc.body()), m_cursor(m_target)
+    : m_doc(&doc), m_styles(doc.styles()), m_page(doc.page), m_target(target)
+{
+    if (!m_target && doc.m_deferred && doc.batchOpen()) {
+        // The body is not written yet: the steps are kept.
+        m_keeping = doc.newBuilderNumber();
+        m_fresh = doc.m_deferred->tailEmpty;
+        BodyStep step;
+        step.kind = BodyStep::Kind::NewBuilder;
+        keep(std::move(step));
+        return;
+    }
+    if (!m_target)
+        m_target = doc.rawBody();
+    m_cursor = QTextCursor(m_target);
+    m_cursor.movePosition(QTextCursor::End);
+    m_fresh = m_cursor.block().length() <= 1;
+}
+
+Builder::Builder(const StyleSheet& styles, const PageSetup& page, QTextDocument* target)
+    : m_doc(nullptr), m_styles(styles), m_page(page), m_target(target), m_cursor(target)
 {
     m_cursor.movePosition(QTextCursor::End);
     m_fresh = m_cursor.block().length() <= 1;
@@ -212,13 +234,13 @@ Builder::Builder(RichDocument& doc, QTextDocument* target)
 
 void Builder::setAuthorAndTitle(const QString& author, const QString& title)
 {
-    m_doc.author = author;
-    m_doc.title = title;
+    m_doc->author = author;
+    m_doc->title = title;
 }
 
 QTextCharFormat Builder::charFormat(int style)
 {
-    const StyleSheet& st = m_doc.styles();
+    const StyleSheet& st = m_styles;
     // A sheet that has grown (a style added while reading) starts the cache anew.
     if (m_charFormats.size() != st.text.size())
         m_charFormats = QVector<std::optional<QTextCharFormat>>(st.text.size());
@@ -231,7 +253,7 @@ QTextCharFormat Builder::charFormat(int style)
 
 QTextBlockFormat Builder::blockFormat(int paraStyle)
 {
-    const StyleSheet& st = m_doc.styles();
+    const StyleSheet& st = m_styles;
     if (m_blockFormats.size() != st.para.size())
         m_blockFormats = QVector<std::optional<QTextBlockFormat>>(st.para.size());
     if (paraStyle < 0 || paraStyle >= m_blockFormats.size())
@@ -285,6 +307,29 @@ void Builder::insertRun(QTextCursor& c, const Run& run)
     c.insertText(run.text, f);
 }
 
+void Builder::keep(BodyStep step)
+{
+    step.builder = m_keeping;
+    m_doc->keepStep(std::make_shared<const BodyStep>(std::move(step)));
+}
+
+// What writing a paragraph's runs would add to the body kept as steps, as
+// the builder writes them: `para` >= 0 starts a paragraph (a new one unless
+// the builder's is fresh), -1 goes on with the current one.
+void Builder::keepParagraph(BodyStep step, int para, int length)
+{
+    DeferredBody& body = *m_doc->m_deferred;
+    bool newBlock = false;
+    if (para >= 0 || (m_fresh && m_pendingBreak)) {
+        newBlock = !m_fresh;
+        m_pendingBreak = false;
+    }
+    m_fresh = false;
+    step.chars = (newBlock ? 1 : 0) + length;
+    body.tailEmpty = (newBlock || body.tailEmpty) && length == 0;
+    keep(std::move(step));
+}
+
 void Builder::startParagraph(int para)
 {
     Paragraph p;
@@ -305,6 +350,15 @@ void Builder::continueParagraph()
 
 void Builder::addText(const QString& text, int style, int para)
 {
+    if (m_keeping >= 0) {
+        BodyStep step;
+        step.kind = BodyStep::Kind::Text;
+        step.text = text;
+        step.style = style;
+        step.para = para;
+        keepParagraph(std::move(step), para, int(text.size()));
+        return;
+    }
     if (para >= 0) {
         Paragraph p;
         p.paraStyle = para;
@@ -320,6 +374,15 @@ void Builder::addText(const QString& text, int style, int para)
 
 void Builder::addField(FieldKind field, int style, int para)
 {
+    if (m_keeping >= 0) {
+        BodyStep step;
+        step.kind = BodyStep::Kind::Field;
+        step.field = field;
+        step.style = style;
+        step.para = para;
+        keepParagraph(std::move(step), para, 1);
+        return;
+    }
     Run r;
     r.text = QStringLiteral("#");
     r.style = style;
@@ -333,6 +396,16 @@ void Builder::addField(FieldKind field, int style, int para)
 
 void Builder::addPicture(const QString& name, QSize displaySize, PictureAlign align, int para)
 {
+    if (m_keeping >= 0) {
+        BodyStep step;
+        step.kind = BodyStep::Kind::Picture;
+        step.text = name;
+        step.size = displaySize;
+        step.align = align;
+        step.para = para;
+        keepParagraph(std::move(step), para, 1);
+        return;
+    }
     if (para >= 0)
         startParagraph(para);
     else
@@ -344,10 +417,37 @@ void Builder::addPicture(const QString& name, QSize displaySize, PictureAlign al
     insertRun(m_cursor, r);
 }
 
-void Builder::addPageBreak() { m_pendingBreak = true; }
+void Builder::addPageBreak()
+{
+    m_pendingBreak = true;
+    if (m_keeping >= 0) {
+        BodyStep step;
+        step.kind = BodyStep::Kind::PageBreak;
+        keep(std::move(step));
+    }
+}
 
 void Builder::appendTable(const Table& table)
 {
+    if (m_keeping >= 0) {
+        BodyStep step;
+        step.kind = BodyStep::Kind::Table;
+        // The builder's page break goes with the table, which may start a
+        // piece of its own.
+        if (m_pendingBreak && !table.pageBreakBefore) {
+            Table copy = table;
+            copy.pageBreakBefore = true;
+            step.table = detachedCopy(copy);
+        } else {
+            step.table = detachedCopy(table);
+        }
+        step.chars = charsOf(table);
+        m_pendingBreak = false;
+        m_fresh = true;
+        m_doc->m_deferred->tailEmpty = true;
+        keep(std::move(step));
+        return;
+    }
     if (m_pendingBreak) {
         Table copy = table;
         copy.pageBreakBefore = true;
@@ -358,18 +458,24 @@ void Builder::appendTable(const Table& table)
     // A table inserted at the end of a paragraph follows it directly. One edit
     // block lets the layout run once for the whole table, not once per cell.
     m_cursor.beginEditBlock();
-    QTextTable* written = writeTable(m_cursor, table, m_doc.page.contentWidthMm());
+    writeTable(m_cursor, table, m_page.contentWidthMm());
     m_cursor.endEditBlock();
     m_cursor.movePosition(QTextCursor::End);
     m_fresh = true;
-    if (written && m_target == m_doc.rawBody())
-        m_doc.tableAppended(written);
 }
 
 void Builder::appendContent(const Content& content)
 {
+    if (m_keeping >= 0) {
+        BodyStep step;
+        step.kind = BodyStep::Kind::Content;
+        step.content = detachedCopy(content);
+        step.chars = charsOf(content, m_fresh, m_doc->m_deferred->tailEmpty);
+        keep(std::move(step));
+        return;
+    }
     m_cursor.beginEditBlock();
-    writeContent(m_cursor, content, m_fresh, m_doc.page.contentWidthMm());
+    writeContent(m_cursor, content, m_fresh, m_page.contentWidthMm());
     m_cursor.endEditBlock();
 }
 
@@ -530,6 +636,119 @@ QTextTable* Builder::writeTable(QTextCursor& c, const Table& table, double avail
         }
     c.setPosition(qt->lastPosition() + 1);
     return qt;
+}
+
+// ---------------------------------------------------------------- kept steps
+
+void writeSteps(const BodyStepList& steps, QTextDocument* target, const StyleSheet& styles, const PageSetup& page)
+{
+    std::map<int, std::unique_ptr<Builder>> builders;
+    auto builder = [&](int number) -> Builder& {
+        std::unique_ptr<Builder>& b = builders[number];
+        if (!b)
+            b.reset(new Builder(styles, page, target));
+        return *b;
+    };
+    for (const auto& step : steps) {
+        const BodyStep& s = *step;
+        switch (s.kind) {
+        case BodyStep::Kind::NewBuilder:
+            builders[s.builder].reset(new Builder(styles, page, target));
+            break;
+        case BodyStep::Kind::Text:
+            builder(s.builder).addText(s.text, s.style, s.para);
+            break;
+        case BodyStep::Kind::Field:
+            builder(s.builder).addField(s.field, s.style, s.para);
+            break;
+        case BodyStep::Kind::Picture:
+            builder(s.builder).addPicture(s.text, s.size, s.align, s.para);
+            break;
+        case BodyStep::Kind::PageBreak:
+            builder(s.builder).addPageBreak();
+            break;
+        case BodyStep::Kind::Table:
+            builder(s.builder).appendTable(*s.table);
+            break;
+        case BodyStep::Kind::Content:
+            builder(s.builder).appendContent(*s.content);
+            break;
+        case BodyStep::Kind::Document: {
+            const std::lock_guard<std::mutex> lock(s.copy->reading);
+            insertCopy(target, *s.copy->doc, true);
+            break;
+        }
+        }
+    }
+}
+
+int charsOf(const Content& content, bool& fresh, bool& tailEmpty)
+{
+    int n = 0;
+    for (const Block& b : content.blocks) {
+        if (b.table) {
+            n += charsOf(*b.table);
+            fresh = true;
+            tailEmpty = true;
+            continue;
+        }
+        // A paragraph takes the fresh one or starts a new one.
+        int length = 0;
+        for (const Run& r : b.para.runs)
+            length += r.picture.isEmpty() ? int(r.text.size()) : 1;
+        n += (fresh ? 0 : 1) + length;
+        tailEmpty = (!fresh || tailEmpty) && length == 0;
+        fresh = false;
+    }
+    return n;
+}
+
+int charsOf(const Table& table)
+{
+    // A marker per cell that no merge hides, and one after the last.
+    int n = 1;
+    for (int r = 0; r < table.rows(); ++r)
+        for (int c = 0; c < table.cols(); ++c) {
+            const Cell& cell = table.cell(r, c);
+            if (cell.covered)
+                continue;
+            bool fresh = true, tailEmpty = true;
+            n += 1 + charsOf(cell.content, fresh, tailEmpty);
+        }
+    return n;
+}
+
+namespace {
+
+void detachNested(Content& content)
+{
+    for (Block& b : content.blocks)
+        if (b.table)
+            b.table = std::make_shared<Table>(*detachedCopy(*b.table));
+}
+
+bool hasNested(const Content& content)
+{
+    return std::any_of(content.blocks.cbegin(), content.blocks.cend(), [](const Block& b) { return b.table != nullptr; });
+}
+
+}  // namespace
+
+std::shared_ptr<const Table> detachedCopy(const Table& table)
+{
+    auto copy = std::make_shared<Table>(table);
+    for (int r = 0; r < table.rows(); ++r)
+        for (int c = 0; c < table.cols(); ++c)
+            if (hasNested(table.cell(r, c).content))
+                detachNested(copy->cell(r, c).content);
+    return copy;
+}
+
+std::shared_ptr<const Content> detachedCopy(const Content& content)
+{
+    auto copy = std::make_shared<Content>(content);
+    detachNested(*copy);
+    return copy;
 }
 
 }  // namespace richtext

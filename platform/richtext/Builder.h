@@ -14,6 +14,7 @@
 namespace richtext {
 
 class Table;
+struct BodyStep;
 
 struct Run {
     QString text;
@@ -121,7 +122,9 @@ private:
     QVector<double> m_rowHeightsMm;
 };
 
-// Writes into one text document of a RichDocument (body or header), always at its end.
+// Writes into one text document of a RichDocument (body or header), always at
+// its end. In an append-only batch, what it is asked to write into the body is
+// kept as steps and written later (see RichDocument::Batch).
 class Builder {
 public:
     explicit Builder(RichDocument& doc, QTextDocument* target = nullptr);
@@ -134,9 +137,13 @@ public:
     void appendContent(const Content& content);
     void setAuthorAndTitle(const QString& author, const QString& title);
 
-    RichDocument& document() { return m_doc; }
+    RichDocument& document() { return *m_doc; }
 
 private:
+    friend void writeSteps(const std::vector<std::shared_ptr<const BodyStep>>& steps, QTextDocument* target,
+                           const StyleSheet& styles, const PageSetup& page);
+    // Writes kept steps into `target`, a document with no RichDocument behind it.
+    Builder(const StyleSheet& styles, const PageSetup& page, QTextDocument* target);
     void startParagraph(int para);
     void continueParagraph();
     void insertRun(QTextCursor& c, const Run& run);
@@ -146,14 +153,20 @@ private:
     // The formats of the style sheet's styles, made once per builder.
     QTextCharFormat charFormat(int style);
     QTextBlockFormat blockFormat(int paraStyle);
+    // Keeping steps, with what they add to the body.
+    void keep(BodyStep step);
+    void keepParagraph(BodyStep step, int para, int length);
 
-    RichDocument& m_doc;
+    RichDocument* m_doc;   // none while writing kept steps
+    const StyleSheet& m_styles;
+    const PageSetup& m_page;
     QVector<std::optional<QTextCharFormat>> m_charFormats;
     QVector<std::optional<QTextBlockFormat>> m_blockFormats;
     QTextDocument* m_target;
     QTextCursor m_cursor;
     bool m_fresh = true;          // the cursor's block is an empty, unused paragraph
     bool m_pendingBreak = false;
+    int m_keeping = -1;           // this builder's number while it keeps steps
 };
 
 // Reads a text document of `doc` back into the in-memory model (paragraphs,

@@ -1,5 +1,7 @@
 #include "platform/richtext/DocumentIO.h"
 
+#include "platform/richtext/BodySteps.h"
+
 #include "platform/richtext/Paginator.h"
 
 #include <QFile>
@@ -84,14 +86,19 @@ void insertDocument(RichDocument& dst, const RichDocument& src, InsertAt where)
     for (auto it = src.pictures().cbegin(); it != src.pictures().cend(); ++it)
         dst.addPicture(it->bytes());
 
-    QTextCursor at(dst.body());
-    if (where == InsertAt::End)
+    dst.insertBodyCopy(std::move(copy), where == InsertAt::End);
+}
+
+void insertCopy(QTextDocument* target, QTextDocument& copy, bool atEnd)
+{
+    QTextCursor at(target);
+    if (atEnd)
         at.movePosition(QTextCursor::End);
-    const bool dstEmpty = dst.isEmpty();
+    const bool dstEmpty = RichDocument::isEmptyText(target);
     // The copy keeps its own paragraphs: it must not run into the paragraph
     // before it (at the end) or after it (at the start).
     if (!dstEmpty) {
-        if (where == InsertAt::End) {
+        if (atEnd) {
             if (at.block().length() > 1)
                 at.insertBlock();
         } else {
@@ -100,21 +107,21 @@ void insertDocument(RichDocument& dst, const RichDocument& src, InsertAt where)
         }
     }
     const int startPos = at.position();
-    at.insertFragment(QTextDocumentFragment(copy.get()));
+    at.insertFragment(QTextDocumentFragment(&copy));
     // A fragment pasted into an existing paragraph leaves that paragraph's
     // format on its first block: give the first paragraph its own back.
-    if (!QTextCursor(copy.get()).currentTable()) {
-        QTextCursor first(dst.body());
+    if (!QTextCursor(&copy).currentTable()) {
+        QTextCursor first(target);
         first.setPosition(startPos);
         if (!first.currentTable()) {
-            first.setBlockFormat(copy->firstBlock().blockFormat());
-            first.setBlockCharFormat(copy->firstBlock().charFormat());
+            first.setBlockFormat(copy.firstBlock().blockFormat());
+            first.setBlockCharFormat(copy.firstBlock().charFormat());
         }
     }
     // Inserting at the start leaves the target's first paragraph after the
     // copy; an empty target keeps no stray empty paragraph.
     if (dstEmpty) {
-        QTextCursor last(dst.body());
+        QTextCursor last(target);
         last.movePosition(QTextCursor::End);
         if (last.block().length() <= 1 && last.block().previous().isValid() && !last.currentTable()) {
             QTextCursor prev = last;

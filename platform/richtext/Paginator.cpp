@@ -1,5 +1,7 @@
 #include "platform/richtext/Paginator.h"
 
+#include "platform/richtext/BodySteps.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QPainter>
@@ -14,7 +16,6 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
-#include <QPointer>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -29,11 +30,6 @@ namespace richtext {
 namespace {
 
 double px(double mm) { return mm / 25.4 * LayoutDpi; }
-
-bool docIsEmpty(const QTextDocument* d)
-{
-    return d->blockCount() <= 1 && d->firstBlock().length() <= 1 && d->rootFrame()->childFrames().isEmpty();
-}
 
 // A copy of a page header or footer, laid out at the body's width, whose page
 // fields are filled in page by page.
@@ -102,13 +98,13 @@ PageArea pageArea(RichDocument& doc)
     const double width = px(p.contentWidthMm());
     double top = px(p.topMm);
     a.headerTop = px(p.headerMm);
-    if (!docIsEmpty(doc.header())) {
+    if (!RichDocument::isEmptyText(doc.header())) {
         auto h = copyWithFields(doc, doc.header(), width);
         fillFields(h.get(), 9998, 9999, true);
         top = std::max(top, a.headerTop + h->size().height());
     }
     double bottom = px(p.bottomMm);
-    if (!docIsEmpty(doc.footer())) {
+    if (!RichDocument::isEmptyText(doc.footer())) {
         QTextDocument* f = doc.footer();
         f->setTextWidth(width);
         bottom = std::max(bottom, px(p.footerMm) + f->size().height());
@@ -429,10 +425,11 @@ void unitsOf(const Paginator::Piece& p, int index, QVector<Unit>& units)
     }
 }
 
-// A copy of a part of the body, laid out in a column of `column`. The
-// paragraphs keep their shaped text after the layout, so that painting does
-// not shape it again. `copied` is told as soon as the part is copied.
-std::unique_ptr<QTextDocument> layOutPart(const QTextDocumentFragment& part, std::atomic<bool>* copied,
+// A part of the body in a document of its own, laid out in a column of
+// `column`: `write` puts it in (a copy out of the body, or the steps it was
+// composed of). The paragraphs keep their shaped text after the layout, so
+// that painting does not shape it again.
+std::unique_ptr<QTextDocument> layOutPart(const std::function<void(QTextDocument*)>& write,
                                           const QHash<QString, Picture>& pictures, QSizeF column)
 {
     // Everything the layout depends on is set while the document is still
@@ -460,9 +457,7 @@ std::unique_ptr<QTextDocument> layOutPart(const QTextDocumentFragment& part, std
     // shaped text by then.
     QTextCursor c(d.get());
     c.beginEditBlock();
-    c.insertFragment(part);
-    if (copied)
-        copied->store(true, std::memory_order_release);
+    write(d.get());
     for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
         b.layout()->setCacheEnabled(true);
     c.endEditBlock();
@@ -477,12 +472,44 @@ std::unique_ptr<QTextDocument> layOutPart(const QTextDocumentFragment& part, std
     return d;
 }
 
+std::unique_ptr<QTextDocument> layOutPart(const QTextDocumentFragment& part, std::atomic<bool>* copied,
+                                          const QHash<QString, Picture>& pictures, QSizeF column)
+{
+    return layOutPart(
+        [&](QTextDocument* d) {
+            QTextCursor(d).insertFragment(part);
+            if (copied)
+                copied->store(true, std::memory_order_release);
+        },
+        pictures, column);
+}
+
+}  // namespace
+
+// The steps a piece of a body not written yet is composed of, with the
+// style sheet and page they are written with.
+struct PieceSource {
+    BodyStepList steps;
+    StyleSheet styles;
+    PageSetup page;
+};
+
+namespace {
+
+std::unique_ptr<QTextDocument> layOutPart(const PieceSource& source, const QHash<QString, Picture>& pictures,
+                                          QSizeF column)
+{
+    return layOutPart([&](QTextDocument* d) { writeSteps(source.steps, d, source.styles, source.page); }, pictures,
+                      column);
+}
+
 struct PieceSlot {
     // The part of the body the piece is copied from, made and let go on the
     // paginator's thread, as soon as the piece holds its copy.
     QTextDocumentFragment part;
     std::atomic<bool> copied{false};
     int bodyFrom = 0, bodyTo = 0;
+    std::shared_ptr<const PieceSource> source;   // a piece of a body not written yet
     std::shared_ptr<const PieceOutline> outline;
 };
 
@@ -527,6 +554,10 @@ struct PaintedPieces {
 // seam): the one before ends with it, the one after starts with it, and they
 // are stacked so that it lies in the same place in both. Whatever follows a
 // table is laid out as in the body, since the table is.
+//
+// The pieces of an append-only batch are cut while it is composed, from the
+// steps the body is composed of rather than from the body, which is not
+// written at all until someone asks for it.
 struct RichDocument::Pieces {
     Pieces(QSizeF columnSize, int charsPerPiece) : column(columnSize), pieceChars(charsPerPiece) {}
     ~Pieces() { wait(); }
@@ -539,36 +570,64 @@ struct RichDocument::Pieces {
     {
         layOut(body, seam->lastPosition() + 1, pictures);
         starts.push_back(seam->firstPosition() - 1);
-        seams.push_back(seam);
     }
     // Lays the last piece out, to the body's end.
     void finish(QTextDocument* body, const QHash<QString, Picture>& pictures)
     {
         layOut(body, body->characterCount() - 1, pictures);
     }
+
+    // The step just kept (the last of `steps`), starting at `at` in the body
+    // once written: a table after enough of the body ends the current piece,
+    // and the next piece starts with it.
+    void kept(const BodyStepList& steps, int at, int builders, const RichDocument& doc)
+    {
+        if (broken)
+            return;
+        const size_t index = steps.size() - 1;
+        const BodyStep& step = *steps[index];
+        // A builder made before the piece's first table, other than that
+        // table's own, would write into it in a state the piece does not
+        // know: the pieces cannot be stacked, the body is laid out afresh.
+        if (step.kind != BodyStep::Kind::NewBuilder && step.kind != BodyStep::Kind::Document
+            && step.builder != seamBuilder && step.builder < firstOwnBuilder) {
+            broken = true;
+            return;
+        }
+        if (step.kind == BodyStep::Kind::Table && at - starts.back() >= pieceChars) {
+            layOut(BodyStepList(steps.cbegin() + std::ptrdiff_t(pieceStart), steps.cend()), doc);
+            starts.push_back(at);
+            pieceStart = index;
+            seamBuilder = step.builder;
+            firstOwnBuilder = builders;
+            ++cuts;
+        }
+    }
+    // Lays the last piece of the steps out.
+    void finish(const BodyStepList& steps, const RichDocument& doc)
+    {
+        layOut(BodyStepList(steps.cbegin() + std::ptrdiff_t(pieceStart), steps.cend()), doc);
+    }
+
     void wait()
     {
         done.acquire(pending);
         pending = 0;
         letCopiedPartsGo();
     }
-    // Whether the seams are still where they were: a body changed before one
-    // (but for a change of the same length) no longer matches its pieces.
-    bool intact() const
-    {
-        for (int i = 0; i < seams.size(); ++i)
-            if (!seams[i] || seams[i]->firstPosition() - 1 != starts[i + 1])
-                return false;
-        return true;
-    }
 
     const QSizeF column;
     const int pieceChars;                  // the size of the pieces cut while composing
     QVector<int> starts{0};                // where each piece starts in the body
-    QVector<QPointer<QTextFrame>> seams;   // the table piece i ends and piece i + 1 starts with
     std::vector<std::unique_ptr<PieceSlot>> laidOut;
     QSemaphore done;
     int pending = 0;
+    int cuts = 0;                          // pieces ended at a table
+    // Cutting kept steps: where the current piece starts, the builder of its
+    // first table and the first builder made after it.
+    size_t pieceStart = 0;
+    int seamBuilder = -1, firstOwnBuilder = 0;
+    bool broken = false;
 
 private:
     // A composition holds the body once, not a copy of it besides.
@@ -584,12 +643,10 @@ private:
         QTextCursor c(body);
         c.setPosition(starts.back());
         c.setPosition(to, QTextCursor::KeepAnchor);
-        laidOut.push_back(std::make_unique<PieceSlot>());
-        PieceSlot* slot = laidOut.back().get();
+        PieceSlot* slot = newSlot();
         slot->part = c.selection();
         slot->bodyFrom = starts.back();
         slot->bodyTo = to;
-        ++pending;
         layoutThreads().start([this, slot, pictures, column = column] {
             // Only the outline is kept: the piece is laid out again when its
             // pages are painted. It is let go on the thread that made it.
@@ -599,14 +656,38 @@ private:
             done.release();
         });
     }
+    void layOut(BodyStepList steps, const RichDocument& doc)
+    {
+        PieceSlot* slot = newSlot();
+        slot->source = std::make_shared<const PieceSource>(PieceSource{std::move(steps), doc.styles(), doc.page});
+        layoutThreads().start([this, slot, pictures = doc.pictures(), column = column] {
+            std::unique_ptr<QTextDocument> d = layOutPart(*slot->source, pictures, column);
+            slot->outline = outlineOf(d.get());
+            d.reset();
+            done.release();
+        });
+    }
+    PieceSlot* newSlot()
+    {
+        laidOut.push_back(std::make_unique<PieceSlot>());
+        ++pending;
+        return laidOut.back().get();
+    }
 };
 
-// `table` was appended at the end of the body, so on its top level (inside a
-// batch its parent frame is not up to date yet).
-void RichDocument::tableAppended(QTextFrame* table)
+int RichDocument::newBuilderNumber()
 {
-    if (m_early && m_batchDepth > 0 && table->firstPosition() - 1 - m_early->starts.back() >= m_early->pieceChars)
-        m_early->cut(m_body.get(), table, m_pictures);
+    return m_deferred->builders++;
+}
+
+void RichDocument::keepStep(std::shared_ptr<const BodyStep> step)
+{
+    DeferredBody& d = *m_deferred;
+    const int at = d.chars;
+    d.chars += step->chars;
+    d.steps.push_back(std::move(step));
+    if (m_early)
+        m_early->kept(d.steps, at, d.builders, *this);
 }
 
 // The column width is set before the first change of the batch, so the one
@@ -624,8 +705,10 @@ RichDocument::Batch::Batch(RichDocument& doc, Growth growth, int pieceChars) : m
     const double width = pageArea(m_doc).body.width();
     setColumnWidth(body, width);
     m_doc.m_early.reset();
-    if (growth == Growth::AppendOnly && body->isEmpty())
+    if (growth == Growth::AppendOnly && body->isEmpty()) {
         m_doc.m_early = std::make_shared<Pieces>(QSizeF(width, -1), pieceChars);
+        m_doc.m_deferred = std::make_shared<DeferredBody>();
+    }
     m_doc.m_batchCursor = std::make_unique<QTextCursor>(body);
     m_doc.m_batchCursor->beginEditBlock();
 }
@@ -665,15 +748,15 @@ void Paginator::layout(int pieceChars)
         QTextDocument* body = m_doc.body();
         setColumnWidth(body, m_bodyRect.width());
         m_bodyHeight = body->size().height();
-        m_pieces.push_back({body, 0, 0, m_bodyHeight, 0, 0, outlineOf(body)});
+        m_pieces.push_back({body, 0, 0, m_bodyHeight, 0, 0, nullptr, outlineOf(body)});
     }
     cutPages();
     // The header and footer are copied once; each page fills in its fields.
     m_header.reset();
     m_footer.reset();
-    if (!docIsEmpty(m_doc.header()))
+    if (!RichDocument::isEmptyText(m_doc.header()))
         m_header = copyWithFields(m_doc, m_doc.header(), m_bodyRect.width());
-    if (!docIsEmpty(m_doc.footer()))
+    if (!RichDocument::isEmptyText(m_doc.footer()))
         m_footer = copyWithFields(m_doc, m_doc.footer(), m_bodyRect.width());
     m_pageCount = std::max(1, int(m_slices.size()));
 }
@@ -684,27 +767,31 @@ void Paginator::layout(int pieceChars)
 // are stacked; an append-only batch has laid out the first pieces already.
 void Paginator::layOutInPieces(int pieceChars)
 {
-    QTextDocument* body = m_doc.rawBody();
-    const int length = body->characterCount();
     const QSizeF column(m_bodyRect.width(), -1);
     std::shared_ptr<RichDocument::Pieces> pieces = std::move(m_doc.m_early);
-    if (pieces && (pieces->column != column || !pieces->intact()))
+    if (pieces && m_doc.m_deferred && !pieces->broken && pieces->column == column && pieces->cuts > 0) {
+        // The pieces cut while the body was composed: the body itself stays
+        // unwritten.
+        pieces->finish(m_doc.m_deferred->steps, m_doc);
+    } else {
         pieces.reset();
-    int target = pieceChars;
-    if (!pieces) {
-        target = std::max({pieceChars, length / layoutThreads().maxThreadCount(), 1});
+        QTextDocument* body = m_doc.rawBody();
+        const int length = body->characterCount();
+        const int target = std::max({pieceChars, length / layoutThreads().maxThreadCount(), 1});
         if (length < 2 * target)
             return;
         pieces = std::make_shared<RichDocument::Pieces>(column, target);
+        for (QTextFrame* f : body->rootFrame()->childFrames()) {
+            const int at = f->firstPosition() - 1;
+            if (qobject_cast<QTextTable*>(f) && at - pieces->starts.back() >= target && length - 1 - at >= target / 2) {
+                pieces->cut(body, f, m_doc.pictures());
+                ++pieces->cuts;
+            }
+        }
+        if (pieces->cuts == 0)
+            return;
+        pieces->finish(body, m_doc.pictures());
     }
-    for (QTextFrame* f : body->rootFrame()->childFrames()) {
-        const int at = f->firstPosition() - 1;
-        if (qobject_cast<QTextTable*>(f) && at - pieces->starts.back() >= target && length - 1 - at >= target / 2)
-            pieces->cut(body, f, m_doc.pictures());
-    }
-    if (pieces->seams.isEmpty())
-        return;
-    pieces->finish(body, m_doc.pictures());
     pieces->wait();
     // Each piece shows the body from its seam with the piece before (where
     // that piece stops) to its seam with the piece after.
@@ -716,7 +803,7 @@ void Paginator::layOutInPieces(int pieceChars)
         const double from = i > 0 ? o.firstTableTop : 0;
         const double to = i + 1 < n ? o.lastTableTop : o.height;
         top -= from;
-        m_pieces.push_back({nullptr, top, from, to, slot.bodyFrom, slot.bodyTo, slot.outline});
+        m_pieces.push_back({nullptr, top, from, to, slot.bodyFrom, slot.bodyTo, slot.source, slot.outline});
         top += to;
     }
     m_bodyHeight = top;
@@ -969,9 +1056,19 @@ void Paginator::preparePieces(int page) const
         const Piece& p = m_pieces[size_t(i)];
         PaintedPieces::Entry& e = entries[i];
         e.job = std::make_shared<PaintedPieces::Job>();
+        const QSizeF column(m_bodyRect.width(), -1);
+        if (p.source) {
+            layoutThreads().start([job = e.job, source = p.source, pictures = m_doc.pictures(),
+                                   owner = QThread::currentThread(), column] {
+                std::unique_ptr<QTextDocument> d = layOutPart(*source, pictures, column);
+                d->moveToThread(owner);
+                job->doc = std::move(d);
+                job->done.release();
+            });
+            return;
+        }
         layoutThreads().start([job = e.job, body = m_doc.rawBody(), from = p.bodyFrom, to = p.bodyTo,
-                               pictures = m_doc.pictures(), owner = QThread::currentThread(),
-                               column = QSizeF(m_bodyRect.width(), -1)] {
+                               pictures = m_doc.pictures(), owner = QThread::currentThread(), column] {
             QTextDocumentFragment part;
             {
                 const std::lock_guard<std::mutex> lock(bodyCopies());

@@ -28,6 +28,7 @@ namespace richtext {
 
 struct PieceOutline;
 struct PaintedPieces;
+struct PieceSource;
 
 class Paginator {
 public:
@@ -74,11 +75,13 @@ public:
     // A laid-out part of the body placed with its y = 0 at body position
     // `top`; it shows what lies from `from` to `to` (in the piece). `doc` is
     // the body itself when it is laid out whole; a piece laid out apart is the
-    // body's characters `bodyFrom` to `bodyTo`, laid out again to be painted.
+    // body's characters `bodyFrom` to `bodyTo`, or the steps `source` of a body
+    // not written yet, laid out again to be painted.
     struct Piece {
         const QTextDocument* doc = nullptr;
         double top = 0, from = 0, to = 0;
         int bodyFrom = 0, bodyTo = 0;
+        std::shared_ptr<const PieceSource> source;
         std::shared_ptr<const PieceOutline> outline;
     };
 

@@ -1,5 +1,7 @@
 #include "platform/richtext/RichDocument.h"
 
+#include "platform/richtext/BodySteps.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -312,6 +314,8 @@ void RichDocument::clearBody()
 {
     if (batchOpen())
         throw RichTextError("the document is still being composed");
+    m_deferred.reset();
+    m_early.reset();
     m_body->clear();
     ++m_bodyGeneration;
     prepareTextDocument(m_body.get());
@@ -334,6 +338,7 @@ void RichDocument::clearHeader()
 
 void RichDocument::ensureBodyLayout() const
 {
+    writeDeferred();
     if (m_bodyLayout || m_batchDepth > 0)
         return;
     m_bodyLayout = true;
@@ -343,8 +348,56 @@ void RichDocument::ensureBodyLayout() const
 
 bool RichDocument::isEmpty() const
 {
-    return m_body->blockCount() <= 1 && m_body->firstBlock().length() <= 1
-        && m_body->rootFrame()->childFrames().isEmpty();
+    return isEmptyText(rawBody());
+}
+
+bool RichDocument::isEmptyText(const QTextDocument* doc)
+{
+    return doc->blockCount() <= 1 && doc->firstBlock().length() <= 1 && doc->rootFrame()->childFrames().isEmpty();
+}
+
+void RichDocument::writeDeferred() const
+{
+    if (!m_deferred)
+        return;
+    const std::shared_ptr<DeferredBody> kept = std::move(m_deferred);
+    m_deferred.reset();
+    // Pieces cut from the steps do not follow what is done to the body from
+    // now on.
+    m_early.reset();
+    QTextCursor c(m_body.get());
+    c.beginEditBlock();
+    writeSteps(kept->steps, m_body.get(), m_styles, page);
+    c.endEditBlock();
+}
+
+void RichDocument::insertBodyCopy(std::unique_ptr<QTextDocument> copy, bool atEnd)
+{
+    // Kept at the end of a body not written yet; at the start only while it
+    // is empty, which is the end too.
+    if (m_deferred && m_batchDepth > 0 && (atEnd || m_deferred->steps.empty())) {
+        auto step = std::make_shared<BodyStep>();
+        step->kind = BodyStep::Kind::Document;
+        step->builder = -1;
+        // What it adds depends on how the body ends: inserted once at the
+        // end of a document that ends alike.
+        QTextDocument end;
+        if (m_deferred->chars > 0) {
+            QTextCursor c(&end);
+            c.insertText(QStringLiteral("x"));
+            if (m_deferred->tailEmpty)
+                c.insertBlock();
+        }
+        const int before = end.characterCount();
+        insertCopy(&end, *copy, true);
+        step->chars = end.characterCount() - before;
+        m_deferred->tailEmpty = end.lastBlock().length() <= 1;
+        step->copy = std::make_shared<BodyStep::Copy>();
+        step->copy->doc = std::move(copy);
+        keepStep(std::move(step));
+        return;
+    }
+    insertCopy(body(), *copy, atEnd);
 }
 
 QString RichDocument::storePicture(Picture p)

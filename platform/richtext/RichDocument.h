@@ -20,6 +20,9 @@
 
 namespace richtext {
 
+struct BodyStep;
+struct DeferredBody;
+
 // Errors of the layer (unreadable files, unknown extensions, failed writes).
 class RichTextError : public std::runtime_error {
 public:
@@ -146,6 +149,12 @@ public:
     void clearBody();
     void clearHeader();
     bool isEmpty() const;   // body holds no text and no object
+    static bool isEmptyText(const QTextDocument* doc);   // holds no text and no object
+
+    // Inserts the body of another document, its styles already renumbered
+    // into this sheet, at the start or the end of the body, as paragraphs of
+    // its own.
+    void insertBodyCopy(std::unique_ptr<QTextDocument> copy, bool atEnd);
 
     // Adds a picture and answers its name for image formats. JPEG and PNG keep
     // their bytes; other readable formats (BMP ...) are stored as PNG. WMF/EMF
@@ -173,10 +182,12 @@ public:
     // Compose a printout inside one; paginate after it.
     //
     // In an append-only batch the body is only added to at its end (nothing
-    // already there changes); the part before each table appended after every
-    // few thousand characters is then laid out in the background, while the
-    // composition goes on. Should the body change before such a table after
-    // all, the paginator notices and lays the body out afresh.
+    // already there changes). What builders add to it is then kept as steps,
+    // not written: the part before each table appended after every few
+    // thousand characters is composed and laid out in the background, while
+    // the composition goes on, and the paginator paints from such parts. The
+    // body itself is written from the steps when someone first asks for it;
+    // asked for inside the batch, the batch goes on as any other.
     enum class Growth { Any, AppendOnly };
     static constexpr int DefaultPieceChars = 8000;
     class Batch {
@@ -203,10 +214,18 @@ public:
 private:
     friend class Paginator;
     friend class Builder;
-    void tableAppended(QTextFrame* table);
     void ensureBodyLayout() const;
-    // The body whether laid out or not; bodyLaidOut() tells which.
-    QTextDocument* rawBody() const { return m_body.get(); }
+    // The body whether laid out or not; bodyLaidOut() tells which. A body
+    // kept as steps is written first.
+    QTextDocument* rawBody() const
+    {
+        writeDeferred();
+        return m_body.get();
+    }
+    // Keeping the steps of a body not written yet.
+    int newBuilderNumber();
+    void keepStep(std::shared_ptr<const BodyStep> step);
+    void writeDeferred() const;
     bool bodyLaidOut() const { return m_bodyLayout; }
     QString storePicture(Picture p);
     void provideDrawnPictures(QTextDocument* doc);
@@ -215,7 +234,8 @@ private:
     QHash<QString, Picture> m_pictures;
     int m_batchDepth = 0;
     mutable bool m_bodyLayout = true;
-    std::shared_ptr<Pieces> m_early;   // of an append-only batch
+    mutable std::shared_ptr<Pieces> m_early;          // of an append-only batch
+    mutable std::shared_ptr<DeferredBody> m_deferred;   // the steps of a body not written yet
     quint64 m_bodyGeneration = 0;      // counts the times the body was emptied or composed anew
     std::unique_ptr<QTextCursor> m_batchCursor;
 };

@@ -217,17 +217,23 @@ TEST(RichTextPages, BatchGivesTheSamePages)
 }
 
 // A large body composed in a batch is laid out in pieces, side by side on
-// several threads (in an append-only batch partly while it is composed), and
-// the pieces are stacked: the pages must be cut and painted exactly as from
-// the body laid out whole, nothing lost or repeated at the seams. A body
-// changed before a cut after all is laid out afresh.
+// several threads (in an append-only batch from what the builders were asked
+// to write, while it is composed, the body itself written only when read),
+// and the pieces are stacked: the pages must be cut and painted exactly as
+// from the body laid out whole, nothing lost or repeated at the seams. A body
+// read and changed before its end inside the batch, or written to by a
+// builder made before a seam, is laid out afresh.
 TEST(RichTextPages, PiecesLaidOutApartGiveTheSamePages)
 {
-    auto compose = [](RichDocument& doc, RichDocument::Growth growth, bool changeStart) {
+    enum class Twist { None, ChangeStart, BuilderAcrossSeams };
+    RichDocument ending;
+    Builder(ending).addText(QStringLiteral("The ending, inserted from a template"), 2, 0);
+    auto compose = [&](RichDocument& doc, RichDocument::Growth growth, Twist twist) {
         const RichDocument::Batch batch(doc, growth, 600);
         sample::build(doc);
-        Builder b(doc);
+        Builder outer(doc);
         for (int block = 0; block < 30; ++block) {
+            Builder b(doc);
             Table t(3, 3);
             t.setColumnWidthMm(0, 30);
             t.pageBreakBefore = block == 17;
@@ -237,29 +243,34 @@ TEST(RichTextPages, PiecesLaidOutApartGiveTheSamePages)
                     t.cell(r, c).content.addText(
                         QStringLiteral("Cell %1.%2.%3 with words enough to wrap in the narrow column").arg(block).arg(r).arg(c),
                         3, 0);
+            if (block == 9)
+                b.addPageBreak();
             b.appendTable(t);
             if (block % 4 == 0)
                 b.addText(QStringLiteral("Paragraph after block %1").arg(block), 1 + block % 3, block % 8 == 0 ? 1 : 0);
             else if (block % 4 == 1)
                 b.addText(QStringLiteral(" "), 0, 0);
+            if (block == 20 && twist == Twist::BuilderAcrossSeams)
+                outer.addText(QStringLiteral("Written by a builder made before the seams"), 0, -1);
         }
-        if (changeStart)
+        insertDocument(doc, ending, InsertAt::End);
+        if (twist == Twist::ChangeStart)
             QTextCursor(doc.body()).insertText(QStringLiteral("A line put first at the end\n"));
     };
-    for (const bool changeStart : {false, true}) {
-        SCOPED_TRACE(changeStart);
+    for (const Twist twist : {Twist::None, Twist::ChangeStart, Twist::BuilderAcrossSeams}) {
+        SCOPED_TRACE(int(twist));
         RichDocument whole, inPieces, early;
-        compose(whole, RichDocument::Growth::Any, changeStart);
-        compose(inPieces, RichDocument::Growth::Any, changeStart);
-        compose(early, RichDocument::Growth::AppendOnly, changeStart);
+        compose(whole, RichDocument::Growth::Any, twist);
+        compose(inPieces, RichDocument::Growth::Any, twist);
+        compose(early, RichDocument::Growth::AppendOnly, twist);
         whole.body();   // whoever reads the body gets it laid out whole
         const Paginator one(whole);
         const Paginator many(inPieces, 600);
         const Paginator manyEarly(early, 1 << 30);   // pieces only from the batch
         EXPECT_EQ(one.pieceCount(), 1);
         EXPECT_GT(many.pieceCount(), 2);
-        // A change before a seam makes the batch's pieces useless: laid out afresh.
-        if (changeStart)
+        // The batch's pieces are of no use then: laid out afresh.
+        if (twist != Twist::None)
             EXPECT_EQ(manyEarly.pieceCount(), 1);
         else
             EXPECT_GT(manyEarly.pieceCount(), 2);
@@ -273,9 +284,14 @@ TEST(RichTextPages, PiecesLaidOutApartGiveTheSamePages)
                 EXPECT_TRUE(pages->renderPage(i, 1) == one.renderPage(i, 1));
             }
         }
-        // The body read after paginating in pieces is laid out and whole.
-        EXPECT_EQ(plainText(inPieces.body()), plainText(whole.body()));
-        EXPECT_DOUBLE_EQ(inPieces.body()->size().height(), whole.body()->size().height());
+        // The body read after paginating in pieces is laid out and whole,
+        // written then where it was kept as steps.
+        for (RichDocument* doc : {&inPieces, &early}) {
+            EXPECT_EQ(plainText(doc->body()), plainText(whole.body()));
+            EXPECT_DOUBLE_EQ(doc->body()->size().height(), whole.body()->size().height());
+        }
+        // Pages painted after the body was written are still those cut.
+        EXPECT_TRUE(manyEarly.renderPage(one.pageCount() - 1, 1) == one.renderPage(one.pageCount() - 1, 1));
     }
 }
 
