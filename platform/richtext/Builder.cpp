@@ -508,21 +508,27 @@ QTextTableCellFormat cellFormat(const Table& table, const Cell& cell, double bw,
 {
     QTextTableCellFormat cf;
     const QBrush brush(cell.borderColor);
-    auto side = [&](bool on) {
-        return on ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None;
+    // In a table without a frame of its own a side left out reads as no
+    // border, and the layout and painting copy a cell's format many times
+    // over: only the sides drawn are set there.
+    const bool allSides = table.borderWidth > 0;
+    auto side = [&](int k, void (QTextTableCellFormat::*width)(qreal),
+                    void (QTextTableCellFormat::*style)(QTextFrameFormat::BorderStyle),
+                    void (QTextTableCellFormat::*paint)(const QBrush&)) {
+        if (!cell.border[k] && !allSides)
+            return;
+        (cf.*width)(cell.border[k] ? bw : 0);
+        (cf.*style)(cell.border[k] ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+        (cf.*paint)(brush);
     };
-    cf.setLeftBorder(cell.border[0] ? bw : 0);
-    cf.setTopBorder(cell.border[1] ? bw : 0);
-    cf.setRightBorder(cell.border[2] ? bw : 0);
-    cf.setBottomBorder(cell.border[3] ? bw : 0);
-    cf.setLeftBorderStyle(side(cell.border[0]));
-    cf.setTopBorderStyle(side(cell.border[1]));
-    cf.setRightBorderStyle(side(cell.border[2]));
-    cf.setBottomBorderStyle(side(cell.border[3]));
-    cf.setLeftBorderBrush(brush);
-    cf.setTopBorderBrush(brush);
-    cf.setRightBorderBrush(brush);
-    cf.setBottomBorderBrush(brush);
+    side(0, &QTextTableCellFormat::setLeftBorder, &QTextTableCellFormat::setLeftBorderStyle,
+         &QTextTableCellFormat::setLeftBorderBrush);
+    side(1, &QTextTableCellFormat::setTopBorder, &QTextTableCellFormat::setTopBorderStyle,
+         &QTextTableCellFormat::setTopBorderBrush);
+    side(2, &QTextTableCellFormat::setRightBorder, &QTextTableCellFormat::setRightBorderStyle,
+         &QTextTableCellFormat::setRightBorderBrush);
+    side(3, &QTextTableCellFormat::setBottomBorder, &QTextTableCellFormat::setBottomBorderStyle,
+         &QTextTableCellFormat::setBottomBorderBrush);
     cf.setPadding(table.cellPadding);
     cf.setVerticalAlignment(cell.vAlign & Qt::AlignBottom ? QTextCharFormat::AlignBottom
                             : cell.vAlign & Qt::AlignVCenter ? QTextCharFormat::AlignMiddle

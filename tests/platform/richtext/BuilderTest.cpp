@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextTable>
+#include <functional>
 #include <optional>
 
 using namespace richtext;
@@ -87,6 +88,60 @@ TEST(RichTextBuilder, TablesSpansBordersAndNesting)
     const QTextTableCell multi = t->cellAt(2, 0);
     EXPECT_EQ(multi.firstCursorPosition().block().text(), QStringLiteral("line one"));
     EXPECT_EQ(multi.firstCursorPosition().block().next().text(), QStringLiteral("line two"));
+}
+
+// A table without a frame of its own leaves the sides its cells do not draw
+// out of their formats (the layout copies a cell's format many times): the
+// pages must look exactly as with every side of every cell set.
+TEST(RichTextBuilder, FramelessTablesLeaveUndrawnSidesOutAndPaintTheSame)
+{
+    RichDocument lean, full;
+    sample::build(lean);
+    sample::build(full);
+    int leftOut = 0;
+    std::function<void(QTextFrame*)> setEverySide = [&](QTextFrame* frame) {
+        for (QTextFrame* child : frame->childFrames()) {
+            auto* t = qobject_cast<QTextTable*>(child);
+            if (t && t->format().border() == 0)
+                for (int r = 0; r < t->rows(); ++r)
+                    for (int c = 0; c < t->columns(); ++c) {
+                        QTextTableCell cell = t->cellAt(r, c);
+                        if (cell.row() != r || cell.column() != c)
+                            continue;
+                        QTextTableCellFormat f = cell.format().toTableCellFormat();
+                        leftOut += f.hasProperty(QTextFormat::TableCellTopBorder) ? 0 : 1;
+                        if (!f.hasProperty(QTextFormat::TableCellLeftBorder)) {
+                            f.setLeftBorder(0);
+                            f.setLeftBorderStyle(QTextFrameFormat::BorderStyle_None);
+                            f.setLeftBorderBrush(Qt::black);
+                        }
+                        if (!f.hasProperty(QTextFormat::TableCellTopBorder)) {
+                            f.setTopBorder(0);
+                            f.setTopBorderStyle(QTextFrameFormat::BorderStyle_None);
+                            f.setTopBorderBrush(Qt::black);
+                        }
+                        if (!f.hasProperty(QTextFormat::TableCellRightBorder)) {
+                            f.setRightBorder(0);
+                            f.setRightBorderStyle(QTextFrameFormat::BorderStyle_None);
+                            f.setRightBorderBrush(Qt::black);
+                        }
+                        if (!f.hasProperty(QTextFormat::TableCellBottomBorder)) {
+                            f.setBottomBorder(0);
+                            f.setBottomBorderStyle(QTextFrameFormat::BorderStyle_None);
+                            f.setBottomBorderBrush(Qt::black);
+                        }
+                        cell.setFormat(f);
+                    }
+            setEverySide(child);
+        }
+    };
+    setEverySide(full.body()->rootFrame());
+    setEverySide(full.header()->rootFrame());
+    EXPECT_GT(leftOut, 3);
+    const Paginator a(lean), b(full);
+    ASSERT_EQ(a.pageCount(), b.pageCount());
+    for (int i = 0; i < a.pageCount(); ++i)
+        EXPECT_TRUE(a.renderPage(i, 2) == b.renderPage(i, 2)) << i;
 }
 
 TEST(RichTextBuilder, RunsContinueParagraphsAndCarryTheirStyle)
