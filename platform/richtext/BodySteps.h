@@ -14,15 +14,14 @@
 
 namespace richtext {
 
+enum class StepKind : int { NewBuilder, Text, Field, Picture, PageBreak, Table, Content, Document };
+
 struct BodyStep {
-    enum class Kind { NewBuilder, Text, Field, Picture, PageBreak, Table, Content, Document };
+    using Kind = StepKind;
     Kind kind = Kind::NewBuilder;
     int builder = 0;   // which builder the step belongs to (none for a document)
-    QString text;      // a text run; a picture's name
-    int style = 0, para = 0;
-    FieldKind field = FieldKind::None;
-    QSize size;
-    PictureAlign align = PictureAlign::Baseline;
+    Run run;           // a text, field or picture run
+    int para = 0;      // the paragraph style it starts; -1 goes on with the current one
     std::shared_ptr<const Table> table;
     std::shared_ptr<const Content> content;
     // A document's body inserted at the end, its styles already those of the

@@ -313,12 +313,17 @@ void Builder::keep(BodyStep step)
     m_doc->keepStep(std::make_shared<const BodyStep>(std::move(step)));
 }
 
-// What writing a paragraph's runs would add to the body kept as steps, as
-// the builder writes them: `para` >= 0 starts a paragraph (a new one unless
-// the builder's is fresh), -1 goes on with the current one.
-void Builder::keepParagraph(BodyStep step, int para, int length)
+// Keeps a run and what writing it would add to the body, as the builder
+// writes it: `para` >= 0 starts a paragraph (a new one unless the builder's
+// is fresh), -1 goes on with the current one.
+void Builder::keepRun(StepKind kind, Run run, int para)
 {
     DeferredBody& body = *m_doc->m_deferred;
+    const int length = run.picture.isEmpty() ? int(run.text.size()) : 1;
+    BodyStep step;
+    step.kind = kind;
+    step.run = std::move(run);
+    step.para = para;
     bool newBlock = false;
     if (para >= 0 || (m_fresh && m_pendingBreak)) {
         newBlock = !m_fresh;
@@ -351,12 +356,7 @@ void Builder::continueParagraph()
 void Builder::addText(const QString& text, int style, int para)
 {
     if (m_keeping >= 0) {
-        BodyStep step;
-        step.kind = BodyStep::Kind::Text;
-        step.text = text;
-        step.style = style;
-        step.para = para;
-        keepParagraph(std::move(step), para, int(text.size()));
+        keepRun(BodyStep::Kind::Text, Run{text, style}, para);
         return;
     }
     if (para >= 0) {
@@ -374,19 +374,14 @@ void Builder::addText(const QString& text, int style, int para)
 
 void Builder::addField(FieldKind field, int style, int para)
 {
-    if (m_keeping >= 0) {
-        BodyStep step;
-        step.kind = BodyStep::Kind::Field;
-        step.field = field;
-        step.style = style;
-        step.para = para;
-        keepParagraph(std::move(step), para, 1);
-        return;
-    }
     Run r;
     r.text = QStringLiteral("#");
     r.style = style;
     r.field = field;
+    if (m_keeping >= 0) {
+        keepRun(BodyStep::Kind::Field, r, para);
+        return;
+    }
     if (para >= 0)
         startParagraph(para);
     else
@@ -396,24 +391,18 @@ void Builder::addField(FieldKind field, int style, int para)
 
 void Builder::addPicture(const QString& name, QSize displaySize, PictureAlign align, int para)
 {
+    Run r;
+    r.picture = name;
+    r.size = displaySize;
+    r.align = align;
     if (m_keeping >= 0) {
-        BodyStep step;
-        step.kind = BodyStep::Kind::Picture;
-        step.text = name;
-        step.size = displaySize;
-        step.align = align;
-        step.para = para;
-        keepParagraph(std::move(step), para, 1);
+        keepRun(BodyStep::Kind::Picture, r, para);
         return;
     }
     if (para >= 0)
         startParagraph(para);
     else
         continueParagraph();
-    Run r;
-    r.picture = name;
-    r.size = displaySize;
-    r.align = align;
     insertRun(m_cursor, r);
 }
 
@@ -662,13 +651,13 @@ void writeSteps(const BodyStepList& steps, QTextDocument* target, const StyleShe
             builders[s.builder].reset(new Builder(styles, page, target));
             break;
         case BodyStep::Kind::Text:
-            builder(s.builder).addText(s.text, s.style, s.para);
+            builder(s.builder).addText(s.run.text, s.run.style, s.para);
             break;
         case BodyStep::Kind::Field:
-            builder(s.builder).addField(s.field, s.style, s.para);
+            builder(s.builder).addField(s.run.field, s.run.style, s.para);
             break;
         case BodyStep::Kind::Picture:
-            builder(s.builder).addPicture(s.text, s.size, s.align, s.para);
+            builder(s.builder).addPicture(s.run.picture, s.run.size, s.run.align, s.para);
             break;
         case BodyStep::Kind::PageBreak:
             builder(s.builder).addPageBreak();

@@ -15,6 +15,7 @@ namespace richtext {
 
 class Table;
 struct BodyStep;
+enum class StepKind : int;
 
 struct Run {
     QString text;
@@ -155,7 +156,7 @@ private:
     QTextBlockFormat blockFormat(int paraStyle);
     // Keeping steps, with what they add to the body.
     void keep(BodyStep step);
-    void keepParagraph(BodyStep step, int para, int length);
+    void keepRun(StepKind kind, Run run, int para);
 
     RichDocument* m_doc;   // none while writing kept steps
     const StyleSheet& m_styles;

@@ -110,26 +110,21 @@ TEST(RichTextBuilder, FramelessTablesLeaveUndrawnSidesOutAndPaintTheSame)
                             continue;
                         QTextTableCellFormat f = cell.format().toTableCellFormat();
                         leftOut += f.hasProperty(QTextFormat::TableCellTopBorder) ? 0 : 1;
-                        if (!f.hasProperty(QTextFormat::TableCellLeftBorder)) {
-                            f.setLeftBorder(0);
-                            f.setLeftBorderStyle(QTextFrameFormat::BorderStyle_None);
-                            f.setLeftBorderBrush(Qt::black);
-                        }
-                        if (!f.hasProperty(QTextFormat::TableCellTopBorder)) {
-                            f.setTopBorder(0);
-                            f.setTopBorderStyle(QTextFrameFormat::BorderStyle_None);
-                            f.setTopBorderBrush(Qt::black);
-                        }
-                        if (!f.hasProperty(QTextFormat::TableCellRightBorder)) {
-                            f.setRightBorder(0);
-                            f.setRightBorderStyle(QTextFrameFormat::BorderStyle_None);
-                            f.setRightBorderBrush(Qt::black);
-                        }
-                        if (!f.hasProperty(QTextFormat::TableCellBottomBorder)) {
-                            f.setBottomBorder(0);
-                            f.setBottomBorderStyle(QTextFrameFormat::BorderStyle_None);
-                            f.setBottomBorderBrush(Qt::black);
-                        }
+                        const QTextFormat::Property sides[][3] = {
+                            {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle,
+                             QTextFormat::TableCellLeftBorderBrush},
+                            {QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle,
+                             QTextFormat::TableCellTopBorderBrush},
+                            {QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle,
+                             QTextFormat::TableCellRightBorderBrush},
+                            {QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle,
+                             QTextFormat::TableCellBottomBorderBrush}};
+                        for (const auto& side : sides)
+                            if (!f.hasProperty(side[0])) {
+                                f.setProperty(side[0], 0.0);
+                                f.setProperty(side[1], int(QTextFrameFormat::BorderStyle_None));
+                                f.setProperty(side[2], QBrush(Qt::black));
+                            }
                         cell.setFormat(f);
                     }
             setEverySide(child);
