@@ -824,7 +824,10 @@ void DokPrintEngine::drukuj(TprintMode mode)
     }
     m_composing = false;
     m_pages = std::make_unique<richtext::Paginator>(*m_rv, pieceChars);
-    m_pageCount = m_pages->pageCount();
+    // A PDF is written while the later pages of a long printout are still
+    // being cut; everything else wants the page count first.
+    if (mode != pmSavePdf)
+        m_pageCount = m_pages->pageCount();
 
     switch (mode) {
     case pmTest:
@@ -838,6 +841,7 @@ void DokPrintEngine::drukuj(TprintMode mode)
         outputToFile(mode);
         break;
     }
+    m_pageCount = m_pages->pageCount();
 }
 
 richtext::PrintJob PrintJobFor(const PrintChoice& choice, const QString& title)

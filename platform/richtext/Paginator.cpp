@@ -82,6 +82,18 @@ void fillFields(QTextDocument* d, int page, int count, bool showCount)
     }
 }
 
+// Whether a copy of a header or footer shows the page count.
+bool showsPageCount(const QTextDocument* d)
+{
+    if (!d)
+        return false;
+    for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+        for (auto f = b.begin(); !f.atEnd(); ++f)
+            if (f.fragment().charFormat().intProperty(FieldProperty) == int(FieldKind::PageCount))
+                return true;
+    return false;
+}
+
 // Where the body goes on a page: below the header (as tall as it is with the
 // widest field values), above the footer.
 struct PageArea {
@@ -511,6 +523,7 @@ struct PieceSlot {
     int bodyFrom = 0, bodyTo = 0;
     std::shared_ptr<const PieceSource> source;   // a piece of a body not written yet
     std::shared_ptr<const PieceOutline> outline;
+    QSemaphore ready;   // released once the outline is there
 };
 
 }  // namespace
@@ -653,6 +666,7 @@ private:
             std::unique_ptr<QTextDocument> d = layOutPart(slot->part, &slot->copied, pictures, column);
             slot->outline = outlineOf(d.get());
             d.reset();
+            slot->ready.release();
             done.release();
         });
     }
@@ -664,6 +678,7 @@ private:
             std::unique_ptr<QTextDocument> d = layOutPart(*slot->source, pictures, column);
             slot->outline = outlineOf(d.get());
             d.reset();
+            slot->ready.release();
             done.release();
         });
     }
@@ -721,122 +736,37 @@ RichDocument::Batch::~Batch()
     m_doc.m_batchCursor.reset();
 }
 
-Paginator::Paginator(RichDocument& doc, int pieceChars) : m_doc(doc), m_painted(std::make_unique<PaintedPieces>())
-{
-    layout(pieceChars);
-}
-
-Paginator::~Paginator() = default;
-
-void Paginator::layout(int pieceChars)
-{
-    // Inside an open batch the body's layout is not current yet.
-    if (m_doc.batchOpen())
-        throw RichTextError("the document is still being composed");
-    const PageArea a = pageArea(m_doc);
-    m_pagePx = a.page;
-    m_headerTop = a.headerTop;
-    m_bodyRect = a.body;
-    m_pieces.clear();
-    m_painted = std::make_unique<PaintedPieces>();
-    m_bodyGeneration = m_doc.m_bodyGeneration;
-    if (!m_doc.bodyLaidOut())
-        layOutInPieces(pieceChars);
-    if (m_pieces.empty()) {
-        // Every change outside a batch is laid out as it is made, so an
-        // unchanged width needs no new layout.
-        QTextDocument* body = m_doc.body();
-        setColumnWidth(body, m_bodyRect.width());
-        m_bodyHeight = body->size().height();
-        m_pieces.push_back({body, 0, 0, m_bodyHeight, 0, 0, nullptr, outlineOf(body)});
-    }
-    cutPages();
-    // The header and footer are copied once; each page fills in its fields.
-    m_header.reset();
-    m_footer.reset();
-    if (!RichDocument::isEmptyText(m_doc.header()))
-        m_header = copyWithFields(m_doc, m_doc.header(), m_bodyRect.width());
-    if (!RichDocument::isEmptyText(m_doc.footer()))
-        m_footer = copyWithFields(m_doc, m_doc.footer(), m_bodyRect.width());
-    m_pageCount = std::max(1, int(m_slices.size()));
-}
-
-// The body is cut into pieces of about `pieceChars` characters or more (no
-// more pieces than threads) at tables of its top level, each piece copied into
-// a document of its own and laid out on a thread of its own, and the pieces
-// are stacked; an append-only batch has laid out the first pieces already.
-void Paginator::layOutInPieces(int pieceChars)
-{
-    const QSizeF column(m_bodyRect.width(), -1);
-    std::shared_ptr<RichDocument::Pieces> pieces = std::move(m_doc.m_early);
-    if (pieces && m_doc.m_deferred && !pieces->broken && pieces->column == column && pieces->cuts > 0) {
-        // The pieces cut while the body was composed: the body itself stays
-        // unwritten.
-        pieces->finish(m_doc.m_deferred->steps, m_doc);
-    } else {
-        pieces.reset();
-        QTextDocument* body = m_doc.rawBody();
-        const int length = body->characterCount();
-        const int target = std::max({pieceChars, length / layoutThreads().maxThreadCount(), 1});
-        if (length < 2 * target)
-            return;
-        pieces = std::make_shared<RichDocument::Pieces>(column, target);
-        for (QTextFrame* f : body->rootFrame()->childFrames()) {
-            const int at = f->firstPosition() - 1;
-            if (qobject_cast<QTextTable*>(f) && at - pieces->starts.back() >= target && length - 1 - at >= target / 2) {
-                pieces->cut(body, f, m_doc.pictures());
-                ++pieces->cuts;
-            }
-        }
-        if (pieces->cuts == 0)
-            return;
-        pieces->finish(body, m_doc.pictures());
-    }
-    pieces->wait();
-    // Each piece shows the body from its seam with the piece before (where
-    // that piece stops) to its seam with the piece after.
-    double top = 0;
-    const size_t n = pieces->laidOut.size();
-    for (size_t i = 0; i < n; ++i) {
-        const PieceSlot& slot = *pieces->laidOut[i];
-        const PieceOutline& o = *slot.outline;
-        const double from = i > 0 ? o.firstTableTop : 0;
-        const double to = i + 1 < n ? o.lastTableTop : o.height;
-        top -= from;
-        m_pieces.push_back({nullptr, top, from, to, slot.bodyFrom, slot.bodyTo, slot.source, slot.outline});
-        top += to;
-    }
-    m_bodyHeight = top;
-}
-
-void Paginator::cutPages()
-{
-    constexpr double eps = 0.01;
-    const double height = m_bodyRect.height();
-    const double end = m_bodyHeight;
-    m_slices.clear();
-    m_headings.clear();
+// Cuts the pages from the units of the pieces, in order, as they come.
+struct Paginator::Cutter {
+    static constexpr double eps = 0.01;
+    Paginator& pages;
+    const double height;
     double top = 0;
     // The heading repeated at the top of the page being cut, and the room
     // left below it.
     Heading heading;
-    double room = height;
-    auto newPage = [&](double at, const Heading& next) {
-        m_slices.push_back({top, at, heading.bottom - heading.top});
-        m_headings.push_back(heading);
-        top = at;
-        heading = next;
-        room = height - (heading.bottom - heading.top);
-    };
+    double room;
     bool pendingBreak = false;
-    QVector<Unit> units;
-    for (size_t i = 0; i < m_pieces.size(); ++i)
-        unitsOf(m_pieces[i], int(i), units);
     // The heading of the paragraphs after a table that heads them, and where
     // that table starts and ends.
     Heading running;
     double runningTop = 0, runningBottom = 0;
-    for (const Unit& u : units) {
+
+    explicit Cutter(Paginator& p) : pages(p), height(p.m_bodyRect.height()), room(height)
+    {
+        pages.m_slices.clear();
+        pages.m_headings.clear();
+    }
+    void newPage(double at, const Heading& next)
+    {
+        pages.m_slices.push_back({top, at, heading.bottom - heading.top});
+        pages.m_headings.push_back(heading);
+        top = at;
+        heading = next;
+        room = height - (heading.bottom - heading.top);
+    }
+    void add(const Unit& u)
+    {
         if ((u.breakBefore || pendingBreak) && u.top > top + eps)
             newPage(u.top, {});
         pendingBreak = u.breakAfter;
@@ -851,7 +781,7 @@ void Paginator::cutPages()
             }
         }
         if (u.bottom <= top + room + eps)
-            continue;
+            return;
         if (!u.frame && running.piece >= 0) {
             // A paragraph headed by the table before it: the heading does not
             // end a page above its first paragraph, and heads every page after.
@@ -869,7 +799,7 @@ void Paginator::cutPages()
                 }
                 newPage(at, running);
             }
-            continue;
+            return;
         }
         // A table with heading rows goes on over the page with its heading
         // repeated above the rows that follow; the heading stays together with
@@ -925,12 +855,188 @@ void Paginator::cutPages()
             newPage(at, own.piece >= 0 && at > own.bottom + eps && at < u.bottom - eps ? own : Heading{});
         }
     }
-    m_slices.push_back({top, std::max(end, top + room), heading.bottom - heading.top});
-    m_headings.push_back(heading);
+    // The last page, to the end of the column.
+    void finish(double end)
+    {
+        pages.m_slices.push_back({top, std::max(end, top + room), heading.bottom - heading.top});
+        pages.m_headings.push_back(heading);
+    }
+};
+
+Paginator::Paginator(RichDocument& doc, int pieceChars) : m_doc(doc), m_painted(std::make_unique<PaintedPieces>())
+{
+    layout(pieceChars);
+}
+
+Paginator::~Paginator() = default;
+
+void Paginator::layout(int pieceChars)
+{
+    // Inside an open batch the body's layout is not current yet.
+    if (m_doc.batchOpen())
+        throw RichTextError("the document is still being composed");
+    const PageArea a = pageArea(m_doc);
+    m_pagePx = a.page;
+    m_headerTop = a.headerTop;
+    m_bodyRect = a.body;
+    m_pieces.clear();
+    m_painted = std::make_unique<PaintedPieces>();
+    m_bodyGeneration = m_doc.m_bodyGeneration;
+    // The header and footer are copied once; each page fills in its fields.
+    m_header.reset();
+    m_footer.reset();
+    if (!RichDocument::isEmptyText(m_doc.header()))
+        m_header = copyWithFields(m_doc, m_doc.header(), m_bodyRect.width());
+    if (!RichDocument::isEmptyText(m_doc.footer()))
+        m_footer = copyWithFields(m_doc, m_doc.footer(), m_bodyRect.width());
+    m_countShown = showsPageCount(m_header.get()) || showsPageCount(m_footer.get());
+    if (!m_doc.bodyLaidOut())
+        layOutInPieces(pieceChars);
+    if (m_incoming) {
+        // The pages are cut as the pieces come in.
+        m_cutter = std::make_unique<Cutter>(*this);
+        return;
+    }
+    if (m_pieces.empty()) {
+        // Every change outside a batch is laid out as it is made, so an
+        // unchanged width needs no new layout.
+        QTextDocument* body = m_doc.body();
+        setColumnWidth(body, m_bodyRect.width());
+        m_bodyHeight = body->size().height();
+        m_pieces.push_back({body, 0, 0, m_bodyHeight, 0, 0, nullptr, outlineOf(body)});
+    }
+    cutPages();
+    m_pageCount = std::max(1, int(m_slices.size()));
+}
+
+void Paginator::takePieces(int pages) const
+{
+    auto* self = const_cast<Paginator*>(this);
+    while (self->m_incoming) {
+        RichDocument::Pieces& pieces = *self->m_incoming;
+        const size_t n = pieces.laidOut.size();
+        const size_t i = self->m_nextIncoming;
+        PieceSlot& slot = *pieces.laidOut[i];
+        // Beyond the pages asked for, only what is there already: the pieces
+        // painted next are laid out again ahead of the pages.
+        if (pages >= 0 && self->m_slices.size() >= pages) {
+            if (!slot.ready.tryAcquire())
+                break;
+        } else {
+            slot.ready.acquire();
+        }
+        // Each piece shows the body from its seam with the piece before
+        // (where that piece stops) to its seam with the piece after.
+        const PieceOutline& o = *slot.outline;
+        const double from = i > 0 ? o.firstTableTop : 0;
+        const double to = i + 1 < n ? o.lastTableTop : o.height;
+        self->m_stackTop -= from;
+        self->m_pieces.push_back({nullptr, self->m_stackTop, from, to, slot.bodyFrom, slot.bodyTo, slot.source, slot.outline});
+        self->m_stackTop += to;
+        QVector<Unit> units;
+        unitsOf(self->m_pieces.back(), int(i), units);
+        for (const Unit& u : units)
+            self->m_cutter->add(u);
+        if (++self->m_nextIncoming == n) {
+            self->m_bodyHeight = self->m_stackTop;
+            self->m_cutter->finish(self->m_bodyHeight);
+            self->m_cutter.reset();
+            self->m_incoming.reset();
+            self->m_pageCount = std::max(1, int(self->m_slices.size()));
+        }
+    }
+}
+
+int Paginator::pageCount() const
+{
+    takePieces(-1);
+    return m_pageCount;
+}
+
+bool Paginator::hasPage(int page) const
+{
+    takePieces(page + 1);
+    return page >= 0 && (page < m_slices.size() || (!m_incoming && page < m_pageCount));
+}
+
+Paginator::Slice Paginator::slice(int page) const
+{
+    takePieces(-1);
+    return m_slices.value(page);
+}
+
+int Paginator::pieceCount() const
+{
+    takePieces(-1);
+    return int(m_pieces.size());
+}
+
+// The body is cut into pieces of about `pieceChars` characters or more (no
+// more pieces than threads) at tables of its top level, each piece copied into
+// a document of its own and laid out on a thread of its own, and the pieces
+// are stacked; an append-only batch has laid out the first pieces already.
+void Paginator::layOutInPieces(int pieceChars)
+{
+    const QSizeF column(m_bodyRect.width(), -1);
+    std::shared_ptr<RichDocument::Pieces> pieces = std::move(m_doc.m_early);
+    if (pieces && m_doc.m_deferred && !pieces->broken && pieces->column == column && pieces->cuts > 0) {
+        // The pieces cut while the body was composed: the body itself stays
+        // unwritten, and the pages are cut as their outlines come in.
+        pieces->finish(m_doc.m_deferred->steps, m_doc);
+        m_incoming = std::move(pieces);
+        m_nextIncoming = 0;
+        m_stackTop = 0;
+        return;
+    } else {
+        pieces.reset();
+        QTextDocument* body = m_doc.rawBody();
+        const int length = body->characterCount();
+        const int target = std::max({pieceChars, length / layoutThreads().maxThreadCount(), 1});
+        if (length < 2 * target)
+            return;
+        pieces = std::make_shared<RichDocument::Pieces>(column, target);
+        for (QTextFrame* f : body->rootFrame()->childFrames()) {
+            const int at = f->firstPosition() - 1;
+            if (qobject_cast<QTextTable*>(f) && at - pieces->starts.back() >= target && length - 1 - at >= target / 2) {
+                pieces->cut(body, f, m_doc.pictures());
+                ++pieces->cuts;
+            }
+        }
+        if (pieces->cuts == 0)
+            return;
+        pieces->finish(body, m_doc.pictures());
+    }
+    pieces->wait();
+    // Each piece shows the body from its seam with the piece before (where
+    // that piece stops) to its seam with the piece after.
+    double top = 0;
+    const size_t n = pieces->laidOut.size();
+    for (size_t i = 0; i < n; ++i) {
+        const PieceSlot& slot = *pieces->laidOut[i];
+        const PieceOutline& o = *slot.outline;
+        const double from = i > 0 ? o.firstTableTop : 0;
+        const double to = i + 1 < n ? o.lastTableTop : o.height;
+        top -= from;
+        m_pieces.push_back({nullptr, top, from, to, slot.bodyFrom, slot.bodyTo, slot.source, slot.outline});
+        top += to;
+    }
+    m_bodyHeight = top;
+}
+
+void Paginator::cutPages()
+{
+    Cutter cutter(*this);
+    QVector<Unit> units;
+    for (size_t i = 0; i < m_pieces.size(); ++i)
+        unitsOf(m_pieces[i], int(i), units);
+    for (const Unit& u : units)
+        cutter.add(u);
+    cutter.finish(m_bodyHeight);
 }
 
 int Paginator::pageOf(double bodyY) const
 {
+    takePieces(-1);
     for (int i = 0; i < m_slices.size(); ++i)
         if (bodyY < m_slices[i].bottom)
             return i;
@@ -939,7 +1045,11 @@ int Paginator::pageOf(double bodyY) const
 
 void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
 {
-    if (page < 0 || page >= m_pageCount)
+    // A page count shown needs every page cut; the page alone needs the
+    // pieces up to it.
+    if (m_countShown && showPageCount)
+        takePieces(-1);
+    if (!hasPage(page))
         return;
     preparePieces(page);
     const double left = m_bodyRect.left();
@@ -959,7 +1069,7 @@ void Paginator::paintPage(QPainter& painter, int page, bool showPageCount) const
     }
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette.setColor(QPalette::Text, Qt::black);
-    const Slice s = slice(page);
+    const Slice s = m_slices.value(page);
     // The heading of a table that goes on from the page before.
     const Heading& h = m_headings.value(page);
     const QTextDocument* headingDoc = h.piece >= 0 && s.heading > 0 ? pieceDoc(h.piece) : nullptr;
@@ -1016,7 +1126,7 @@ void Paginator::preparePieces(int page) const
         return;
     // The pieces a page shows, in order.
     auto shown = [this](int pg, int& first, int& last) {
-        const Slice s = slice(pg);
+        const Slice s = m_slices.value(pg);
         first = -1;
         last = -1;
         for (int i = 0; i < int(m_pieces.size()); ++i) {
@@ -1058,13 +1168,15 @@ void Paginator::preparePieces(int page) const
         e.job = std::make_shared<PaintedPieces::Job>();
         const QSizeF column(m_bodyRect.width(), -1);
         if (p.source) {
-            layoutThreads().start([job = e.job, source = p.source, pictures = m_doc.pictures(),
-                                   owner = QThread::currentThread(), column] {
-                std::unique_ptr<QTextDocument> d = layOutPart(*source, pictures, column);
-                d->moveToThread(owner);
-                job->doc = std::move(d);
-                job->done.release();
-            });
+            // Before any outline still waiting: these are painted next.
+            layoutThreads().start(
+                [job = e.job, source = p.source, pictures = m_doc.pictures(), owner = QThread::currentThread(), column] {
+                    std::unique_ptr<QTextDocument> d = layOutPart(*source, pictures, column);
+                    d->moveToThread(owner);
+                    job->doc = std::move(d);
+                    job->done.release();
+                },
+                1);
             return;
         }
         layoutThreads().start([job = e.job, body = m_doc.rawBody(), from = p.bodyFrom, to = p.bodyTo,
@@ -1160,7 +1272,7 @@ void writePdf(const Paginator& pages, const QString& fileName)
             throw RichTextError("cannot write the PDF file " + fileName.toStdString());
         const double scale = w.resolution() / LayoutDpi;
         const Paginator::InOrder inOrder(pages);
-        for (int i = 0; i < pages.pageCount(); ++i) {
+        for (int i = 0; pages.hasPage(i); ++i) {
             if (i > 0)
                 w.newPage();
             painter.save();

@@ -38,7 +38,12 @@ public:
     explicit Paginator(RichDocument& doc, int pieceChars = RichDocument::DefaultPieceChars);
     ~Paginator();
 
-    int pageCount() const { return m_pageCount; }
+    int pageCount() const;
+    // Whether page `page` (0-based) exists. While the pieces of a body laid
+    // out in the background are still coming in, it waits only for as many
+    // of them as it takes to cut that page: the pages before can be painted
+    // already.
+    bool hasPage(int page) const;
     const RichDocument& document() const { return m_doc; }
     QSizeF pageSizePx() const { return m_pagePx; }   // whole page at 96 dpi
     // Paints page `page` (0-based) with the painter set up for 96 dpi units;
@@ -68,9 +73,9 @@ public:
         double top = 0, bottom = 0;
         double heading = 0;
     };
-    Slice slice(int page) const { return m_slices.value(page); }
+    Slice slice(int page) const;
     int pageOf(double bodyY) const;   // the page that shows body position y
-    int pieceCount() const { return int(m_pieces.size()); }
+    int pieceCount() const;
 
     // A laid-out part of the body placed with its y = 0 at body position
     // `top`; it shows what lies from `from` to `to` (in the piece). `doc` is
@@ -86,9 +91,13 @@ public:
     };
 
 private:
+    struct Cutter;   // cuts the pages from the pieces' outlines, in order
     void layout(int pieceChars);
     void layOutInPieces(int pieceChars);
     void cutPages();
+    // Takes in the pieces coming in, in order, and cuts their pages, until
+    // `pages` pages are cut (all of them for -1).
+    void takePieces(int pages) const;
     // The laid-out pieces page `page` shows (its own heading's piece too),
     // laid out again where they were let go; the pieces of the next pages
     // are started, those of the pages before let go.
@@ -106,6 +115,13 @@ private:
     };
     QVector<Heading> m_headings;
     std::unique_ptr<PaintedPieces> m_painted;
+    // Pieces of a body composed in an append-only batch whose outlines are
+    // still coming in, the next to take and where it goes in the column.
+    std::shared_ptr<RichDocument::Pieces> m_incoming;
+    size_t m_nextIncoming = 0;
+    double m_stackTop = 0;
+    std::unique_ptr<Cutter> m_cutter;
+    bool m_countShown = false;   // the header or footer shows the page count
     quint64 m_bodyGeneration = 0;   // of the body the pieces were copied from
     std::unique_ptr<QTextDocument> m_header, m_footer;   // copies whose page fields each page fills in
     QSizeF m_pagePx;
