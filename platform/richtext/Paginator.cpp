@@ -552,6 +552,17 @@ struct PaintedPieces {
         e.doc = std::move(e.job->doc);
         e.job.reset();
     }
+    // A piece painted is freed on the pool rather than on the paginator's
+    // thread, which paints the next pages meanwhile. It leaves this thread
+    // for none first: it has no timer running (see layOutPart), and nothing
+    // delivers events to it any more.
+    static void letGo(std::unique_ptr<QTextDocument> doc)
+    {
+        if (!doc)
+            return;
+        doc->moveToThread(nullptr);
+        layoutThreads().start([d = doc.release()] { delete d; });
+    }
     // Waits for every piece still being laid out.
     void settle()
     {
@@ -1152,6 +1163,7 @@ void Paginator::preparePieces(int page) const
             continue;
         }
         PaintedPieces::collect(it->second);
+        PaintedPieces::letGo(std::move(it->second.doc));
         it = entries.erase(it);
     }
     // A body emptied or composed anew since it was paginated has nothing left
