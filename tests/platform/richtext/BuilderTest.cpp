@@ -317,6 +317,9 @@ TEST(RichTextPages, PiecesLaidOutApartGiveTheSamePages)
         const Paginator one(whole);
         const Paginator many(inPieces, 600);
         const Paginator manyEarly(early, 1 << 30);   // pieces only from the batch
+        // The first page is painted before the later pieces are taken in.
+        const QImage firstEarly = manyEarly.renderPage(0, 1);
+        EXPECT_TRUE(firstEarly == one.renderPage(0, 1));
         EXPECT_EQ(one.pieceCount(), 1);
         EXPECT_GT(many.pieceCount(), 2);
         // The batch's pieces are of no use then: laid out afresh.
