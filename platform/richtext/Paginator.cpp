@@ -437,12 +437,17 @@ void unitsOf(const Paginator::Piece& p, int index, QVector<Unit>& units)
     }
 }
 
+// What a part of the body is laid out for: to be measured (its outline) or
+// to be painted.
+enum class LaidOutFor { Outline, Painting };
+
 // A part of the body in a document of its own, laid out in a column of
 // `column`: `write` puts it in (a copy out of the body, or the steps it was
-// composed of). The paragraphs keep their shaped text after the layout, so
-// that painting does not shape it again.
+// composed of). To be painted, the paragraphs keep their shaped text after
+// the layout, so that painting does not shape it again; measured only, they
+// let it go at once.
 std::unique_ptr<QTextDocument> layOutPart(const std::function<void(QTextDocument*)>& write,
-                                          const QHash<QString, Picture>& pictures, QSizeF column)
+                                          const QHash<QString, Picture>& pictures, QSizeF column, LaidOutFor use)
 {
     // Everything the layout depends on is set while the document is still
     // empty, so that the part is laid out once, as it is inserted.
@@ -470,8 +475,9 @@ std::unique_ptr<QTextDocument> layOutPart(const std::function<void(QTextDocument
     QTextCursor c(d.get());
     c.beginEditBlock();
     write(d.get());
-    for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
-        b.layout()->setCacheEnabled(true);
+    if (use == LaidOutFor::Painting)
+        for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+            b.layout()->setCacheEnabled(true);
     c.endEditBlock();
     d->size();
     // A layout finished outside a change of the document leaves a timer
@@ -485,7 +491,7 @@ std::unique_ptr<QTextDocument> layOutPart(const std::function<void(QTextDocument
 }
 
 std::unique_ptr<QTextDocument> layOutPart(const QTextDocumentFragment& part, std::atomic<bool>* copied,
-                                          const QHash<QString, Picture>& pictures, QSizeF column)
+                                          const QHash<QString, Picture>& pictures, QSizeF column, LaidOutFor use)
 {
     return layOutPart(
         [&](QTextDocument* d) {
@@ -493,7 +499,7 @@ std::unique_ptr<QTextDocument> layOutPart(const QTextDocumentFragment& part, std
             if (copied)
                 copied->store(true, std::memory_order_release);
         },
-        pictures, column);
+        pictures, column, use);
 }
 
 }  // namespace
@@ -509,10 +515,10 @@ struct PieceSource {
 namespace {
 
 std::unique_ptr<QTextDocument> layOutPart(const PieceSource& source, const QHash<QString, Picture>& pictures,
-                                          QSizeF column)
+                                          QSizeF column, LaidOutFor use)
 {
     return layOutPart([&](QTextDocument* d) { writeSteps(source.steps, d, source.styles, source.page); }, pictures,
-                      column);
+                      column, use);
 }
 
 struct PieceSlot {
@@ -561,7 +567,8 @@ struct PaintedPieces {
         if (!doc)
             return;
         doc->moveToThread(nullptr);
-        layoutThreads().start([d = doc.release()] { delete d; });
+        // Before anything else waiting: its memory is wanted back.
+        layoutThreads().start([d = doc.release()] { delete d; }, 2);
     }
     // Waits for every piece still being laid out.
     void settle()
@@ -674,7 +681,7 @@ private:
         layoutThreads().start([this, slot, pictures, column = column] {
             // Only the outline is kept: the piece is laid out again when its
             // pages are painted. It is let go on the thread that made it.
-            std::unique_ptr<QTextDocument> d = layOutPart(slot->part, &slot->copied, pictures, column);
+            std::unique_ptr<QTextDocument> d = layOutPart(slot->part, &slot->copied, pictures, column, LaidOutFor::Outline);
             slot->outline = outlineOf(d.get());
             d.reset();
             slot->ready.release();
@@ -686,7 +693,7 @@ private:
         PieceSlot* slot = newSlot();
         slot->source = std::make_shared<const PieceSource>(PieceSource{std::move(steps), doc.styles(), doc.page});
         layoutThreads().start([this, slot, pictures = doc.pictures(), column = column] {
-            std::unique_ptr<QTextDocument> d = layOutPart(*slot->source, pictures, column);
+            std::unique_ptr<QTextDocument> d = layOutPart(*slot->source, pictures, column, LaidOutFor::Outline);
             slot->outline = outlineOf(d.get());
             d.reset();
             slot->ready.release();
@@ -1153,7 +1160,7 @@ void Paginator::preparePieces(int page) const
     shown(page, first, last);
     const int heading = m_slices.value(page).heading > 0 ? m_headings.value(page).piece : -1;
     // A few pieces ahead are laid out while this page is painted.
-    constexpr int ahead = 4;
+    constexpr int ahead = 3;
     const int keepFrom = heading >= 0 && (first < 0 || heading < first) ? heading : std::max(first, 0);
     const int keepTo = std::min(int(m_pieces.size()) - 1, std::max(last, keepFrom) + ahead);
     auto& entries = m_painted->entries;
@@ -1183,7 +1190,7 @@ void Paginator::preparePieces(int page) const
             // Before any outline still waiting: these are painted next.
             layoutThreads().start(
                 [job = e.job, source = p.source, pictures = m_doc.pictures(), owner = QThread::currentThread(), column] {
-                    std::unique_ptr<QTextDocument> d = layOutPart(*source, pictures, column);
+                    std::unique_ptr<QTextDocument> d = layOutPart(*source, pictures, column, LaidOutFor::Painting);
                     d->moveToThread(owner);
                     job->doc = std::move(d);
                     job->done.release();
@@ -1201,7 +1208,7 @@ void Paginator::preparePieces(int page) const
                 c.setPosition(to, QTextCursor::KeepAnchor);
                 part = c.selection();
             }
-            std::unique_ptr<QTextDocument> d = layOutPart(part, nullptr, pictures, column);
+            std::unique_ptr<QTextDocument> d = layOutPart(part, nullptr, pictures, column, LaidOutFor::Painting);
             part = QTextDocumentFragment();
             d->moveToThread(owner);
             job->doc = std::move(d);
