@@ -13,7 +13,9 @@
 // A large body is laid out in pieces. A piece keeps only what cutting the
 // pages needs (where its paragraphs, tables, rows and lines are); it is laid
 // out again, a few pieces ahead, when its pages are painted, and let go once
-// they are, so a long printout never holds the layout of all its pages.
+// they are, so a long printout never holds the layout of all its pages. The
+// pieces of a body composed in an append-only batch come in while its first
+// pages are painted already: the pages are cut as they come.
 
 #include "platform/richtext/RichDocument.h"
 
