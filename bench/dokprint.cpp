@@ -226,13 +226,15 @@ void BM_PhaseLayoutAndPaint(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         richtext::Paginator pages(e.rv());
+        // The pages are cut as the pieces come in: all of them, to time the cut.
+        const int count = pages.pageCount();
         cutMs = t.nsecsElapsed() / 1e6;
         t.restart();
         QPdfWriter w(p.f.out.filePath(QStringLiteral("paint.pdf")));
         w.setResolution(600);
         QPainter painter(&w);
         painter.scale(w.resolution() / richtext::LayoutDpi, w.resolution() / richtext::LayoutDpi);
-        for (int i = 0; i < pages.pageCount(); ++i) {
+        for (int i = 0; i < count; ++i) {
             if (i > 0)
                 w.newPage();
             pages.paintPage(painter, i);

@@ -57,7 +57,7 @@ int charsOf(const Table& table);
 int charsOf(const Content& content, bool& fresh, bool& tailEmpty);
 // A copy that shares no nested table with `table`: changes made to it
 // afterwards leave the copy as it is.
-std::shared_ptr<const Table> detachedCopy(const Table& table);
+std::shared_ptr<Table> detachedCopy(const Table& table);
 std::shared_ptr<const Content> detachedCopy(const Content& content);
 
 }  // namespace richtext

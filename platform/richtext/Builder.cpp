@@ -206,6 +206,26 @@ void Table::ruleAboveRow(int row)
 
 // ---------------------------------------------------------------- Builder
 
+namespace {
+
+// The characters a run adds to a text document: its text, or one for a picture.
+int runLength(const Run& r)
+{
+    return r.picture.isEmpty() ? int(r.text.size()) : 1;
+}
+
+// The characters a paragraph's runs of `length` add, with a separator before
+// them where they start a new paragraph rather than take a fresh one; the
+// document then ends with an empty paragraph where they add nothing to a new
+// or an empty one.
+int paragraphChars(bool newBlock, int length, bool& tailEmpty)
+{
+    tailEmpty = (newBlock || tailEmpty) && length == 0;
+    return (newBlock ? 1 : 0) + length;
+}
+
+}  // namespace
+
 Builder::Builder(RichDocument& doc, QTextDocument* target)
     : m_doc(&doc), m_styles(doc.styles()), m_page(doc.page), m_target(target)
 {
@@ -318,20 +338,17 @@ void Builder::keep(BodyStep step)
 // is fresh), -1 goes on with the current one.
 void Builder::keepRun(StepKind kind, Run run, int para)
 {
-    DeferredBody& body = *m_doc->m_deferred;
-    const int length = run.picture.isEmpty() ? int(run.text.size()) : 1;
-    BodyStep step;
-    step.kind = kind;
-    step.run = std::move(run);
-    step.para = para;
     bool newBlock = false;
     if (para >= 0 || (m_fresh && m_pendingBreak)) {
         newBlock = !m_fresh;
         m_pendingBreak = false;
     }
     m_fresh = false;
-    step.chars = (newBlock ? 1 : 0) + length;
-    body.tailEmpty = (newBlock || body.tailEmpty) && length == 0;
+    BodyStep step;
+    step.kind = kind;
+    step.chars = paragraphChars(newBlock, runLength(run), m_doc->m_deferred->tailEmpty);
+    step.run = std::move(run);
+    step.para = para;
     keep(std::move(step));
 }
 
@@ -423,13 +440,9 @@ void Builder::appendTable(const Table& table)
         step.kind = BodyStep::Kind::Table;
         // The builder's page break goes with the table, which may start a
         // piece of its own.
-        if (m_pendingBreak && !table.pageBreakBefore) {
-            Table copy = table;
-            copy.pageBreakBefore = true;
-            step.table = detachedCopy(copy);
-        } else {
-            step.table = detachedCopy(table);
-        }
+        std::shared_ptr<Table> copy = detachedCopy(table);
+        copy->pageBreakBefore = copy->pageBreakBefore || m_pendingBreak;
+        step.table = std::move(copy);
         step.chars = charsOf(table);
         m_pendingBreak = false;
         m_fresh = true;
@@ -690,9 +703,8 @@ int charsOf(const Content& content, bool& fresh, bool& tailEmpty)
         // A paragraph takes the fresh one or starts a new one.
         int length = 0;
         for (const Run& r : b.para.runs)
-            length += r.picture.isEmpty() ? int(r.text.size()) : 1;
-        n += (fresh ? 0 : 1) + length;
-        tailEmpty = (!fresh || tailEmpty) && length == 0;
+            length += runLength(r);
+        n += paragraphChars(!fresh, length, tailEmpty);
         fresh = false;
     }
     return n;
@@ -719,7 +731,7 @@ void detachNested(Content& content)
 {
     for (Block& b : content.blocks)
         if (b.table)
-            b.table = std::make_shared<Table>(*detachedCopy(*b.table));
+            b.table = detachedCopy(*b.table);
 }
 
 bool hasNested(const Content& content)
@@ -729,7 +741,7 @@ bool hasNested(const Content& content)
 
 }  // namespace
 
-std::shared_ptr<const Table> detachedCopy(const Table& table)
+std::shared_ptr<Table> detachedCopy(const Table& table)
 {
     auto copy = std::make_shared<Table>(table);
     for (int r = 0; r < table.rows(); ++r)

@@ -943,6 +943,9 @@ void Paginator::takePieces(int pages) const
         } else {
             slot.ready.acquire();
         }
+        // The part of the body a piece was copied from is no longer wanted
+        // once it is measured.
+        slot.part = QTextDocumentFragment();
         // Each piece shows the body from its seam with the piece before
         // (where that piece stops) to its seam with the piece after.
         const PieceOutline& o = *slot.outline;
@@ -991,20 +994,16 @@ int Paginator::pieceCount() const
 
 // The body is cut into pieces of about `pieceChars` characters or more (no
 // more pieces than threads) at tables of its top level, each piece copied into
-// a document of its own and laid out on a thread of its own, and the pieces
-// are stacked; an append-only batch has laid out the first pieces already.
+// a document of its own and laid out on a thread of its own; an append-only
+// batch has cut its pieces already, from the steps of its body. The pieces are
+// stacked, and the pages cut, as their outlines come in (see takePieces).
 void Paginator::layOutInPieces(int pieceChars)
 {
     const QSizeF column(m_bodyRect.width(), -1);
     std::shared_ptr<RichDocument::Pieces> pieces = std::move(m_doc.m_early);
     if (pieces && m_doc.m_deferred && !pieces->broken && pieces->column == column && pieces->cuts > 0) {
-        // The pieces cut while the body was composed: the body itself stays
-        // unwritten, and the pages are cut as their outlines come in.
+        // The body itself stays unwritten.
         pieces->finish(m_doc.m_deferred->steps, m_doc);
-        m_incoming = std::move(pieces);
-        m_nextIncoming = 0;
-        m_stackTop = 0;
-        return;
     } else {
         pieces.reset();
         QTextDocument* body = m_doc.rawBody();
@@ -1024,21 +1023,9 @@ void Paginator::layOutInPieces(int pieceChars)
             return;
         pieces->finish(body, m_doc.pictures());
     }
-    pieces->wait();
-    // Each piece shows the body from its seam with the piece before (where
-    // that piece stops) to its seam with the piece after.
-    double top = 0;
-    const size_t n = pieces->laidOut.size();
-    for (size_t i = 0; i < n; ++i) {
-        const PieceSlot& slot = *pieces->laidOut[i];
-        const PieceOutline& o = *slot.outline;
-        const double from = i > 0 ? o.firstTableTop : 0;
-        const double to = i + 1 < n ? o.lastTableTop : o.height;
-        top -= from;
-        m_pieces.push_back({nullptr, top, from, to, slot.bodyFrom, slot.bodyTo, slot.source, slot.outline});
-        top += to;
-    }
-    m_bodyHeight = top;
+    m_incoming = std::move(pieces);
+    m_nextIncoming = 0;
+    m_stackTop = 0;
 }
 
 void Paginator::cutPages()

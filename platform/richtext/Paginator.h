@@ -14,8 +14,8 @@
 // pages needs (where its paragraphs, tables, rows and lines are); it is laid
 // out again, a few pieces ahead, when its pages are painted, and let go once
 // they are, so a long printout never holds the layout of all its pages. The
-// pieces of a body composed in an append-only batch come in while its first
-// pages are painted already: the pages are cut as they come.
+// pages are cut as the pieces come in: the first pages may be painted while
+// the last pieces are still being laid out.
 
 #include "platform/richtext/RichDocument.h"
 
@@ -117,8 +117,8 @@ private:
     };
     QVector<Heading> m_headings;
     std::unique_ptr<PaintedPieces> m_painted;
-    // Pieces of a body composed in an append-only batch whose outlines are
-    // still coming in, the next to take and where it goes in the column.
+    // Pieces laid out apart whose outlines are still coming in, the next to
+    // take and where it goes in the column.
     std::shared_ptr<RichDocument::Pieces> m_incoming;
     size_t m_nextIncoming = 0;
     double m_stackTop = 0;
