@@ -255,21 +255,59 @@ BackupOutcome RunSafeRestore(const QString& databaseName, const QString& passwor
             r.note = unchanged;
             return r;
         };
+        // Until the restored file has taken the database's place no one else
+        // may attach to it: whatever another program saved into the old file
+        // meanwhile would be lost with it. The database is shut down to
+        // single-user maintenance and this run holds its one attachment; a
+        // program that tries is refused as the database being shut down.
+        zdb::ServiceManager local(QString(), QStringLiteral("SYSDBA"), password);
         try {
-            if (!gbakRestore(fbk, fresh, onLine, cancel)) return fail(cancelText);
-            const QString why = CheckRestoredDatabase(fresh, password, programVersion);
-            if (!why.isEmpty()) return fail(why);
+            local.shutdownSingle(t.path);
         } catch (const std::exception& e) {
-            return fail(errorText(e));
+            return fail(Translate(QStringLiteral("Z bazą połączył się właśnie inny użytkownik lub program."), kTxtRestoreJoined) +
+                        QLatin1Char('\r') + errorText(e));
         }
-        if (cancelled(cancel)) return fail(cancelText);
+        zdb::Database holder;
+        holder.setParams({t.path, QStringLiteral("SYSDBA"), password, QString()});
+        // Lets the database (under the name it has by then) take attachments again.
+        auto release = [&](const QString& path) {
+            try {
+                if (holder.connected()) holder.disconnect();
+            } catch (const std::exception&) {
+            }
+            try {
+                local.bringOnline(path);
+            } catch (const std::exception&) {
+            }
+        };
+        auto failHeld = [&](const QString& error) {
+            release(t.path);
+            return fail(error);
+        };
+        try {
+            holder.connect();
+        } catch (const std::exception& e) {
+            return failHeld(Translate(QStringLiteral("Z bazą połączył się właśnie inny użytkownik lub program."), kTxtRestoreJoined) +
+                            QLatin1Char('\r') + errorText(e));
+        }
+        try {
+            if (!gbakRestore(fbk, fresh, onLine, cancel)) return failHeld(cancelText);
+            const QString why = CheckRestoredDatabase(fresh, password, programVersion);
+            if (!why.isEmpty()) return failHeld(why);
+        } catch (const std::exception& e) {
+            return failHeld(errorText(e));
+        }
+        if (cancelled(cancel)) return failHeld(cancelText);
         // The restored file is open to whom the old one was, no wider.
         QFile::setPermissions(fresh, QFileInfo(t.path).permissions());
-        if (QFileInfo::exists(kept) || !QFile::rename(t.path, kept)) return fail(QStringLiteral("Cannot rename %1").arg(t.path));
+        if (QFileInfo::exists(kept) || !QFile::rename(t.path, kept)) return failHeld(QStringLiteral("Cannot rename %1").arg(t.path));
         if (!QFile::rename(fresh, t.path)) {
             QFile::rename(kept, t.path);
-            return fail(QStringLiteral("Cannot rename %1").arg(fresh));
+            return failHeld(QStringLiteral("Cannot rename %1").arg(fresh));
         }
+        // The attachment held goes with the old file, kept under its new name,
+        // which is left on line for whoever opens it later.
+        release(kept);
         r.ok = true;
         r.note = Translate(QStringLiteral("Poprzednia baza została zachowana jako %1."), kTxtRestoreKept).arg(kept);
         return r;

@@ -21,6 +21,7 @@ enum : int {
     kTxtRestoreNotOurs = 9739,    // "Kopia nie jest bazą danych programu ZORVA500 (brak tabeli USTAWIENIA)."
     kTxtRestoreVersion = 9740,    // "Wersja bazy w kopii nie pasuje do wersji programu."
     kTxtRestoreCancelled = 9742,  // "Wczytywanie kopii przerwane."
+    kTxtRestoreJoined = 10304,    // "Z bazą połączył się właśnie inny użytkownik lub program."
 };
 
 // "ZORVA500_" + version + "_yyyyMMdd_hhmm.fbk".

@@ -197,6 +197,17 @@ bool TFUstawienia::Zapisz()
                             platform::MessageAnswer::No) == platform::MessageAnswer::Yes;
                 break;
             }
+            if (ustaw) {
+                // Set below numbers already given, the next documents would be refused as duplicates.
+                const qint64 najwyzszy = NajwyzszyNumerLicznika(
+                    FMainDM->IBDatabase1, FMainDM->IBTransaction1, gen,
+                    [](const QString& k) { return FMainDM->Ustawienia_IBQ.field(k).value(); });
+                if (wpisany < najwyzszy)
+                    ustaw = platform::messageService().ask(
+                                platform::MessageIcon::Warning, windowTitle(),
+                                PytanieNumeruWUzyciu(l.nazwa, najwyzszy, wpisany), platform::MessageButtons::YesNo,
+                                platform::MessageAnswer::No) == platform::MessageAnswer::Yes;
+            }
             if (ustaw) FMainDM->SetGen(gen, static_cast<int>(wpisany));
             l.odczytany = ustaw ? wpisany : obecny;
             l.wartosc = l.odczytany;

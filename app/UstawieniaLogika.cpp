@@ -4,6 +4,7 @@
 
 #include "common/Money.h"
 #include "common/Translate.h"
+#include "platform/db/Database.h"
 
 QChar ZnakSufiksu(QChar typed, const QString& text)
 {
@@ -72,6 +73,39 @@ QString BladUsuwania(const QString& serverText)
     if (serverText.contains(QStringLiteral("Foreign key references are present for the record"), Qt::CaseInsensitive))
         return Translate(QStringLiteral("Nie można usunąć rekordu, ponieważ jest używany."), 558) + QStringLiteral("\r\r") + serverText;
     return serverText;
+}
+
+qint64 NajwyzszyNumerLicznika(zdb::Database& db, zdb::Transaction& t, const QString& generator,
+                              const std::function<QVariant(const QString&)>& ustawienie)
+{
+    struct Rodzaj { const char* generator; const char* select; int typ; const char* sufiks; bool firmaId; };
+    static const Rodzaj rodzaje[] = {
+        {"oferta_nr1", "select max(nr1) from dokument where typ = :TYP and coalesce(nr2, '') = :NR2", 0, "OFERTA_NR2", false},
+        {"zam_nr1", "select max(nr1) from dokument where typ = :TYP and coalesce(nr2, '') = :NR2", 1, "ZAM_NR2", false},
+        {"zamUslug_nr1", "select max(nr1) from dokument where typ = :TYP and coalesce(nr2, '') = :NR2", 2, "ZAMUSLUG_NR2", false},
+        {"zlecenie_nr1", "select max(nr1) from dokument where typ = :TYP and coalesce(nr2, '') = :NR2", 3, "ZLECENIE_NR2", true},
+        {"faktura_nr1", "select max(nr1) from faktura where typ = :TYP and coalesce(nr2, '') = :NR2", 1, "FAKTURA_NR2", false},
+        {"wz_nr1", "select max(nr1) from faktura where typ = :TYP and coalesce(nr2, '') = :NR2", 2, "WZ_NR2", false},
+    };
+    for (const Rodzaj& r : rodzaje) {
+        if (generator.compare(QLatin1String(r.generator), Qt::CaseInsensitive) != 0) continue;
+        // The suffix exactly as a new document of the kind gets it.
+        QString nr2 = ustawienie(QString::fromLatin1(r.sufiks)).toString();
+        if (r.firmaId) nr2 += QLatin1Char('/') + ustawienie(QStringLiteral("FIRMAID")).toString();
+        const QVariant v = db.queryValue(QString::fromLatin1(r.select),
+                                         {{QStringLiteral("TYP"), r.typ}, {QStringLiteral("NR2"), nr2}}, &t);
+        return v.isNull() ? 0 : v.toLongLong();
+    }
+    return 0;
+}
+
+QString PytanieNumeruWUzyciu(const QString& nazwa, qint64 najwyzszy, qint64 wpisany)
+{
+    return nazwa + QStringLiteral("\r\r") +
+           Translate(QStringLiteral("Istnieją już dokumenty o numerach do %1: kolejne nowe dokumenty dostałyby "
+                                    "numery już użyte."), 10301)
+               .arg(najwyzszy) +
+           QStringLiteral("\r") + Translate(QStringLiteral("Czy mimo to ustawić licznik na %1?"), 10302).arg(wpisany);
 }
 
 QString RozmiarLogo(qint64 bytes)

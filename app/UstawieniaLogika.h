@@ -5,8 +5,15 @@
 
 #include <QChar>
 #include <QString>
+#include <QVariant>
+#include <functional>
 #include <optional>
 #include <vector>
+
+namespace zdb {
+class Database;
+class Transaction;
+}
 
 // A character typed into a number suffix edit (or the invoice town) holding
 // `text`: a blank becomes "_", a digit typed into an empty (blank-only) edit
@@ -42,6 +49,14 @@ enum class LicznikZapis { Pomin, Ustaw, Zapytaj };
 LicznikZapis DecyzjaLicznika(qint64 odczytany, qint64 wpisany, qint64 obecny);
 // The question asked for a moved counter.
 QString PytanieLicznika(const QString& nazwa, qint64 obecny, qint64 wpisany);
+
+// The highest number in use that the next numbers of a counter would meet:
+// that of the documents of its kind carrying the suffix new ones get (taken
+// from the settings row through `ustawienie`). 0 when there is none.
+qint64 NajwyzszyNumerLicznika(zdb::Database& db, zdb::Transaction& t, const QString& generator,
+                              const std::function<QVariant(const QString&)>& ustawienie);
+// The question asked before a counter is set below the highest number in use.
+QString PytanieNumeruWUzyciu(const QString& nazwa, qint64 najwyzszy, qint64 wpisany);
 
 // The size label of the logo: "12.34 Kb".
 QString RozmiarLogo(qint64 bytes);

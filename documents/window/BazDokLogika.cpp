@@ -58,12 +58,23 @@ QString BazDokSortuj(TBazDokZakladka zakladka, const QString& sort)
 
 namespace {
 
+// DOKUMENT.NR2 is VARCHAR(30): a pattern longer than the column is refused by
+// the engine, so the searched text is cut to fit, its escapes and the "%" counted.
+constexpr int kNr2Dlugosc = 30;
+
 QString likePrefix(const QString& text)
 {
     QString out;
-    for (const QChar c : text) {
-        if (c == '\\' || c == '%' || c == '_') out += '\\';
+    int znaki = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool ucieczka = c == '\\' || c == '%' || c == '_';
+        if (znaki + (ucieczka ? 2 : 1) + 1 > kNr2Dlugosc) break;
+        if (ucieczka) out += '\\';
         out += c;
+        // A character outside the basic plane is one character of the column.
+        if (c.isHighSurrogate() && i + 1 < text.size()) out += text[++i];
+        znaki += ucieczka ? 2 : 1;
     }
     return out + '%';
 }

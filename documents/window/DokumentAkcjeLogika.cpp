@@ -1,6 +1,8 @@
 #include "documents/window/DokumentAkcjeLogika.h"
 
+#include "common/Translate.h"
 #include "documents/model/DokumentDM.h"
+#include "documents/model/UDokumentContext.h"
 #include "documents/window/OfertaEditLogika.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -25,6 +27,34 @@ bool NadajNumerDokumentu(TTypDok typ, zdb::Dataset& d, TDokumentMainServices& m)
     d.field(QStringLiteral("NR1")).setInteger(nr->nr1);
     d.field(QStringLiteral("NR2")).setString(nr->nr2);
     return true;
+}
+
+bool NumerZajety(const QString& bladZapisu)
+{
+    return bladZapisu.contains(QLatin1String("UNIQUE_DOKUMENT_NR"));
+}
+
+int NastepnyWolnyNumer(TTypDok typ, zdb::Dataset& d, TDokumentMainServices& m)
+{
+    const TNumeracja n = NumeracjaDokumentu(typ);
+    const QVariant najwyzszy = m.IBDatabase1().queryValue(
+        QStringLiteral("select max(nr1) from dokument where typ = :TYP and coalesce(nr2, '') = :NR2"),
+        {{QStringLiteral("TYP"), static_cast<int>(typ)}, {QStringLiteral("NR2"), d.field(QStringLiteral("NR2")).asString()}},
+        &m.IBTransaction1());
+    const qint64 max = najwyzszy.isNull() ? 0 : najwyzszy.toLongLong();
+    // The generator only moves forward, so a number given to another user
+    // meanwhile is never given again.
+    const qint64 obecny = m.GetGen(n.generator, 0);
+    const int nowy = m.GetGen(n.generator, obecny < max ? static_cast<int>(max - obecny + 1) : 1);
+    d.field(QStringLiteral("NR1")).setInteger(nowy);
+    return nowy;
+}
+
+QString NumerZmieniony(int zajety, int nowy)
+{
+    return Translate(QStringLiteral("Numer %1 jest już użyty (licznik ustawiono poniżej numerów istniejących "
+                                    "dokumentów). Dokument otrzymał kolejny wolny numer: %2."), 10300)
+        .arg(zajety).arg(nowy);
 }
 
 void ZmienKlientaDokumentu(TFDokumentDM& dm, int klientId, bool zatwierdz)

@@ -21,6 +21,16 @@ void UstawWaluteKlienta(TDokumentMainServices& m, zdb::Dataset& d, int klientId)
 // when the row was numbered. The row must be in edit or insert state.
 bool NadajNumerDokumentu(TTypDok typ, zdb::Dataset& d, TDokumentMainServices& m);
 
+// True when a save was refused because the document's number is in use.
+bool NumerZajety(const QString& bladZapisu);
+// A number NadajNumerDokumentu gave that the save refused as in use (its
+// counter was set back below numbers already given): the counter moves past
+// the highest number in use for the kind and suffix, and the row takes the
+// next one. Returns that number.
+int NastepnyWolnyNumer(TTypDok typ, zdb::Dataset& d, TDokumentMainServices& m);
+// What the user is told after that: the number refused and the one given.
+QString NumerZmieniony(int zajety, int nowy);
+
 // The one change-customer routine of the header link and the header dialog:
 // the header takes the customer, its currency and rate; the service and
 // production orders that exist take the customer too. With `zatwierdz` each

@@ -454,9 +454,15 @@ void TFOfertaEdit::Klient_SBClick()
     }
 }
 
-void TFOfertaEdit::NadajNumer()
+bool TFOfertaEdit::NadajNumer()
 {
-    NadajNumerDokumentu(m_typDok, *Dokument_DS, m_dm.mainDM());
+    const bool nadany = NadajNumerDokumentu(m_typDok, *Dokument_DS, m_dm.mainDM());
+    pokazNumer();
+    return nadany;
+}
+
+void TFOfertaEdit::pokazNumer()
+{
     (m_typDok == tdZlecenie ? NR1_Zlec : NR1)->setText(Dokument_DS->field(QStringLiteral("NR1")).asString());
     (m_typDok == tdZlecenie ? NR2_Zlec : NR2)->setText(Dokument_DS->field(QStringLiteral("NR2")).asString());
 }
@@ -466,9 +472,23 @@ void TFOfertaEdit::done(int r)
     if (r == QDialog::Accepted) {
         if (!zapiszPola()) return;
         try {
-            NadajNumer();
-            for (zdb::Dataset* ds : {&m_dm.Dokument_IBQ, &m_dm.ZamUslug_IBQ, &m_dm.Zlecenie_IBQ})
-                if (ds->isEditing()) ds->post();
+            const bool nadany = NadajNumer();
+            const int pierwszy = Dokument_DS->field(QStringLiteral("NR1")).asInteger();
+            int nowy = 0;
+            for (int proba = 0;; ++proba) {
+                try {
+                    for (zdb::Dataset* ds : {&m_dm.Dokument_IBQ, &m_dm.ZamUslug_IBQ, &m_dm.Zlecenie_IBQ})
+                        if (ds->isEditing()) ds->post();
+                    break;
+                } catch (const zdb::DbError& e) {
+                    // A number given here that is already in use (its counter was
+                    // set back): the next free one, and the user is told.
+                    if (!nadany || proba >= 3 || !NumerZajety(e.message())) throw;
+                    nowy = NastepnyWolnyNumer(m_typDok, *Dokument_DS, m_dm.mainDM());
+                    pokazNumer();
+                }
+            }
+            if (nowy > 0) ShowInfo(NumerZmieniony(pierwszy, nowy));
         } catch (const zdb::AbortOperation&) {
             return;   // the module's post-error handler has shown the message
         } catch (const std::exception& e) {

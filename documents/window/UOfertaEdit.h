@@ -41,7 +41,8 @@ public:
     zdb::Dataset* Dokument_DS;
     void OpenTables();
     // Gives the row its number when both parts are blank.
-    void NadajNumer();
+    bool NadajNumer();   // true when the number was given now
+    void pokazNumer();
 
     QTabWidget* PageControl1;
     QWidget* Oferta_tab;

@@ -22,7 +22,8 @@ namespace zdb {
 class Transaction;
 class Dataset;
 
-// SIGINT and SIGTERM: once the client library is in use it catches both and
+// SIGINT and SIGTERM (and SIGHUP, the terminal closed): once the client
+// library is in use it catches the first two and
 // would shut its engine down under a running program, closing every
 // connection. With a handler set, the library's shutdown is refused and the
 // handler runs instead (on a thread of the library: it must only post work to

@@ -19,6 +19,8 @@ const ErrorTextEntry kTable[] = {
     {ErrorKind::LockConflict, 9874,
      "Ten sam rekord zmienia teraz inny użytkownik. Poczekaj, aż zapisze on swoje zmiany, odśwież dane "
      "i spróbuj ponownie."},
+    {ErrorKind::Shutdown, 10303,
+     "Baza danych jest w tej chwili zamknięta: trwa wczytywanie kopii zapasowej. Spróbuj ponownie za chwilę."},
 };
 
 bool has(const QString& text, const char* what)
@@ -36,6 +38,7 @@ ErrorKind classifyError(const QString& t)
         has(t, "concurrent transaction number"))
         return ErrorKind::LockConflict;
     if (has(t, "E_NOPERMISSION")) return ErrorKind::NoPermission;
+    if (has(t, "shutdown")) return ErrorKind::Shutdown;
     if (has(t, "no permission for")) return ErrorKind::AccessDenied;
     if (has(t, "FOREIGN KEY")) {
         if (has(t, "target does not exist")) return ErrorKind::ForeignKeyMissing;

@@ -19,6 +19,7 @@ enum class ErrorKind {
     NoPermission,     // E_NOPERMISSION of the triggers
     AccessDenied,     // the server's own permission refusal
     LockConflict,     // deadlock, update conflict, lock conflict with another user
+    Shutdown,         // the database is shut down (a backup being restored into it)
 };
 
 struct ErrorTextEntry {

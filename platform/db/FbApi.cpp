@@ -34,6 +34,19 @@ IUtil* util()
 }
 
 namespace {
+// The signals that end the program in order: Ctrl+C, a polite kill, and the
+// terminal it was started from closing.
+constexpr int kShutdownSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t shutdownSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : kShutdownSignals)
+        sigaddset(&set, sig);
+    return set;
+}
+
 std::mutex g_signalMutex;
 std::function<void()> g_signalHandler;
 pthread_t g_signalWaiter{};
@@ -267,8 +280,8 @@ void fb::reclaimShutdownSignals()
     sa.sa_handler = onShutdownSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    for (const int sig : kShutdownSignals)
+        sigaction(sig, &sa, nullptr);
 }
 
 void setShutdownSignalHandler(std::function<void()> handler)
@@ -285,17 +298,11 @@ void setShutdownSignalHandler(std::function<void()> handler)
         // The signals are blocked in this thread and so in every thread it
         // starts later, the engine's among them: a signal never interrupts
         // the engine's waits. One thread of ours takes them.
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
+        const sigset_t set = fb::shutdownSignalSet();
         pthread_sigmask(SIG_BLOCK, &set, nullptr);
         // Programs started from here get the signals as usual.
         pthread_atfork(nullptr, nullptr, [] {
-            sigset_t own;
-            sigemptyset(&own);
-            sigaddset(&own, SIGINT);
-            sigaddset(&own, SIGTERM);
+            const sigset_t own = fb::shutdownSignalSet();
             pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
         });
         std::thread waiter([set] {

@@ -42,7 +42,7 @@ auto call(F&& f)
     }
 }
 
-// Takes SIGINT and SIGTERM back from the client library for the handler set
+// Takes SIGINT, SIGTERM and SIGHUP back from the client library for the handler set
 // with setShutdownSignalHandler (nothing when none is set).
 void reclaimShutdownSignals();
 

@@ -37,6 +37,13 @@ public:
     // the closing line of a complete run (a damaged or cut backup can end early
     // without an error of the service).
 
+    // Shuts the database (path as the server sees it) down to single-user
+    // maintenance: refused (DbError) while anyone else is attached, and after
+    // it one attachment only can be made, the caller's. bringOnline ends any
+    // shutdown.
+    void shutdownSingle(const QString& database);
+    void bringOnline(const QString& database);
+
     // The closing lines of a complete backup and a complete restore.
     static bool isBackupClosingLine(const QString& line);
     static bool isRestoreClosingLine(const QString& line);

@@ -1,12 +1,12 @@
 #pragma once
-// Ending a program on SIGINT or SIGTERM as a user's close ends it: every open
+// Ending a program on SIGINT, SIGTERM or SIGHUP as a user's close ends it: every open
 // dialog is cancelled, the windows are closed (their close handlers run), the
 // event loops end and the program goes on to detach from its database, which
 // the database client library would otherwise have closed under it.
 
 namespace platform {
 
-// Takes over both signals from the database client library for the
+// Takes over these signals from the database client library for the
 // application. Call once, after the QApplication exists.
 //
 // On the first signal nothing is asked: windows with unsaved edits roll them

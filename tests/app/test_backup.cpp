@@ -26,6 +26,7 @@
 #include "common/Options.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "support/FixedClock.h"
 #include "support/TestDatabase.h"
@@ -300,6 +301,38 @@ TEST_F(BackupForm, RestoreWithOthersConnectedIsRefused)
     other.reset();
     EXPECT_EQ(tableCounts(copy.path()), demo);
     EXPECT_EQ(QDir(QFileInfo(copy.path()).absolutePath()).entryList({"*.fdb"}), QStringList{"test.fdb"});
+}
+
+// While a backup is restored no other program can attach to the database
+// (it would save into the file about to be replaced); one that tries is told
+// the database is being restored. Afterwards both the restored database and
+// the old one, kept beside it, take attachments again.
+TEST_F(BackupForm, NoOtherProgramAttachesWhileARestoreRuns)
+{
+    db->disconnect();
+    const QString fbk = home.filePath("dobra.fbk");
+    ASSERT_TRUE(RunBackup(copy.path(), "masterkey", fbk, {}).ok);
+    int lines = 0;
+    QString refused;
+    bool attached = false;
+    const BackupOutcome out = RunSafeRestore(copy.path(), "masterkey", fbk, QDateTime(QDate(2019, 12, 31), QTime(9, 5)),
+                                             [&](const QString&) {
+                                                 if (++lines != 10) return;
+                                                 try {
+                                                     auto other = copy.connect();   // another workstation
+                                                     attached = true;
+                                                 } catch (const std::exception& e) {
+                                                     refused = platform::dbErrorText(e);   // as the program shows it
+                                                 }
+                                             },
+                                             VersionText());
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_FALSE(attached);
+    EXPECT_EQ(refused.toStdString(),
+              "Baza danych jest w tej chwili zamknięta: trwa wczytywanie kopii zapasowej. Spróbuj ponownie za chwilę.");
+    const QString kept = QFileInfo(copy.path()).absolutePath() + "/test_20191231_090500.fdb";
+    EXPECT_FALSE(tableCounts(copy.path()).empty());
+    EXPECT_FALSE(tableCounts(kept).empty());
 }
 
 // A restore can be cancelled: the partial file goes, the database stays; a

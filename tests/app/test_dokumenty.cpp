@@ -151,6 +151,38 @@ TEST_F(DokumentyTest, NewOfferFromTheLauncher)
     EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
 }
 
+// The offer counter set back below numbers already given: the new offer is
+// not refused on every save, it takes the next free number and says so, and
+// the counter moves past it.
+TEST_F(DokumentyTest, ANewOfferOnANumberInUseTakesTheNextFreeOne)
+{
+    exec("insert into dokument (dokument_id, typ, nr1, nr2, klient_id, waluta) values (9301, 0, 40, '/OF', 100, 'PLN')");
+    exec("insert into dokument (dokument_id, typ, nr1, nr2, klient_id, waluta) values (9302, 0, 41, '/OF', 100, 'PLN')");
+    exec("set generator oferta_nr1 to 39");
+    makeWindow();
+    int nowyId = 0;
+    ModalSteps steps;
+    steps.then<TFBazDok>([](TFBazDok* b) { b->akcja("New_Action")->trigger(); })
+        .then<TFOfertaEdit>([](TFOfertaEdit* e) { enter(e->NR1); })
+        .then<TFDokument>([&nowyId](TFDokument* d) {
+            nowyId = d->DOKUMENT_ID;
+            esc(d);
+        })
+        .then<TFBazDok>([](TFBazDok* b) { esc(b); });
+    win->show();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    QTest::keyClick(win.get(), Qt::Key_F2);
+    EXPECT_TRUE(steps.done()) << steps.seen.join(',').toStdString();
+    ASSERT_GT(nowyId, 0);
+    EXPECT_EQ(committed("select nr1 || nr2 from dokument where dokument_id = :ID", {{"ID", nowyId}}).toString(), "42/OF");
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text.toStdString(),
+              "Numer 40 jest już użyty (licznik ustawiono poniżej numerów istniejących dokumentów). "
+              "Dokument otrzymał kolejny wolny numer: 42.");
+    EXPECT_EQ(dm->GetGen("OFERTA_NR1", 0), 42);
+}
+
 TEST_F(DokumentyTest, EscInTheHeaderOfANewOfferLeavesNothing)
 {
     const int nr = dm->GetGen("OFERTA_NR1", 0);
@@ -449,6 +481,31 @@ TEST_F(DokumentyTest, SearchRefreshDeleteAndToggles)
         });
         b.Szukaj_ActionExecute();
         EXPECT_EQ(b.Zamowienie_IBQ.recordCount(), s.wiersze) << s.tekst;
+    }
+    {
+        // A suffix longer than its column is cut to it: no engine text, the list answers.
+        const size_t przed = messages.messages.size();
+        for (const QString& tekst : {QStringLiteral("/T") + QString(198, 'x'), QStringLiteral("/") + QString(199, '_')}) {
+            ModalSteps steps;
+            steps.then<TFDokSzuk>([&tekst](TFDokSzuk* d) {
+                d->nr_edit->setText(tekst);
+                enter(d->nr_edit);
+            });
+            b.akcja("Szukaj_Action")->trigger();
+            EXPECT_EQ(messages.messages.size(), przed) << messages.messages.back().text.toStdString();
+            EXPECT_EQ(b.Zamowienie_IBQ.recordCount(), 0);
+        }
+        exec("update dokument set nr2 = :NR2 where dokument_id = 9100", {{"NR2", QStringLiteral("/T") + QString(28, 'x')}});
+        ModalSteps steps;
+        steps.then<TFDokSzuk>([](TFDokSzuk* d) {
+            d->nr_edit->setText(QStringLiteral("/T") + QString(198, 'x'));
+            enter(d->nr_edit);
+        });
+        b.akcja("Szukaj_Action")->trigger();
+        EXPECT_EQ(messages.messages.size(), przed);
+        EXPECT_EQ(b.Zamowienie_IBQ.recordCount(), 1);
+        exec("update dokument set nr2 = '/T' where dokument_id = 9100", {});
+        b.refresh_ActionExecute();
     }
     {
         ModalSteps steps;

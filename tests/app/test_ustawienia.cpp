@@ -591,6 +591,45 @@ TEST_F(UstawieniaTest, ACounterTakesEffectAtOnceAndIsNotMovedBackWithoutAQuestio
     }
 }
 
+// A counter set below the highest number in use of its kind and suffix is
+// asked about, naming that number: No leaves the counter, Yes sets it. Below
+// only numbers of another suffix (a new year's), nothing is asked.
+TEST_F(UstawieniaTest, ACounterSetBelowNumbersInUseIsAskedAbout)
+{
+    auto other = copy.connect();
+    other->executeSql("insert into dokument (dokument_id, typ, nr1, nr2, klient_id, waluta) "
+                      "values (9401, 0, 900, '/OF', 100, 'PLN')");
+    other->executeSql("insert into dokument (dokument_id, typ, nr1, nr2, klient_id, waluta) "
+                      "values (9402, 0, 950, '/INNY', 100, 'PLN')");
+    other->defaultTransaction().commit();
+    auto counter = [&] { return other->queryValue("select gen_id(oferta_nr1, 0) from rdb$database").toInt(); };
+    const int przed = counter();
+    for (platform::MessageAnswer answer : {platform::MessageAnswer::No, platform::MessageAnswer::Yes}) {
+        messages.questions.clear();
+        runF7([&](TFUstawienia& f) {
+            f.OfertaNr1_Edit->setFocus();
+            f.OfertaNr1_Edit->selectAll();
+            QTest::keyClicks(f.OfertaNr1_Edit, "6");
+            messages.answers = {platform::MessageAnswer::Yes, answer};
+            f.close();
+        }, platform::MessageAnswer::Yes);
+        ASSERT_EQ(messages.questions.size(), 2u);
+        EXPECT_TRUE(messages.questions[1].text.contains(QString::fromUtf8("numerach do 900:")))
+            << qPrintable(messages.questions[1].text);
+        EXPECT_TRUE(messages.questions[1].text.endsWith(QString::fromUtf8("Czy mimo to ustawić licznik na 6?")));
+        EXPECT_EQ(counter(), answer == platform::MessageAnswer::Yes ? 6 : przed);
+    }
+    // Set above every number of its suffix: nothing more is asked.
+    messages.questions.clear();
+    runF7([&](TFUstawienia& f) {
+        f.OfertaNr1_Edit->setFocus();
+        f.OfertaNr1_Edit->selectAll();
+        QTest::keyClicks(f.OfertaNr1_Edit, "920");
+    }, platform::MessageAnswer::Yes);
+    EXPECT_EQ(messages.questions.size(), 1u);
+    EXPECT_EQ(counter(), 920);
+}
+
 namespace {
 // Typing into a grid cell: the first key opens the cell editor, the rest go into it.
 void wpisz(platform::DataGrid* grid, const QString& text)

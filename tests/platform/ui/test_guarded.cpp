@@ -84,6 +84,8 @@ TEST(Guarded, ErrorTableGivesEachRefusalItsText)
          "Ten sam rekord zmienia teraz inny użytkownik. Poczekaj, aż zapisze on swoje zmiany, odśwież dane i "
          "spróbuj ponownie."},
         {"lock conflict on no wait transaction\n-deadlock", zdb::ErrorKind::LockConflict, nullptr},
+        {"database /home/u/ZORVA500/demo.fdb shutdown", zdb::ErrorKind::Shutdown,
+         "Baza danych jest w tej chwili zamknięta: trwa wczytywanie kopii zapasowej. Spróbuj ponownie za chwilę."},
         {"arithmetic exception, numeric overflow, or string truncation", zdb::ErrorKind::None, nullptr},
     };
     platform::RecordingMessageService msgs;

@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT end a signed-in program as a user's close would: the
+// SIGTERM, SIGINT and SIGHUP end a signed-in program as a user's close would: the
 // database client library does not shut its engine down under it, the dialog
 // and window close, and the program detaches and ends by itself.
 #include "platform/db/Database.h"
@@ -104,7 +104,7 @@ TEST(SignalClose, AStuckProgramEndsAfterItsGraceOrAtASecondSignal)
 
 TEST(SignalClose, EndsLikeAUsersClose)
 {
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
