@@ -647,3 +647,41 @@ TEST_F(Edytory, ChosenDrawingRenamesANewTypeAndGivesItsNames)
                       "jezyk = 'PL'").toString(),
               wartosc("select nazwa from rys_nazwa where rys_symbol = 'ALU_O1' and jezyk = 'PL'").toString());
 }
+
+TEST_F(Edytory, RenamedFeatureAndItemsReachTheDocumentRows)
+{
+    const QString ileCechy = QStringLiteral("select count(*) from skrzydlocecha where cecha_symbol = :S");
+    const int kolor = wartosc(ileCechy, {{"S", "KOLOR"}}).toInt();
+    ASSERT_GT(kolor, 0);
+    gdyPokazany<TFCechaEdit>([&](TFCechaEdit& f) {
+        wpisz(f.Symbol_DBEdit, QStringLiteral("kolor2"));
+        f.OK_Btn->click();
+    });
+    EXPECT_TRUE(TFCechaEdit::Uruchom(nullptr, *main, aEdit, "KOLOR", 0));
+    EXPECT_EQ(wartosc(ileCechy, {{"S", "KOLOR"}}).toInt(), 0);
+    EXPECT_EQ(wartosc(ileCechy, {{"S", "KOLOR2"}}).toInt(), kolor);
+
+    // An item used by each kind of document row.
+    const struct {
+        const char* stary;
+        const char* nowy;
+        const char* tabela;
+    } pozycje[] = {{"KL_BIALA", "KL_BIALA2", "skrzydlocecha"},
+                   {"PAR_WEW", "PAR_WEW2", "oknododatek"},
+                   {"MOSK_RAM", "MOSK_RAM2", "dodatek"},
+                   {"RB_STALY", "RB_STALY2", "rabat"}};
+    for (const auto& p : pozycje) {
+        const QString ile = QStringLiteral("select count(*) from %1 where cennik_symbol = :S").arg(p.tabela);
+        const int przed = wartosc(ile, {{"S", p.stary}}).toInt();
+        ASSERT_GT(przed, 0) << p.stary;
+        const QString grupa =
+            wartosc("select grupa_symbol from cennik where cennik_symbol = :S", {{"S", p.stary}}).toString();
+        gdyPokazany<TFCenEdit>([&](TFCenEdit& f) {
+            wpisz(f.CennikSymbol_DBEdit, QString::fromLatin1(p.nowy).toLower());
+            f.OK_Btn->click();
+        });
+        EXPECT_TRUE(TFCenEdit::Uruchom(nullptr, *main, aEdit, {p.stary}, p.stary, grupa, "x", "PL", 0)) << p.stary;
+        EXPECT_EQ(wartosc(ile, {{"S", p.stary}}).toInt(), 0) << p.stary;
+        EXPECT_EQ(wartosc(ile, {{"S", p.nowy}}).toInt(), przed) << p.stary;
+    }
+}
