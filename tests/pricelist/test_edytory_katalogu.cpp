@@ -685,3 +685,32 @@ TEST_F(Edytory, RenamedFeatureAndItemsReachTheDocumentRows)
         EXPECT_EQ(wartosc(ile, {{"S", p.nowy}}).toInt(), przed) << p.stary;
     }
 }
+
+TEST_F(Edytory, AnulujInTheFeatureDialogKeepsTheRowAsItWas)
+{
+    db->executeSql("update typ_cecha set frys = 'rysuj(1)' where typ_symbol = 'PCV_O1' and cecha_symbol = 'KLAMKA'", {},
+                   &db->defaultTransaction());
+    db->defaultTransaction().commitRetaining();
+    gdyPokazany<TFTypEdit>([&](TFTypEdit& f) {
+        f.PageControl1->setCurrentWidget(f.Cechy_Tab);
+        ASSERT_TRUE(f.TypCecha_cds.locate("CECHA_SYMBOL", "KLAMKA"));
+        gdyPokazany<TFTypCechaEdit>([&](TFTypCechaEdit& d) {
+            gdyPokazany<TFWybierzCeche>([&](TFWybierzCeche& w) {
+                ASSERT_TRUE(w.Cecha_IBQ.locate("CECHA_SYMBOL", "NAPED"));
+                w.Wybierz_Btn->click();
+            });
+            d.Cecha_Btn->click();
+            EXPECT_EQ(f.TypCecha_cds.field("CECHA_SYMBOL").asString(), "NAPED");
+            d.Anuluj_Btn->click();
+        });
+        f.TypCecha_DBG->setFocus();
+        QTest::keyClick(f.TypCecha_DBG, Qt::Key_Return);   // Edycja
+        EXPECT_EQ(f.TypCecha_cds.field("CECHA_SYMBOL").asString(), "KLAMKA");
+        f.OK_Btn->click();
+    });
+    EXPECT_TRUE(TFTypEdit::Uruchom(nullptr, *main, aEdit, {{"PCV70", "PCV_O1"}}, "PCV70", "PCV_O1", "PL", 0));
+    EXPECT_EQ(wartosc("select frys from typ_cecha where typ_symbol = 'PCV_O1' and cecha_symbol = 'KLAMKA'").toString(),
+              "rysuj(1)");
+    EXPECT_EQ(wartosc("select count(*) from typ_cecha where typ_symbol = 'PCV_O1' and cecha_symbol = 'NAPED'").toInt(), 0);
+    EXPECT_EQ(stan(), przed);
+}
