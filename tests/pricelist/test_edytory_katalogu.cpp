@@ -714,3 +714,32 @@ TEST_F(Edytory, AnulujInTheFeatureDialogKeepsTheRowAsItWas)
     EXPECT_EQ(wartosc("select count(*) from typ_cecha where typ_symbol = 'PCV_O1' and cecha_symbol = 'NAPED'").toInt(), 0);
     EXPECT_EQ(stan(), przed);
 }
+
+TEST_F(Edytory, MovesWithTwoTypesReorderOnlyTheTypesThatHaveTheFeature)
+{
+    db->executeSql("delete from typ_cecha where typ_symbol = 'PCV_DB' and cecha_symbol = 'KLAMKA'", {},
+                   &db->defaultTransaction());
+    db->defaultTransaction().commitRetaining();
+    auto kolejnosc = [&](const char* typ) {
+        return wartosc("select list(cecha_symbol || '=' || lp, ',') from (select * from typ_cecha where sys_symbol = "
+                       "'PCV70' and typ_symbol = :T order by lp)",
+                       {{"T", typ}}).toString().toStdString();
+    };
+    const std::string db0 = kolejnosc("PCV_DB");
+    const std::string o1 = kolejnosc("PCV_O1");
+    ASSERT_EQ(o1, "PROFIL=1,SZYBA=2,KOLOR=3,OKUCIE=4,KLAMKA=5,PARAPET=6");
+    for (bool ponumeruj : {false, true}) {
+        gdyPokazany<TFTypEdit>([&](TFTypEdit& f) {
+            ASSERT_TRUE(f.TypCecha_cds.locate("CECHA_SYMBOL", "KLAMKA"));
+            f.TypCecha_DBG->setFocus();
+            QTest::keyClick(f.TypCecha_DBG, Qt::Key_Up, Qt::AltModifier);
+            if (ponumeruj) f.ponumeruj_Action->trigger();
+            f.OK_Btn->click();
+        });
+        EXPECT_TRUE(TFTypEdit::Uruchom(nullptr, *main, aEdit, {{"PCV70", "PCV_O1"}, {"PCV70", "PCV_DB"}}, "PCV70",
+                                       "PCV_O1", "PL", 0));
+        EXPECT_EQ(kolejnosc("PCV_DB"), db0) << ponumeruj;
+    }
+    // In the type that has it, KLAMKA went above OKUCIE, then above KOLOR.
+    EXPECT_EQ(kolejnosc("PCV_O1"), "PROFIL=1,SZYBA=2,KLAMKA=3,KOLOR=4,OKUCIE=5,PARAPET=6");
+}
