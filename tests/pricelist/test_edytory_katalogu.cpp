@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "common/Common.h"
 #include "documents/model/UDokumentContext.h"
@@ -742,4 +743,41 @@ TEST_F(Edytory, MovesWithTwoTypesReorderOnlyTheTypesThatHaveTheFeature)
     }
     // In the type that has it, KLAMKA went above OKUCIE, then above KOLOR.
     EXPECT_EQ(kolejnosc("PCV_O1"), "PROFIL=1,SZYBA=2,KLAMKA=3,KOLOR=4,OKUCIE=5,PARAPET=6");
+}
+
+TEST_F(Edytory, ParametersTypedOneAfterAnotherEachGetARowOfTheirOwn)
+{
+    // Keys go where the user's keys go: to the widget with the focus.
+    auto pisz = [](const QString& tekst) {
+        for (const QChar c : tekst) {
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            QTest::keyClick(w, c.toLatin1());
+        }
+    };
+    auto klawisz = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+    };
+    gdyPokazany<TFSysEdit>([&](TFSysEdit& f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.PageControl1->setCurrentWidget(f.FrParam1->parentWidget());
+        QToolButton* plus = f.FrParam1->DBNavigator1->findChild<QToolButton*>("nbInsert");
+        ASSERT_NE(plus, nullptr);
+        for (const auto& [nazwa, wartosc] : {std::pair{"Grubosc", "5"}, std::pair{"Nowy", "7"}}) {
+            ASSERT_TRUE(plus->isEnabled()) << nazwa;
+            QTest::mouseClick(plus, Qt::LeftButton);
+            pisz(QString::fromLatin1(nazwa));
+            klawisz(Qt::Key_Tab);
+            pisz(QString::fromLatin1(wartosc));
+            klawisz(Qt::Key_Return);   // posts the row
+            EXPECT_FALSE(f.SystemParam_IBQ.isEditing()) << nazwa;
+        }
+        f.OK_Btn->click();
+    });
+    EXPECT_TRUE(TFSysEdit::Uruchom(nullptr, *main, aEdit, "PCV70", "PL", 0));
+    EXPECT_EQ(wartosc("select list(nazwa || '=' || cast(wartosc as integer), ',') from (select * from system_param "
+                      "where sys_symbol = 'PCV70' order by nazwa)").toString().toStdString(),
+              "CenaM2=450,Grubosc=5,Minimum=380,Nowy=7,Uf=1");
 }
