@@ -77,7 +77,9 @@ TEST_F(NaDemo, EmptyKeysChangeNothingAndMinus100IsRefused)
     const QString przed = wartosc(stan).toString();
     ZapiszRabatDealerski(*db, tr(), false, {}, {-20, 0, 0, false});
     EXPECT_THROW(ZapiszRabatDealerski(*db, tr(), false, {"PCV70"}, {-100, 0, 0, false}), AppError);
-    EXPECT_THROW(ZapiszRabatDealerski(*db, tr(), false, {"PCV70"}, {-50, -100, 0, false}), AppError);
+    for (const RabatDealerski& r : {RabatDealerski{-50, -100, 0, false}, RabatDealerski{-150, 0, 0, false},
+                                    RabatDealerski{-150, -150, 0, false}, RabatDealerski{-10, 0, -150, false}})
+        EXPECT_THROW(ZapiszRabatDealerski(*db, tr(), false, {"PCV70"}, r), AppError) << r.rabat1 << " " << r.marza;
     EXPECT_EQ(wartosc(stan).toString(), przed);
 }
 
