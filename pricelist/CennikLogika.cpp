@@ -201,6 +201,50 @@ std::vector<Polecenie> przecenaGrup(Currency procent, const QStringList& grupy)
     return out;
 }
 
+namespace {
+// The condition on CENA of a price the mark-down by :PROCENT leaves zero or
+// turns in sign, with the price stored as the update stores it.
+QString cenaZerowana()
+{
+    const QString nowa = QStringLiteral("cast(cena * (1 + cast(:PROCENT as numeric(18,4)) / 100) as numeric(18,2))");
+    return QStringLiteral("cena <> 0 and (%1 = 0 or (%1 < 0 and cena > 0) or (%1 > 0 and cena < 0))").arg(nowa);
+}
+
+Polecenie ileZerowanych(Currency procent, const QStringList& czesc, const QString& sql)
+{
+    Polecenie p;
+    p.parametry.insert(QStringLiteral("PROCENT"), QVariant::fromValue(procent));
+    p.sql = sql.arg(listaParametrow(czesc, p.parametry), cenaZerowana());
+    return p;
+}
+}  // namespace
+
+std::vector<Polecenie> przecenaZerujeSystemy(Currency procent, const QStringList& systemy)
+{
+    std::vector<Polecenie> out;
+    if (procent.isZero()) return out;
+    for (const QStringList& czesc : porcje(systemy))
+        out.push_back(ileZerowanych(procent, czesc,
+                                    QStringLiteral("select count(*) from Tabelatyp where sys_symbol in (%1) and cena <> -1 "
+                                                   "and %2")));
+    return out;
+}
+
+std::vector<Polecenie> przecenaZerujeGrupy(Currency procent, const QStringList& grupy)
+{
+    std::vector<Polecenie> out;
+    if (procent.isZero()) return out;
+    for (const QStringList& czesc : porcje(grupy)) {
+        out.push_back(ileZerowanych(procent, czesc,
+                                    QStringLiteral("select count(*) from cennik where grupa_symbol in (%1) and %2")));
+        out.push_back(ileZerowanych(
+            procent, czesc,
+            QStringLiteral("select count(*) from Tabelacennik where cennik_symbol in (select cennik_symbol from cennik "
+                           "where grupa_symbol in (%1)) and cena <> -1 and %2")));
+    }
+    return out;
+}
+
 QStringList kluczePrzeciagania(const QStringList& zaznaczone, const QString& biezacy)
 {
     if (zaznaczone.size() >= 2) return zaznaczone;

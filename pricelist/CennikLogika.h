@@ -104,6 +104,10 @@ Currency procentPrzeceny(double wartosc);
 // several statements.
 std::vector<Polecenie> przecenaSystemow(Currency procent, const QStringList& systemy);
 std::vector<Polecenie> przecenaGrup(Currency procent, const QStringList& grupy);
+// Counts of the prices those mark-downs would leave zero or turn in sign (a
+// sum above 0 refuses the mark-down); nothing for 0 % or no symbol.
+std::vector<Polecenie> przecenaZerujeSystemy(Currency procent, const QStringList& systemy);
+std::vector<Polecenie> przecenaZerujeGrupy(Currency procent, const QStringList& grupy);
 
 // The rows a drag carries: the marked rows when two or more are marked, else the current row.
 QStringList kluczePrzeciagania(const QStringList& zaznaczone, const QString& biezacy);

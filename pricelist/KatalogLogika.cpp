@@ -1,6 +1,7 @@
 #include "pricelist/KatalogLogika.h"
 #include "pricelist/RabatDealerskiLogika.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -73,6 +74,12 @@ const QString TypCechaZapisz =
       ":BLOKADA, :CECHA_SYMBOL, :CENNIK_SYMBOL, :DRUKRYS, :DRUKUJ, :FILOSC,  :RABAT, :SYSTEM_SYMBOL, :TYP_SYMBOL, "
       ":FSZER,:FWYS, :DRUKUJ_ILOSC, :DRUKUJ_CENA, :FONTCOLOR, :FONTSTYLE, :TYPDOK) matching "
       "(TYP_SYMBOL,SYS_SYMBOL,CECHA_SYMBOL)");
+const QString TypCechaLp =
+    S("select cecha_symbol, lp from typ_cecha where sys_symbol = :SYS_SYMBOL and typ_symbol = :TYP_SYMBOL and "
+      "cecha_symbol in (%1) order by lp, cecha_symbol");
+const QString TypCechaUstawLp =
+    S("update typ_cecha set lp = :LP where sys_symbol = :SYS_SYMBOL and typ_symbol = :TYP_SYMBOL and cecha_symbol = "
+      ":CECHA_SYMBOL");
 const QString RysNazwy = S("select * from RYS_NAZWA where rys_symbol = :RYS_SYMBOL");
 
 const QString Cennik = S("select * from CENNIK where cennik_symbol = :CENNIK_symbol");
@@ -449,12 +456,37 @@ void ZapiszCechy(zdb::Database& db, zdb::Transaction& tr, zdb::Dataset& cds, con
             db.executeSql(sql::TypCechaUsun.arg(inT, inC), p, &tr);
         }
     }
+    // With several types, a row that differs from what was loaded in LP alone
+    // was only moved: it is not written into every type (that would add it
+    // where it is missing); the moved features are put in the list's order
+    // within each type that has them, below.
+    const bool wiele = typy.size() > 1;
+    const int fLp = cds.fieldIndex(QStringLiteral("LP"));
+    const int fCount = cds.fieldIndex(QStringLiteral("COUNT"));
+    auto tylkoLp = [&](int r) {
+        const auto& z = cds.loadedValues(r);
+        if (z.empty()) return false;
+        for (int f = 0; f < cds.fieldCount() && f < static_cast<int>(z.size()); ++f) {
+            if (f == fLp || f == fCount) continue;
+            const QVariant v = cds.valueAt(r, f);
+            const QVariant& w = z[static_cast<size_t>(f)];
+            const bool pustaV = !v.isValid() || v.isNull(), pustaW = !w.isValid() || w.isNull();
+            if (pustaV != pustaW || (!pustaV && v.toString() != w.toString())) return false;
+        }
+        return true;
+    };
+    std::map<QString, int> przesuniete;   // feature -> its LP in the list
+
     zdb::Statement st(db, &tr);
     st.prepare(sql::TypCechaZapisz);
     const zdb::Dataset::Bookmark bm = cds.bookmark();
     zdb::ControlsDisabled cd{&cds};
     for (cds.first(); !cds.eof(); cds.next()) {
         if (cds.updateStatus() == zdb::Dataset::UpdateStatus::Unmodified) continue;
+        if (wiele && tylkoLp(cds.recNo())) {
+            przesuniete[cds.field(fCecha).asString()] = cds.field(fLp).asInteger();
+            continue;
+        }
         QVariantMap p;
         for (const QString& n : st.paramNames()) {
             if (n == QLatin1String("SYSTEM_SYMBOL") || n == QLatin1String("SYS_SYMBOL") ||
@@ -476,6 +508,37 @@ void ZapiszCechy(zdb::Database& db, zdb::Transaction& tr, zdb::Dataset& cds, con
         }
     }
     if (cds.bookmarkValid(bm)) cds.gotoBookmark(bm);
+    if (przesuniete.empty()) return;
+
+    // Each type keeps its own LP values; the moved features it has take them
+    // in the list's order.
+    QVariantMap pc;
+    QStringList moved;
+    for (const auto& [c, lp] : przesuniete) moved << c;
+    const QString inC = InLista(QStringLiteral("C"), moved, pc);
+    zdb::Statement lp(db, &tr);
+    lp.prepare(sql::TypCechaUstawLp);
+    for (const TTypPK& t : typy) {
+        QVariantMap p = pc;
+        p.insert(QStringLiteral("SYS_SYMBOL"), t.system_symbol);
+        p.insert(QStringLiteral("TYP_SYMBOL"), t.typ_symbol);
+        zdb::Statement q(db, &tr);
+        q.prepare(sql::TypCechaLp.arg(inC));
+        std::vector<std::pair<QString, QVariant>> maTyp;   // in the type's LP order
+        for (const auto& row : q.rows(p)) maTyp.emplace_back(row[0].toString(), row[1]);
+        std::vector<std::pair<QString, QVariant>> nowe = maTyp;
+        std::stable_sort(nowe.begin(), nowe.end(), [&](const auto& a, const auto& b) {
+            return przesuniete.at(a.first) < przesuniete.at(b.first);
+        });
+        for (size_t i = 0; i < nowe.size(); ++i) {
+            if (nowe[i].first == maTyp[i].first) continue;
+            lp.setParams({{QStringLiteral("LP"), maTyp[i].second},
+                          {QStringLiteral("SYS_SYMBOL"), t.system_symbol},
+                          {QStringLiteral("TYP_SYMBOL"), t.typ_symbol},
+                          {QStringLiteral("CECHA_SYMBOL"), nowe[i].first}});
+            lp.execute();
+        }
+    }
 }
 
 // ---- System list -----------------------------------------------------------------

@@ -40,6 +40,8 @@ extern const QString TypNazwaUpdate[4];
 extern const QString TypCechaWczytaj;      // "%1": the in-list of the selected types
 extern const QString TypCechaUsun;         // "%1": types, "%2": features
 extern const QString TypCechaZapisz;
+extern const QString TypCechaLp;         // "%1": the moved features
+extern const QString TypCechaUstawLp;
 extern const QString RysNazwy;             // names of a drawing
 // Items.
 extern const QString Cennik;
@@ -191,7 +193,10 @@ void WczytajCechy(zdb::Database& db, zdb::Transaction& tr, zdb::Dataset& cds, co
 // Writes the list's changes into every selected type (pairs of system and
 // type): features deleted from the list, and the old feature of a row whose
 // feature was changed, are deleted; every new or changed row is written
-// (FRYS of an existing row is kept). Nothing runs without changes.
+// (FRYS of an existing row is kept). With several types, a row moved (LP
+// its only change) is written into no type: the moved features a type has
+// take that type's own LP values in the list's order, and a type without a
+// feature never gets it from a move. Nothing runs without changes.
 void ZapiszCechy(zdb::Database& db, zdb::Transaction& tr, zdb::Dataset& cds, const std::vector<TTypPK>& typy);
 // Numbers LP 1..n over the list's own order (the LP order switched off meanwhile).
 void PonumerujCechy(zdb::Dataset& cds);

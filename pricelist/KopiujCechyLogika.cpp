@@ -47,8 +47,8 @@ QStringList KopiujCechyTypow(zdb::Database& db, zdb::Transaction& tr, const QStr
                 "d where d.sys_symbol = :D and d.typ_symbol = tc.typ_symbol and d.szer = tc.szer and d.wys = tc.wys)"),
                           p, &tr);
             db.executeSql(QStringLiteral(
-                "update tabelatyp t set kolor = coalesce((select s.kolor from tabelatyp s where s.sys_symbol = :S and "
-                "s.typ_symbol = :T and s.szer = t.szer and s.wys = t.wys), t.kolor) where t.sys_symbol = :D and "
+                "update tabelatyp t set kolor = (select s.kolor from tabelatyp s where s.sys_symbol = :S and "
+                "s.typ_symbol = :T and s.szer = t.szer and s.wys = t.wys) where t.sys_symbol = :D and "
                 "t.typ_symbol = :T"),
                           p, &tr);
             tr.releaseSavepoint(punkt);

@@ -30,8 +30,8 @@ bool KopiujDozwolone(const QString& zrodlo, const QString& cel);
 // kCechy in `tr`, one savepoint per type: every type of the source that the
 // target has too gets the source type's features in place of its own, the
 // feature items of the source cells whose size the target table has (in
-// place of its cells' own), and the colours of those cells (a cell without
-// such a source cell, or whose source has no colour, keeps its own). A type
+// place of its cells' own), and the colour of every cell from the source
+// cell of its size (none when the source has no such cell). A type
 // the target lacks, or whose copy fails, keeps its features; each is
 // returned with the reason. Nothing is committed here.
 QStringList KopiujCechyTypow(zdb::Database& db, zdb::Transaction& tr, const QString& zrodlo, const QString& cel);

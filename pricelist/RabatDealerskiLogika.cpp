@@ -9,6 +9,17 @@
 
 namespace cennik {
 
+QString TekstPrzecenaZeruje()
+{
+    return Translate(QStringLiteral("Ta przecena dałaby cenę zerową lub ujemną."), kTxtPrzecenaZeruje);
+}
+
+QString TekstRabatPonizej100()
+{
+    return Translate(QStringLiteral("Rabat ani marża nie może wynosić -100 % lub mniej: cena byłaby zerowa lub ujemna."),
+                     kTxtRabatPonizej100);
+}
+
 double RabatLaczny(double r1, double r2)
 {
     return (CombinePercents({r1, r2}, 1) - 1) * 100;
@@ -17,8 +28,18 @@ double RabatLaczny(double r1, double r2)
 std::optional<double> MarzaZnoszaca(double laczny)
 {
     const double czynnik = 1 + laczny / 100;
-    if (std::abs(czynnik) < 1e-12) return std::nullopt;
+    if (!(czynnik >= 1e-12)) return std::nullopt;
     return (1 / czynnik - 1) * 100;
+}
+
+bool ProcentDozwolony(double procent)
+{
+    return std::isfinite(procent) && procent > -100;
+}
+
+bool RabatDealerskiDozwolony(double rabat1, double rabat2, double marza)
+{
+    return ProcentDozwolony(rabat1) && ProcentDozwolony(rabat2) && ProcentDozwolony(marza);
 }
 
 QStringList KluczeZakresu(const CennikDialogs::Klucze& klucze, TZakres zakres)
@@ -32,8 +53,8 @@ QStringList KluczeZakresu(const CennikDialogs::Klucze& klucze, TZakres zakres)
 void ZapiszRabatDealerski(zdb::Database& db, zdb::Transaction& tr, bool grupy, const QStringList& klucze,
                           const RabatDealerski& r)
 {
-    if (!MarzaZnoszaca(RabatLaczny(r.rabat1, r.rabat2)))
-        throw AppError(Translate(QStringLiteral("Rabat łączny -100 % nie jest dozwolony."), kTxtRabatMinus100));
+    if (!RabatDealerskiDozwolony(r.rabat1, r.rabat2, r.marza))
+        throw AppError(TekstRabatPonizej100());
     if (klucze.isEmpty()) return;
     QVariantMap p;
     // The values as they were written with four decimals.

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <set>
 
+#include "common/AppError.h"
 #include "common/Money.h"
 #include "controls/DBTabGridModel.h"
 #include "platform/db/Database.h"
+#include "pricelist/RabatDealerskiLogika.h"
 
 namespace cennik {
 
@@ -75,6 +77,17 @@ double Przecenione(double cena, double procent)
 
 int Przecen(TDBTabModel& tab, double procent, bool tylkoZaznaczone)
 {
+    // A mark-down that would leave a price zero or turn its sign changes nothing.
+    bool zeruje = !ProcentDozwolony(procent);
+    for (int r = 1; r < tab.rowCount() && !zeruje; ++r)
+        for (int c = 1; c < tab.colCount() && !zeruje; ++c) {
+            const TCell* k = tab.cell(c, r);
+            if (!k || (tylkoZaznaczone && !k->Selected)) continue;
+            const double stara = tab.price(c, r);
+            const double nowa = Przecenione(stara, procent);
+            if (stara != 0 && nowa != stara && (nowa == 0 || (nowa < 0) != (stara < 0))) zeruje = true;
+        }
+    if (zeruje) throw AppError(TekstPrzecenaZeruje());
     int zmienione = 0;
     for (int r = 1; r < tab.rowCount(); ++r)
         for (int c = 1; c < tab.colCount(); ++c) {

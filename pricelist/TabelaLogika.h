@@ -50,7 +50,8 @@ int Zaznacz(TDBTabModel& tab, TZaznaczanie zaznaczanie, const QString& znak, dou
 // decimals (RoundMoney). -1 marks a size that cannot be made and stays.
 double Przecenione(double cena, double procent);
 // Marks down the marked price cells (tylkoZaznaczone) or all of them.
-// Returns the number of cells changed.
+// Returns the number of cells changed. A mark-down that would leave a price
+// zero or turn its sign raises AppError and changes nothing.
 int Przecen(TDBTabModel& tab, double procent, bool tylkoZaznaczone);
 
 // One forced feature item of a cell.

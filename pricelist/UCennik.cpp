@@ -34,6 +34,7 @@
 #include "platform/ui/MessageService.h"
 #include "pricelist/CennikHooks.h"
 #include "pricelist/CennikUslugi.h"
+#include "pricelist/RabatDealerskiLogika.h"
 
 using cennik::Lista;
 using cennik::Zakladka;
@@ -1118,19 +1119,21 @@ void TFCennik::Przecen()
 void TFCennik::przecenSystemy()
 {
     przecen(Translate(QStringLiteral("Przecena systemu"), 108), System_DBG, System_IBQ, QStringLiteral("SYS_SYMBOL"),
-            &cennik::przecenaSystemow);
+            &cennik::przecenaSystemow, &cennik::przecenaZerujeSystemy);
 }
 
 void TFCennik::przecenGrupy()
 {
     przecen(Translate(QStringLiteral("Przeceń"), 83), CennikGr_DBG, CennikGr_IBQ, QStringLiteral("GRUPA_SYMBOL"),
-            &cennik::przecenaGrup);
+            &cennik::przecenaGrup, &cennik::przecenaZerujeGrupy);
 }
 
 // Asks for the percentage and range, marks down the chosen rows' prices and
-// commits; a server error rolls back and is shown.
+// commits; a server error rolls back and is shown. A mark-down that would
+// leave a price zero or turn its sign is refused and changes nothing.
 void TFCennik::przecen(const QString& tytul, platform::DataGrid* siatka, zdb::Dataset& lista, const QString& klucz,
-                       std::vector<cennik::Polecenie> (*polecenia)(Currency, const QStringList&))
+                       std::vector<cennik::Polecenie> (*polecenia)(Currency, const QStringList&),
+                       std::vector<cennik::Polecenie> (*zeruje)(Currency, const QStringList&))
 {
     auto& dlg = cennik::cennikDialogs();
     if (!dlg.przecena) return;
@@ -1138,8 +1141,16 @@ void TFCennik::przecen(const QString& tytul, platform::DataGrid* siatka, zdb::Da
     if (!wynik) return;
     const QStringList symbole = cennik::symbolePrzeceny(wynik->zakres, klucze(siatka, klucz, false),
                                                         klucze(siatka, klucz, true), tekst(lista, klucz));
-    const auto statements = polecenia(cennik::procentPrzeceny(wynik->wartosc), symbole);
+    const Currency procent = cennik::procentPrzeceny(wynik->wartosc);
+    const auto statements = polecenia(procent, symbole);
     if (statements.empty()) return;
+    qint64 zerowane = 0;
+    for (const cennik::Polecenie& p : zeruje(procent, symbole))
+        zerowane += baza().queryValue(p.sql, p.parametry).toLongLong();
+    if (zerowane > 0) {
+        platform::messageService().show(platform::MessageIcon::Error, windowTitle(), cennik::TekstPrzecenaZeruje());
+        return;
+    }
     try {
         wykonaj(statements);
         baza().defaultTransaction().commitRetaining();

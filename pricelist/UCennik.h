@@ -152,7 +152,8 @@ private:
     void przecenSystemy();
     void przecenGrupy();
     void przecen(const QString& tytul, platform::DataGrid* siatka, zdb::Dataset& lista, const QString& klucz,
-                 std::vector<cennik::Polecenie> (*polecenia)(Currency, const QStringList&));
+                 std::vector<cennik::Polecenie> (*polecenia)(Currency, const QStringList&),
+                 std::vector<cennik::Polecenie> (*zeruje)(Currency, const QStringList&));
     void kopiujBiezacy();
     void ostatni(zdb::Dataset& ds);
     QString nazwaBiezaca(zdb::Dataset& ds, const QString& pole);

@@ -5,6 +5,9 @@
 #include <QVBoxLayout>
 
 #include "common/Common.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
 #include "pricelist/KatalogLogika.h"
 
 namespace cennik {
@@ -55,10 +58,22 @@ TFrParam::TFrParam(QWidget* parent) : QWidget(parent)
         }
         return false;
     };
-    // Insert adds a row; Cancel (not Escape) drops the row being edited.
+    // Insert adds a row; Cancel (not Escape) drops the row being edited;
+    // Return writes the row being edited, with what its cell holds, so the
+    // next row typed is a row of its own. A refused row stays as typed.
     DBGrid1->keyDown = [this](QKeyEvent* e, const QString&) {
         zdb::Dataset* ds = DBGrid1->dataset();
         if (!ds) return false;
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && ds->isEditing()) {
+            DBGrid1->commitEditor();
+            try {
+                ds->post();
+            } catch (const zdb::AbortOperation&) {
+            } catch (const std::exception& ex) {
+                platform::messageService().show(platform::MessageIcon::Error, QString(), platform::errorText(ex));
+            }
+            return true;
+        }
         if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
             ds->insert();
             return true;

@@ -9,6 +9,8 @@
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/MessageService.h"
+#include "pricelist/RabatDealerskiLogika.h"
 
 namespace {
 
@@ -65,6 +67,12 @@ TFPrzecena::TFPrzecena(QWidget* owner) : QDialog(owner)
     PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn);
     platform::connectGuarded(OK_Btn, &QPushButton::clicked, this, [this] {
         Wartosc_edit->commitText();
+        // A mark-down of -100 % or below would leave prices zero or negative: refused, the dialog stays.
+        if (!cennik::ProcentDozwolony(wartosc())) {
+            platform::messageService().show(platform::MessageIcon::Error, windowTitle(), cennik::TekstPrzecenaZeruje());
+            Wartosc_edit->setFocus();
+            return;
+        }
         accept();
     });
     connect(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);

@@ -110,10 +110,8 @@ void TFRabatDealerski::policz()
     pokazLaczny();
     marza_Edit->setFocus();
     const auto marza = cennik::MarzaZnoszaca(cennik::RabatLaczny(Rabat1_Edit->value(), Rabat2_Edit->value()));
-    if (!marza) {
-        platform::messageService().show(platform::MessageIcon::Error, windowTitle(),
-                                        Translate(QStringLiteral("Rabat łączny -100 % nie jest dozwolony."),
-                                                  cennik::kTxtRabatMinus100));
+    if (!marza || !cennik::RabatDealerskiDozwolony(Rabat1_Edit->value(), Rabat2_Edit->value(), 0)) {
+        platform::messageService().show(platform::MessageIcon::Error, windowTitle(), cennik::TekstRabatPonizej100());
         return;
     }
     marza_Edit->setValue(*marza);
@@ -125,10 +123,8 @@ void TFRabatDealerski::zapisz()
     zakres = zaznaczone_RB->isChecked() ? zZaznaczone : zWszystko;
     const cennik::RabatDealerski r{Rabat1_Edit->value(), Rabat2_Edit->value(), marza_Edit->value(),
                                    rabatSystemu_cb->isChecked()};
-    if (!cennik::MarzaZnoszaca(cennik::RabatLaczny(r.rabat1, r.rabat2))) {
-        platform::messageService().show(platform::MessageIcon::Error, windowTitle(),
-                                        Translate(QStringLiteral("Rabat łączny -100 % nie jest dozwolony."),
-                                                  cennik::kTxtRabatMinus100));
+    if (!cennik::RabatDealerskiDozwolony(r.rabat1, r.rabat2, r.marza)) {
+        platform::messageService().show(platform::MessageIcon::Error, windowTitle(), cennik::TekstRabatPonizej100());
         return;   // stays open
     }
     try {

@@ -194,22 +194,16 @@ void TFTypCechaEdit::WybierzCeche()
     const auto w = TFWybierzCeche::Wybierz(this, m_main, m_lista.field(QStringLiteral("CECHA_SYMBOL")).asString(),
                                            m_lista.field(QStringLiteral("CENNIK_SYMBOL")).asString(), SYS_SYMBOL);
     if (!w) return;
-    const QStringList pola{QStringLiteral("CECHA_SYMBOL"), QStringLiteral("CENNIK_SYMBOL"),
-                           QStringLiteral("CECHA_NAZWA"), QStringLiteral("CENNIK_NAZWA")};
-    QVariantList przed;
-    for (const QString& p : pola) przed << m_lista.field(p).value();
+    // A feature another row of the list holds already: the row keeps what it had, silently.
+    const int fCecha = m_lista.fieldIndex(QStringLiteral("CECHA_SYMBOL"));
+    for (int r = 0; r < m_lista.recordCount(); ++r)
+        if (r != m_lista.recNo() && m_lista.valueAt(r, fCecha).toString() == w->cecha_symbol) return;
+    // The choice stays in the row being edited: OK posts it, Anuluj drops it.
     m_lista.edit();
     m_lista.field(QStringLiteral("CECHA_SYMBOL")).setString(w->cecha_symbol);
     m_lista.field(QStringLiteral("CENNIK_SYMBOL")).setString(w->cennik_symbol);
     m_lista.field(QStringLiteral("CECHA_NAZWA")).setString(w->cecha_nazwa);
     m_lista.field(QStringLiteral("CENNIK_NAZWA")).setString(w->cennik_nazwa);
-    try {
-        m_lista.post();
-        m_lista.edit();   // the dialog goes on editing the same row
-    } catch (const std::exception&) {
-        // A feature already in the list: the row keeps what it had, silently.
-        for (int i = 0; i < pola.size(); ++i) m_lista.field(pola[i]).setValue(przed[i]);
-    }
 }
 
 void TFTypCechaEdit::done(int r)

@@ -58,6 +58,30 @@ BEGIN
       EXCEPTION E_SYMBOLEXISTS;
 END^
 
+/* Document rows keep the symbols of features and items without a foreign
+   key (they outlive a deleted catalogue row), so a renamed feature or item
+   is carried into them here, in the transaction of the rename. */
+CREATE TRIGGER CECHA_AU FOR CECHA
+ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  IF (NEW.CECHA_SYMBOL <> OLD.CECHA_SYMBOL) THEN
+    UPDATE SKRZYDLOCECHA SET CECHA_SYMBOL = NEW.CECHA_SYMBOL WHERE CECHA_SYMBOL = OLD.CECHA_SYMBOL;
+END^
+
+CREATE TRIGGER CENNIK_AU FOR CENNIK
+ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  IF (NEW.CENNIK_SYMBOL <> OLD.CENNIK_SYMBOL) THEN
+  BEGIN
+    UPDATE SKRZYDLOCECHA SET CENNIK_SYMBOL = NEW.CENNIK_SYMBOL WHERE CENNIK_SYMBOL = OLD.CENNIK_SYMBOL;
+    UPDATE OKNODODATEK SET CENNIK_SYMBOL = NEW.CENNIK_SYMBOL WHERE CENNIK_SYMBOL = OLD.CENNIK_SYMBOL;
+    UPDATE DODATEK SET CENNIK_SYMBOL = NEW.CENNIK_SYMBOL WHERE CENNIK_SYMBOL = OLD.CENNIK_SYMBOL;
+    UPDATE RABAT SET CENNIK_SYMBOL = NEW.CENNIK_SYMBOL WHERE CENNIK_SYMBOL = OLD.CENNIK_SYMBOL;
+  END
+END^
+
 /* A drawing name may be used by one drawing only, in any language; the same
    drawing may carry one name in several languages. Rows of the drawing being
    renamed (old symbol) do not count. */

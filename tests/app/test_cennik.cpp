@@ -29,6 +29,7 @@
 #include "pricelist/CennikUslugi.h"
 #include "pricelist/UCennik.h"
 #include "pricelist/UFxEdit.h"
+#include "pricelist/UPrzecena.h"
 #include "pricelist/UTypEdit.h"
 #include "support/GdyPokazany.h"
 #include "SignedInTest.h"
@@ -445,6 +446,55 @@ TEST_F(CennikTest, MarkDownOfMarkedOrCurrentRowsKeepsCellsThatCannotBeMade)
         EXPECT_EQ(zBazy(ceny), "112.50,190.00,-1.00,56.25");
     });
     EXPECT_EQ(otwarteOkna, QStringList({"Przecena systemu", "Przecena systemu", "Przecena systemu"}));
+}
+
+TEST_F(CennikTest, MarkDownsThatWouldLeaveAPriceZeroOrNegativeAreRefused)
+{
+    auto& db = dm->IBDatabase1;
+    db.executeSql("delete from tabelatyp");
+    db.executeSql("insert into tabelatyp (sys_symbol, typ_symbol, szer, wys, cena) values ('PCV70', 'PCV_O1', 500, 500, 200)");
+    db.executeSql("insert into tabelatyp (sys_symbol, typ_symbol, szer, wys, cena) values ('PCV70', 'PCV_O1', 600, 500, -1)");
+    db.executeSql("insert into tabelatyp (sys_symbol, typ_symbol, szer, wys, cena) values ('PCV70', 'PCV_O1', 700, 500, 0.5)");
+    db.defaultTransaction().commitRetaining();
+    // The window's own mark-down dialog, typed into.
+    cennik::cennikDialogs().przecena = [](QWidget* o, const QString& c) -> std::optional<cennik::CennikDialogs::Przecena> {
+        const auto p = PokazPrzecene(o, c);
+        if (!p) return std::nullopt;
+        return cennik::CennikDialogs::Przecena{p->wartosc, static_cast<int>(p->zakres)};
+    };
+    auto wpisz = [](TFPrzecena& p, const char* procent) {
+        p.Wartosc_edit->setFocus();
+        p.Wartosc_edit->selectAll();
+        QTest::keyClicks(p.Wartosc_edit, QString::fromLatin1(procent));
+        QTest::keyClick(p.Wartosc_edit, Qt::Key_Return);   // presses OK
+    };
+    const QString ceny = "select list(cast(cena as varchar(20)), ',') from (select cena from tabelatyp order by szer)";
+    const QString przed = zBazy(ceny);
+    const QString odmowa = QStringLiteral("Ta przecena dałaby cenę zerową lub ujemną.");
+    cennik([&](TFCennik& c) {
+        naWiersz(c.System_DBG, "SYS_SYMBOL", "PCV70");
+        // -150 % and -100 % are refused in the dialog, which stays open.
+        testing_support::gdyPokazany<TFPrzecena>([&](TFPrzecena& p) {
+            for (const char* procent : {"-150", "-100"}) {
+                wpisz(p, procent);
+                EXPECT_TRUE(p.isVisible()) << procent;
+            }
+            p.Anuluj_Btn->click();
+        });
+        c.Przecen_Action->trigger();
+        EXPECT_EQ(zBazy(ceny), przed);
+        // -99,5 % would leave 0,50 at 0,00: refused, nothing changed.
+        testing_support::gdyPokazany<TFPrzecena>([&](TFPrzecena& p) { wpisz(p, "-99,5"); });
+        c.Przecen_Action->trigger();
+        EXPECT_EQ(zBazy(ceny), przed);
+        // A valid percent with decimals still works.
+        testing_support::gdyPokazany<TFPrzecena>([&](TFPrzecena& p) { wpisz(p, "-12,5"); });
+        c.Przecen_Action->trigger();
+        EXPECT_EQ(zBazy(ceny), "175.00,-1.00,0.44");
+    });
+    int odmowy = 0;
+    for (const auto& m : messages.messages) odmowy += m.text == odmowa;
+    EXPECT_EQ(odmowy, 3);
 }
 
 TEST_F(CennikTest, AFailedCopyIsRolledBackAndKopiujStaysUsable)

@@ -326,6 +326,78 @@ TEST_F(DialogiCennika, DealerDiscountOnTwoMarkedSystems)
     EXPECT_EQ(wartosc("select rabat1 || ' ' || rabat2 || ' ' || marza from system where sys_symbol = 'ALU60'").toString(), alu);
 }
 
+TEST_F(DialogiCennika, MarkDownsAndDealerDiscountsThatLeaveNoPriceAreRefused)
+{
+    ASSERT_EQ(cena(1500, 1500), "1035.00");
+    gdyPokazany<TFTabela1>([&](TFTabela1& f) {
+        // -150 % and -100 % are refused in the dialog, which stays open.
+        gdyPokazany<TFPrzecena>([&](TFPrzecena& p) {
+            p.wszystkie_RB->setChecked(true);
+            for (const char* procent : {"-150", "-100"}) {
+                p.Wartosc_edit->setFocus();
+                p.Wartosc_edit->selectAll();
+                QTest::keyClicks(p.Wartosc_edit, QString::fromLatin1(procent));
+                QTest::keyClick(p.Wartosc_edit, Qt::Key_Return);
+                EXPECT_TRUE(p.isVisible()) << procent;
+            }
+            p.Anuluj_Btn->click();
+        });
+        klik(f.ActionToolBar1, f.Przecen_Action);
+        // -99,9999 % leaves no price above 0,00: refused by the table, nothing changed.
+        przecen(f, "-99,9999", true);
+        // Valid percents still work: positive, small negative, decimals.
+        przecen(f, "10", true);
+        przecen(f, "-2,5", true);
+        messages.answers = {platform::MessageAnswer::Yes};
+        f.reject();
+    });
+    cennik::cennikDialogs().tabelaTyp(nullptr, "PCV 70 - Okno 1", "PCV70", "PCV_O1");
+    int odmowy = 0;
+    for (const auto& m : messages.messages) odmowy += m.text == QStringLiteral("Ta przecena dałaby cenę zerową lub ujemną.");
+    EXPECT_EQ(odmowy, 3);
+    // 1035,00 + 10 % = 1138,50; - 2,5 % = 1110,04.
+    EXPECT_EQ(copy.rowsAsText("select cast(cena as varchar(20)) from tabelatyp where sys_symbol = 'PCV70' and typ_symbol "
+                              "= 'PCV_O1' and szer = 1500 and wys = 1500"),
+              "1110.04");
+
+    // Dealer discounts: a discount or margin of -100 % or less is refused, the dialog stays open.
+    const QString pcv = "select rabat1 || ' ' || rabat2 || ' ' || marza from system where sys_symbol = 'PCV70'";
+    const QString pcvPrzed = copy.rowsAsText(pcv);
+    messages.messages.clear();
+    gdyPokazany<TFRabatDealerski>([&](TFRabatDealerski& d) {
+        auto wpisz = [](TKXNumEdit* e, const char* v) {
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromLatin1(v));
+        };
+        const struct { const char *r1, *r2, *marza; } odmowa[] = {{"-150", "0", "0"}, {"-150", "-150", "0"},
+                                                                  {"-60", "-60", "-150"}, {"0", "-100", "0"}};
+        for (const auto& o : odmowa) {
+            wpisz(d.Rabat1_Edit, o.r1);
+            wpisz(d.Rabat2_Edit, o.r2);
+            wpisz(d.marza_Edit, o.marza);
+            QTest::mouseClick(d.OK_Btn, Qt::LeftButton);
+            EXPECT_TRUE(d.isVisible()) << o.r1 << " " << o.r2 << " " << o.marza;
+        }
+        // "=" gives no margin for a combined -150 %.
+        wpisz(d.Rabat1_Edit, "-50");
+        wpisz(d.Rabat2_Edit, "-100");
+        wpisz(d.marza_Edit, "7");
+        QTest::mouseClick(d.policz_sb, Qt::LeftButton);
+        EXPECT_EQ(d.marza_Edit->text(), "7");
+        wpisz(d.Rabat1_Edit, "-60");
+        wpisz(d.Rabat2_Edit, "-60");
+        QTest::mouseClick(d.policz_sb, Qt::LeftButton);
+        EXPECT_NEAR(d.marza_Edit->value(), 525, 1e-9);
+        QTest::mouseClick(d.OK_Btn, Qt::LeftButton);
+    });
+    EXPECT_TRUE(cennik::cennikDialogs().rabatDealerski(nullptr, 0, {{"PCV70", "ALU60"}, {}, "ALU60"}));
+    EXPECT_EQ(messages.messages.size(), 5u);
+    EXPECT_EQ(copy.rowsAsText(pcv), pcvPrzed);
+    EXPECT_EQ(copy.rowsAsText("select rabat1 || ' ' || rabat2 || ' ' || marza from system where sys_symbol = 'ALU60'"),
+              "-60.00 -60.00 525.0000");
+}
+
 TEST_F(DialogiCennika, FeaturesAndLimitsAreCopiedBetweenDemoSystems)
 {
     db->executeSql("insert into typ (sys_symbol, typ_symbol, lp) values ('ALU60', 'PCV_O1', 9)");

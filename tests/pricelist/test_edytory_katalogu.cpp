@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "common/Common.h"
 #include "documents/model/UDokumentContext.h"
@@ -646,4 +647,137 @@ TEST_F(Edytory, ChosenDrawingRenamesANewTypeAndGivesItsNames)
     EXPECT_EQ(wartosc("select nazwa from typ_nazwa where sys_symbol = 'PCV70' and typ_symbol = 'ALU_O1' and "
                       "jezyk = 'PL'").toString(),
               wartosc("select nazwa from rys_nazwa where rys_symbol = 'ALU_O1' and jezyk = 'PL'").toString());
+}
+
+TEST_F(Edytory, RenamedFeatureAndItemsReachTheDocumentRows)
+{
+    const QString ileCechy = QStringLiteral("select count(*) from skrzydlocecha where cecha_symbol = :S");
+    const int kolor = wartosc(ileCechy, {{"S", "KOLOR"}}).toInt();
+    ASSERT_GT(kolor, 0);
+    gdyPokazany<TFCechaEdit>([&](TFCechaEdit& f) {
+        wpisz(f.Symbol_DBEdit, QStringLiteral("kolor2"));
+        f.OK_Btn->click();
+    });
+    EXPECT_TRUE(TFCechaEdit::Uruchom(nullptr, *main, aEdit, "KOLOR", 0));
+    EXPECT_EQ(wartosc(ileCechy, {{"S", "KOLOR"}}).toInt(), 0);
+    EXPECT_EQ(wartosc(ileCechy, {{"S", "KOLOR2"}}).toInt(), kolor);
+
+    // An item used by each kind of document row.
+    const struct {
+        const char* stary;
+        const char* nowy;
+        const char* tabela;
+    } pozycje[] = {{"KL_BIALA", "KL_BIALA2", "skrzydlocecha"},
+                   {"PAR_WEW", "PAR_WEW2", "oknododatek"},
+                   {"MOSK_RAM", "MOSK_RAM2", "dodatek"},
+                   {"RB_STALY", "RB_STALY2", "rabat"}};
+    for (const auto& p : pozycje) {
+        const QString ile = QStringLiteral("select count(*) from %1 where cennik_symbol = :S").arg(p.tabela);
+        const int przed = wartosc(ile, {{"S", p.stary}}).toInt();
+        ASSERT_GT(przed, 0) << p.stary;
+        const QString grupa =
+            wartosc("select grupa_symbol from cennik where cennik_symbol = :S", {{"S", p.stary}}).toString();
+        gdyPokazany<TFCenEdit>([&](TFCenEdit& f) {
+            wpisz(f.CennikSymbol_DBEdit, QString::fromLatin1(p.nowy).toLower());
+            f.OK_Btn->click();
+        });
+        EXPECT_TRUE(TFCenEdit::Uruchom(nullptr, *main, aEdit, {p.stary}, p.stary, grupa, "x", "PL", 0)) << p.stary;
+        EXPECT_EQ(wartosc(ile, {{"S", p.stary}}).toInt(), 0) << p.stary;
+        EXPECT_EQ(wartosc(ile, {{"S", p.nowy}}).toInt(), przed) << p.stary;
+    }
+}
+
+TEST_F(Edytory, AnulujInTheFeatureDialogKeepsTheRowAsItWas)
+{
+    db->executeSql("update typ_cecha set frys = 'rysuj(1)' where typ_symbol = 'PCV_O1' and cecha_symbol = 'KLAMKA'", {},
+                   &db->defaultTransaction());
+    db->defaultTransaction().commitRetaining();
+    gdyPokazany<TFTypEdit>([&](TFTypEdit& f) {
+        f.PageControl1->setCurrentWidget(f.Cechy_Tab);
+        ASSERT_TRUE(f.TypCecha_cds.locate("CECHA_SYMBOL", "KLAMKA"));
+        gdyPokazany<TFTypCechaEdit>([&](TFTypCechaEdit& d) {
+            gdyPokazany<TFWybierzCeche>([&](TFWybierzCeche& w) {
+                ASSERT_TRUE(w.Cecha_IBQ.locate("CECHA_SYMBOL", "NAPED"));
+                w.Wybierz_Btn->click();
+            });
+            d.Cecha_Btn->click();
+            EXPECT_EQ(f.TypCecha_cds.field("CECHA_SYMBOL").asString(), "NAPED");
+            d.Anuluj_Btn->click();
+        });
+        f.TypCecha_DBG->setFocus();
+        QTest::keyClick(f.TypCecha_DBG, Qt::Key_Return);   // Edycja
+        EXPECT_EQ(f.TypCecha_cds.field("CECHA_SYMBOL").asString(), "KLAMKA");
+        f.OK_Btn->click();
+    });
+    EXPECT_TRUE(TFTypEdit::Uruchom(nullptr, *main, aEdit, {{"PCV70", "PCV_O1"}}, "PCV70", "PCV_O1", "PL", 0));
+    EXPECT_EQ(wartosc("select frys from typ_cecha where typ_symbol = 'PCV_O1' and cecha_symbol = 'KLAMKA'").toString(),
+              "rysuj(1)");
+    EXPECT_EQ(wartosc("select count(*) from typ_cecha where typ_symbol = 'PCV_O1' and cecha_symbol = 'NAPED'").toInt(), 0);
+    EXPECT_EQ(stan(), przed);
+}
+
+TEST_F(Edytory, MovesWithTwoTypesReorderOnlyTheTypesThatHaveTheFeature)
+{
+    db->executeSql("delete from typ_cecha where typ_symbol = 'PCV_DB' and cecha_symbol = 'KLAMKA'", {},
+                   &db->defaultTransaction());
+    db->defaultTransaction().commitRetaining();
+    auto kolejnosc = [&](const char* typ) {
+        return wartosc("select list(cecha_symbol || '=' || lp, ',') from (select * from typ_cecha where sys_symbol = "
+                       "'PCV70' and typ_symbol = :T order by lp)",
+                       {{"T", typ}}).toString().toStdString();
+    };
+    const std::string db0 = kolejnosc("PCV_DB");
+    const std::string o1 = kolejnosc("PCV_O1");
+    ASSERT_EQ(o1, "PROFIL=1,SZYBA=2,KOLOR=3,OKUCIE=4,KLAMKA=5,PARAPET=6");
+    for (bool ponumeruj : {false, true}) {
+        gdyPokazany<TFTypEdit>([&](TFTypEdit& f) {
+            ASSERT_TRUE(f.TypCecha_cds.locate("CECHA_SYMBOL", "KLAMKA"));
+            f.TypCecha_DBG->setFocus();
+            QTest::keyClick(f.TypCecha_DBG, Qt::Key_Up, Qt::AltModifier);
+            if (ponumeruj) f.ponumeruj_Action->trigger();
+            f.OK_Btn->click();
+        });
+        EXPECT_TRUE(TFTypEdit::Uruchom(nullptr, *main, aEdit, {{"PCV70", "PCV_O1"}, {"PCV70", "PCV_DB"}}, "PCV70",
+                                       "PCV_O1", "PL", 0));
+        EXPECT_EQ(kolejnosc("PCV_DB"), db0) << ponumeruj;
+    }
+    // In the type that has it, KLAMKA went above OKUCIE, then above KOLOR.
+    EXPECT_EQ(kolejnosc("PCV_O1"), "PROFIL=1,SZYBA=2,KLAMKA=3,KOLOR=4,OKUCIE=5,PARAPET=6");
+}
+
+TEST_F(Edytory, ParametersTypedOneAfterAnotherEachGetARowOfTheirOwn)
+{
+    // Keys go where the user's keys go: to the widget with the focus.
+    auto pisz = [](const QString& tekst) {
+        for (const QChar c : tekst) {
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            QTest::keyClick(w, c.toLatin1());
+        }
+    };
+    auto klawisz = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+    };
+    gdyPokazany<TFSysEdit>([&](TFSysEdit& f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.PageControl1->setCurrentWidget(f.FrParam1->parentWidget());
+        QToolButton* plus = f.FrParam1->DBNavigator1->findChild<QToolButton*>("nbInsert");
+        ASSERT_NE(plus, nullptr);
+        for (const auto& [nazwa, wartosc] : {std::pair{"Grubosc", "5"}, std::pair{"Nowy", "7"}}) {
+            ASSERT_TRUE(plus->isEnabled()) << nazwa;
+            QTest::mouseClick(plus, Qt::LeftButton);
+            pisz(QString::fromLatin1(nazwa));
+            klawisz(Qt::Key_Tab);
+            pisz(QString::fromLatin1(wartosc));
+            klawisz(Qt::Key_Return);   // posts the row
+            EXPECT_FALSE(f.SystemParam_IBQ.isEditing()) << nazwa;
+        }
+        f.OK_Btn->click();
+    });
+    EXPECT_TRUE(TFSysEdit::Uruchom(nullptr, *main, aEdit, "PCV70", "PL", 0));
+    EXPECT_EQ(wartosc("select list(nazwa || '=' || cast(wartosc as integer), ',') from (select * from system_param "
+                      "where sys_symbol = 'PCV70' order by nazwa)").toString().toStdString(),
+              "CenaM2=450,Grubosc=5,Minimum=380,Nowy=7,Uf=1");
 }

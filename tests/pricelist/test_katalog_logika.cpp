@@ -75,6 +75,8 @@ TEST(KatalogMarza, CancelsTheCombinedDealerDiscountAndRefusesMinusHundred)
         {10, 0, -9.090909090909},
         {-100, 0, std::nullopt},
         {-50, -100, std::nullopt},
+        {-150, 0, std::nullopt},
+        {-60, -60, 525.0},
         {100, -50, 0.0},
     };
     for (const Przypadek& p : przypadki) {

@@ -77,7 +77,9 @@ TEST_F(NaDemo, EmptyKeysChangeNothingAndMinus100IsRefused)
     const QString przed = wartosc(stan).toString();
     ZapiszRabatDealerski(*db, tr(), false, {}, {-20, 0, 0, false});
     EXPECT_THROW(ZapiszRabatDealerski(*db, tr(), false, {"PCV70"}, {-100, 0, 0, false}), AppError);
-    EXPECT_THROW(ZapiszRabatDealerski(*db, tr(), false, {"PCV70"}, {-50, -100, 0, false}), AppError);
+    for (const RabatDealerski& r : {RabatDealerski{-50, -100, 0, false}, RabatDealerski{-150, 0, 0, false},
+                                    RabatDealerski{-150, -150, 0, false}, RabatDealerski{-10, 0, -150, false}})
+        EXPECT_THROW(ZapiszRabatDealerski(*db, tr(), false, {"PCV70"}, r), AppError) << r.rabat1 << " " << r.marza;
     EXPECT_EQ(wartosc(stan).toString(), przed);
 }
 
@@ -94,7 +96,7 @@ TEST_F(NaDemo, LimitsAreCopiedExactly)
     EXPECT_FALSE(wartosc(lista, {{"S", "ALU60"}}).toString().isEmpty());
 }
 
-TEST_F(NaDemo, FeaturesAreReplacedCellItemsCopiedColoursKeptAndSkippedTypesNamed)
+TEST_F(NaDemo, FeaturesAreReplacedCellItemsAndColoursCopiedAndSkippedTypesNamed)
 {
     // ALU60 gets PCV_O1 too (with a table of its own that lacks some sizes), and a colour to keep.
     db->executeSql("insert into typ (sys_symbol, typ_symbol, lp) values ('ALU60', 'PCV_O1', 9)", {}, &tr());
@@ -138,7 +140,11 @@ TEST_F(NaDemo, FeaturesAreReplacedCellItemsCopiedColoursKeptAndSkippedTypesNamed
     };
     EXPECT_EQ(kolor(1500, 1500).toInt(), 123);
     EXPECT_EQ(kolor(1200, 1200).toInt(), 0xFFFFFF);
-    EXPECT_EQ(kolor(2400, 2400).toInt(), 65280);   // no source cell: kept
+    // A cell the source table lacks gets no colour, as another connection sees it.
+    EXPECT_EQ(copy.rowsAsText("select szer || 'x' || wys || ':' || coalesce(kolor, 'NULL') from tabelatyp where "
+                              "sys_symbol = 'ALU60' and typ_symbol = 'PCV_O1' and szer in (1500, 2400) and wys = szer "
+                              "order by szer"),
+              "1500x1500:123,2400x2400:NULL");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/AppError.h"
+
 #include "controls/DBTabGridModel.h"
 #include "platform/db/Database.h"
 #include "pricelist/TabelaLogika.h"
@@ -114,6 +116,11 @@ TEST_F(TabelaLogika, PrzecenMarkedAllOrNothingAndMinusOneStays)
     EXPECT_DOUBLE_EQ(tab.price(kolumna(900), wiersz(600)), 423.72);
     EXPECT_DOUBLE_EQ(tab.price(kolumna(1800), wiersz(1800)), 1552.32);
     EXPECT_DOUBLE_EQ(tab.price(kolumna(1800), wiersz(600)), -1);
+    // A mark-down that would leave a price zero or negative changes nothing.
+    for (const double procent : {-150.0, -100.0, -99.9999}) {
+        EXPECT_THROW(Przecen(tab, procent, false), AppError) << procent;
+        EXPECT_DOUBLE_EQ(tab.price(kolumna(900), wiersz(600)), 423.72) << procent;
+    }
 }
 
 TEST_F(TabelaLogika, RenamedWidthKeepsItsFeaturesAndADeletedRowLosesThem)
