@@ -86,6 +86,8 @@ TFMainZorva500::TFMainZorva500(QWidget* parent) : QMainWindow(parent)
         p->setObjectName(name);
         p->setFixedHeight(41);
         auto* pl = new QHBoxLayout(p);
+        // The two lines of the notice fill the panel's height.
+        pl->setContentsMargins(9, 0, 9, 0);
         link = new TKXLink(p);
         // Drawn in the theme's link colour, readable on the panel before the
         // mouse is over it.
