@@ -113,10 +113,20 @@ QString UpdateLinkCaption(bool program, const QString& version)
     return head + QStringLiteral(" v") + version + '\n' + Translate(QStringLiteral("Kliknij tutaj aby pobrać aktualizację."), 589);
 }
 
+namespace {
+QString UpdateServer()
+{
+    const QString server = OpenSetupIni()->readString(QStringLiteral("Update"), QStringLiteral("Server")).trimmed();
+    return znet::isWebUrl(server) ? server : QString();
+}
+}  // namespace
+
+bool UpdateServerNamed() { return !UpdateServer().isEmpty(); }
+
 QString ProgramVersionFileUrl()
 {
-    QString server = OpenSetupIni()->readString(QStringLiteral("Update"), QStringLiteral("Server")).trimmed();
-    if (!znet::isWebUrl(server)) server = QStringLiteral("https://update.zorva500.example");
+    QString server = UpdateServer();
+    if (server.isEmpty()) server = QStringLiteral("https://update.zorva500.example");
     while (server.endsWith(QLatin1Char('/'))) server.chop(1);
     return server + QStringLiteral("/zorva500_7/zorva500.ver");
 }

@@ -56,6 +56,9 @@ QString UpdateLinkCaption(bool program, const QString& version);
 // on the update server, which is the maker's unless the setup INI [Update]
 // `Server` names another (an http or https address, perhaps with a folder).
 QString ProgramVersionFileUrl();
+// Whether the setup INI [Update] `Server` names an update server (an http or
+// https address); without one no newer version is ever found.
+bool UpdateServerNamed();
 
 // `url` with the interface language added as the query item "lng". Empty
 // unless the address is http or https (an address from the network must not

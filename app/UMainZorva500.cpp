@@ -86,8 +86,14 @@ TFMainZorva500::TFMainZorva500(QWidget* parent) : QMainWindow(parent)
         p->setObjectName(name);
         p->setFixedHeight(41);
         auto* pl = new QHBoxLayout(p);
+        // The two lines of the notice fill the panel's height.
+        pl->setContentsMargins(9, 0, 9, 0);
         link = new TKXLink(p);
-        link->setStyleSheet(QStringLiteral("color: white;"));
+        // Drawn in the theme's link colour, readable on the panel before the
+        // mouse is over it.
+        QPalette pal = link->palette();
+        pal.setColor(QPalette::WindowText, pal.color(QPalette::Link));
+        link->setPalette(pal);
         pl->addWidget(link);
         p->setEnabled(false);
         p->hide();

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 
 #include "app/MainDM.h"
+#include "app/MainZorva500Logika.h"
 #include "app/UUstawienia.h"
 #include "app/UstawieniaLogika.h"
 #include "common/Common.h"
@@ -409,11 +410,24 @@ void TFUstawienia::zbudujAktualizacje()
     const std::tuple<const char*, int, const char*> opcje[] = {
         {"Sprawdzaj aktualizacje programu", 564, "aktualizacja_programu"},
         {"Sprawdzaj aktualizacje cennika", 565, "aktualizacja_cennika"}};
-    for (const auto& [text, id, ident] : opcje) l->addWidget(opcjaIni(w, text, id, ident));
+    // Both checks run unless switched off.
+    for (const auto& [text, id, ident] : opcje) {
+        TKXCheckBoxInifile* c = opcjaIni(w, text, id, ident);
+        c->setDefaultValue(true);
+        l->addWidget(c);
+    }
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Adres do aktualizacji cennika"), w));
     row->addWidget(lineEdit(w, "CENNIK_URL"), 1);
     l->addLayout(row);
+    if (!UpdateServerNamed()) {
+        auto* brak = etykieta(QStringLiteral("Nie ustawiono adresu serwera aktualizacji (ZORVA500.INI, [Update] Server): "
+                                             "nowe wersje programu i cennika nie są wyszukiwane."),
+                              10800, w);
+        brak->setObjectName(QStringLiteral("BrakSerwera_Label"));
+        brak->setWordWrap(true);
+        l->addWidget(brak);
+    }
     l->addStretch(1);
     PageControl1->addTab(w, QStringLiteral("Aktualizacje"));
     setTextId(w, 568);

@@ -1,10 +1,14 @@
 // The price-list window over a large catalogue (50 systems, 2,000 types with
-// drawings, 20,000 items in 20 sub-groups): opening it, the next system (its
-// types, their names and the drawing preview) and the next item.
+// drawings, 20,000 items in 20 sub-groups, and one sub-group of 60,000 items
+// of which every seventh is priced from a table of 4 cells): opening it, the
+// next system (its types, their names and the drawing preview), the next
+// item, opening the large sub-group and a mark-down of it until the grid
+// shows it.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QTemporaryDir>
 
 #include "BenchDocument.h"
@@ -12,6 +16,7 @@
 #include "drawing/DrawingServices.h"
 #include "drawing/Uokno.h"
 #include "platform/ini/IniFile.h"
+#include "pricelist/CennikHooks.h"
 #include "pricelist/CennikUslugi.h"
 #include "pricelist/UCennik.h"
 
@@ -52,6 +57,21 @@ struct Fixture {
                   c = c + 1;
                 end
                 g = g + 1;
+              end
+              insert into CENNIKGR (GRUPA_SYMBOL, LP, UKRYJ, PARENT_SYMBOL) values ('BG60K', 99, 0, 'DODATKI');
+              insert into CENNIKGR_NAZWA (GRUPA_SYMBOL, JEZYK, NAZWA) values ('BG60K', 'PL', 'Grupa 60 000');
+              c = 0;
+              while (c < 60000) do begin
+                insert into CENNIK (CENNIK_SYMBOL, GRUPA_SYMBOL, LP, CENA, TAB, JM, WALUTA, VAT, UKRYJ)
+                  values ('L' || :c, 'BG60K', :c + 1, 10 + mod(:c, 500), mod(:c, 7) / 6, 'SZT', 'PLN', 23, 0);
+                insert into CENNIK_NAZWA (CENNIK_SYMBOL, JEZYK, NAZWA) values ('L' || :c, 'PL', 'Pozycja duza ' || :c);
+                if (mod(:c, 7) = 6) then begin
+                  insert into TABELACENNIK (CENNIK_SYMBOL, SZER, WYS, CENA) values ('L' || :c, 500, 500, 100);
+                  insert into TABELACENNIK (CENNIK_SYMBOL, SZER, WYS, CENA) values ('L' || :c, 1000, 500, 150);
+                  insert into TABELACENNIK (CENNIK_SYMBOL, SZER, WYS, CENA) values ('L' || :c, 500, 1000, 150);
+                  insert into TABELACENNIK (CENNIK_SYMBOL, SZER, WYS, CENA) values ('L' || :c, 1000, 1000, 200);
+                end
+                c = c + 1;
               end
             end^
             SET TERM ; ^
@@ -127,6 +147,64 @@ void BM_CennikNextItem(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CennikNextItem)->Unit(benchmark::kMicrosecond);
+
+// Moves the sub-group list to `grupa` and lets the grids show it.
+void naPodgrupie(TFCennik& f, const QString& grupa)
+{
+    f.CennikGr_IBQ.locate(QStringLiteral("GRUPA_SYMBOL"), grupa);
+    QApplication::processEvents();
+}
+
+void BM_CennikOpenLargeGroup(benchmark::State& state)
+{
+    fixture();
+    TFCennik f(nullptr);
+    f.openTables();
+    f.show();
+    f.PageControl->setCurrentWidget(f.Dodatki_Tab);
+    f.Gr_IBQ.locate(QStringLiteral("GRUPA_SYMBOL"), QStringLiteral("DODATKI"));
+    f.CennikGr_DBG->setFocus();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        naPodgrupie(f, QStringLiteral("BG10"));
+        state.ResumeTiming();
+        naPodgrupie(f, QStringLiteral("BG60K"));
+    }
+    if (f.Cennik_IBQ.isEmpty() || f.Cennik_IBQ.field(QStringLiteral("GRUPA_SYMBOL")).asString() != QStringLiteral("BG60K"))
+        state.SkipWithError("the large sub-group is not shown");
+}
+BENCHMARK(BM_CennikOpenLargeGroup)->Unit(benchmark::kMillisecond);
+
+void BM_CennikMarkDownLargeGroup(benchmark::State& state)
+{
+    fixture();
+    TFCennik f(nullptr);
+    f.openTables();
+    f.show();
+    f.PageControl->setCurrentWidget(f.Dodatki_Tab);
+    f.Gr_IBQ.locate(QStringLiteral("GRUPA_SYMBOL"), QStringLiteral("DODATKI"));
+    f.CennikGr_DBG->setFocus();
+    naPodgrupie(f, QStringLiteral("BG60K"));
+    // The sub-group list is the active one (as when its grid gets the focus).
+    QFocusEvent wejscie(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(f.CennikGr_DBG, &wejscie);
+    if (f.aktywnaLista() != cennik::Lista::Podgrupy) state.SkipWithError("the sub-groups are not the active list");
+    // Up and down in turn, the current sub-group only.
+    bool w_gore = true;
+    cennik::cennikDialogs().przecena = [&w_gore](QWidget*, const QString&) {
+        w_gore = !w_gore;
+        return std::optional<cennik::CennikDialogs::Przecena>({w_gore ? 10.0 : -10.0, 0});
+    };
+    for (auto _ : state) {
+        f.Przecen();
+        QApplication::processEvents();
+    }
+    cennik::cennikDialogs().przecena = nullptr;
+    if (f.Cennik_IBQ.isEmpty() || f.Cennik_IBQ.field(QStringLiteral("GRUPA_SYMBOL")).asString() != QStringLiteral("BG60K"))
+        state.SkipWithError("the large sub-group is not shown");
+}
+BENCHMARK(BM_CennikMarkDownLargeGroup)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

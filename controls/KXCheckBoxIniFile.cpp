@@ -15,19 +15,14 @@ void TKXCheckBoxInifile::loadFromIniFile()
 {
     if (!bound()) return;
     platform::IniFile* ini = m_source->iniFile();
-    if (ini->valueExists(m_section, m_ident)) {
-        setTristate(false);
+    if (ini->valueExists(m_section, m_ident))
         setChecked(ini->readBool(m_section, m_ident, isChecked()));
-    } else {
-        setTristate(true);
-        setCheckState(Qt::PartiallyChecked);
-    }
+    else
+        setChecked(m_default);
 }
 
 void TKXCheckBoxInifile::onClicked()
 {
-    // A click leaves the grayed state for good.
-    if (checkState() != Qt::PartiallyChecked) setTristate(false);
     if (m_autosave && bound())
         m_source->iniFile()->writeBool(m_section, m_ident, checkState() == Qt::Checked);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // TKXCheckBoxInifile: a check box bound to one Boolean key of an INI file.
-// loadFromIniFile shows the stored state, or the grayed third state when the
-// key is missing; a click writes the new state at once when autosave is on.
+// loadFromIniFile shows the stored state, or `defaultValue` (the value the
+// program takes for a missing key) when the key is missing; the box is only
+// ever on or off. A click writes the new state at once when autosave is on.
 
 #include <QCheckBox>
 #include <QPointer>
@@ -22,6 +23,8 @@ public:
     void setIdent(const QString& i) { m_ident = i; }
     bool autosave() const { return m_autosave; }
     void setAutosave(bool a) { m_autosave = a; }
+    bool defaultValue() const { return m_default; }
+    void setDefaultValue(bool on) { m_default = on; }
     TKXIniFile* iniFileSource() const { return m_source; }
     void setIniFileSource(TKXIniFile* source) { m_source = source; }
 
@@ -34,5 +37,6 @@ private:
     QString m_section;
     QString m_ident;
     bool m_autosave = true;
+    bool m_default = false;
     QPointer<TKXIniFile> m_source;
 };

@@ -29,6 +29,7 @@
 #include "drawing/DrawingServices.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/ListEscape.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
@@ -123,6 +124,8 @@ TFCennik::TFCennik(QWidget* owner)
     };
     setupDatasets();
     setupUi();
+    // Esc closes the window, but on an open drop-down only the list.
+    for (QComboBox* box : {jezyk_cb, Typ_s_CB}) platform::escapeClosesListOnly(box);
 
     // Creation.
     FKopiowanie = false;

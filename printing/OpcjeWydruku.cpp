@@ -33,6 +33,16 @@ const QVector<TOpcjaWydruku>& pola()
     return p;
 }
 
+bool domyslnie(const QString& key)
+{
+    static const QStringList wlaczone = {
+        QStringLiteral("wstep"),       QStringLiteral("zakonczenie"),      QStringLiteral("ceny"),
+        QStringLiteral("ceny_marza"),  QStringLiteral("naglowek"),         QStringLiteral("naglowekstr"),
+        QStringLiteral("okno_rabat"),  QStringLiteral("okno_wyposazenie"), QStringLiteral("okno_opis"),
+        QStringLiteral("okno_rabat_dealerski"), QStringLiteral("okno_wymiary")};
+    return wlaczone.contains(key);
+}
+
 QVector<TTypDok> zakladki(TTypDok dokument, bool uslugiDoZam)
 {
     if (dokument == tdOferta)

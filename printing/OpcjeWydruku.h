@@ -21,6 +21,9 @@ namespace opcje_wydruku {
 // Every box in the dialog's order.
 const QVector<TOpcjaWydruku>& pola();
 
+// What the printout takes for a box whose key the section does not hold yet.
+bool domyslnie(const QString& key);
+
 // The tabs the open document offers: an offer only "Oferta"; any other kind
 // "Zamówienie", "Zamówienie uslug" (unless the order counts its services,
 // USLUGIDOZAM) and "Zlecenie do produkcji".

@@ -94,6 +94,7 @@ void TFopcje::setupUi(TTypDok dokument, bool uslugiDoZam)
         box->setObjectName(QStringLiteral("cb_") + key);
         box->setText(o.id ? Translate(QString::fromUtf8(o.caption), o.id) : QString::fromUtf8(o.caption));
         box->setIdent(key);
+        box->setDefaultValue(ow::domyslnie(key));
         box->setAutosave(true);
         box->setIniFileSource(IniFile);
         (o.okna ? lk : lo)->addWidget(box);
@@ -176,8 +177,8 @@ void TFopcje::zmianaStrony(int index)
     // The keys this tab cannot use are unchecked and stored as 0.
     for (const QString& key : ow::wymuszoneZera(kind)) {
         TKXCheckBoxInifile* box = m_pola.value(key);
-        if (box->checkState() != Qt::Unchecked) {
-            box->setTristate(false);
+        const bool zapisany = IniFile->iniFile() && IniFile->iniFile()->valueExists(inisection, key);
+        if (box->isChecked() || !zapisany) {
             box->setChecked(false);
             if (IniFile->iniFile())
                 IniFile->iniFile()->writeBool(inisection, key, false);
@@ -192,8 +193,7 @@ void TFopcje::zmianaStrony(int index)
 
 void TFopcje::zaleznosci(const QString& key)
 {
-    // A greyed box (no key yet) prints as its default, which is on for both.
-    const bool checked = m_pola.value(key)->checkState() != Qt::Unchecked;
+    const bool checked = m_pola.value(key)->isChecked();
     for (const QString& k : key == QLatin1String("ceny") ? ow::zalezneOdCen() : ow::zalezneOdWyposazenia())
         m_pola.value(k)->setEnabled(checked && ow::naZakladce(k, m_biezacy));
 }

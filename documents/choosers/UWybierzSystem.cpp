@@ -70,6 +70,7 @@ TFWybierzSystem::TFWybierzSystem(QWidget* owner, TDokumentMainServices& main)
     platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
     platform::connectGuarded(Typ_s_CB, &QComboBox::activated, this, [this] { Typ_s_CBChange(); });
     platform::connectGuarded(system_DBG, &platform::DataGrid::cellDoubleClicked, this, [this] { Wybierz_Btn->click(); });
+    WybierzEnterem(system_DBG, Wybierz_Btn);
 
     // FormCreate
     TranslateForm(this);

@@ -69,6 +69,7 @@ TFWybierzTyp::TFWybierzTyp(QWidget* owner, TDokumentMainServices& main)
     platform::connectGuarded(wybierz_Btn, &QPushButton::clicked, this, &QDialog::accept);
     platform::connectGuarded(Anuluj_Btn, &QPushButton::clicked, this, &QDialog::reject);
     platform::connectGuarded(Typ_DBG, &platform::DataGrid::cellDoubleClicked, this, [this] { wybierz_Btn->click(); });
+    WybierzEnterem(Typ_DBG, wybierz_Btn);
     connect(&Typ_IBQ, &zdb::Dataset::currentChanged, this, [this] { PokazRysunek(); });
     connect(&Typ_IBQ, &zdb::Dataset::dataReset, this, [this] { PokazRysunek(); });
 

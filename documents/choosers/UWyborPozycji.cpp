@@ -4,6 +4,7 @@
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "documents/model/UDokumentContext.h"
+#include "documents/choosers/UWyborWspolne.h"
 #include "documents/choosers/WyborKatalogu.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Guarded.h"
@@ -92,6 +93,8 @@ void TFWyborPozycji::zbuduj(QWidget* panelGrup, QWidget* panelRysunku)
     g->drawCell = [this](QPainter& p, const QRect& r, int row, const QString& field, int,
                          const std::function<void()>& def) { rysujKomorke(p, r, row, field, def); };
     platform::connectGuarded(g, &platform::DataGrid::cellDoubleClicked, this, [this] { accept(); });
+    WybierzEnterem(g, Wybierz_Btn);
+    WybierzEnterem(gridGrup(), Wybierz_Btn);
     connect(&pozycje(), &zdb::Dataset::currentChanged, this, [this] { PokazObrazek(); });
 
     platform::DataGrid* gg = gridGrup();

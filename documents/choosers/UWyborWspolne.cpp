@@ -4,6 +4,8 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Guarded.h"
 
+#include <QPushButton>
+
 void CzytajRozmiarWyboru(QWidget* form)
 {
     if (!UserIni) return;
@@ -33,4 +35,10 @@ platform::GridColumn KolumnaWyboru(const QString& field, const QString& title, i
     c.width = width;
     if (pytajnik) c.displayText = platform::GridColumn::questionWhenBlank();
     return c;
+}
+
+void WybierzEnterem(platform::DataGrid* grid, QPushButton* wybierz)
+{
+    // The grid takes Enter itself, so the dialog's default button never sees it.
+    platform::connectGuarded(grid, &platform::DataGrid::enterPressed, wybierz, &QPushButton::click);
 }

@@ -15,6 +15,7 @@ set(FORMS
     DbNavigator.cpp
     GuardedApplication.cpp
     HighlightEditor.cpp
+    ListEscape.cpp
     QtMessageService.cpp
     SignalClose.cpp
 )

@@ -235,6 +235,29 @@ TEST_F(CennikTest, F6OpensItAndTheListsFollowLanguageFilterAndScrolling)
     EXPECT_TRUE(otwarteOkna.isEmpty());
 }
 
+// Esc on an open drop-down closes the list only; Esc on the window closes it.
+TEST_F(CennikTest, EscClosesAnOpenDropDownOnly)
+{
+    cennik([&](TFCennik& c) {
+        for (QComboBox* box : {c.Typ_s_CB, c.jezyk_cb}) {
+            const int before = box->currentIndex();
+            box->setFocus();
+            box->showPopup();
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+            QWidget* list = QApplication::focusWidget();
+            ASSERT_NE(list, nullptr);
+            QTest::keyClick(list, Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }))
+                << box->objectName().toStdString();
+            EXPECT_TRUE(c.isVisible()) << box->objectName().toStdString();
+            EXPECT_EQ(box->currentIndex(), before);
+        }
+        c.System_DBG->setFocus();
+        QTest::keyClick(c.System_DBG, Qt::Key_Escape);
+        EXPECT_FALSE(c.isVisible());
+    });
+}
+
 TEST_F(CennikTest, DeleteAsksKeepsUsedItemsAndBuiltInGroups)
 {
     dm->IBDatabase1.executeSql("update cennik set lp = 3 where cennik_symbol = 'PAR_WEW'");

@@ -30,6 +30,7 @@
 #include "documents/customers/UKlient.h"
 #include "documents/window/UOfertaEdit.h"
 #include "printing/UDokPrint.h"
+#include "support/DwaStany.h"
 #include "support/FixedClock.h"
 
 using testing_support::DokumentyTest;
@@ -687,6 +688,19 @@ TEST_F(DokumentyTest, OnlyMyDocumentsIsReadAtEveryActivation)
         QApplication::sendEvent(&b, &aktywne);
         EXPECT_EQ(b.mojedok_cb->checkState(), moje ? Qt::Checked : Qt::Unchecked);
     }
+}
+
+// "Pokaż tylko moje dokumenty" is drawn on or off, also before it was ever set.
+TEST_F(DokumentyTest, OnlyMyDocumentsIsDrawnOnOrOff)
+{
+    UserIni->deleteKey("opcje", "moje_dok");
+    TFBazDok b(uslugi());
+    b.setTYPDOK(tdOferta);
+    b.OpenTables();
+    b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    EXPECT_EQ(b.mojedok_cb->checkState(), Qt::Unchecked);
+    testing_support::oczekujDwochStanow(b.mojedok_cb);
 }
 
 TEST_F(DokumentyTest, ASalespersonCannotDeleteAnotherUsersDocument)

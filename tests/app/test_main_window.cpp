@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDir>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -171,6 +174,54 @@ TEST_F(MainWindowTest, UpdateCheckShowsTheNoticesFromTheWorker)
     EXPECT_TRUE(win->ProgramUpdate_KXLink->text().contains("v99.0.0"));
     EXPECT_TRUE(win->CennikUpdate_KXLink->text().contains("v13"));
     win->stopUpdateCheck();
+}
+
+namespace {
+double luminance(const QColor& c)
+{
+    auto ch = [](double v) { v /= 255.0; return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * ch(c.red()) + 0.7152 * ch(c.green()) + 0.0722 * ch(c.blue());
+}
+// The contrast of the text drawn on a widget against its background: the
+// background is the commonest colour, the ink the pixel farthest from it in
+// luminance.
+double inkContrast(const QImage& img)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ++counts[img.pixel(x, y)];
+    QRgb common = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(common)) common = it.key();
+    const double bg = luminance(QColor(common));
+    double far = bg;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const double l = luminance(img.pixelColor(x, y));
+            if (std::abs(l - bg) > std::abs(far - bg)) far = l;
+        }
+    return (std::max(bg, far) + 0.05) / (std::min(bg, far) + 0.05);
+}
+}  // namespace
+
+// Both update notices can be read before the mouse is over them.
+TEST_F(MainWindowTest, UpdateLinksReadOnTheirPanels)
+{
+    makeWindow();
+    win->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(win.get()));
+    UpdateCheckResult r;
+    r.ran = r.programNewer = r.cennikChecked = r.cennikNewer = true;
+    r.programVer = "99.0.0";
+    r.cennikVer = "13";
+    win->applyUpdateResult(r);
+    for (TKXPanel* panel : {win->ProgramUpdate_Panel, win->CennikUpdate_Panel}) {
+        ASSERT_TRUE(panel->isVisible());
+        TKXLink* link = panel->findChild<TKXLink*>();
+        EXPECT_FALSE(link->hovered());
+        const QImage img = panel->grab(link->geometry()).toImage();
+        EXPECT_GE(inkContrast(img), 3.0) << panel->objectName().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, ProgramUpdateLinkOpensOnlyWebAddresses)

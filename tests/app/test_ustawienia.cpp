@@ -18,12 +18,14 @@
 
 #include "app/UUstawienia.h"
 #include "app/UstawieniaLogika.h"
+#include "controls/KXCheckBoxIniFile.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Guarded.h"
 #include "printing/EdytorZmienne.h"
 #include "platform/db/DbError.h"
+#include "support/DwaStany.h"
 #include "support/TestDatabase.h"
 #include "SignedInTest.h"
 
@@ -757,4 +759,60 @@ TEST_F(UstawieniaTest, AHandlerThatThrowsIsShownAndItsEditCancelled)
     }, platform::MessageAnswer::No));
     EXPECT_TRUE(dalej);
     EXPECT_EQ(committed("select count(*) from VAT where VAT = 12").toInt(), 0);
+}
+
+// Without an update server in the setup INI the updates page says that none
+// is set, in the interface language; with one it says nothing.
+TEST_F(UstawieniaTest, UpdatesPageSaysWhenNoUpdateServerIsSet)
+{
+    LngIni = platform::IniFile::open(QStringLiteral(ZORVA_SOURCE_DIR) + "/resources/ZORVA500.LNG");
+    struct Restore { ~Restore() { UiLanguageCode = "PL"; } } restore;
+    struct Case { const char* server; const char* lng; const char* says; };
+    const Case cases[] = {
+        {nullptr, "PL", "Nie ustawiono adresu serwera aktualizacji"},
+        {"", "EN", "No update server address is set"},
+        {"ftp://aktualizacje.example", "PL", "Nie ustawiono adresu serwera aktualizacji"},
+        {"https://aktualizacje.example", "PL", nullptr},
+        {"http://10.0.0.5:8080/zorva", "EN", nullptr},
+    };
+    for (const Case& c : cases) {
+        if (c.server) OpenSetupIni()->writeString("Update", "Server", c.server);
+        UiLanguageCode = c.lng;
+        TFUstawienia f(nullptr);
+        f.show();
+        f.PageControl1->setCurrentIndex(f.PageControl1->count() - 1);
+        auto* label = f.findChild<QLabel*>("BrakSerwera_Label");
+        const std::string what = std::string(c.server ? c.server : "(none)") + " " + c.lng;
+        if (!c.says) {
+            EXPECT_TRUE(!label || !label->isVisible()) << what;
+            continue;
+        }
+        ASSERT_NE(label, nullptr) << what;
+        EXPECT_TRUE(label->isVisible()) << what;
+        EXPECT_TRUE(label->text().startsWith(c.says)) << what << ": " << label->text().toStdString();
+        EXPECT_TRUE(label->text().contains("[Update] Server")) << what;
+    }
+}
+
+// The INI check boxes of the settings are drawn on or off, also before their
+// key is written.
+TEST_F(UstawieniaTest, IniCheckBoxesAreDrawnOnOrOff)
+{
+    TFUstawienia f(nullptr);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QStringList keys = {"wycena_bez_pytania", "rysunek_bez_pytania", "rabat_klienta_bez_pytania",
+                              "aktualizacja_programu", "aktualizacja_cennika"};
+    for (const QString& key : keys) {
+        UserIni->deleteKey("opcje", key);
+        auto* box = f.findChild<TKXCheckBoxInifile*>(key);
+        ASSERT_NE(box, nullptr) << key.toStdString();
+        box->loadFromIniFile();
+        // Shown as the program takes the missing key: the checks on, the rest off.
+        EXPECT_EQ(box->checkState(), key.startsWith("aktualizacja") ? Qt::Checked : Qt::Unchecked) << key.toStdString();
+        for (int i = 0; i < f.PageControl1->count(); ++i)
+            if (f.PageControl1->widget(i)->isAncestorOf(box)) f.PageControl1->setCurrentIndex(i);
+        ASSERT_TRUE(box->isVisible()) << key.toStdString();
+        testing_support::oczekujDwochStanow(box);
+    }
 }

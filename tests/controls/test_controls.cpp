@@ -198,7 +198,7 @@ TEST(KXNumEdit, ClampsToMinAndMaxAndFormatsCurrency)
     f.currencyString = saved;
 }
 
-TEST(KXCheckBoxInifile, ReadsGrayedWhenMissingAndWritesOnClick)
+TEST(KXCheckBoxInifile, ShowsTheDefaultWhenMissingAndWritesOnClick)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("u.ini");
@@ -206,8 +206,11 @@ TEST(KXCheckBoxInifile, ReadsGrayedWhenMissingAndWritesOnClick)
 
     TKXIniFile iniFile;
     iniFile.setFileName(path);
-    TKXCheckBoxInifile missing, present, manual;
+    TKXCheckBoxInifile missing, missingOn, present, manual;
     missing.setSection("opcje");
+    missingOn.setSection("opcje");
+    missingOn.setIdent("aktualizacja_programu");
+    missingOn.setDefaultValue(true);
     missing.setIdent("wycena_bez_pytania");
     present.setSection("OPCJE");
     present.setIdent("Present");
@@ -215,7 +218,7 @@ TEST(KXCheckBoxInifile, ReadsGrayedWhenMissingAndWritesOnClick)
     manual.setSection("opcje");
     manual.setIdent("manual");
     manual.setAutosave(false);
-    for (auto* box : {&missing, &present, &manual}) {
+    for (auto* box : {&missing, &missingOn, &present, &manual}) {
         box->setIniFileSource(&iniFile);
         QObject::connect(&iniFile, &TKXIniFile::afterOpen, box, &TKXCheckBoxInifile::loadFromIniFile);
     }
@@ -226,7 +229,9 @@ TEST(KXCheckBoxInifile, ReadsGrayedWhenMissingAndWritesOnClick)
     EXPECT_FALSE(iniFile.active());
     iniFile.setActive(true);
     EXPECT_TRUE(iniFile.active());
-    EXPECT_EQ(missing.checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(missing.checkState(), Qt::Unchecked);   // never a third state
+    EXPECT_EQ(missingOn.checkState(), Qt::Checked);
+    EXPECT_FALSE(missing.isTristate());
     EXPECT_EQ(present.checkState(), Qt::Unchecked);   // stored 0 wins over the design state
 
     missing.click();
@@ -234,8 +239,11 @@ TEST(KXCheckBoxInifile, ReadsGrayedWhenMissingAndWritesOnClick)
     auto ini = platform::IniFile::open(path);
     EXPECT_EQ(ini->readString("opcje", "wycena_bez_pytania"), "1");
     missing.click();
-    EXPECT_EQ(missing.checkState(), Qt::Unchecked);   // no grayed state any more
+    EXPECT_EQ(missing.checkState(), Qt::Unchecked);
     EXPECT_EQ(ini->readString("opcje", "wycena_bez_pytania"), "0");
+
+    missingOn.click();
+    EXPECT_EQ(ini->readString("opcje", "aktualizacja_programu"), "0");
 
     manual.click();
     EXPECT_FALSE(ini->valueExists("opcje", "manual"));

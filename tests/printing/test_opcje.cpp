@@ -1,6 +1,6 @@
 // The print options dialog on a copy of the demo database: the tabs the open
 // document offers, clicks stored in the user INI at once, the zeros a tab
-// forces, greyed boxes for missing keys, the dependencies between the boxes,
+// forces, missing keys shown as the printout takes them, the dependencies between the boxes,
 // and the next printout following the clicks.
 
 #include <gtest/gtest.h>
@@ -107,15 +107,17 @@ TEST_F(OpcjeTest, ClicksAreStoredAtOnceAndTabsForceTheirZeros)
     f.SetActiveTypDok(tdZamowienie);
     f.show();
 
-    // Opening "Zamówienie" stored the dealer discount as 0; missing keys are greyed.
+    // Opening "Zamówienie" stored the dealer discount as 0; a missing key
+    // shows what the printout takes for it.
     EXPECT_EQ(stored("opcjezam", "okno_rabat_dealerski"), QStringLiteral("0"));
-    EXPECT_EQ(f.pole("symbol")->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(f.pole("symbol")->checkState(), Qt::Unchecked);
+    EXPECT_EQ(f.pole("ceny")->checkState(), Qt::Checked);
     EXPECT_EQ(stored("opcjezam", "symbol"), QString());
     EXPECT_FALSE(f.pole("okno_rabat_dealerski")->isEnabled());
     EXPECT_FALSE(f.pole("ceny_cen")->isEnabled());
     EXPECT_TRUE(f.pole("ceny_marza")->isEnabled());
 
-    // A click is in the INI at once and leaves the greyed state.
+    // A click is in the INI at once.
     click(f, "symbol");
     EXPECT_EQ(f.pole("symbol")->checkState(), Qt::Checked);
     EXPECT_EQ(stored("opcjezam", "symbol"), QStringLiteral("1"));
@@ -123,8 +125,7 @@ TEST_F(OpcjeTest, ClicksAreStoredAtOnceAndTabsForceTheirZeros)
     EXPECT_EQ(stored("opcjezam", "symbol"), QStringLiteral("0"));
 
     // "Ceny" and "Wyposażenie " steer their dependants.
-    click(f, "ceny");   // greyed -> checked
-    click(f, "ceny");   // -> unchecked
+    click(f, "ceny");   // on (missing) -> off
     EXPECT_EQ(stored("opcjezam", "ceny"), QStringLiteral("0"));
     for (const char* key : {"tylko_ceny_netto", "ceny_waluta_dodatkowa", "ceny_marza"})
         EXPECT_FALSE(f.pole(key)->isEnabled()) << key;
@@ -132,8 +133,7 @@ TEST_F(OpcjeTest, ClicksAreStoredAtOnceAndTabsForceTheirZeros)
     for (const char* key : {"tylko_ceny_netto", "ceny_waluta_dodatkowa", "ceny_marza"})
         EXPECT_TRUE(f.pole(key)->isEnabled()) << key;
     EXPECT_FALSE(f.pole("ceny_cen")->isEnabled());   // only on the production order
-    click(f, "okno_wyposazenie");
-    click(f, "okno_wyposazenie");
+    click(f, "okno_wyposazenie");   // on (missing) -> off
     EXPECT_EQ(stored("opcjezam", "okno_wyposazenie"), QStringLiteral("0"));
     for (const char* key : {"okno_cecha_ilosc", "okno_cecha_cena", "okno_opis"})
         EXPECT_FALSE(f.pole(key)->isEnabled()) << key;
@@ -146,7 +146,8 @@ TEST_F(OpcjeTest, ClicksAreStoredAtOnceAndTabsForceTheirZeros)
         EXPECT_FALSE(f.pole(key)->isEnabled()) << key;
     }
     EXPECT_TRUE(f.pole("okno_rabat_dealerski")->isEnabled());
-    EXPECT_EQ(f.pole("symbol")->checkState(), Qt::PartiallyChecked);   // its own section
+    EXPECT_EQ(stored("opcjezlec", "symbol"), QString());   // its own section
+    EXPECT_EQ(f.pole("symbol")->checkState(), Qt::Unchecked);
     EXPECT_TRUE(f.GroupOkna->isVisible());
 
     // Esc closes with OK; the clicks stay.
@@ -173,7 +174,7 @@ TEST_F(OpcjeTest, ServiceOrderTabHidesTheWindowGroupAndTheNextPrintoutFollowsThe
         EXPECT_EQ(stored("opcjezamuslug", "okno_rabat_dealerski"), QStringLiteral("0"));
         f.SetActiveTypDok(tdZamowienie);
         EXPECT_TRUE(f.GroupOkna->isVisible());
-        click(f, "symbol");   // greyed -> on
+        click(f, "symbol");   // off (missing) -> on
     }
     // The dialog is gone; the engine reads what the clicks stored.
     const DokPrintSources src = DokPrintSources::fromModule(doc->dm);
@@ -182,6 +183,55 @@ TEST_F(OpcjeTest, ServiceOrderTabHidesTheWindowGroupAndTheNextPrintoutFollowsThe
     EXPECT_TRUE(e.DrukujSymbol());
     e.SetTypWydruku(tdZamUslug);
     EXPECT_FALSE(e.DrukujSymbol());
+}
+
+// With no key stored yet every box is on or off as the printout takes it,
+// never in a third state.
+TEST_F(OpcjeTest, MissingKeysShowWhatThePrintoutTakes)
+{
+    using Getter = bool (DokPrintEngine::*)() const;
+    struct Case { const char* key; Getter getter; TTypDok kind; };
+    const Case cases[] = {
+        {"wstep", &DokPrintEngine::DrukujWstep, tdZamowienie},
+        {"zakonczenie", &DokPrintEngine::DrukujZakonczenie, tdZamowienie},
+        {"naglowek", &DokPrintEngine::DrukujNaglowek, tdZamowienie},
+        {"naglowekstr", &DokPrintEngine::DrukujNaglowekStr, tdZamowienie},
+        {"podsumowanie_na_osobnej_stronie", &DokPrintEngine::DrukujPodsumowanieNaOsobnejStronie, tdZamowienie},
+        {"ceny", &DokPrintEngine::DrukujCeny, tdZamowienie},
+        {"tylko_ceny_netto", &DokPrintEngine::DrukujTylkoCenyNetto, tdZamowienie},
+        {"ceny_waluta_dodatkowa", &DokPrintEngine::DrukujCenyWalutaDodatkowa, tdZamowienie},
+        {"ceny_marza", &DokPrintEngine::DrukujCenyMarza, tdZamowienie},
+        {"ceny_cen", &DokPrintEngine::DrukujCenyCen, tdZlecenie},
+        {"okno_cecha_ilosc", &DokPrintEngine::DrukujCechyIlosc, tdZamowienie},
+        {"okno_cecha_cena", &DokPrintEngine::DrukujCechyCena, tdZamowienie},
+        {"symbol", &DokPrintEngine::DrukujSymbol, tdZamowienie},
+        {"okno_rabat_dealerski", &DokPrintEngine::DrukujOknoRabatDealerski, tdZlecenie},
+        {"okno_rabat", &DokPrintEngine::DrukujOknoRabat, tdZamowienie},
+        {"okno_doplata", &DokPrintEngine::DrukujOknoDoplata, tdZamowienie},
+        {"okno_wymiary", &DokPrintEngine::DrukujWymiary, tdZamowienie},
+        {"okno_wyposazenie", &DokPrintEngine::DrukujOknoWyposazenie, tdZamowienie},
+        {"bez_powt", &DokPrintEngine::DrukujOknoBezPowtorzen, tdZamowienie},
+        {"okno_opis", &DokPrintEngine::DrukujOknoOpis, tdZamowienie},
+        {"jedno_okno_na_str", &DokPrintEngine::jednoOknoNaStr, tdZamowienie},
+        {"okno_pow", &DokPrintEngine::DrukujPowOkna, tdZamowienie},
+    };
+    EXPECT_EQ(std::size(cases), static_cast<size_t>(opcje_wydruku::pola().size()));
+    doc->dm.OpenTables(201, QStringLiteral("PL"));
+    const DokPrintSources src = DokPrintSources::fromModule(doc->dm);
+    DokPrintEngine e(src);
+    TFopcje f(nullptr);
+    for (TTypDok kind : {tdZamowienie, tdZlecenie}) {
+        f.SetActiveTypDok(kind);
+        e.SetTypWydruku(kind);
+        for (const Case& c : cases) {
+            if (c.kind != kind) continue;
+            // The keys a tab forces to 0 are stored by opening it.
+            if (!stored(kind == tdZlecenie ? "opcjezlec" : "opcjezam", c.key).isEmpty()) continue;
+            TKXCheckBoxInifile* box = f.pole(QString::fromLatin1(c.key));
+            EXPECT_NE(box->checkState(), Qt::PartiallyChecked) << c.key;
+            EXPECT_EQ(box->isChecked(), (e.*c.getter)()) << c.key;
+        }
+    }
 }
 
 TEST(OpcjeWydrukuDecyzje, TabRulesAndDependencies)

@@ -386,3 +386,72 @@ TEST_F(ChooserTest, DescriptionListChoosesTheDoubleClickedLine)
     EXPECT_EQ(wybrane, "Jedyny opis");
     db->defaultTransaction().rollbackRetaining();
 }
+
+namespace {
+// Presses Enter in `grid` once the chooser is up, after moving to `row`.
+void enterW(QDialog& f, platform::DataGrid* grid, zdb::Dataset& ds, const char* pole, const char* wartosc)
+{
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(ds.locate(pole, QString::fromUtf8(wartosc)));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    // Not chosen: the test goes on without waiting for a user.
+    if (f.isVisible()) f.reject();
+}
+}  // namespace
+
+// Every chooser chooses the current row on Enter, as "Wybierz" and a double
+// click do.
+TEST_F(ChooserTest, EnterChoosesInEveryChooser)
+{
+    QString chosen;
+    EXPECT_TRUE(TFWybierzSystem::Wybierz(nullptr, *main, [](TFWybierzSystem& okno) {
+        gdyOtwarty<TFWybierzSystem>(&okno, [](TFWybierzSystem& f) { enterW(f, f.system_DBG, f.System_IBQ, "SYS_SYMBOL", "S2"); });
+    }, [&](TFWybierzSystem& f) { chosen = f.System_IBQ.field("SYS_SYMBOL").asString(); }));
+    EXPECT_EQ(chosen, "S2");
+
+    EXPECT_TRUE(TFWybierzTyp::Wybierz(nullptr, *main, [](TFWybierzTyp& okno) {
+        okno.SYS_SYMBOL = "PCV70";
+        gdyOtwarty<TFWybierzTyp>(&okno, [](TFWybierzTyp& f) { enterW(f, f.Typ_DBG, f.Typ_IBQ, "TYP_SYMBOL", "PCV_O2"); });
+    }, [&](TFWybierzTyp& f) { chosen = f.Typ_IBQ.field("TYP_SYMBOL").asString(); }));
+    EXPECT_EQ(chosen, "PCV_O2");
+
+    // The item chooser: Enter in the items and in the groups.
+    for (const bool wGrupach : {false, true}) {
+        chosen.clear();
+        EXPECT_TRUE(TFWybierz1::Wybierz(nullptr, *main, [wGrupach](TFWybierz1& okno) {
+            okno.PARENT_SYMBOL = "DODATKI";
+            okno.CENNIK_SYMBOL = "T_S1";
+            gdyOtwarty<TFWybierz1>(&okno, [wGrupach](TFWybierz1& f) {
+                if (wGrupach) enterW(f, f.Grupa_DBG, f.CennikGR_IBQ, "GRUPA_SYMBOL", "G_TEST");
+                else enterW(f, f.Cennik_DBG, f.Cennik_IBQ, "CENNIK_SYMBOL", "T_S2");
+            });
+        }, [&](TFWybierz1& f) { chosen = f.Cennik_IBQ.field("CENNIK_SYMBOL").asString(); })) << wGrupach;
+        EXPECT_EQ(chosen, wGrupach ? "T_S1" : "T_S2");
+    }
+
+    EXPECT_TRUE(TFWybierzWartoscCechy::Wybierz(nullptr, *main, [](TFWybierzWartoscCechy& okno) {
+        okno.CECHA_SYMBOL = "TCECHA";
+        okno.CENNIK_SYMBOL = "T_S1";
+        okno.listaSystemow = "'D''R'";
+        gdyOtwarty<TFWybierzWartoscCechy>(&okno, [](TFWybierzWartoscCechy& f) {
+            enterW(f, f.CechaWartosc_DBG, f.CechaWartosc_IBQ, "CENNIK_SYMBOL", "T_NONE");
+        });
+    }, [&](TFWybierzWartoscCechy& f) { chosen = f.CechaWartosc_IBQ.field("CENNIK_SYMBOL").asString(); }));
+    EXPECT_EQ(chosen, "T_NONE");
+
+    db->executeSql("update USTAWIENIA set OPISY = 'Pierwszy' || ascii_char(10) || 'Drugi'");
+    QString wybrane;
+    QTimer::singleShot(0, [] {
+        FOpis->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(FOpis));
+        FOpis->Opis_ListBox->setFocus();
+        FOpis->Opis_ListBox->setCurrentRow(1);
+        QTest::keyClick(FOpis->Opis_ListBox, Qt::Key_Return);
+        if (FOpis && FOpis->isVisible()) FOpis->reject();
+    });
+    EXPECT_TRUE(TFOpis::Wybierz(nullptr, *main, wybrane));
+    EXPECT_EQ(wybrane, "Drugi");
+    db->defaultTransaction().rollbackRetaining();
+}

@@ -19,6 +19,7 @@
 
 #include "common/Common.h"
 #include "common/Money.h"
+#include "controls/KXCheckBoxIniFile.h"
 #include "documents/model/UDokumentContext.h"
 #include "documents/invoices/UFaktura.h"
 #include "platform/db/Database.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/MessageService.h"
+#include "support/DwaStany.h"
 #include "support/FixedClock.h"
 #include "support/TestDatabase.h"
 
@@ -280,5 +282,20 @@ TEST_F(UFakturaTest, QuantityTypedInTheGridUpdatesTheFooters)
     EXPECT_EQ(f.core().FakturaEl_IBQ.recordCount(), 0);
     EXPECT_EQ(f.El_DBG->footerText(QStringLiteral("_wartosc_brutto_wal")), QStringLiteral("0,00 PLN"));
     messages.answers = {MessageAnswer::No};
+    f.reject();
+}
+
+// "Ceny w walucie dodatkowej" is drawn on or off, also before it was ever set.
+TEST_F(UFakturaTest, SecondCurrencyPricesBoxIsDrawnOnOrOff)
+{
+    TFFaktura f(nullptr, main);
+    f.KLIENT_ID = 102;
+    f.SetFakturaTyp(ftFaktura);
+    f.OpenTables();
+    f.NowaFaktura();
+    show(f);
+    EXPECT_FALSE(UserIni->valueExists(QStringLiteral("opcjefaktura"), QStringLiteral("ceny_waluta_dodatkowa")));
+    EXPECT_EQ(f.fakturaWaluta_CB->checkState(), Qt::Unchecked);
+    testing_support::oczekujDwochStanow(f.fakturaWaluta_CB);
     f.reject();
 }
