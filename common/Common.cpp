@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <zlib.h>
 
@@ -145,42 +146,74 @@ QByteArray LoadZlibData(const QString& fileName, qint64 maxSize)
     default:
         throw AppError(Translate(QStringLiteral("Nie można otworzyć pliku: %1"), kTxtFileOpen).arg(fileName));
     }
-    const auto corrupt = [&] {
-        return AppError(Translate(QStringLiteral("Plik jest uszkodzony lub niekompletny: %1"), kTxtZlibCorrupt)
-                            .arg(fileName));
-    };
+    QByteArray out;
+    switch (InflateZlib(in, maxSize, out)) {
+    case ZlibResult::Ok: return out;
+    case ZlibResult::TooLarge:
+        throw AppError(Translate(QStringLiteral("Rozpakowane dane są za duże: %1"), kTxtZlibTooLarge).arg(fileName));
+    default:
+        throw AppError(Translate(QStringLiteral("Plik jest uszkodzony lub niekompletny: %1"), kTxtZlibCorrupt)
+                           .arg(fileName));
+    }
+}
+
+ZlibResult InflateZlib(const QByteArray& in, qint64 maxSize, QByteArray& out, qint64* offset)
+{
+    if (offset) *offset = 0;
+    // A zlib stream opens with a header of two bytes: deflate, a window of at
+    // most 32 KiB, a check that makes the pair a multiple of 31.
+    const auto* b = reinterpret_cast<const unsigned char*>(in.constData());
+    if (in.size() < 2 || (b[0] & 0x0F) != 8 || (b[0] >> 4) > 7 || ((b[0] << 8) | b[1]) % 31 != 0)
+        return ZlibResult::NotZlib;
 
     z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) throw corrupt();
+    if (inflateInit(&zs) != Z_OK) return ZlibResult::Damaged;
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
     zs.avail_in = static_cast<uInt>(in.size());
-    QByteArray out;
-    char buf[64 * 1024];
-    int rc = Z_OK;
+    // Counting: the bytes go through a small buffer and are dropped.
+    char scratch[64 * 1024];
     qint64 total = 0;
-    do {
-        zs.next_out = reinterpret_cast<Bytef*>(buf);
-        zs.avail_out = sizeof buf;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        const qint64 got = qint64(sizeof buf) - zs.avail_out;
+    ZlibResult r = ZlibResult::Ok;
+    for (;;) {
+        zs.next_out = reinterpret_cast<Bytef*>(scratch);
+        zs.avail_out = sizeof scratch;
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        const qint64 got = qint64(sizeof scratch) - zs.avail_out;
         total += got;
         if (total > maxSize) {
-            inflateEnd(&zs);
-            throw AppError(Translate(QStringLiteral("Rozpakowane dane są za duże: %1"), kTxtZlibTooLarge)
-                               .arg(fileName));
+            r = ZlibResult::TooLarge;
+            break;
         }
-        out.append(buf, got);
-        // No progress and no input left: the stream was cut short.
-        if (rc == Z_OK && zs.avail_in == 0 && got == 0) break;
-    } while (rc != Z_STREAM_END);
-    const bool trailing = zs.avail_in != 0;
+        if (rc == Z_STREAM_END) break;
+        if (rc != Z_OK && rc != Z_BUF_ERROR) {
+            r = ZlibResult::Damaged;
+            break;
+        }
+        // No progress with the input used up: the stream was cut short.
+        if (zs.avail_in == 0 && got == 0) {
+            r = ZlibResult::CutShort;
+            break;
+        }
+    }
+    if (r == ZlibResult::Ok && zs.avail_in != 0) r = ZlibResult::DataAfterEnd;
+    if (offset) *offset = qint64(zs.total_in);
+    if (r != ZlibResult::Ok || total > qint64(std::numeric_limits<uInt>::max())) {
+        inflateEnd(&zs);
+        return r != ZlibResult::Ok ? r : ZlibResult::TooLarge;
+    }
+    // Keeping: the same stream again, into a buffer of the size just counted.
+    QByteArray data(total, Qt::Uninitialized);
+    inflateReset(&zs);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = reinterpret_cast<Bytef*>(data.data());
+    zs.avail_out = static_cast<uInt>(total);
+    const int rc = inflate(&zs, Z_FINISH);
+    const bool whole = rc == Z_STREAM_END && zs.avail_out == 0;
     inflateEnd(&zs);
-    // Anything after the end of the stream is not part of the package.
-    if (rc != Z_STREAM_END || trailing) throw corrupt();
-    // The buffer grew in steps; what it holds is all it keeps.
-    out.squeeze();
-    return out;
+    if (!whole) return ZlibResult::Damaged;
+    out = std::move(data);
+    return ZlibResult::Ok;
 }
 
 void LoadZlibFile(const QString& fileName, QIODevice& stream, qint64 maxSize)

@@ -29,7 +29,124 @@ bool typDanych(unsigned t) { return t == 2 || t == 3 || t == 4; }
 
 QString przerwany() { return Translate(QStringLiteral("Import cennika przerwany."), kTxtCenPrzerwany); }
 
+// The question about a row the server refused: which row, table and key,
+// and which of its values does not fit its column.
+class OpisWiersza {
+public:
+    OpisWiersza(zdb::Database& db, zdb::Transaction& tr) : m_db(db), m_tr(tr) {}
+
+    QString pytanie(int nr, const PakietKrok& k, const QString& blad)
+    {
+        const Tabela& t = tabela(k.tabela);
+        QStringList klucz;
+        for (const QString& c : t.klucz) {
+            QString v;
+            for (const auto& [kol, w] : k.wartosci)
+                if (kol.compare(c, Qt::CaseInsensitive) == 0) v = w.isNull() ? QStringLiteral("NULL") : w.toString();
+            klucz.append(c + QStringLiteral(" = ") + v);
+        }
+        QStringList linie{Translate(QStringLiteral("Wiersz %1 pakietu nie został zapisany: tabela %2, klucz %3."),
+                                    kTxtCenWierszBlad)
+                              .arg(nr)
+                              .arg(k.tabela, klucz.join(QStringLiteral(", ")))};
+        for (const auto& [kol, w] : k.wartosci) {
+            const auto it = t.kolumny.find(kol.toUpper());
+            if (it == t.kolumny.end() || w.isNull() || !w.isValid()) continue;
+            const Kolumna& c = it->second;
+            if (c.znaki > 0 && (w.typeId() == QMetaType::QString) && w.toString().size() > c.znaki) {
+                linie.append(Translate(QStringLiteral("Kolumna %1: %2 znaków, najwyżej %3."), kTxtCenKolumnaDluga)
+                                 .arg(kol)
+                                 .arg(w.toString().size())
+                                 .arg(c.znaki));
+            } else if (c.najwiecej > 0 && (w.typeId() == QMetaType::Double || w.typeId() == QMetaType::Int)) {
+                bool ok = false;
+                const double d = w.toDouble(&ok);
+                if (ok && std::fabs(d) >= c.najwiecej)
+                    linie.append(Translate(QStringLiteral("Kolumna %1: wartość %2 poza zakresem %3."),
+                                           kTxtCenKolumnaZakres)
+                                     .arg(kol, w.toString(), c.typ));
+            }
+        }
+        linie.append(QString());
+        linie.append(Translate(QStringLiteral("OK pomija ten wiersz i import trwa dalej, Anuluj przerywa import."),
+                               kTxtCenWierszPytanie));
+        linie.append(QString());
+        linie.append(Translate(QStringLiteral("Szczegóły: %1"), kTxtCenSzczegoly).arg(blad));
+        return linie.join(QLatin1Char('\n'));
+    }
+
+private:
+    struct Kolumna {
+        int znaki = 0;          // a text's limit in characters
+        double najwiecej = 0;   // a number's bound (exclusive)
+        QString typ;
+    };
+    struct Tabela {
+        QStringList klucz;
+        std::map<QString, Kolumna> kolumny;
+    };
+
+    const Tabela& tabela(const QString& nazwa)
+    {
+        auto it = m_tabele.find(nazwa);
+        if (it != m_tabele.end()) return it->second;
+        Tabela& t = m_tabele[nazwa];
+        try {
+            zdb::Statement k(m_db, &m_tr);
+            k.prepare(QStringLiteral(
+                "select trim(s.rdb$field_name) from rdb$relation_constraints c "
+                "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+                "where c.rdb$relation_name = :T and c.rdb$constraint_type = 'PRIMARY KEY' "
+                "order by s.rdb$field_position"));
+            for (const auto& r : k.rows({{QStringLiteral("T"), nazwa}})) t.klucz.append(r[0].toString());
+            zdb::Statement q(m_db, &m_tr);
+            q.prepare(QStringLiteral(
+                "select trim(rf.rdb$field_name), f.rdb$field_type, coalesce(f.rdb$character_length, 0), "
+                "coalesce(f.rdb$field_precision, 0), coalesce(f.rdb$field_scale, 0) from rdb$relation_fields rf "
+                "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = :T"));
+            for (const auto& r : q.rows({{QStringLiteral("T"), nazwa}})) {
+                Kolumna c;
+                const int typ = r[1].toInt(), precyzja = r[3].toInt(), skala = -r[4].toInt();
+                if (typ == 37 || typ == 14) {
+                    c.znaki = r[2].toInt();
+                } else if ((typ == 7 || typ == 8 || typ == 16) && precyzja > 0) {
+                    c.najwiecej = std::pow(10.0, precyzja - skala);
+                    c.typ = QStringLiteral("NUMERIC(%1,%2)").arg(precyzja).arg(skala);
+                } else if (typ == 7) {
+                    c.najwiecej = 32768;
+                    c.typ = QStringLiteral("SMALLINT");
+                } else if (typ == 8) {
+                    c.najwiecej = 2147483648.0;
+                    c.typ = QStringLiteral("INTEGER");
+                }
+                t.kolumny[r[0].toString()] = c;
+            }
+        } catch (const zdb::DbError&) {
+            // The question then names the row and its table only.
+        }
+        return t;
+    }
+
+    zdb::Database& m_db;
+    zdb::Transaction& m_tr;
+    std::map<QString, Tabela> m_tabele;
+};
+
 }  // namespace
+
+QStringList TabelePlanu(const QString& plan)
+{
+    // Table "NAME" as "ALIAS" ...; a name's own quotes are doubled.
+    static const QRegularExpression re(QStringLiteral("\\b(Table|Procedure) \"((?:[^\"]|\"\")*)\""));
+    QStringList out;
+    for (auto it = re.globalMatch(plan); it.hasNext();) {
+        const auto m = it.next();
+        QString n = m.captured(2);
+        n.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        out.append(m.captured(1) == QLatin1String("Table") ? n : QStringLiteral("PROCEDURE ") + n);
+    }
+    return out;
+}
 
 QString UpdateSqlFor(zdb::Database& db, zdb::Transaction& tr, const QString& tabela, bool rabatDealerski)
 {
@@ -90,6 +207,9 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
                     try {
                         st->prepare(ins, false);
                         ok = typDanych(st->statementType());
+                        // The server's own reading of what the statement reads.
+                        for (const QString& t : TabelePlanu(st->plan()))
+                            if (!TabelaPakietuDozwolona(t)) ok = false;
                     } catch (const zdb::DbError&) {
                         ok = false;
                     }
@@ -129,6 +249,8 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
     try {
         bool rabat = false;
         size_t nrSkryptu = 0;
+        int nrWiersza = 0;
+        OpisWiersza opis(db, tr);
         QVariantMap klucze;
         const bool caly = CzytajPakiet(dane, [&](PakietKrok&& k) {
             if (stop()) return przerwijImport();
@@ -162,6 +284,7 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
                 break;
             }
             case PakietKrok::Wiersz: {
+                ++nrWiersza;
                 zdb::Statement& st = *wiersze.at({k.tabela, rabat});
                 st.clearParams();
                 klucze.clear();
@@ -201,7 +324,8 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
                     // The row's deletions go with it before anyone is asked.
                     tr.rollbackToSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
                     tr.releaseSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
-                    if (!z.bladWiersza || !z.bladWiersza(e.message())) return przerwijImport();
+                    if (!z.bladWiersza || !z.bladWiersza(opis.pytanie(nrWiersza, k, e.message())))
+                        return przerwijImport();
                 }
                 break;
             }

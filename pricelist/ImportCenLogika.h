@@ -24,6 +24,11 @@ enum : int {
     kTxtCenNazwy = 9797,        // "Import nazw cennika"
     kTxtCenRozszerzenie = 9798, // "Nieznany rodzaj pliku: %1"
     kTxtCenOpis = 9799,         // "Opis"
+    kTxtCenWierszBlad = 10400,  // "Wiersz %1 pakietu nie został zapisany: tabela %2, klucz %3."
+    kTxtCenKolumnaDluga = 10401,   // "Kolumna %1: %2 znaków, najwyżej %3."
+    kTxtCenKolumnaZakres = 10402,  // "Kolumna %1: wartość %2 poza zakresem %3."
+    kTxtCenWierszPytanie = 10403,  // "OK pomija ten wiersz i import trwa dalej, Anuluj przerywa import."
+    kTxtCenSzczegoly = 10404,      // "Szczegóły: %1"
 };
 
 // How the import talks to whoever runs it (called on the importing thread).
@@ -31,8 +36,11 @@ struct ImportCenZdarzenia {
     std::function<bool()> przerwij;                               // the stop flag
     std::function<void(qint64 pozycja, qint64 rozmiar)> postep;   // bytes of the inflated package
     std::function<void(const QString&)> log;
-    // A row failed (its changes are already undone): true skips it, false stops the import.
-    std::function<bool(const QString& blad)> bladWiersza;
+    // A row failed (its changes are already undone): true skips it, false
+    // stops the import. The question names the row (its number among the
+    // package's rows), its table and key, the column and its limit when a
+    // value does not fit, and ends with the server's text as a detail.
+    std::function<bool(const QString& pytanie)> bladWiersza;
 };
 
 struct WynikImportuCen {
@@ -47,6 +55,11 @@ struct WynikImportuCen {
 // RABAT1-3 of SYSTEM and CENNIK unless the package carries dealer margins.
 // JEZYK takes the language code only.
 QString UpdateSqlFor(zdb::Database& db, zdb::Transaction& tr, const QString& tabela, bool rabatDealerski);
+
+// The tables the server's detailed plan reads (Table "NAME"), in order; a
+// procedure read in a plan is named as "PROCEDURE NAME". A package statement
+// is run only when each of them is an allowed table.
+QStringList TabelePlanu(const QString& plan);
 
 // Imports an inflated package. Never leaves its work uncommitted on success
 // nor committed on a stop or failure.

@@ -31,6 +31,21 @@ enum : int {
     kTxtPakietUszkodzony = 9791,    // "Pakiet cennika jest uszkodzony (pozycja %1): %2"
     kTxtPakietTabela = 9792,        // "Pakiet cennika zawiera niedozwoloną tabelę: %1"
     kTxtPakietSql = 9793,           // "Pakiet cennika zawiera niedozwoloną instrukcję SQL: %1"
+    // What is wrong in a damaged package (after its offset).
+    kTxtPakietRekordUciety = 10410,     // "rekord sięga poza koniec danych"
+    kTxtPakietUtf16 = 10411,            // "tekst UTF-16 o nieparzystej długości"
+    kTxtPakietNieTekst = 10412,         // "wartość typu %1 zamiast tekstu"
+    kTxtPakietPozaSekcja = 10413,       // "rekord „%1” poza sekcją"
+    kTxtPakietNaglowekUciety = 10414,   // "nagłówek jest ucięty"
+    kTxtPakietNaglowekData = 10415,     // "błędna data w nagłówku"
+    kTxtPakietNaglowekZnacznik = 10416, // "błędny znacznik rabatu w nagłówku"
+    kTxtPakietSqlUciety = 10417,        // "sekcja SQL jest ucięta"
+    kTxtPakietWartosc = 10418,          // "wartość typu %1 o błędnym rozmiarze %2"
+    // A package file that is no whole zlib stream.
+    kTxtPakietNieZlib = 10420,          // "Plik nie jest pakietem cennika: %1"
+    kTxtPakietUciety = 10421,           // "Pakiet cennika jest ucięty: %1"
+    kTxtPakietDanePoKoncu = 10422,      // "Pakiet cennika ma dane po końcu (pozycja %2): %1"
+    kTxtPakietSpakowaneUszkodzone = 10423, // "Pakiet cennika jest uszkodzony (pozycja %2 pliku): %1"
 };
 
 struct PakietNaglowek {
@@ -63,15 +78,47 @@ struct Pakiet {
 const QStringList& DozwoloneTabelePakietu();
 bool TabelaPakietuDozwolona(const QString& tabela);
 
-// The statements of a script: split at ';' outside strings, quoted
-// identifiers and comments; blank statements dropped.
+// One token of SQL text as the engine reads it.
+struct TokenSql {
+    enum Rodzaj { Slowo, Nazwa, Tekst, Liczba, Znak };
+    Rodzaj rodzaj = Znak;
+    QString tekst;        // a word upper-cased, a quoted name or a text as meant, the rest as written
+    qsizetype od = 0;     // where it stands in the UTF-8 bytes, and how many it takes
+    qsizetype dlugosc = 0;
+};
+
+// Reads UTF-8 SQL text with the engine's lexical rules: blanks are space,
+// tab, line feed and carriage return only; "--" to the end of the line and
+// "/* */" are comments, dropped; '...' (a quote doubled inside) is a text, as
+// are q'<c>...<c>' (c any character, the pairs (), {}, [] and <> closing with
+// their partner) and X'<hex digits>'; "..." (doubled inside) is a name; a word
+// starts with a letter and goes on with letters, digits, "_" and "$" (a
+// character set introducer "_NAME" is a word too); numbers, and marks of one
+// or two characters. False when the engine stops reading: an unclosed text,
+// name or comment.
+bool TokenySql(const QByteArray& utf8, QList<TokenSql>& out);
+
+// The statements of a script: split at the ";" tokens; blank statements and
+// those of comments only are dropped.
 QStringList PodzielSqlPakietu(const QString& skrypt);
 
 // A statement a package may run: INSERT, UPDATE, DELETE, UPDATE OR INSERT or
-// MERGE whose every table is allowed, with no generator, procedure, block,
-// system table or unknown function. False with the reason otherwise. The
-// import confirms the statement type again when it prepares the statement.
+// MERGE whose every table, written or read (FROM and JOIN lists, subqueries,
+// derived tables, MERGE sources), is allowed, with no generator or sequence,
+// procedure, block, system table, parameter or unknown function. False with
+// the reason otherwise. The import confirms the statement type and the
+// tables the engine plans to read again when it prepares the statement.
 bool SqlPakietuDozwolony(const QString& instrukcja, QString* powod = nullptr);
+
+// The largest package read, packed or inflated: a package of 50,000 items
+// inflates to under 6 MB, pictures add some.
+inline constexpr qint64 kPakietCenMaxRozmiar = qint64(48) << 20;
+
+// Reads a package file (".CEN") and inflates it. Raises AppError naming the
+// file when it cannot be read, is no zlib stream (no package), is cut short,
+// has data after the end of its stream, is damaged inside, or inflates past
+// the cap (refused as soon as it passes, before any of it is kept).
+QByteArray WczytajPakietCen(const QString& plik);
 
 // Reads the inflated package. Raises AppError.
 Pakiet CzytajPakiet(const QByteArray& dane);

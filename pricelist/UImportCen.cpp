@@ -118,7 +118,7 @@ void TFImportCen::startWorker()
                 QMetaObject::invokeMethod(this, [this, w] { koniec(w); }, Qt::QueuedConnection);
                 return;
             }
-            const QByteArray dane = LoadZlibData(plik);
+            const QByteArray dane = WczytajPakietCen(plik);
             ImportCenZdarzenia z;
             z.przerwij = [this] { return przerwij.load(); };
             // Progress goes to the window at most every 50 ms.

@@ -187,6 +187,18 @@ Statement::~Statement()
     unprepare();
 }
 
+QString Statement::plan(bool detailed) const
+{
+    if (!m_stmt) return QString();
+    QString out;
+    fb::call([&](ThrowStatusWrapper* st) {
+        const char* p = m_stmt->getPlan(st, detailed);
+        out = p ? QString::fromUtf8(p) : QString();
+        return 0;
+    });
+    return out;
+}
+
 void Statement::unprepare()
 {
     fb::Status st;

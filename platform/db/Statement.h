@@ -87,6 +87,9 @@ public:
     // The server's statement type of the prepared statement (isc_info_sql_stmt_*:
     // 1 select, 2 insert, 3 update, 4 delete, 5 DDL, 8 procedure, ...).
     unsigned statementType() const { return m_type; }
+    // The server's plan of the prepared statement; `detailed` names every
+    // table it reads as Table "NAME" (empty when it reads none).
+    QString plan(bool detailed = true) const;
     // Rows changed by the last insert, update or delete.
     qint64 rowsAffected() const { return m_rowsAffected; }
 

@@ -217,3 +217,141 @@ TEST_F(ImportCen, ExportedDemoCatalogueImportsBackUnchanged)
               przed);
     EXPECT_EQ(liczba("select count(*) from typ_cecha"), cechy);
 }
+
+#include "platform/db/Statement.h"
+
+namespace {
+
+// Everything outside the catalogue a package may write: the rows of every
+// other table and the value of every sequence.
+QStringList pozaKatalogiem(zdb::Database& db)
+{
+    QStringList out;
+    zdb::Statement t(db, &db.defaultTransaction());
+    t.prepare("select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
+              "and rdb$view_blr is null order by 1");
+    for (const auto& r : t.rows({})) {
+        const QString tabela = r[0].toString();
+        if (TabelaPakietuDozwolona(tabela)) continue;
+        zdb::Statement q(db, &db.defaultTransaction());
+        q.prepare("select * from " + tabela);
+        for (const auto& w : q.rows({})) {
+            QStringList pola;
+            for (const QVariant& v : w) pola.append(v.toString());
+            out.append(tabela + ": " + pola.join('|'));
+        }
+    }
+    zdb::Statement g(db, &db.defaultTransaction());
+    g.prepare("select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0");
+    for (const auto& r : g.rows({}))
+        out.append(r[0].toString() + " = " + QString::number(db.genId(r[0].toString(), 0)));
+    return out;
+}
+
+}  // namespace
+
+// The check reads a statement as the engine does: texts in every form the
+// engine knows hide nothing and are no code, every table read or written is
+// checked wherever the grammar puts one, and FROM inside a function is no
+// table. Each statement accepted is run through an import on the demo copy,
+// which changes nothing outside the listed tables.
+TEST_F(ImportCen, PackageStatementsAreCheckedAsTheEngineReadsThem)
+{
+    struct Przypadek {
+        QString sql;
+        bool dozwolony;
+    };
+    std::vector<Przypadek> przypadki = {
+        // Tables after commas, in derived tables and in MERGE sources.
+        {"update cennik set lp = (select count(*) from cennik c, dokument d) where lp = -1", false},
+        {"update cennik set lp = (select count(*) from cennik c,/* , */dokument d) where lp = -1", false},
+        {"update cennik set lp = (select count(*) from cennik c, --\n \"DOKUMENT\" d) where lp = -1", false},
+        {"update cennik set lp = (select count(*) from cennik c, (select nr from dokument) d) where lp = -1", false},
+        {"update cennik set lp = (select count(*) from (cennik c join jm j on 1 = 1), klient k) where lp = -1",
+         false},
+        {"update cennik set lp = (select count(*) from cennik c left join jm j on 1 = 1, faktura f) where lp = -1",
+         false},
+        {"insert into cennik_nazwa (cennik_symbol, jezyk, nazwa) select c.cennik_symbol, 'PL', k.nazwa "
+         "from cennik c, klient k where 1 = 0", false},
+        {"merge into cennik c using (select x.cennik_symbol from cennik x, ustawienia u) s "
+         "on c.cennik_symbol = s.cennik_symbol when matched then update set lp = 1", false},
+        {"merge into cennik c using ustawienia s on 1 = 0 when matched then delete", false},
+        {"update cennik set lp = (select count(*) from rdb$relations) where lp = -1", false},
+        {"update cennik set kod = substring(kod from 1 for (select count(*) from dokument)) where lp = -1", false},
+        {"update cennik set lp = (1 from dokument) where lp = -1", false},
+        {"update cennik set lp = next value for id_gen where lp = -1", false},
+        {"update cennik set lp = \"GEN_ID\"(id_gen, 1) where lp = -1", false},
+        {"update cennik set lp = 1gen_id(id_gen, 1) where lp = -1", false},
+        {"update cennik set lp = 1 where lp = -1 ; delete from dokument", false},
+        {"update cennik set lp = ? where lp = -1", false},
+        {QString("update cennik set lp = 1 where lp = -1") + QChar(0) + " or 1 = 1", false},
+        {"update cennik set lp = 1 where lp\f= -1", false},
+        // FROM inside a function, IS DISTINCT FROM, texts and names in every form.
+        {"update cennik set kod = substring(kod from 1 for 3) where cennik_symbol = 'SZ_3SZ'", true},
+        {"update cennik set pkwiu = trim(leading '0' from pkwiu) where cennik_symbol = 'SZ_3SZ'", true},
+        {"update cennik set lp = extract(year from current_date) where cennik_symbol = 'SZ_3SZ'", true},
+        {"update cennik set lp = datediff(day from current_date to current_date) where lp = -1", true},
+        {"update cennik set lp = 1 where pkwiu is distinct from kod and lp = -1", true},
+        {"update cennik set lp = 1 where pkwiu is not distinct from kod and lp = -1", true},
+        {"/* od -- z */ update \"CENNIK\" set \"KOD\" = 'a''b' -- from dokument\n where lp = -1", true},
+        {"-- komentarz\nupdate cennik set kod = q'{it's}' where lp = -1", true},
+        {"update cennik set kod = _UTF8 'x' || x'41' where lp = -1", true},
+        {"update cennik set lp = (select count(*) from cennik c, cennik_nazwa n, (select jm from jm) j "
+         "where c.cennik_symbol = n.cennik_symbol) where lp = -1", true},
+        {"update cennik set lp = (select count(*) from cennik c join cennik_nazwa n "
+         "on c.cennik_symbol = n.cennik_symbol, jezyk j) where lp = -1", true},
+        {"merge into cennik c using (select cennik_symbol from cennik_nazwa where jezyk = 'XX') s "
+         "on c.cennik_symbol = s.cennik_symbol when matched then update set lp = 5", true},
+    };
+    // A q-string hiding a generator and another table: the text opens and
+    // closes differently for a reader that does not know it, whatever the
+    // delimiter.
+    for (const auto& [o, c] : std::vector<std::pair<QString, QString>>{
+             {"{", "}"}, {"(", ")"}, {"[", "]"}, {"<", ">"}, {"!", "!"}, {"#", "#"}, {"z", "z"}, {" ", " "}}) {
+        const QString q = "q'" + o + "'" + c + "'";
+        przypadki.push_back({"update cennik set kod = " + q +
+                                 " || gen_id(faktura_nr1, 1000) || (select max(nr) from dokument) || " + q +
+                                 " where lp = -1",
+                             false});
+        przypadki.push_back({"update cennik set kod = " + q + " || (select max(nr) from \"DOKUMENT\") || " + q +
+                                 "/* " + c + "' */ where lp = -1",
+                             false});
+        przypadki.push_back({"update cennik set kod = " + q + " || " + q + " where lp = -1 /*" + o + "*/", true});
+    }
+
+    const QStringList przed = pozaKatalogiem(*db);
+    for (const Przypadek& p : przypadki) {
+        QString powod;
+        EXPECT_EQ(SqlPakietuDozwolony(p.sql, &powod), p.dozwolony) << p.sql.toStdString() << ": " << powod.toStdString();
+        if (!p.dozwolony) continue;
+        Pakiet pakiet;
+        pakiet.kroki = {sql({p.sql})};
+        const auto w = importuj(pakiet);
+        EXPECT_EQ(w.stan, WynikImportuCen::Zakonczony) << p.sql.toStdString() << ": " << w.komunikat.toStdString();
+        EXPECT_EQ(pozaKatalogiem(*db), przed) << p.sql.toStdString();
+    }
+    EXPECT_EQ(liczba("select count(*) from cennik where cennik_symbol = 'SZ_3SZ' and lp = extract(year from current_date)"),
+              1);
+}
+
+// The server's plan names every table a statement reads, through views and
+// subqueries: the import runs no statement whose plan reads another table.
+TEST_F(ImportCen, PlanNamesTheTablesTheServerReads)
+{
+    struct Przypadek {
+        const char* sql;
+        QStringList tabele;
+    };
+    const Przypadek przypadki[] = {
+        {"update cennik set lp = (select count(*) from v_faktury) where lp = -1", {"FAKTURA", "KLIENT", "FAKTURA_EL", "CENNIK"}},
+        {"update cennik c set lp = 1 where exists (select 1 from jm where jm = c.jm)", {"JM", "CENNIK"}},
+        {"insert into jm (jm) values ('X')", {}},
+    };
+    for (const auto& p : przypadki) {
+        zdb::Statement st(*db, &db->defaultTransaction());
+        st.prepare(p.sql, false);
+        QStringList t = TabelePlanu(st.plan());
+        t.removeDuplicates();
+        EXPECT_EQ(t, p.tabele) << p.sql << "\n" << st.plan().toStdString();
+    }
+}

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
+#include <zlib.h>
 
 #include "common/AppError.h"
 #include "common/DataFile.h"
@@ -209,4 +212,164 @@ TEST(PakietCen, SqlSectionAcceptsOnlyDataChangesOnAllowedTables)
     }
     EXPECT_EQ(PodzielSqlPakietu("a = ';' ; -- x;\n b /* ; */; ;"),
               (QStringList{"a = ';'", "-- x;\n b /* ; */"}));
+}
+
+// The tokenizer reads what the engine reads: each text, name, comment and
+// number ends where the engine ends it.
+TEST(PakietCen, TokensEndWhereTheEnginesEnd)
+{
+    auto czytaj = [](const char* sql) {
+        QList<TokenSql> t;
+        if (!TokenySql(QByteArray(sql), t)) return QStringList{"(unclosed)"};
+        QStringList out;
+        for (const TokenSql& x : t) {
+            static const char* const rodzaj[] = {"w", "n", "t", "l", "z"};
+            out.append(QString(rodzaj[x.rodzaj]) + ":" + x.tekst);
+        }
+        return out;
+    };
+    const struct {
+        const char* sql;
+        QStringList tokeny;
+    } przypadki[] = {
+        {"q'{'}' x", {"t:'", "w:X"}},
+        {"Q'(a)b)' q'[]' q'<<>' q'!'!'", {"t:a)b", "t:", "t:<", "t:'"}},
+        {"q'{a}}'}' z", {"t:a}}'", "w:Z"}},   // a closing brace not followed by ' takes the next one along
+        {"q'{a' b", {"w:Q", "t:{a", "w:B"}},  // no end: q is a word and a plain text follows
+        {"'a''b' \"x\"\"y\" \"low\"", {"t:a'b", "n:x\"y", "n:low"}},
+        {"x'4142' x'414' X'zz'", {"t:4142", "w:X", "t:414", "w:X", "t:zz"}},
+        {"_utf8'a' _win1250", {"w:_UTF8", "t:a", "w:_WIN1250"}},
+        {"1gen_id 1.5e+3x .5 0x1F 1.2.3 1e", {"l:1", "w:GEN_ID", "l:1.5e+3", "w:X", "l:.5", "l:0x1F", "z:1",
+                                              "z:.", "l:2.3", "z:1", "w:E"}},
+        {"a--b\nc/*d*/e/**/f", {"w:A", "w:C", "w:E", "w:F"}},
+        {"a||b<>c<= d! =e", {"w:A", "z:||", "w:B", "z:<>", "w:C", "z:<=", "w:D", "z:!", "z:=", "w:E"}},
+        {"lp\f=1 ab$_9", {"w:LP", "z:\f", "z:=", "l:1", "w:AB$_9"}},
+        {"a /* b", {"(unclosed)"}},
+        {"a /*/ b", {"(unclosed)"}},
+        {"'abc", {"(unclosed)"}},
+        {"\"abc", {"(unclosed)"}},
+        {"a -- b", {"w:A"}},
+    };
+    for (const auto& p : przypadki) EXPECT_EQ(czytaj(p.sql), p.tokeny) << p.sql;
+
+    // A script splits at the ";" tokens only.
+    EXPECT_EQ(PodzielSqlPakietu("a = q'{;}' ; b = q'(;)'; -- x;\n /* ; */ ; c 'x;'"),
+              (QStringList{"a = q'{;}'", "b = q'(;)'", "c 'x;'"}));
+}
+
+namespace {
+
+QString zapiszPlik(const QTemporaryDir& dir, const QString& nazwa, const QByteArray& dane)
+{
+    QFile f(dir.filePath(nazwa));
+    f.open(QIODevice::WriteOnly);
+    f.write(dane);
+    return f.fileName();
+}
+
+// The peak of the process's resident memory, in KiB; `od nowa` starts a new
+// peak from what is resident now.
+qint64 szczytPamieci(bool odNowa = false)
+{
+    if (odNowa) {
+        QFile c("/proc/self/clear_refs");
+        if (c.open(QIODevice::WriteOnly)) c.write("5");
+    }
+    QFile f("/proc/self/status");
+    f.open(QIODevice::ReadOnly);
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// `mib` MiB of zeros as one zlib stream, deflated piece by piece.
+QByteArray bomba(int mib)
+{
+    z_stream zs{};
+    deflateInit(&zs, 9);
+    const QByteArray zera(1 << 20, '\0');
+    QByteArray out;
+    char buf[1 << 16];
+    for (int i = 0; i < mib; ++i) {
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zera.constData()));
+        zs.avail_in = uInt(zera.size());
+        const int flush = i + 1 == mib ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(buf);
+            zs.avail_out = sizeof buf;
+            deflate(&zs, flush);
+            out.append(buf, int(sizeof buf - zs.avail_out));
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    return out;
+}
+
+}  // namespace
+
+// A package file is one zlib stream: what is wrong with one that is not is
+// told in words, and one that inflates past the cap is refused before it
+// costs memory.
+TEST(PakietCen, PackageFileFaultsAreToldApartAndABombCostsNoMemory)
+{
+    QTemporaryDir dir;
+    const QByteArray z = ZapiszPakietCen(przyklad());
+    EXPECT_EQ(WczytajPakietCen(zapiszPlik(dir, "dobry.cen", z)), ZapiszPakiet(przyklad()));
+
+    const struct {
+        const char* nazwa;
+        QByteArray dane;
+        QString komunikat;
+    } zle[] = {
+        {"tekst.cen", "to nie jest zlib", "Plik nie jest pakietem cennika: %1"},
+        {"pusty.cen", "", "Plik nie jest pakietem cennika: %1"},
+        {"uciety.cen", z.left(z.size() - 5), "Pakiet cennika jest ucięty: %1"},
+        {"ogon.cen", z + "XYZ", "Pakiet cennika ma dane po końcu (pozycja " + QString::number(z.size()) + "): %1"},
+        {"dwa.cen", z + z, "Pakiet cennika ma dane po końcu (pozycja " + QString::number(z.size()) + "): %1"},
+    };
+    for (const auto& p : zle) {
+        const QString plik = zapiszPlik(dir, p.nazwa, p.dane);
+        try {
+            WczytajPakietCen(plik);
+            ADD_FAILURE() << p.nazwa;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message().toStdString(), p.komunikat.arg(plik).toStdString()) << p.nazwa;
+        }
+    }
+
+    // 320 MiB of zeros packed into a few hundred KiB.
+    const QString plik = zapiszPlik(dir, "bomba.cen", bomba(320));
+    const qint64 przed = szczytPamieci(true);
+    try {
+        WczytajPakietCen(plik);
+        ADD_FAILURE();
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().startsWith("Rozpakowane dane są za duże")) << e.message().toStdString();
+    }
+    EXPECT_LT(szczytPamieci() - przed, 64 * 1024);
+    // A package near the cap still reads.
+    const QString duzy = zapiszPlik(dir, "duzy.cen", bomba(int(kPakietCenMaxRozmiar >> 20) - 1));
+    EXPECT_EQ(WczytajPakietCen(duzy).size(), kPakietCenMaxRozmiar - (1 << 20));
+}
+
+// The fault inside a damaged package is told in the interface language after its offset.
+TEST(PakietCen, DamagedPackageNamesTheFaultInWords)
+{
+    const struct {
+        QByteArray dane;
+        QString komunikat;
+    } przypadki[] = {
+        {sekcja("HEADER") + tekst16("a", "1"), "Pakiet cennika jest uszkodzony (pozycja 22): nagłówek jest ucięty"},
+        {sekcja("SQL"), "Pakiet cennika jest uszkodzony (pozycja 10): sekcja SQL jest ucięta"},
+        {rekord("X", dtString, "HEADER"), "Pakiet cennika jest uszkodzony (pozycja 0): rekord „X” poza sekcją"},
+        {sekcja("0").chopped(1), "Pakiet cennika jest uszkodzony (pozycja 0): rekord sięga poza koniec danych"},
+    };
+    for (const auto& p : przypadki) {
+        try {
+            CzytajPakiet(p.dane);
+            ADD_FAILURE() << p.komunikat.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message().toStdString(), p.komunikat.toStdString());
+        }
+    }
 }
