@@ -59,21 +59,33 @@ QStringList SplitCsvLine(const QString& line)
     QStringList fields;
     QString cur;
     bool quoted = false;
+    bool mayOpen = true;   // nothing but blanks in the field so far
     const qsizetype n = line.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = line[i];
-        if (c == QLatin1Char('"')) {
-            if (quoted && i + 1 < n && line[i + 1] == QLatin1Char('"')) {
+        if (quoted) {
+            if (c != QLatin1Char('"')) {
+                cur.append(c);
+            } else if (i + 1 < n && line[i + 1] == QLatin1Char('"')) {
                 cur.append(c);
                 ++i;
             } else {
-                quoted = !quoted;
+                quoted = false;
             }
-        } else if (c == QLatin1Char(';') && !quoted) {
+        } else if (c == QLatin1Char(';')) {
             fields.append(cur);
             cur.clear();
+            mayOpen = true;
+        } else if (c == QLatin1Char('"') && mayOpen) {
+            // Only a quote that opens the field quotes it; the blanks before
+            // it are dropped, as the field is trimmed anyway.
+            quoted = true;
+            mayOpen = false;
+            cur.clear();
         } else {
+            // Anywhere else a quote is part of the text (3/4", "Float").
             cur.append(c);
+            if (!c.isSpace()) mayOpen = false;
         }
     }
     // A ';' that ends the line closes the last field and opens none.

@@ -35,9 +35,10 @@ enum : int {
 // a byte-order mark, otherwise Windows-1250 when the bytes are not valid UTF-8.
 QString DecodeCsvText(const QByteArray& bytes);
 
-// The fields of one line: split at ';' outside double quotes, "" inside a
-// quoted part standing for one quote. A ';' at the end of the line opens no
-// further field.
+// The fields of one line: split at ';' outside double quotes. A quote opens a
+// quoted field only as the field's first character (blanks before it aside),
+// and "" inside it stands for one quote; any other quote is part of the text.
+// A ';' at the end of the line opens no further field.
 QStringList SplitCsvLine(const QString& line);
 
 // One line made ready for the database.

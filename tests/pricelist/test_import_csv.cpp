@@ -43,6 +43,13 @@ TEST(ImportCsvTekst, SplitsOutsideQuotes)
         {"A1;Szyba;12,50;PLN;szt;23%", {"A1", "Szyba", "12,50", "PLN", "szt", "23%"}},
         {"A1;Szyba;12,50;PLN;szt;23%;", {"A1", "Szyba", "12,50", "PLN", "szt", "23%"}},
         {"A2;\"Okno; \"\"duże\"\"\";1;PLN;szt;23", {"A2", "Okno; \"duże\"", "1", "PLN", "szt", "23"}},
+        // A quote inside a field is part of the text; only a field's first
+        // character (blanks before it aside) opens a quoted field.
+        {"U1;Uszczelka 3/4\";2;PLN;szt;23", {"U1", "Uszczelka 3/4\"", "2", "PLN", "szt", "23"}},
+        {"S1;Szyba \"Float\" 4mm;1;PLN", {"S1", "Szyba \"Float\" 4mm", "1", "PLN"}},
+        {"5\";\"a\"b\";x\"", {"5\"", "ab\"", "x\""}},
+        {"A3; \"x;y\";1", {"A3", "x;y", "1"}},
+        {"A4;\"nie zamknięty;1", {"A4", "nie zamknięty;1"}},
         {";;", {"", ""}},
         {"a;;b", {"a", "", "b"}},
         {"x", {"x"}},
@@ -145,6 +152,17 @@ TEST_F(CsvNaBazie, AnyBadLineStoresNothingAndEachIsNamedByLine)
     const QString opis = OpisBledowCsv(w.bledy);
     EXPECT_TRUE(opis.startsWith("Nie wczytane pozycje:"));
     EXPECT_TRUE(opis.contains("Linia 5:"));
+}
+
+TEST_F(CsvNaBazie, QuotesInsideAFieldAreStoredAsWritten)
+{
+    const auto w = importuj("Q1;Uszczelka 3/4\";2;PLN;szt;23\n"
+                            "Q2;Szyba \"Float\" 4mm;1;PLN;szt;23\n"
+                            "Q3;\"Okno; \"\"duże\"\"\";1;PLN;szt;23\n");
+    ASSERT_TRUE(w.ok()) << OpisBledowCsv(w.bledy).toStdString();
+    EXPECT_EQ(tdb.rowsAsText("select cennik_symbol, nazwa from cennik_nazwa where cennik_symbol starting with 'Q' "
+                             "and jezyk = 'PL' order by 1"),
+              "Q1:Uszczelka 3/4\",Q2:Szyba \"Float\" 4mm,Q3:Okno; \"duże\"");
 }
 
 TEST_F(CsvNaBazie, ImportingTheSameFileTwiceReportsEveryLine)
