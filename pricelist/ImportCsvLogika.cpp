@@ -2,6 +2,8 @@
 
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
+#include <vector>
 
 #include "common/Translate.h"
 #include "platform/db/Database.h"
@@ -32,6 +34,50 @@ QString pierwszaLinia(const QString& s)
     return (i < 0 ? s : s.left(i)).trimmed();
 }
 
+// Characters as the database counts them (a pair of surrogates is one).
+int znaki(const QString& s)
+{
+    int n = 0;
+    for (const QChar c : s)
+        if (!c.isLowSurrogate()) ++n;
+    return n;
+}
+
+// The declared length in characters of a text column, 0 when unknown.
+int dlugoscKolumny(zdb::Database& db, zdb::Transaction& tr, const QString& tabela, const QString& kolumna)
+{
+    return db.queryValue(QStringLiteral("select f.rdb$character_length from rdb$relation_fields rf "
+                                        "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                                        "where rf.rdb$relation_name = :T and rf.rdb$field_name = :C"),
+                         {{QStringLiteral("T"), tabela}, {QStringLiteral("C"), kolumna}}, &tr)
+        .toInt();
+}
+
+// Undoes the file's work after a failure: back to its savepoint while the
+// server still has it, otherwise the whole transaction, so that no later
+// commit can store part of the file.
+void wycofaj(zdb::Transaction& tr, const QString& savepoint) noexcept
+{
+    try {
+        tr.rollbackToSavepoint(savepoint);
+        try {
+            tr.releaseSavepoint(savepoint);
+        } catch (...) {
+        }
+        return;
+    } catch (...) {
+    }
+    try {
+        tr.rollbackRetaining();
+        return;
+    } catch (...) {
+    }
+    try {
+        tr.rollback();
+    } catch (...) {
+    }
+}
+
 QString linia(int n, const QString& powod)
 {
     return Translate(QStringLiteral("Linia %1: %2"), kTxtCsvLinia).arg(n).arg(powod);
@@ -59,21 +105,33 @@ QStringList SplitCsvLine(const QString& line)
     QStringList fields;
     QString cur;
     bool quoted = false;
+    bool mayOpen = true;   // nothing but blanks in the field so far
     const qsizetype n = line.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = line[i];
-        if (c == QLatin1Char('"')) {
-            if (quoted && i + 1 < n && line[i + 1] == QLatin1Char('"')) {
+        if (quoted) {
+            if (c != QLatin1Char('"')) {
+                cur.append(c);
+            } else if (i + 1 < n && line[i + 1] == QLatin1Char('"')) {
                 cur.append(c);
                 ++i;
             } else {
-                quoted = !quoted;
+                quoted = false;
             }
-        } else if (c == QLatin1Char(';') && !quoted) {
+        } else if (c == QLatin1Char(';')) {
             fields.append(cur);
             cur.clear();
+            mayOpen = true;
+        } else if (c == QLatin1Char('"') && mayOpen) {
+            // Only a quote that opens the field quotes it; the blanks before
+            // it are dropped, as the field is trimmed anyway.
+            quoted = true;
+            mayOpen = false;
+            cur.clear();
         } else {
+            // Anywhere else a quote is part of the text (3/4", "Float").
             cur.append(c);
+            if (!c.isSpace()) mayOpen = false;
         }
     }
     // A ';' that ends the line closes the last field and opens none.
@@ -120,7 +178,8 @@ WynikImportuCsv ImportujCsv(zdb::Database& db, zdb::Transaction& tr, const QStri
     WynikImportuCsv wynik;
     tr.ensureStarted();
 
-    // The lookups a line must match, read once.
+    // What a line must match, read once per file: the lookups and the
+    // lengths of the text columns.
     QSet<QString> waluty, jednostki;
     QSet<qint64> stawki;
     {
@@ -132,13 +191,74 @@ WynikImportuCsv ImportujCsv(zdb::Database& db, zdb::Transaction& tr, const QStri
         q.prepare(QStringLiteral("select cast(vat * 100 as bigint) from vat"));
         for (const auto& r : q.rows({})) stawki.insert(r[0].toLongLong());
     }
+    const int maxSymbol = dlugoscKolumny(db, tr, QStringLiteral("CENNIK"), QStringLiteral("CENNIK_SYMBOL"));
+    const int maxNazwa = dlugoscKolumny(db, tr, QStringLiteral("CENNIK_NAZWA"), QStringLiteral("NAZWA"));
+
+    // Every line read and checked before anything is written.
+    struct Wiersz {
+        CsvPozycja p;
+        qint64 lp = 0;
+    };
+    std::vector<Wiersz> wiersze;
+    qint64 lp = db.queryValue(QStringLiteral("select coalesce(max(lp), 0) from cennik where grupa_symbol = :G"),
+                              {{QStringLiteral("G"), grupaSymbol}}, &tr)
+                    .toLongLong();
+    int bezSymbolu = 0;
+    const QStringList linie = tekst.split(QLatin1Char('\n'));
+    for (int i = 0; i < linie.size(); ++i) {
+        const QString l = linie[i].trimmed();
+        if (l.isEmpty()) continue;
+        const int nr = i + 1;
+        ++lp;
+        Wiersz w;
+        w.lp = lp;
+        CsvPozycja& p = w.p;
+        QString powod;
+        if (!ParseCsvLine(l, nr, p, powod)) {
+            wynik.bledy.append({nr, powod});
+            continue;
+        }
+        if (!waluty.contains(p.waluta)) {
+            wynik.bledy.append({nr, Translate(QStringLiteral("nieznana waluta: %1"), kTxtCsvWaluta).arg(p.waluta)});
+            continue;
+        }
+        if (!jednostki.contains(p.jm)) {
+            wynik.bledy.append({nr, Translate(QStringLiteral("nieznana jednostka: %1"), kTxtCsvJm).arg(p.jm)});
+            continue;
+        }
+        if (!stawki.contains(p.vat.raw() / 100) || p.vat.raw() % 100 != 0) {
+            wynik.bledy.append(
+                {nr, Translate(QStringLiteral("nieprawidłowa stawka VAT: %1"), kTxtCsvVat).arg(p.vat.toString(2))});
+            continue;
+        }
+        if (const int n = znaki(p.symbol); maxSymbol > 0 && n > maxSymbol) {
+            wynik.bledy.append({nr, Translate(QStringLiteral("symbol: %1 znaków, najwyżej %2"), kTxtCsvSymbolZaDlugi)
+                                        .arg(n)
+                                        .arg(maxSymbol)});
+            continue;
+        }
+        if (const int n = znaki(p.nazwa); maxNazwa > 0 && n > maxNazwa) {
+            wynik.bledy.append({nr, Translate(QStringLiteral("nazwa: %1 znaków, najwyżej %2"), kTxtCsvNazwaZaDluga)
+                                        .arg(n)
+                                        .arg(maxNazwa)});
+            continue;
+        }
+        if (p.symbol.isEmpty()) ++bezSymbolu;
+        wiersze.push_back(std::move(w));
+    }
 
     const QString spPlik = QStringLiteral("CSV_IMPORT");
     const QString spLinia = QStringLiteral("CSV_LINIA");
-    tr.setSavepoint(spPlik);
+    bool pisze = false;
     try {
-        zdb::Statement istnieje(db, &tr);
-        istnieje.prepare(QStringLiteral("select 1 from cennik where cennik_symbol = :CENNIK_SYMBOL"));
+        // Symbols for the lines without one, in file order, in one step of
+        // the generator.
+        if (bezSymbolu > 0) {
+            qint64 nastepny = db.genId(QStringLiteral("ID_GEN"), bezSymbolu, &tr) - bezSymbolu + 1;
+            for (Wiersz& w : wiersze)
+                if (w.p.symbol.isEmpty()) w.p.symbol = QString::number(nastepny++);
+        }
+
         zdb::Statement insCennik(db, &tr);
         insCennik.prepare(QStringLiteral(
             "insert into cennik (grupa_symbol, cennik_symbol, lp, do_okna, do_oferty, cena, tab, jm, waluta, vat, "
@@ -146,76 +266,78 @@ WynikImportuCsv ImportujCsv(zdb::Database& db, zdb::Transaction& tr, const QStri
         zdb::Statement insNazwa(db, &tr);
         insNazwa.prepare(QStringLiteral(
             "insert into cennik_nazwa (cennik_symbol, jezyk, nazwa) values (:CENNIK_SYMBOL, :JEZYK, :NAZWA)"));
+        const int cGrupa = int(insCennik.paramNames().indexOf(QStringLiteral("GRUPA_SYMBOL")));
+        const int cSymbol = int(insCennik.paramNames().indexOf(QStringLiteral("CENNIK_SYMBOL")));
+        const int cLp = int(insCennik.paramNames().indexOf(QStringLiteral("LP")));
+        const int cCena = int(insCennik.paramNames().indexOf(QStringLiteral("CENA")));
+        const int cJm = int(insCennik.paramNames().indexOf(QStringLiteral("JM")));
+        const int cWaluta = int(insCennik.paramNames().indexOf(QStringLiteral("WALUTA")));
+        const int cVat = int(insCennik.paramNames().indexOf(QStringLiteral("VAT")));
+        const int nSymbol = int(insNazwa.paramNames().indexOf(QStringLiteral("CENNIK_SYMBOL")));
+        const int nJezyk = int(insNazwa.paramNames().indexOf(QStringLiteral("JEZYK")));
+        const int nNazwa = int(insNazwa.paramNames().indexOf(QStringLiteral("NAZWA")));
+        insCennik.setParamAt(cGrupa, grupaSymbol);
+        insNazwa.setParamAt(nJezyk, jezyk);
+        auto zapisz = [&](const Wiersz& w) {
+            insCennik.setParamAt(cSymbol, w.p.symbol);
+            insCennik.setParamAt(cLp, w.lp);
+            insCennik.setParamAt(cCena, QVariant::fromValue(w.p.cena));
+            insCennik.setParamAt(cJm, w.p.jm);
+            insCennik.setParamAt(cWaluta, w.p.waluta);
+            insCennik.setParamAt(cVat, QVariant::fromValue(w.p.vat));
+            insCennik.execute();
+            insNazwa.setParamAt(nSymbol, w.p.symbol);
+            insNazwa.setParamAt(nNazwa, w.p.nazwa);
+            insNazwa.execute();
+        };
 
-        qint64 lp = db.queryValue(QStringLiteral("select coalesce(max(lp), 0) from cennik where grupa_symbol = :G"),
-                                  {{QStringLiteral("G"), grupaSymbol}}, &tr)
-                        .toLongLong();
-
-        const QStringList linie = tekst.split(QLatin1Char('\n'));
-        for (int i = 0; i < linie.size(); ++i) {
-            const QString l = linie[i].trimmed();
-            if (l.isEmpty()) continue;
-            const int nr = i + 1;
-            ++lp;
-            CsvPozycja p;
-            QString powod;
-            if (!ParseCsvLine(l, nr, p, powod)) {
-                wynik.bledy.append({nr, powod});
-                continue;
-            }
-            if (!waluty.contains(p.waluta)) {
-                wynik.bledy.append({nr, Translate(QStringLiteral("nieznana waluta: %1"), kTxtCsvWaluta).arg(p.waluta)});
-                continue;
-            }
-            if (!jednostki.contains(p.jm)) {
-                wynik.bledy.append({nr, Translate(QStringLiteral("nieznana jednostka: %1"), kTxtCsvJm).arg(p.jm)});
-                continue;
-            }
-            if (!stawki.contains(p.vat.raw() / 100) || p.vat.raw() % 100 != 0) {
-                wynik.bledy.append(
-                    {nr, Translate(QStringLiteral("nieprawidłowa stawka VAT: %1"), kTxtCsvVat).arg(p.vat.toString(2))});
-                continue;
-            }
-            tr.setSavepoint(spLinia);
+        tr.setSavepoint(spPlik);
+        pisze = true;
+        // The usual case: every line good, written one after another.
+        bool zapisane = wynik.ok();
+        if (zapisane) {
             try {
-                if (!p.symbol.isEmpty() && !istnieje.rows({{QStringLiteral("CENNIK_SYMBOL"), p.symbol}}, 1).empty()) {
-                    wynik.bledy.append(
-                        {nr, Translate(QStringLiteral("pozycja %1 już istnieje"), kTxtCsvIstnieje).arg(p.symbol)});
-                } else {
-                    if (p.symbol.isEmpty()) p.symbol = QString::number(db.genId(QStringLiteral("ID_GEN"), 1, &tr));
-                    insCennik.setParam(QStringLiteral("GRUPA_SYMBOL"), grupaSymbol);
-                    insCennik.setParam(QStringLiteral("CENNIK_SYMBOL"), p.symbol);
-                    insCennik.setParam(QStringLiteral("LP"), lp);
-                    insCennik.setParam(QStringLiteral("CENA"), QVariant::fromValue(p.cena));
-                    insCennik.setParam(QStringLiteral("JM"), p.jm);
-                    insCennik.setParam(QStringLiteral("WALUTA"), p.waluta);
-                    insCennik.setParam(QStringLiteral("VAT"), QVariant::fromValue(p.vat));
-                    insCennik.execute();
-                    insNazwa.setParam(QStringLiteral("CENNIK_SYMBOL"), p.symbol);
-                    insNazwa.setParam(QStringLiteral("JEZYK"), jezyk);
-                    insNazwa.setParam(QStringLiteral("NAZWA"), p.nazwa);
-                    insNazwa.execute();
-                    ++wynik.dodane;
-                }
-            } catch (const zdb::DbError& e) {
-                tr.rollbackToSavepoint(spLinia);
-                wynik.bledy.append({nr, pierwszaLinia(e.message())});
+                for (const Wiersz& w : wiersze) zapisz(w);
+            } catch (const zdb::DbError&) {
+                zapisane = false;
             }
-            tr.releaseSavepoint(spLinia);
         }
-        if (!wynik.ok()) {
+        if (!zapisane) {
+            // Some line is bad: each good-looking line again, in a savepoint
+            // of its own, to name every one the database refuses; then
+            // nothing stays.
+            tr.rollbackToSavepoint(spPlik);
+            zdb::Statement istnieje(db, &tr);
+            istnieje.prepare(QStringLiteral("select 1 from cennik where cennik_symbol = :CENNIK_SYMBOL"));
+            for (const Wiersz& w : wiersze) {
+                const int nr = w.p.linia;
+                if (!istnieje.rows({{QStringLiteral("CENNIK_SYMBOL"), w.p.symbol}}, 1).empty()) {
+                    wynik.bledy.append(
+                        {nr, Translate(QStringLiteral("pozycja %1 już istnieje"), kTxtCsvIstnieje).arg(w.p.symbol)});
+                    continue;
+                }
+                tr.setSavepoint(spLinia);
+                try {
+                    zapisz(w);
+                } catch (const zdb::DbError& e) {
+                    tr.rollbackToSavepoint(spLinia);
+                    wynik.bledy.append({nr, pierwszaLinia(e.message())});
+                }
+                tr.releaseSavepoint(spLinia);
+            }
             tr.rollbackToSavepoint(spPlik);
             tr.releaseSavepoint(spPlik);
-            wynik.dodane = 0;
+            std::stable_sort(wynik.bledy.begin(), wynik.bledy.end(),
+                             [](const BladCsv& a, const BladCsv& b) { return a.linia < b.linia; });
             return wynik;
         }
         tr.releaseSavepoint(spPlik);
+        tr.commitRetaining();
     } catch (...) {
-        tr.rollbackToSavepoint(spPlik);
-        tr.releaseSavepoint(spPlik);
+        if (pisze) wycofaj(tr, spPlik);
         throw;
     }
-    tr.commitRetaining();
+    wynik.dodane = int(wiersze.size());
     return wynik;
 }
 

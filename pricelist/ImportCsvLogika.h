@@ -1,10 +1,11 @@
 #pragma once
 // Import of price-list items from a ';'-separated text file into one
 // sub-group: one item per line, fields symbol; name; price; currency; unit;
-// VAT rate (a trailing ';' allowed). The whole file is checked and written
-// inside a savepoint, each line inside one of its own: one bad line leaves the
-// database as it was, and every bad line is reported with its number and the
-// reason.
+// VAT rate (a trailing ';' allowed). Every line is checked (lookups, column
+// lengths) before the file is written inside a savepoint; when a line is bad,
+// each one is tried again in a savepoint of its own to name every line the
+// database refuses. One bad line leaves the database as it was, and every bad
+// line is reported with its number and the reason.
 
 #include <QByteArray>
 #include <QList>
@@ -29,15 +30,18 @@ enum : int {
     kTxtCsvVat = 9787,            // "nieprawidłowa stawka VAT: %1"
     kTxtCsvNicNieZapisano = 9788, // "Nic nie zostało zapisane."
     kTxtCsvZaDuzo = 9789,         // "za dużo pól (%1)"
+    kTxtCsvSymbolZaDlugi = 10500, // "symbol: %1 znaków, najwyżej %2"
+    kTxtCsvNazwaZaDluga = 10501,  // "nazwa: %1 znaków, najwyżej %2"
 };
 
 // The text of a file: UTF-8 (with or without a byte-order mark), UTF-16 with
 // a byte-order mark, otherwise Windows-1250 when the bytes are not valid UTF-8.
 QString DecodeCsvText(const QByteArray& bytes);
 
-// The fields of one line: split at ';' outside double quotes, "" inside a
-// quoted part standing for one quote. A ';' at the end of the line opens no
-// further field.
+// The fields of one line: split at ';' outside double quotes. A quote opens a
+// quoted field only as the field's first character (blanks before it aside),
+// and "" inside it stands for one quote; any other quote is part of the text.
+// A ';' at the end of the line opens no further field.
 QStringList SplitCsvLine(const QString& line);
 
 // One line made ready for the database.
@@ -69,8 +73,8 @@ struct WynikImportuCsv {
 
 // Imports the file's text into the sub-group `grupaSymbol`, names in `jezyk`,
 // in `tr`. Nothing stays when any line fails; on success the work is
-// committed (retaining). Database errors outside the lines propagate after
-// the file's savepoint is rolled back.
+// committed (retaining). Database errors outside the lines (the commit
+// included) propagate after the file's work is rolled back.
 WynikImportuCsv ImportujCsv(zdb::Database& db, zdb::Transaction& tr, const QString& grupaSymbol,
                             const QString& jezyk, const QString& tekst);
 

@@ -51,6 +51,20 @@ const Cel kCele[] = {
      "CECHA_SYMBOL", nullptr, true},
 };
 
+// Discards the transaction's work after a failure.
+void wycofaj(zdb::Transaction& tr) noexcept
+{
+    try {
+        tr.rollbackRetaining();
+        return;
+    } catch (...) {
+    }
+    try {
+        tr.rollback();
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 WynikImportuXml ImportujNazwyXml(zdb::Database& db, zdb::Transaction& tr, const QByteArray& xml,
@@ -107,39 +121,51 @@ WynikImportuXml ImportujNazwyXml(zdb::Database& db, zdb::Transaction& tr, const 
                                QLatin1String(c.ogon));
         }
     } catch (const zdb::DbError& e) {
-        tr.rollbackRetaining();
+        wycofaj(tr);
         w.komunikat = e.message();
         return w;
     }
     const QString sp = QStringLiteral("IMPORT_NAZWY");
-    for (int i = 0; i < wiersze.size(); ++i) {
-        if (postep) postep(i + 1, int(wiersze.size()));
-        const Wiersz& x = wiersze[i];
-        const QString tabela = x.atr(QStringLiteral("TABELA")).trimmed();
-        int ci = -1;
-        for (int k = 0; k < int(std::size(kCele)); ++k)
-            if (tabela == QLatin1String(kCele[k].tabela)) ci = k;
-        if (ci < 0) continue;
-        const Cel& c = kCele[ci];
-        zdb::Statement& s = *st[size_t(ci)];
-        s.clearParams();
-        s.setParam(QStringLiteral("JEZYK"), w.jezyk);
-        s.setParam(QStringLiteral("NAZWA"), x.atr(QStringLiteral("NAZWA_") + w.jezyk).trimmed().left(100));
-        if (c.opis) s.setParam(QStringLiteral("OPIS"), x.atr(QStringLiteral("OPIS_") + w.jezyk).trimmed());
-        s.setParam(QLatin1String(c.klucz1), x.atr(QStringLiteral("SYMBOL1")).trimmed());
-        if (c.klucz2) s.setParam(QLatin1String(c.klucz2), x.atr(QStringLiteral("SYMBOL2")).trimmed());
-        tr.setSavepoint(sp);
-        try {
-            s.execute();
-            ++w.zapisane;
-        } catch (const zdb::DbError& e) {
-            tr.rollbackToSavepoint(sp);
-            if (log) log(tabela + QLatin1Char(' ') + x.atr(QStringLiteral("SYMBOL1")) + QLatin1Char(' ') +
-                         x.atr(QStringLiteral("SYMBOL2")) + QStringLiteral(": ") + e.message().section('\n', 0, 0));
+    try {
+        for (int i = 0; i < wiersze.size(); ++i) {
+            if (postep) postep(i + 1, int(wiersze.size()));
+            const Wiersz& x = wiersze[i];
+            const QString tabela = x.atr(QStringLiteral("TABELA")).trimmed();
+            int ci = -1;
+            for (int k = 0; k < int(std::size(kCele)); ++k)
+                if (tabela == QLatin1String(kCele[k].tabela)) ci = k;
+            if (ci < 0) continue;
+            const Cel& c = kCele[ci];
+            zdb::Statement& s = *st[size_t(ci)];
+            s.clearParams();
+            s.setParam(QStringLiteral("JEZYK"), w.jezyk);
+            s.setParam(QStringLiteral("NAZWA"), x.atr(QStringLiteral("NAZWA_") + w.jezyk).trimmed().left(100));
+            if (c.opis) s.setParam(QStringLiteral("OPIS"), x.atr(QStringLiteral("OPIS_") + w.jezyk).trimmed());
+            s.setParam(QLatin1String(c.klucz1), x.atr(QStringLiteral("SYMBOL1")).trimmed());
+            if (c.klucz2) s.setParam(QLatin1String(c.klucz2), x.atr(QStringLiteral("SYMBOL2")).trimmed());
+            tr.setSavepoint(sp);
+            try {
+                s.execute();
+                ++w.zapisane;
+            } catch (const zdb::DbError& e) {
+                tr.rollbackToSavepoint(sp);
+                if (log) log(tabela + QLatin1Char(' ') + x.atr(QStringLiteral("SYMBOL1")) + QLatin1Char(' ') +
+                             x.atr(QStringLiteral("SYMBOL2")) + QStringLiteral(": ") + e.message().section('\n', 0, 0));
+            }
+            tr.releaseSavepoint(sp);
         }
-        tr.releaseSavepoint(sp);
+        tr.commitRetaining();
+    } catch (const zdb::DbError& e) {
+        // A savepoint or the commit refused: nothing of the file may stay
+        // for a later commit to store.
+        wycofaj(tr);
+        w.zapisane = 0;
+        w.komunikat = e.message();
+        return w;
+    } catch (...) {
+        wycofaj(tr);
+        throw;
     }
-    tr.commitRetaining();
     w.ok = true;
     w.komunikat = Translate(QStringLiteral("Import cennika zakończony."), kTxtCenZakonczony);
     return w;

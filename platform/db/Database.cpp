@@ -298,28 +298,40 @@ void Transaction::rollbackRetaining()
     fb::call([&](ThrowStatusWrapper* st) { m_tra->rollbackRetaining(st); return 0; });
 }
 
-static void checkSavepointName(const QString& name)
+static std::function<void(const QString&)>& savepointFaultHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+void setSavepointFaultHook(std::function<void(const QString& sql)> hook)
+{
+    savepointFaultHook() = std::move(hook);
+}
+
+// Runs one savepoint statement on the transaction.
+static void savepointStatement(Database& db, Transaction* tr, const QString& verb, const QString& name)
 {
     if (!fb::isPlainIdentifier(name))
         throw DbError(QStringLiteral("Invalid savepoint name: %1").arg(name));
+    const QString sql = verb + name;
+    if (const auto& hook = savepointFaultHook()) hook(sql);
+    db.executeImmediate(sql, tr);
 }
 
 void Transaction::setSavepoint(const QString& name)
 {
-    checkSavepointName(name);
-    m_db.executeImmediate(QStringLiteral("savepoint %1").arg(name), this);
+    savepointStatement(m_db, this, QStringLiteral("savepoint "), name);
 }
 
 void Transaction::rollbackToSavepoint(const QString& name)
 {
-    checkSavepointName(name);
-    m_db.executeImmediate(QStringLiteral("rollback to savepoint %1").arg(name), this);
+    savepointStatement(m_db, this, QStringLiteral("rollback to savepoint "), name);
 }
 
 void Transaction::releaseSavepoint(const QString& name)
 {
-    checkSavepointName(name);
-    m_db.executeImmediate(QStringLiteral("release savepoint %1").arg(name), this);
+    savepointStatement(m_db, this, QStringLiteral("release savepoint "), name);
 }
 
 }  // namespace zdb

@@ -122,6 +122,12 @@ private:
     std::unique_ptr<Transaction> m_default;   // after the lists it registers in
 };
 
+// For tests: run before every savepoint statement with its text ("savepoint
+// X", "rollback to savepoint X", "release savepoint X"); what it throws
+// comes out of that call as a refusal of the server would, with nothing
+// done. Empty (the default): nothing runs.
+void setSavepointFaultHook(std::function<void(const QString& sql)> hook);
+
 class Transaction {
 public:
     enum Option {

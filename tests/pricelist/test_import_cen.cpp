@@ -202,6 +202,49 @@ TEST_F(ImportCen, NamesFileWritesItsLanguageAndSkipsOtherTables)
     }
 }
 
+// A row's savepoint or the commit refused: the import reports the failure and
+// nothing of it stays, not even for the next commit of the window.
+TEST_F(ImportCen, NamesFileFailingAfterItsWritesLeavesNothingForALaterCommit)
+{
+    db->executeImmediate("create exception E_ODMOWA 'Zatwierdzenie odrzucone'");
+    db->defaultTransaction().commit();
+    db->executeImmediate("create trigger T_ODMOWA on transaction commit as begin if (exists(select 1 from "
+                         "cennikgr_nazwa where jezyk = 'CZ' and nazwa = 'Odmowa')) then exception E_ODMOWA; end");
+    db->defaultTransaction().commit();
+    const QString stan = "select (select count(*) from jezyk) || '/' || (select count(*) from system_nazwa) || '/' || "
+                         "(select count(*) from cennikgr_nazwa) from rdb$database";
+    const QString stan0 = tdb.rowsAsText(stan);
+    auto plik = [](const char* grupa) {
+        return QString("<DOC><R TABELA='SYSTEM_NAZWA' SYMBOL1='PCV70' NAZWA_CZ='Systém' OPIS_CZ='Okna'/>"
+                       "<R TABELA='CENNIKGR_NAZWA' SYMBOL1='G_SZYBY' NAZWA_CZ='%1'/></DOC>")
+            .arg(grupa)
+            .toUtf8();
+    };
+    struct Przypadek {
+        const char* nazwa;
+        QByteArray xml;
+        int odmowa;   // which savepoint statement the server refuses (1-based), 0: none
+    };
+    const Przypadek przypadki[] = {
+        {"second row's savepoint", plik("Skla"), 3},
+        {"release of the first row", plik("Skla"), 2},
+        {"commit", plik("Odmowa"), 0},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        int n = 0;
+        zdb::setSavepointFaultHook([&](const QString& sql) {
+            if (++n == p.odmowa) throw zdb::DbError("odmowa: " + sql);
+        });
+        const auto w = ImportujNazwyXml(*db, db->defaultTransaction(), p.xml, {}, {});
+        zdb::setSavepointFaultHook({});
+        EXPECT_FALSE(w.ok);
+        EXPECT_FALSE(w.komunikat.isEmpty());
+        db->defaultTransaction().commitRetaining();   // as the price-list window's next refresh does
+        EXPECT_EQ(tdb.rowsAsText(stan), stan0);
+    }
+}
+
 TEST_F(ImportCen, ExportedDemoCatalogueImportsBackUnchanged)
 {
     const QString przed = wartosc("select list(cennik_symbol || ':' || cena || ':' || coalesce(marza, '') || ':' || "

@@ -11,7 +11,10 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include "common/Common.h"
+#include "common/Translate.h"
 #include "platform/db/Database.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
 #include "pricelist/ImportCsvLogika.h"
 #include "pricelist/CennikHooks.h"
@@ -43,6 +46,13 @@ TEST(ImportCsvTekst, SplitsOutsideQuotes)
         {"A1;Szyba;12,50;PLN;szt;23%", {"A1", "Szyba", "12,50", "PLN", "szt", "23%"}},
         {"A1;Szyba;12,50;PLN;szt;23%;", {"A1", "Szyba", "12,50", "PLN", "szt", "23%"}},
         {"A2;\"Okno; \"\"duże\"\"\";1;PLN;szt;23", {"A2", "Okno; \"duże\"", "1", "PLN", "szt", "23"}},
+        // A quote inside a field is part of the text; only a field's first
+        // character (blanks before it aside) opens a quoted field.
+        {"U1;Uszczelka 3/4\";2;PLN;szt;23", {"U1", "Uszczelka 3/4\"", "2", "PLN", "szt", "23"}},
+        {"S1;Szyba \"Float\" 4mm;1;PLN", {"S1", "Szyba \"Float\" 4mm", "1", "PLN"}},
+        {"5\";\"a\"b\";x\"", {"5\"", "ab\"", "x\""}},
+        {"A3; \"x;y\";1", {"A3", "x;y", "1"}},
+        {"A4;\"nie zamknięty;1", {"A4", "nie zamknięty;1"}},
         {";;", {"", ""}},
         {"a;;b", {"a", "", "b"}},
         {"x", {"x"}},
@@ -137,6 +147,7 @@ TEST_F(CsvNaBazie, AnyBadLineStoresNothingAndEachIsNamedByLine)
     for (const auto& b : w.bledy) EXPECT_FALSE(b.powod.isEmpty()) << b.linia;
     EXPECT_TRUE(w.bledy[2].powod.contains("XYZ"));
     EXPECT_TRUE(w.bledy[3].powod.contains("SZ_4164"));
+    EXPECT_EQ(w.bledy[7].powod, "symbol: 17 znaków, najwyżej 10");
 
     // Nothing stored, not even in the open transaction; the transaction still works.
     EXPECT_EQ(pozycjeGrupy(), n0);
@@ -145,6 +156,95 @@ TEST_F(CsvNaBazie, AnyBadLineStoresNothingAndEachIsNamedByLine)
     const QString opis = OpisBledowCsv(w.bledy);
     EXPECT_TRUE(opis.startsWith("Nie wczytane pozycje:"));
     EXPECT_TRUE(opis.contains("Linia 5:"));
+}
+
+TEST_F(CsvNaBazie, QuotesInsideAFieldAreStoredAsWritten)
+{
+    const auto w = importuj("Q1;Uszczelka 3/4\";2;PLN;szt;23\n"
+                            "Q2;Szyba \"Float\" 4mm;1;PLN;szt;23\n"
+                            "Q3;\"Okno; \"\"duże\"\"\";1;PLN;szt;23\n");
+    ASSERT_TRUE(w.ok()) << OpisBledowCsv(w.bledy).toStdString();
+    EXPECT_EQ(tdb.rowsAsText("select cennik_symbol, nazwa from cennik_nazwa where cennik_symbol starting with 'Q' "
+                             "and jezyk = 'PL' order by 1"),
+              "Q1:Uszczelka 3/4\",Q2:Szyba \"Float\" 4mm,Q3:Okno; \"duże\"");
+}
+
+TEST_F(CsvNaBazie, ALineTooLongForItsColumnNamesTheFieldAndItsLimit)
+{
+    const QString sto = QString(98, QChar('a')) + QStringLiteral("ż") + QString::fromUtf8("\xF0\x9F\x98\x80");
+    ASSERT_EQ(sto.size(), 101);   // 100 characters, one of them a surrogate pair
+    struct Przypadek {
+        QString linia;
+        QString powod;   // empty: stored
+    };
+    const Przypadek przypadki[] = {
+        {"L1;" + sto + ";1;PLN;szt;23", ""},
+        {"L2;" + QString(112, QChar('n')) + ";1;PLN;szt;23", "nazwa: 112 znaków, najwyżej 100"},
+        {"L3;" + sto + "b;1;PLN;szt;23", "nazwa: 101 znaków, najwyżej 100"},
+        {"LLLLLLLLL4;Dziesięć;1;PLN;szt;23", ""},
+        {"LLLLLLLLLL5;Jedenaście;1;PLN;szt;23", "symbol: 11 znaków, najwyżej 10"},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.linia.left(20).toStdString());
+        const auto w = importuj(p.linia);
+        if (p.powod.isEmpty()) {
+            EXPECT_TRUE(w.ok()) << OpisBledowCsv(w.bledy).toStdString();
+        } else {
+            ASSERT_EQ(w.bledy.size(), 1);
+            EXPECT_EQ(w.bledy[0].powod, p.powod);
+        }
+    }
+    EXPECT_EQ(liczba("select count(*) from cennik_nazwa where nazwa = :N", {{"N", sto}}), 1);
+
+    // In the interface language.
+    const auto lng = LngIni;
+    const QString kod = UiLanguageCode;
+    LngIni = platform::IniFile::open(QStringLiteral(ZORVA_SOURCE_DIR) + "/resources/ZORVA500.LNG");
+    UiLanguageCode = "EN";
+    const auto w = importuj(przypadki[1].linia + "\n" + przypadki[4].linia);
+    UiLanguageCode = kod;
+    LngIni = lng;
+    ASSERT_EQ(w.bledy.size(), 2);
+    EXPECT_EQ(w.bledy[0].powod.toStdString(), "name: 112 characters, the limit is 100");
+    EXPECT_EQ(w.bledy[1].powod.toStdString(), "symbol: 11 characters, the limit is 10");
+}
+
+// A savepoint or the commit refused after the rows were written: the import
+// fails and nothing of it stays, not even for the next commit of the window.
+TEST_F(CsvNaBazie, AFailureAfterTheWritesLeavesNothingForALaterCommit)
+{
+    db->executeImmediate("create exception E_ODMOWA 'Zatwierdzenie odrzucone'");
+    db->defaultTransaction().commit();
+    db->executeImmediate("create trigger T_ODMOWA on transaction commit as begin "
+                         "if (exists(select 1 from cennik where cennik_symbol = 'F_ODMOWA')) then exception E_ODMOWA; end");
+    db->defaultTransaction().commit();
+    const QString stan0 = tdb.rowsAsText("select count(*) from cennik union all select count(*) from cennik_nazwa");
+    const QString dobry = "F1;Pierwsza;1;PLN;szt;23\nF2;Druga;2;PLN;szt;23\n";
+    struct Przypadek {
+        const char* nazwa;
+        QString plik;
+        QStringList odmowy;   // savepoint statements the server refuses
+    };
+    const Przypadek przypadki[] = {
+        {"release", dobry, {"release savepoint CSV_IMPORT"}},
+        {"release and rollback", dobry, {"release savepoint CSV_IMPORT", "rollback to savepoint CSV_IMPORT"}},
+        {"a line's savepoint", dobry + "F3;Zła;1;XYZ;szt;23\n",
+         {"savepoint CSV_LINIA", "rollback to savepoint CSV_IMPORT"}},
+        {"commit", dobry + "F_ODMOWA;Odmowa;1;PLN;szt;23\n", {}},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        zdb::setSavepointFaultHook([&p](const QString& sql) {
+            if (p.odmowy.contains(sql)) throw zdb::DbError("odmowa: " + sql);
+        });
+        EXPECT_THROW(importuj(p.plik), zdb::DbError);
+        zdb::setSavepointFaultHook({});
+        db->defaultTransaction().commitRetaining();   // as the window's next refresh does
+        EXPECT_EQ(tdb.rowsAsText("select count(*) from cennik union all select count(*) from cennik_nazwa"), stan0);
+    }
+    // The transaction goes on working.
+    EXPECT_TRUE(importuj(dobry).ok());
+    EXPECT_EQ(tdb.rowsAsText("select count(*) from cennik where cennik_symbol in ('F1', 'F2')"), "2");
 }
 
 TEST_F(CsvNaBazie, ImportingTheSameFileTwiceReportsEveryLine)
