@@ -64,6 +64,7 @@ protected:
                            "blokada, rabat, drukrys, drukuj_ilosc, drukuj_cena, fontcolor, fontstyle, typdok) values "
                            "('ALU60', 'PCV_O2', :C, :V, :L, 1, :B, 1, 0, 0, 0, 0, 0, 0)",
                            {{"C", t[0]}, {"V", t[1]}, {"L", lp++}, {"B", QString::fromLatin1(t[2]).toInt()}});
+        db->defaultTransaction().commitRetaining();   // pricing reads the catalogue as committed
     }
     QString cena(int oknoId)
     {
