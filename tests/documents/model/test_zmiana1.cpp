@@ -236,7 +236,7 @@ TEST_F(Zmiana1Test, ASashWhoseMoveFailsAfterItWasPostedIsLeftAsItWas)
     const QString nazwa = dm->Okno_IBQ.field("_nazwa").asString();
     z->WczytajZakres();
     wybierzSystem("ALU60");
-    ASSERT_TRUE(z->Zastosuj());
+    ASSERT_FALSE(z->Zastosuj());   // the run changed nothing
 
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "2) " + nazwa + "\n\rSystem nie został zmieniony.");
