@@ -229,6 +229,8 @@ bool TFUstawienia::Zapisz()
 void TFUstawienia::VatDefKlik()
 {
     if (Vat_IBQ.isEmpty()) return;
+    // A rate still being added is not posted by a click on its flag.
+    if (Vat_IBQ.state() == zdb::Dataset::State::Insert) return;
     try {
         if (Vat_IBQ.isEditing()) Vat_IBQ.post();
         std::vector<int> defs;

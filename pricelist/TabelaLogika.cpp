@@ -7,9 +7,11 @@
 
 #include "common/AppError.h"
 #include "common/Money.h"
+#include "common/Translate.h"
 #include "controls/DBTabGridModel.h"
 #include "platform/db/Database.h"
 #include "pricelist/RabatDealerskiLogika.h"
+#include "platform/db/Statement.h"
 
 namespace cennik {
 
@@ -28,6 +30,32 @@ zdb::FieldDef pole(const char* nazwa, zdb::FieldType typ, int skala = 0, bool wy
 QString S(const char* s) { return QString::fromLatin1(s); }
 
 using Klucz = std::pair<int, int>;   // (SZER, WYS)
+
+// Runs a write; the number of rows it changed.
+qint64 wykonaj(zdb::Database& db, zdb::Transaction& tr, const QString& sql, const QVariantMap& p)
+{
+    zdb::Statement s(db, &tr);
+    s.prepare(sql);
+    for (auto it = p.begin(); it != p.end(); ++it)
+        if (s.hasParam(it.key())) s.setParam(it.key(), it.value());
+    s.execute();
+    s.closeCursor();
+    return s.rowsAffected();
+}
+
+// What the user is told when a cell was changed or deleted by another user
+// since the table was read: the cell (width x height) and that nothing of
+// this save was written.
+[[noreturn]] void konflikt(bool usunieta, const Klucz& k)
+{
+    const QString komorka = QStringLiteral("%1 x %2\r").arg(k.first).arg(k.second);
+    if (usunieta)
+        throw zdb::RecordDeletedError(komorka +
+                                      Translate(QStringLiteral("Rekord został usunięty przez innego użytkownika."), 9943) +
+                                      QStringLiteral("\r") + Translate(QStringLiteral("Twoje zmiany nie zostały zapisane."), 10200));
+    throw zdb::RecordChangedError(
+        komorka + Translate(QStringLiteral("Rekord został zmieniony przez innego użytkownika. Twoje zmiany nie zostały zapisane."), 9941));
+}
 
 }  // namespace
 
@@ -291,6 +319,7 @@ std::map<int, TTabelaDane::Wiersz> TTabelaDane::biezace()
         w.wys = tabela_cds.valueAt(r, wy).toInt();
         const QVariant c = tabela_cds.valueAt(r, ce);
         w.cena = c.isValid() ? Currency::fromDouble(c.toDouble()) : Currency();
+        w.bezCeny = !c.isValid();
         if (ko >= 0) w.kolor = tabela_cds.valueAt(r, ko);
         out[tabela_cds.valueAt(r, id).toInt()] = w;
     }
@@ -465,7 +494,9 @@ void TTabelaDane::zapiszTabele()
 
     // Changed rows, by their old key. A row whose new key another row still
     // holds waits for it; a circle of renames goes through a free width.
-    struct Zmiana { Klucz stary; Klucz nowy; Wiersz w; };
+    // A row is written only while its price and colour are still those read:
+    // a row another user changed or deleted meanwhile stops the save.
+    struct Zmiana { Klucz stary; Klucz nowy; Wiersz w; const Wiersz* przeczytany; };
     std::vector<Zmiana> czekajace;
     for (const auto& [id, w] : teraz) {
         const auto it = m_wczytane.find(id);
@@ -473,9 +504,9 @@ void TTabelaDane::zapiszTabele()
         const Wiersz& s = it->second;
         const bool kolorInny = typ && (s.kolor.isNull() != w.kolor.isNull() || s.kolor.toInt() != w.kolor.toInt());
         if (s.szer == w.szer && s.wys == w.wys && s.cena == w.cena && !kolorInny) continue;
-        czekajace.push_back({{s.szer, s.wys}, {w.szer, w.wys}, w});
+        czekajace.push_back({{s.szer, s.wys}, {w.szer, w.wys}, w, &s});
     }
-    auto uaktualnij = [&](const Klucz& stary, const Klucz& nowy, const Wiersz& w) {
+    auto uaktualnij = [&](const Klucz& stary, const Klucz& nowy, const Wiersz& w, const Wiersz* przeczytany) {
         QVariantMap p = bazowe;
         p[S("OLD_SZER")] = stary.first;
         p[S("OLD_WYS")] = stary.second;
@@ -487,7 +518,24 @@ void TTabelaDane::zapiszTabele()
             p[S("KOLOR")] = w.kolor;
             sql += S(", kolor = :KOLOR");
         }
-        m_db.executeSql(sql + S(" where ") + wlasciciel + S(" and szer = :OLD_SZER and wys = :OLD_WYS"), p, &m_tr);
+        sql += S(" where ") + wlasciciel + S(" and szer = :OLD_SZER and wys = :OLD_WYS");
+        if (przeczytany) {
+            p[S("OLD_CENA")] = przeczytany->bezCeny ? QVariant() : QVariant::fromValue(przeczytany->cena);
+            sql += S(" and cena is not distinct from :OLD_CENA");
+            if (typ) {
+                p[S("OLD_KOLOR")] = przeczytany->kolor;
+                sql += S(" and kolor is not distinct from :OLD_KOLOR");
+            }
+        }
+        if (wykonaj(m_db, m_tr, sql, p) == 0) {
+            QVariantMap k = bazowe;
+            k[S("OLD_SZER")] = stary.first;
+            k[S("OLD_WYS")] = stary.second;
+            const bool jest = m_db.queryValue(S("select 1 from ") + tabela + S(" where ") + wlasciciel +
+                                                  S(" and szer = :OLD_SZER and wys = :OLD_WYS"),
+                                              k, &m_tr).isValid();
+            konflikt(!jest, stary);
+        }
         zajete.erase(stary);
         zajete.insert(nowy);
     };
@@ -495,7 +543,7 @@ void TTabelaDane::zapiszTabele()
         bool postep = false;
         for (auto it = czekajace.begin(); it != czekajace.end();) {
             if (it->nowy == it->stary || !zajete.count(it->nowy)) {
-                uaktualnij(it->stary, it->nowy, it->w);
+                uaktualnij(it->stary, it->nowy, it->w, it->przeczytany);
                 it = czekajace.erase(it);
                 postep = true;
             } else {
@@ -512,8 +560,9 @@ void TTabelaDane::zapiszTabele()
             --wolna;
         if (wolna < TDBTabModel::kMinSize) throw zdb::DbError(S("No free width to rename through"));
         const Klucz tymczasowy{wolna, z.stary.second};
-        uaktualnij(z.stary, tymczasowy, z.w);
+        uaktualnij(z.stary, tymczasowy, z.w, z.przeczytany);
         z.stary = tymczasowy;
+        z.przeczytany = nullptr;   // checked on its first write
     }
 
     // New rows.
@@ -548,13 +597,25 @@ void TTabelaDane::zapiszCechy()
         const auto& stare = (si == m_wczytaneCechy.end() || !m_wczytane.count(id)) ? brak : si->second;
         if (nowe == stare) continue;
         QVariantMap p{{S("SYS_SYMBOL"), m_sys}, {S("TYP_SYMBOL"), m_typ}, {S("SZER"), w.szer}, {S("WYS"), w.wys}};
+        // The cell's features follow its row: a cell another user deleted
+        // takes none, and a feature row is replaced only while it holds the
+        // item read.
+        if (m_wczytane.count(id) &&
+            !m_db.queryValue(S("select 1 from tabelatyp where sys_symbol = :SYS_SYMBOL and typ_symbol = :TYP_SYMBOL "
+                               "and szer = :SZER and wys = :WYS"),
+                             p, &m_tr).isValid())
+            konflikt(true, {w.szer, w.wys});
         for (const auto& [cecha, cennik] : stare) {
             const auto n = nowe.find(cecha);
             if (n != nowe.end() && n->second == cennik) continue;
             p[S("CECHA_SYMBOL")] = cecha;
-            m_db.executeSql(S("delete from tabelatyp_cecha where sys_symbol = :SYS_SYMBOL and typ_symbol = :TYP_SYMBOL "
-                              "and szer = :SZER and wys = :WYS and cecha_symbol = :CECHA_SYMBOL"),
-                            p, &m_tr);
+            p[S("OLD_CENNIK_SYMBOL")] = cennik;
+            if (wykonaj(m_db, m_tr,
+                        S("delete from tabelatyp_cecha where sys_symbol = :SYS_SYMBOL and typ_symbol = :TYP_SYMBOL "
+                          "and szer = :SZER and wys = :WYS and cecha_symbol = :CECHA_SYMBOL "
+                          "and cennik_symbol = :OLD_CENNIK_SYMBOL"),
+                        p) == 0)
+                konflikt(false, {w.szer, w.wys});
         }
         for (const auto& [cecha, cennik] : nowe) {
             const auto s = stare.find(cecha);

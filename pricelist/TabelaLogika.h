@@ -117,11 +117,14 @@ public:
     bool zmiany() const;
     // Writes every change against the table as read and commits (retaining).
     // On an error the transaction is rolled back (retaining), the error
-    // raised, and every change kept in memory.
+    // raised, and every change kept in memory. A cell another user changed
+    // (price, colour or a forced item) or deleted since it was read raises
+    // RecordChangedError or RecordDeletedError with the message for the user,
+    // and nothing is written.
     void zapisz();
 
 private:
-    struct Wiersz { int szer = 0, wys = 0; Currency cena; QVariant kolor; };
+    struct Wiersz { int szer = 0, wys = 0; Currency cena; bool bezCeny = false; QVariant kolor; };
     void otworzPamiec();
     void przyjmijStan();
     void zapiszTabele();

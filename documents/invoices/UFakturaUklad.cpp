@@ -220,6 +220,11 @@ void TFFaktura::setupUi()
     Cena_edit->hide();
     Cena_edit->setEnabled(false);
     Cena_edit->installEventFilter(this);
+    // A price typed puts the line into edit state (the navigator's ✓ then takes it).
+    platform::connectGuarded(Cena_edit, &QLineEdit::textEdited, this, [this] {
+        zdb::Dataset& el = m_core->FakturaEl_IBQ;
+        if (m_cenaOpen && el.isOpen() && !el.isEmpty() && !el.isEditing()) el.edit();
+    });
 
     // Issuer, receiver, remarks.
     auto* foot = new QGridLayout;

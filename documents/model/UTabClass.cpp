@@ -184,10 +184,14 @@ void TTabClass::wycen()
         if (price > limit || price < -limit) throw std::overflow_error("Table price out of range");
         const __int128 cellPrice = price;
         price = divideHalfEven128(price * wn * hn, __int128(wd) * hd);
-        // Below the table a size never costs more than the smallest cell: a
-        // step rounded past the request may make the cell smaller than the
-        // request, so the scaled price is capped at the cell's own price.
-        if ((W < min_szer() || H < min_wys()) && price > cellPrice) price = cellPrice;
+        // A window that fits inside the cell whose price was taken (the chosen
+        // cell, grown by the steps above the table) never costs more than
+        // that cell: below the table a step rounded past the request may make
+        // the scaled area smaller than the request. A window wider or taller
+        // than that cell is priced by its area.
+        const std::int64_t cellW = std::int64_t(chosen.szer) + std::max<std::int64_t>(w.steps, 0) * w.step;
+        const std::int64_t cellH = std::int64_t(chosen.wys) + std::max<std::int64_t>(h.steps, 0) * h.step;
+        if (W <= cellW && H <= cellH && price > cellPrice) price = cellPrice;
     }
     if (price > std::numeric_limits<std::int64_t>::max()) throw std::overflow_error("Table price out of range");
     cena = Currency::fromRaw(std::int64_t(price));

@@ -115,25 +115,51 @@ TCenyOkna PoliczOkno(Currency rabat, const std::vector<TSkrzydloOkna>& skrzydla,
 
 // ---- Catalogue --------------------------------------------------------------------
 
-TWycenaKatalog::TWycenaKatalog(zdb::Database& db, zdb::Transaction& tr) : m_db(db), m_tr(tr) {}
-
-TWycenaKatalog::~TWycenaKatalog() = default;
-
-zdb::Statement& TWycenaKatalog::statement(const QString& sql)
+TWycenaKatalog::TWycenaKatalog(zdb::Database& db, zdb::Transaction& tr)
+    : m_db(db), m_tr(tr),
+      m_migawka(std::make_unique<zdb::Transaction>(
+          db, zdb::Transaction::Concurrency | zdb::Transaction::ReadOnly | zdb::Transaction::NoWait))
 {
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end()) return *it->second;
-    auto s = std::make_unique<zdb::Statement>(m_db, &m_tr);
+}
+
+TWycenaKatalog::~TWycenaKatalog()
+{
+    m_statements.clear();
+    if (m_migawka->inTransaction()) {
+        try {
+            m_migawka->commit();
+        } catch (const std::exception&) {
+            // Only read: the transaction is dropped with its object.
+        }
+    }
+}
+
+zdb::Statement& TWycenaKatalog::statement(const QString& sql, bool dokument)
+{
+    auto& lista = dokument ? m_statementsDokumentu : m_statements;
+    auto it = lista.find(sql);
+    if (it != lista.end()) return *it->second;
+    zdb::Transaction* tr = &m_tr;
+    if (!dokument) {
+        m_migawka->ensureStarted();
+        tr = m_migawka.get();
+    }
+    auto s = std::make_unique<zdb::Statement>(m_db, tr);
     s->prepare(sql);
-    return *m_statements.emplace(sql, std::move(s)).first->second;
+    return *lista.emplace(sql, std::move(s)).first->second;
 }
 
 std::vector<std::vector<QVariant>> TWycenaKatalog::rows(const QString& sql, const QVariantMap& params,
                                                        std::vector<zdb::FieldDef>* columns)
 {
-    zdb::Statement& s = statement(sql);
+    zdb::Statement& s = statement(sql, false);
     if (columns) *columns = s.columns();
     return s.rows(params);
+}
+
+std::vector<std::vector<QVariant>> TWycenaKatalog::rowsDokumentu(const QString& sql, const QVariantMap& params)
+{
+    return statement(sql, true).rows(params);
 }
 
 const TWycenaKatalog::Typ* TWycenaKatalog::typ(const QString& sys, const QString& typ)
@@ -546,7 +572,7 @@ void TWycen::WycenDodatek(zdb::Dataset& ds)
         QString sys;
         zdb::Dataset& ok = m_dm.Okno_IBQ;
         if (ok.isOpen() && !ok.isEmpty()) {
-            const auto r = katalog().rows(
+            const auto r = katalog().rowsDokumentu(
                 sqlWycenaSystemOkna(),
                 {{QStringLiteral("OKNO_ID"), ok.valueAt(0, ok.fieldIndex(QStringLiteral("OKNO_ID")))}});
             if (!r.empty()) sys = tekst(r[0][0]);

@@ -84,6 +84,11 @@ TCenyOkna PoliczOkno(Currency rabat, const std::vector<TSkrzydloOkna>& skrzydla,
 // ---- Catalogue ----------------------------------------------------------------
 
 // Catalogue rows that pricing reads, each read once per catalogue object.
+// The catalogue is read as of one moment, the first read (a read-only
+// snapshot transaction of its own that lasts as long as the object): a price
+// list changed and committed meanwhile by another user does not reach the
+// rows priced with this object, so every row of a run is priced from the
+// same list.
 class TWycenaKatalog {
 public:
     struct Typ {
@@ -110,6 +115,7 @@ public:
         QString symbol, nazwa;
     };
 
+    // `tr`: the document's transaction, for what is read of the document's own rows.
     TWycenaKatalog(zdb::Database& db, zdb::Transaction& tr);
     ~TWycenaKatalog();
     TWycenaKatalog(const TWycenaKatalog&) = delete;
@@ -131,17 +137,22 @@ public:
     // The formulas' lookups of the run this catalogue serves.
     TFxPamiec& pamiecFx() { return m_fx; }
 
-    // A select with bound parameters, prepared once; the rows it returns.
-    // `columns` (when given) receives the descriptions of the columns.
+    // A select of the catalogue with bound parameters, prepared once; the
+    // rows it returns. `columns` (when given) receives the descriptions of the columns.
     std::vector<std::vector<QVariant>> rows(const QString& sql, const QVariantMap& params,
                                             std::vector<zdb::FieldDef>* columns = nullptr);
+    // The same for a select of the document's rows, read through the
+    // document's transaction (what this workstation holds, saved or not).
+    std::vector<std::vector<QVariant>> rowsDokumentu(const QString& sql, const QVariantMap& params);
 
 private:
-    zdb::Statement& statement(const QString& sql);
+    zdb::Statement& statement(const QString& sql, bool dokument);
 
     zdb::Database& m_db;
     zdb::Transaction& m_tr;
+    std::unique_ptr<zdb::Transaction> m_migawka;   // the catalogue's snapshot
     std::unordered_map<QString, std::unique_ptr<zdb::Statement>> m_statements;
+    std::unordered_map<QString, std::unique_ptr<zdb::Statement>> m_statementsDokumentu;
     TFxPamiec m_fx;
     std::map<std::pair<QString, QString>, std::optional<Typ>> m_typ;
     std::map<QString, std::optional<System>> m_system;

@@ -197,7 +197,7 @@ bool TZmiana1::Zastosuj()
     QString blad;
     try {
         Wykonaj();
-        return true;
+        return Zmieniono;
     } catch (const zdb::AbortOperation&) {
     } catch (const zdb::DbError& e) {
         blad = e.message();
@@ -225,6 +225,7 @@ void TZmiana1::Wykonaj()
     zdb::Dataset& sk = m_dm.Skrzydlo_IBQ;
     zdb::Dataset& sc = m_dm.SkrzydloCecha_IBQ;
     CzyWycenicSkrzydlo = false;
+    Zmieniono = false;
     zdb::ControlsDisabled bez{&cecha_cds, &m_dm.Okno_IBQ, &sk, &sc, &m_dm.oknododatek_ibq, &m_dm.OknoRabat_IBQ};
     dlaOkien([&] {
         if (sk.isOpen()) {
@@ -269,6 +270,7 @@ void TZmiana1::ZmienSystem()
         CzyWycenicSkrzydlo = true;
         m_dm.WstawCechyTypu(sys, typ);
         m_dm.sprawdzWartosciCechZSystemem();
+        Zmieniono = true;
     } catch (const zdb::DbError&) {
         // Everything of this sash's move is undone, in the database and in
         // the lists; the run goes on with the next sash.
@@ -313,4 +315,5 @@ void TZmiana1::ZmienCechy()
     sc.field(QStringLiteral("CENNIK_NAZWA")).setString(tekst(cecha_cds, "cennik_nazwa"));
     sc.post();
     CzyWycenicSkrzydlo = true;
+    Zmieniono = true;
 }

@@ -43,6 +43,9 @@ public:
     bool CzyWycenicSkrzydlo = false;
     // A new system was chosen.
     bool zmienionoSystem = false;
+    // The last run changed a sash or a feature (a value chosen that every
+    // sash already has, or that none may take, changes nothing).
+    bool Zmieniono = false;
     // The last run failed and was rolled back to "sp1"; the document's
     // datasets may still hold what it posted before the failure.
     bool Wycofano = false;
@@ -65,7 +68,7 @@ public:
 
     // OK: posts a pending line; with changes sets "sp1" and runs Wykonaj.
     // An error aborts the run, rolls back to "sp1" and is shown; false then
-    // (and when there was nothing to change).
+    // (and when there was nothing to change, or the run changed nothing).
     bool Zastosuj();
     // Applies the changed lines to the chosen windows.
     void Wykonaj();

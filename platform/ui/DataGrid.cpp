@@ -1,4 +1,5 @@
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DbNavigator.h"
 
 #include "platform/ini/IniFile.h"
 #include "platform/ui/GridLayout.h"
@@ -1240,8 +1241,24 @@ bool DataGrid::commitEditor()
 void DataGrid::commitEditorsOf(zdb::Dataset* ds)
 {
     if (!ds) return;
-    for (DataGrid* g : liveGrids().values())
-        if (liveGrids().contains(g) && g->dataset() == ds) g->commitEditor();
+    for (DataGrid* g : liveGrids().values()) {
+        if (!liveGrids().contains(g) || g->dataset() != ds) continue;
+        QWidget* focus = g->window()->focusWidget();
+        for (const auto& o : std::vector(g->m_overlays)) {
+            QWidget* w = o.first;
+            if (w && w->isVisible() && focus && (w == focus || w->isAncestorOf(focus))) {
+                // Outside the active window the move sends no focus-out: it is sent here.
+                const bool active = QApplication::focusWidget() == focus;
+                g->setFocus(Qt::OtherFocusReason);
+                if (!active) {
+                    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+                    QCoreApplication::sendEvent(focus, &out);
+                }
+                break;
+            }
+        }
+        if (liveGrids().contains(g)) g->commitEditor();
+    }
 }
 
 void DataGrid::focusNewRowOf(zdb::Dataset* ds)
@@ -1377,6 +1394,14 @@ void DataGrid::keyPressEvent(QKeyEvent* e)
         emit enterPressed(field);
         e->accept();
         return;
+    case Qt::Key_Insert:
+        // Adds a row as the Insert button of the dataset's navigator does.
+        if (!(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) &&
+            DbNavigator::clickInsertFor(m_ds, this)) {
+            e->accept();
+            return;
+        }
+        break;
     case Qt::Key_Space:
         if (m_model && currentIndex().isValid() && !m_model->gridColumn(currentIndex().column()).checkValues.isEmpty()) {
             toggleCheck(currentIndex());

@@ -236,7 +236,9 @@ public:
     // Writes what the open cell editor holds into the row and closes it (also
     // done when the dataset posts). A value the field refuses is reported.
     bool commitEditor();
-    // commitEditor of every grid over `ds` (navigator buttons call it first).
+    // commitEditor of every grid over `ds` (navigator buttons call it first);
+    // an overlay editor (attachOverlay) that holds the focus gives it back to
+    // its grid, so that the form writes what it holds as leaving it does.
     static void commitEditorsOf(zdb::Dataset* ds);
     // Puts the focus into the first editable cell of the current row in the
     // visible grids over `ds` (after a navigator's insert).

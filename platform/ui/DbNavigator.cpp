@@ -9,6 +9,7 @@
 #include "platform/ui/UiText.h"
 
 #include <QHBoxLayout>
+#include <QSet>
 
 #include <algorithm>
 
@@ -27,11 +28,18 @@ const ButtonDef kDefs[DbNavigator::kButtonCount] = {
     {"Edit", imgEdit, "Edytuj"},           {"Post", imgPost, "Zatwierdź"},
     {"Cancel", imgCancel, "Anuluj"},       {"Refresh", imgRefresh, "Odśwież"},
 };
+
+QSet<DbNavigator*>& liveNavigators()
+{
+    static QSet<DbNavigator*> s;
+    return s;
+}
 }  // namespace
 
 DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent)
 {
     installWindowEditCanceller();
+    liveNavigators().insert(this);
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -49,6 +57,24 @@ DbNavigator::DbNavigator(QWidget* parent) : QWidget(parent)
     // The hints are Polish; other interface languages show none.
     setHintsEnabled(interfaceLanguage() == QLatin1String("PL"));
     updateButtons();
+}
+
+DbNavigator::~DbNavigator()
+{
+    liveNavigators().remove(this);
+}
+
+bool DbNavigator::clickInsertFor(zdb::Dataset* ds, const QWidget* from)
+{
+    if (!ds || !from) return false;
+    for (DbNavigator* n : liveNavigators().values()) {
+        if (!liveNavigators().contains(n) || n->m_ds != ds || n->window() != from->window()) continue;
+        QToolButton* b = n->button(Insert);
+        if (!n->isVisible() || b->isHidden() || !b->isEnabled()) continue;
+        n->click(Insert);
+        return true;
+    }
+    return false;
 }
 
 void DbNavigator::setDataset(zdb::Dataset* ds)
@@ -110,8 +136,14 @@ void DbNavigator::click(Button b)
     // What is still typed into a cell belongs to the row the button acts on.
     DataGrid::commitEditorsOf(m_ds);
     bool allowed = false;
-    if (!runGuarded(this, [&] { allowed = !beforeAction || beforeAction(b); }) || !allowed) return;
+    if (!runGuarded(this, [&] { allowed = !beforeAction || beforeAction(b); })) return;
     if (!m_ds) return;
+    if (!allowed) {
+        // A hook that made the insert itself leaves the new row in the same
+        // place as the navigator's own insert: its first editable cell.
+        if (b == Insert && m_ds->state() == zdb::Dataset::State::Insert) DataGrid::focusNewRowOf(m_ds);
+        return;
+    }
     const bool done = act(b);
     if (done && (b == Insert) && m_ds && m_ds->state() == zdb::Dataset::State::Insert)
         DataGrid::focusNewRowOf(m_ds);

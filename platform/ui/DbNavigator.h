@@ -5,8 +5,9 @@
 // hook is asked: returning false vetoes the action (the hook may have done
 // something else instead). Delete asks no question unless confirmDelete is set.
 // Buttons are enabled by the dataset's state. Every button first writes what
-// is still typed into a cell of a grid over the dataset; after Insert the
-// focus is in the new row's first editable cell. Errors of the dataset are
+// is still typed into a cell of a grid over the dataset (or into an editor a
+// form keeps over its cell); after Insert (also one the hook made itself)
+// the focus is in the new row's first editable cell. Errors of the dataset are
 // shown through the message service in the error-to-text table's words; a
 // refused post keeps the row and what was typed.
 
@@ -27,6 +28,7 @@ public:
     static constexpr int kButtonCount = 10;
 
     explicit DbNavigator(QWidget* parent = nullptr);
+    ~DbNavigator() override;
 
     void setDataset(zdb::Dataset* ds);
     zdb::Dataset* dataset() const { return m_ds; }
@@ -48,6 +50,10 @@ public:
     // Carries out a button's action as a click does (hook included).
     void click(Button b);
     void updateButtons();
+    // The Insert key in a grid over `ds`: a click on the Insert button of a
+    // navigator over `ds` in the window of `from`, when it is shown and
+    // enabled. False when there is none.
+    static bool clickInsertFor(zdb::Dataset* ds, const QWidget* from);
 
 signals:
     void clicked(int button);

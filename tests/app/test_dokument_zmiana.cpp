@@ -175,6 +175,37 @@ TEST_F(ZmianaOkienTest, CancelChangesNothingAndTheMarkedWindowsAreTheRange)
     EXPECT_EQ(szyby(), "400=SZ_4164 401=SZ_P2");
 }
 
+// The system every window already has, chosen again, enables OK, but the
+// run changes nothing: the document stays unchanged (Zapisz off, the
+// language box on), its rows and prices as they were.
+TEST_F(ZmianaOkienTest, ARunThatChangesNothingLeavesTheDocumentUnchanged)
+{
+    TFDokument okno(uslugi());
+    pokaz(okno);
+    const QString szybyPrzed = szyby(), cenyPrzed = ceny();
+    ASSERT_FALSE(okno.BylaZmiana());
+    ModalSteps steps;
+    steps.then<TFZmiana1>([&](TFZmiana1* f) {
+        ASSERT_TRUE(f->cecha_cds.locate("typcechy", tzSystem));
+        gdyPokazany<TFWybierzSystem>([](TFWybierzSystem& s) {
+            ASSERT_TRUE(s.System_IBQ.locate("SYS_SYMBOL", "PCV70"));
+            s.Wybierz_Btn->click();
+        });
+        QApplication::setActiveWindow(f);
+        QTest::keyClick(f->Cecha_dbg, Qt::Key_F1);
+        EXPECT_TRUE(f->OK_Btn->isEnabled());
+        f->OK_Btn->click();
+    });
+    f7(okno);
+    EXPECT_TRUE(steps.done());
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(szyby(), szybyPrzed);
+    EXPECT_EQ(ceny(), cenyPrzed);
+    EXPECT_FALSE(okno.BylaZmiana());
+    EXPECT_FALSE(okno.akcja("Zapisz_Action")->isEnabled());
+    EXPECT_TRUE(okno.Jezyk_DBEdit->isEnabled());
+}
+
 // A run that fails half way (window 300 changed and totalled, then window
 // 301 refused by the database) is rolled back whole: its error is shown, the
 // dialog closes as cancelled, the lists show the stored rows and the document

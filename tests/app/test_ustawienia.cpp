@@ -685,6 +685,34 @@ TEST_F(UstawieniaTest, VatGridPostsTheOpenCellAndKeepsARefusedRow)
     EXPECT_EQ(committed("select count(*) from VAT where VAT = 23").toInt(), 1);
 }
 
+// A click on the default-flag cell of a VAT row still being added leaves
+// the row as it is typed, unposted, and no rate becomes the default; ✓ then
+// posts the row.
+TEST_F(UstawieniaTest, DefaultFlagClickLeavesANewVatRowUnposted)
+{
+    ASSERT_TRUE(runF7([&](TFUstawienia& f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.PageControl1->setCurrentWidget(f.Vat_DBG->parentWidget());
+        QTest::mouseClick(f.Vat_Nav->button(platform::DbNavigator::Insert), Qt::LeftButton);
+        ASSERT_EQ(f.Vat_IBQ.state(), zdb::Dataset::State::Insert);
+        wpisz(f.Vat_DBG, "5");
+        const QModelIndex def = f.Vat_DBG->model()->index(f.Vat_IBQ.recNo(), f.Vat_DBG->columnIndex("DEF"));
+        QTest::mouseClick(f.Vat_DBG->viewport(), Qt::LeftButton, {}, f.Vat_DBG->visualRect(def).center());
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+        EXPECT_EQ(f.Vat_IBQ.state(), zdb::Dataset::State::Insert);
+        EXPECT_EQ(f.Vat_IBQ.recordCount(), 4);
+        EXPECT_EQ(committed("select count(*) from VAT").toInt(), 3);
+        QTest::mouseClick(f.Vat_Nav->button(platform::DbNavigator::Post), Qt::LeftButton);
+        EXPECT_EQ(f.Vat_IBQ.state(), zdb::Dataset::State::Browse);
+        ASSERT_TRUE(f.Vat_IBQ.locate("VAT", 5.0));
+        EXPECT_EQ(f.Vat_IBQ.field("DEF").asInteger(), 0);
+    }, platform::MessageAnswer::Yes));
+    EXPECT_EQ(committed("select list(cast(vat as integer) || ':' || coalesce(def, 0), ' ') from (select * from VAT order by vat)").toString(),
+              "0:0 5:0 8:0 23:1");
+}
+
 // Numeric fields take digits only; a number out of range is refused with a
 // message naming the field, once, and the old value stays; a counter is never
 // set to anything but the number its edit shows.

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "common/AppError.h"
+#include <functional>
 
 #include "controls/DBTabGridModel.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "pricelist/TabelaLogika.h"
 #include "support/TestDatabase.h"
 
@@ -218,6 +220,96 @@ TEST_F(TabelaLogika, FailedSaveChangesNothingAndKeepsTheEdits)
                       "and szer = 600 and wys = 600").toString(), "348.48");
     EXPECT_EQ(wartosc("select cast(cena as varchar(20)) from tabelatyp where sys_symbol = 'PCV70' and typ_symbol = 'PCV_O1' "
                       "and szer = 1800 and wys = 1800").toString(), "1552.32");
+}
+
+}  // namespace
+
+namespace {
+
+// A cell changed or deleted by another workstation since the table was read:
+// the save is refused with the user's message, nothing of it is written,
+// what the other saved stays, and the edits stay in memory to retry. A cell
+// the other changed that this save does not touch is no conflict.
+TEST_F(TabelaLogika, ACellAnotherUserChangedOrDeletedStopsTheSave)
+{
+    enum class Wynik { Zapisano, Zmieniona, Usunieta };
+    auto cena = [](int szer, int wys) {
+        return QString("select cast(cena as varchar(20)) from tabelatyp where sys_symbol = 'PCV70' and typ_symbol = "
+                       "'PCV_O1' and szer = %1 and wys = %2").arg(szer).arg(wys);
+    };
+    auto ustawCene = [this](int szer, int wys, double c) {
+        return std::function<void()>([=, this] {
+            QString blad;
+            ASSERT_TRUE(tab.setPrice(kolumna(szer), wiersz(wys), c, &blad)) << blad.toStdString();
+        });
+    };
+    auto ustawCeche = [this](int szer, int wys, const char* cecha, const char* cennik, bool nowa) {
+        return std::function<void()>([=, this] {
+            ASSERT_TRUE(tab.locateCell(kolumna(szer), wiersz(wys)));
+            if (!nowa) ASSERT_TRUE(dane->cecha_cds.locate("CECHA_SYMBOL", cecha));
+            ASSERT_TRUE(dane->ustawCeche({cecha, cennik, "", ""}, nowa));
+        });
+    };
+    const QString gdzie = " where sys_symbol = 'PCV70' and typ_symbol = 'PCV_O1' and ";
+    struct Przypadek {
+        const char* nazwa;
+        QString inny;                                // committed by the other workstation
+        std::function<void()> edycja;                // this workstation's edit
+        Wynik wynik;
+        QString komorka;                             // named in the message
+        QString sprawdz;                             // a value after the save
+        QString oczekiwane;
+    };
+    const Przypadek przypadki[] = {
+        {"price", "update tabelatyp set cena = 400" + gdzie + "szer = 600 and wys = 600", ustawCene(600, 600, 500),
+         Wynik::Zmieniona, "600 x 600", cena(600, 600), "400.00"},
+        {"deleted", "delete from tabelatyp" + gdzie + "szer = 900 and wys = 600", ustawCene(900, 600, 222),
+         Wynik::Usunieta, "900 x 600", "select count(*) from tabelatyp" + gdzie + "szer = 900 and wys = 600", "0"},
+        {"colour", "update tabelatyp set kolor = 255" + gdzie + "szer = 1200 and wys = 600", ustawCene(1200, 600, 333),
+         Wynik::Zmieniona, "1200 x 600", "select kolor from tabelatyp" + gdzie + "szer = 1200 and wys = 600", "255"},
+        {"feature item", "update tabelatyp_cecha set cennik_symbol = 'SZ_4164'" + gdzie +
+                             "szer = 1800 and wys = 1800 and cecha_symbol = 'SZYBA'",
+         ustawCeche(1800, 1800, "SZYBA", "SZ_3SZ", false), Wynik::Zmieniona, "1800 x 1800",
+         "select cennik_symbol from tabelatyp_cecha" + gdzie + "szer = 1800 and wys = 1800 and cecha_symbol = 'SZYBA'",
+         "SZ_4164"},
+        {"features of a deleted cell", "delete from tabelatyp" + gdzie + "szer = 1500 and wys = 1500",
+         ustawCeche(1500, 1500, "SZYBA", "SZ_P2", true), Wynik::Usunieta, "1500 x 1500",
+         "select count(*) from tabelatyp_cecha" + gdzie + "szer = 1500 and wys = 1500", "0"},
+        {"another cell", "update tabelatyp set cena = 777" + gdzie + "szer = 1500 and wys = 900", ustawCene(600, 900, 444),
+         Wynik::Zapisano, "", cena(1500, 900), "777.00"},
+    };
+    auto inny = copy.connect();
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        otworzTyp();
+        // A second change of this save, on a cell nobody else touched.
+        ustawCene(900, 900, 111)();
+        p.edycja();
+        inny->executeSql(p.inny, {}, &inny->defaultTransaction());
+        inny->defaultTransaction().commit();
+        const QString drugaPrzed = wartosc(cena(900, 900)).toString();
+        try {
+            dane->zapisz();
+            EXPECT_EQ(p.wynik, Wynik::Zapisano);
+            EXPECT_FALSE(dane->zmiany());
+            EXPECT_EQ(wartosc(cena(900, 900)).toString(), "111.00");
+        } catch (const zdb::RecordChangedError& e) {
+            EXPECT_EQ(p.wynik, Wynik::Zmieniona);
+            EXPECT_EQ(e.message(), p.komorka + "\r" + QString::fromUtf8(
+                                       "Rekord został zmieniony przez innego użytkownika. Twoje zmiany nie zostały zapisane."));
+        } catch (const zdb::RecordDeletedError& e) {
+            EXPECT_EQ(p.wynik, Wynik::Usunieta);
+            EXPECT_EQ(e.message(), p.komorka + "\r" + QString::fromUtf8(
+                                       "Rekord został usunięty przez innego użytkownika.\rTwoje zmiany nie zostały zapisane."));
+        }
+        if (p.wynik != Wynik::Zapisano) {
+            // Nothing of the save written; the edits kept.
+            EXPECT_EQ(wartosc(cena(900, 900)).toString(), drugaPrzed);
+            EXPECT_TRUE(dane->zmiany());
+            EXPECT_DOUBLE_EQ(tab.price(kolumna(900), wiersz(900)), 111);
+        }
+        EXPECT_EQ(wartosc(p.sprawdz).toString(), p.oczekiwane);
+    }
 }
 
 }  // namespace

@@ -299,3 +299,65 @@ TEST_F(UFakturaTest, SecondCurrencyPricesBoxIsDrawnOnOrOff)
     testing_support::oczekujDwochStanow(f.fakturaWaluta_CB);
     f.reject();
 }
+
+// The line navigator and keys as a user meets them: after "+" (menu
+// dismissed) the cursor is in the first editable cell and what is typed goes
+// there; a price still open in its editor is taken by ✓; Insert adds a line
+// as "+" does.
+TEST_F(UFakturaTest, NavigatorTakesTheTypedPriceAndPutsTheCursorInTheNewLine)
+{
+    TFFaktura f(nullptr, main);
+    f.KLIENT_ID = 100;
+    f.SetFakturaTyp(ftFaktura);
+    f.OpenTables();
+    f.NowaFaktura();
+    show(f);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    zdb::Dataset& el = f.core().FakturaEl_IBQ;
+    QToolButton* insert = f.XDBNavigator1->button(platform::DbNavigator::Insert);
+    QToolButton* post = f.XDBNavigator1->button(platform::DbNavigator::Post);
+
+    QTest::mouseClick(insert, Qt::LeftButton);
+    ASSERT_TRUE(f.wybierz_pm->isVisible());
+    QTest::keyClick(f.wybierz_pm, Qt::Key_Escape);
+    QApplication::processEvents();
+    // The window's focus (given back to it once its menu is gone) is in the grid, on the name.
+    EXPECT_EQ(f.focusWidget(), f.El_DBG);
+    EXPECT_EQ(f.El_DBG->currentField(), QStringLiteral("NAZWA"));
+    QTest::keyClick(f.El_DBG, 'P');
+    QWidget* editor = f.El_DBG->cellEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("arapet"));
+    QTest::mouseClick(post, Qt::LeftButton);
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
+    ASSERT_FALSE(el.isEditing());
+    EXPECT_EQ(el.field("NAZWA").asString(), QStringLiteral("Parapet"));
+
+    // 150 typed as the net price, ✓ with the price editor still open.
+    f.El_DBG->setFocus();
+    f.El_DBG->setCurrentField(QStringLiteral("_cena_netto_wal"));
+    QTest::keyClick(f.El_DBG, Qt::Key_1);
+    ASSERT_TRUE(f.Cena_edit->isVisible());
+    QTest::keyClicks(f.Cena_edit, QStringLiteral("50"));
+    ASSERT_TRUE(post->isEnabled());
+    QTest::mouseClick(post, Qt::LeftButton);
+    EXPECT_FALSE(f.Cena_edit->isVisible());
+    EXPECT_FALSE(el.isEditing());
+    EXPECT_EQ(f.El_DBG->footerText(QStringLiteral("_wartosc_netto_wal")), QStringLiteral("150,00 PLN"));
+    EXPECT_EQ(el.field("CENA").asCurrency(), Currency::fromInt(150));
+
+    // Insert in the grid: a second line, the menu offered, as "+" does.
+    f.El_DBG->setFocus();
+    QTest::keyClick(f.El_DBG, Qt::Key_Insert);
+    EXPECT_EQ(el.recordCount(), 2);
+    EXPECT_EQ(el.state(), zdb::Dataset::State::Insert);
+    EXPECT_EQ(el.field("LP").asInteger(), 2);
+    ASSERT_TRUE(f.wybierz_pm->isVisible());
+    QTest::keyClick(f.wybierz_pm, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(f.El_DBG->currentField(), QStringLiteral("NAZWA"));
+    EXPECT_EQ(f.El_DBG->currentIndex().row(), el.recNo());
+    messages.answers = {MessageAnswer::No};
+    f.reject();
+}

@@ -35,6 +35,7 @@ const std::map<std::string, std::vector<PriceTableRow>> Tables = {
     {"onecolumn", grid({1000}, {1000, 1200}, {"100", "150"})},
     {"onerow", grid({1000, 1200}, {1000}, {"100", "110"})},
     {"onecell", grid({1000}, {1000}, {"100"})},
+    {"onecell250", grid({1000}, {1000}, {"250"})},
     // The lower height lacks the widest width; the upper one lacks the middle width.
     {"incomplete", {{1000, 1000, money("100")}, {1200, 1000, money("110")},
                     {1000, 1200, money("150")}, {1400, 1200, money("170")}}},
@@ -130,6 +131,23 @@ INSTANTIATE_TEST_SUITE_P(Below, TablePrices, ::testing::Values(
     // extrapolated cell (150 + one step of 50), not the corner cell.
     PriceCase{"basic", 2, 850, 1400, "200", 1000, 1200},
     PriceCase{"basic", 2, 700, 1400, "175", 1000, 1200}));
+
+// Mode 2 with one side below the table and the other not: the cap on the
+// cell's price holds only for a window that fits inside the cell priced (the
+// chosen cell, grown by any steps above the table); a window wider or taller
+// than it is priced by its area.
+INSTANTIATE_TEST_SUITE_P(PartlyBelow, TablePrices, ::testing::Values(
+    PriceCase{"onecell250", 2, 3000, 999, "749.25", 1000, 1000},
+    PriceCase{"onecell250", 2, 999, 3000, "749.25", 1000, 1000},
+    PriceCase{"onecell250", 2, 1500, 700, "262.5", 1000, 1000},
+    PriceCase{"onecell250", 2, 1000, 700, "175", 1000, 1000},
+    PriceCase{"onecell250", 2, 700, 700, "122.5", 1000, 1000},
+    PriceCase{"threebythree", 2, 1320, 880, "484", 1200, 900},    // 450 x (1320 x 880) / (1200 x 900)
+    PriceCase{"threebythree", 2, 1000, 880, "434.5679", 900, 900},   // wider than the 900 column
+    // Taller than the chosen cell, narrower than the table: 350 x (420 x 1000) / (300 x 900).
+    PriceCase{"threebythree", 2, 420, 1000, "544.4444", 600, 900},
+    // Taller than the cell grown by one step of height (1400): 200 x (850 x 1450) / (800 x 1400).
+    PriceCase{"basic", 2, 850, 1450, "220.0893", 1000, 1200}));
 
 INSTANTIATE_TEST_SUITE_P(Marks, TablePrices, ::testing::Values(
     PriceCase{"noguarantee", 0, 1200, 1000, "250", 1200, 1000, NoGuarantee},

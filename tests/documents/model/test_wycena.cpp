@@ -100,6 +100,9 @@ protected:
     {
         DokumentModuleTest::SetUp();
         for (const char* sql : kKatalog) db->executeSql(QString::fromUtf8(sql));
+        // Committed, as the price-list administration commits every change:
+        // a pricing run reads the catalogue as committed.
+        db->defaultTransaction().commitRetaining();
     }
 
     // A sash of the test window with old prices 1.00 and margin 1; `inne`
@@ -396,6 +399,7 @@ TEST_F(Wycena, PricingTheWholeDocumentGoesOnAfterAFailedRow)
     // the window is priced and totalled.
     db->executeSql("insert into cennik (cennik_symbol, grupa_symbol, cena, waluta, jm, tab, filosc) "
                    "values ('I_BEZWAL', 'G_OKUCIA', 10, null, 'SZT', 0, '1')");
+    db->defaultTransaction().commitRetaining();
     const int bezWaluty = skrzydlo("TS", "T1", 1000, 1000);
     cecha(bezWaluty, "F_PLN", "I_BEZWAL", 1);
     cecha(bezWaluty, "F_EUR", "I_EUR", 2);

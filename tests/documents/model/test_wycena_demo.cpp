@@ -203,6 +203,38 @@ TEST_F(WycenaDemo, LookupsOfARunLastForTheRunOnly)
     EXPECT_TRUE(messages.messages.empty()) << wiadomosci().toStdString();
 }
 
+// Another workstation commits a price change in the middle of a run: the
+// run prices every window from the list as it was when the run began (the
+// oak colour of window 301 stays at 25 %, as in a run without the change),
+// and the next run prices from the changed list.
+TEST_F(WycenaDemo, ARunPricesEveryWindowFromOneList)
+{
+    const std::unique_ptr<zdb::Database> inny = tdb.connect();
+    dm = std::make_unique<TFDokumentDM>(ctx);
+    dm->OpenTables(200, "PL");
+    bool zmieniono = false;
+    const zdb::Dataset::Event poprzedni = dm->Okno_IBQ.afterScroll;
+    dm->Okno_IBQ.afterScroll = [&](zdb::Dataset& d) {
+        if (poprzedni) poprzedni(d);
+        // Window 300 is priced; window 301 is next.
+        if (zmieniono || d.field("OKNO_ID").asInteger() != 301) return;
+        inny->executeSql("update cennik set cena = 30 where cennik_symbol = 'KOL_DAB'", {}, &inny->defaultTransaction());
+        inny->defaultTransaction().commit();
+        zmieniono = true;
+    };
+    dm->WycenWszystko();
+    ASSERT_TRUE(zmieniono);
+    EXPECT_TRUE(messages.messages.empty()) << wiadomosci().toStdString();
+    const QStringList wynik = ceny(200) + sumy();
+    ASSERT_EQ(wynik.size(), kWyniki[0].wynik.size()) << wynik.join('\n').toStdString();
+    for (int i = 0; i < wynik.size(); ++i) EXPECT_EQ(wynik[i].toStdString(), kWyniki[0].wynik[i].toStdString());
+
+    dm->Okno_IBQ.afterScroll = poprzedni;
+    dm->WycenWszystko();
+    EXPECT_TRUE(ceny(200).contains("skrzydlocecha 1008: KOL_DAB 30.000 0 0 2041.20 2041.20 20.0000"))
+        << ceny(200).join('\n').toStdString();
+}
+
 TEST_F(WycenaDemo, FeatureListReadsTheRowsOfItsJoinedSelect)
 {
     // A feature whose item has a picture, one with no catalogue row and no

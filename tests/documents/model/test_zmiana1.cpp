@@ -64,6 +64,7 @@ protected:
                            "blokada, rabat, drukrys, drukuj_ilosc, drukuj_cena, fontcolor, fontstyle, typdok) values "
                            "('ALU60', 'PCV_O2', :C, :V, :L, 1, :B, 1, 0, 0, 0, 0, 0, 0)",
                            {{"C", t[0]}, {"V", t[1]}, {"L", lp++}, {"B", QString::fromLatin1(t[2]).toInt()}});
+        db->defaultTransaction().commitRetaining();   // pricing reads the catalogue as committed
     }
     QString cena(int oknoId)
     {
@@ -235,7 +236,7 @@ TEST_F(Zmiana1Test, ASashWhoseMoveFailsAfterItWasPostedIsLeftAsItWas)
     const QString nazwa = dm->Okno_IBQ.field("_nazwa").asString();
     z->WczytajZakres();
     wybierzSystem("ALU60");
-    ASSERT_TRUE(z->Zastosuj());
+    ASSERT_FALSE(z->Zastosuj());   // the run changed nothing
 
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "2) " + nazwa + "\n\rSystem nie został zmieniony.");
