@@ -77,6 +77,23 @@ static QString errorText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// Why a backup could not be loaded, in the interface language where the
+// cause is one the user can act on; any other keeps the engine's text.
+static QString restoreErrorText(const QString& engine)
+{
+    const auto has = [&engine](const char* s) { return engine.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    if (has("expected backup description record") || has("not a valid backup") || has("unexpected end of file") ||
+        has("Backup incomplete") || has("Exiting before completion due to errors"))
+        return Translate(QStringLiteral("Plik nie jest kopią zapasową bazy danych albo jest uszkodzony."), 10650).trimmed();
+    if (has("user name and password are not defined"))
+        return Translate(QStringLiteral("Nieprawidłowe hasło użytkownika SYSDBA."), 10651).trimmed();
+    if (has("cannot open backup file") || has("No such file"))
+        return Translate(QStringLiteral("Nie można otworzyć pliku kopii."), 10652).trimmed();
+    if (has("gbak (package"))
+        return Translate(QStringLiteral("Brak programu gbak (pakiet firebird3.0-utils)."), 10653).trimmed();
+    return engine;
+}
+
 // A backup holds the whole database: the embedded engine writes it in this
 // process, into a file made owner-only (0600) before the first byte goes in,
 // so it is never readable by others, not even while it is written.
@@ -295,15 +312,15 @@ BackupOutcome RunSafeRestore(const QString& databaseName, const QString& passwor
             const QString why = CheckRestoredDatabase(fresh, password, programVersion);
             if (!why.isEmpty()) return failHeld(why);
         } catch (const std::exception& e) {
-            return failHeld(errorText(e));
+            return failHeld(restoreErrorText(errorText(e)));
         }
         if (cancelled(cancel)) return failHeld(cancelText);
         // The restored file is open to whom the old one was, no wider.
         QFile::setPermissions(fresh, QFileInfo(t.path).permissions());
-        if (QFileInfo::exists(kept) || !QFile::rename(t.path, kept)) return failHeld(QStringLiteral("Cannot rename %1").arg(t.path));
+        if (QFileInfo::exists(kept) || !QFile::rename(t.path, kept)) return failHeld(Translate(QStringLiteral("Nie można zmienić nazwy pliku %1."), 10654).trimmed().arg(t.path));
         if (!QFile::rename(fresh, t.path)) {
             QFile::rename(kept, t.path);
-            return failHeld(QStringLiteral("Cannot rename %1").arg(fresh));
+            return failHeld(Translate(QStringLiteral("Nie można zmienić nazwy pliku %1."), 10654).trimmed().arg(fresh));
         }
         // The attachment held goes with the old file, kept under its new name,
         // which is left on line for whoever opens it later.
@@ -363,7 +380,10 @@ BackupOutcome RunSafeRestore(const QString& databaseName, const QString& passwor
         r.error = errorText(e);
     }
     // A database in use is not dropped: the restore stopped before touching it.
-    if (r.error.contains(QLatin1String("could not drop database")) || r.error.contains(QLatin1String("might be in use"))) {
+    const bool inUse =
+        r.error.contains(QLatin1String("could not drop database")) || r.error.contains(QLatin1String("might be in use"));
+    r.error = restoreErrorText(r.error);
+    if (inUse) {
         r.note = unchanged;
         return r;
     }

@@ -18,6 +18,26 @@
 #include "common/TranslateForm.h"
 #include "platform/ui/Guarded.h"
 
+namespace {
+
+// Why a download failed, in the interface language: the causes the program
+// tells apart in its own words, any other with the network library's text
+// after it.
+QString tekstBledu(const QString& error, long status)
+{
+    if (status >= 400) return Translate(QStringLiteral("Serwer odpowiedział błędem %1."), 10636).trimmed().arg(status);
+    if (error.startsWith(QLatin1String("Cancelled"))) return Translate(QStringLiteral("Pobieranie przerwane."), 10635).trimmed();
+    if (error.startsWith(QLatin1String("The answer is larger")))
+        return Translate(QStringLiteral("Plik jest większy, niż można pobrać."), 10633).trimmed();
+    if (error.startsWith(QLatin1String("Cannot write")))
+        return Translate(QStringLiteral("Nie można zapisać pobranego pliku."), 10634).trimmed();
+    if (error.startsWith(QLatin1String("Not an http")))
+        return Translate(QStringLiteral("Adres pobierania jest nieprawidłowy."), 10630).trimmed();
+    return Translate(QStringLiteral("Pobieranie nie powiodło się."), 10637).trimmed() + QLatin1Char('\n') + error;
+}
+
+}  // namespace
+
 znet::RequestOptions TFUpdate::requestOptions(znet::Canceller* c)
 {
     znet::RequestOptions o;
@@ -80,7 +100,7 @@ bool TFUpdate::Open()
 {
     QByteArray body;
     const znet::HttpResult r = fetch(URLToFileVer, body);
-    if (!r.ok) throw AppError(Translate(QStringLiteral("Nie można pobrać pliku wersji: %1"), kTxtUpdateFetch).arg(URLToFileVer + '\r' + r.error));
+    if (!r.ok) throw AppError(Translate(QStringLiteral("Nie można pobrać pliku wersji: %1"), kTxtUpdateFetch).arg(URLToFileVer + '\r' + tekstBledu(r.error, r.status)));
     FFileVer = VersionFileLines(body);
     return true;
 }
@@ -136,7 +156,11 @@ int TFUpdate::StartDownload(const QString& FileNameToSave)
             nullptr, 600, requestOptions(cancel));
         const bool ok = r.ok && !cancel->cancelled();
         const QString error = r.error;
-        QMetaObject::invokeMethod(self, [self, ok, error] { if (self) self->finishDownload(ok, error); }, Qt::QueuedConnection);
+        const long status = r.status;
+        // Worded on the main thread, which reads the language file.
+        QMetaObject::invokeMethod(self, [self, ok, error, status] {
+            if (self) self->finishDownload(ok, ok ? QString() : tekstBledu(error, status));
+        }, Qt::QueuedConnection);
     });
     m_worker->setObjectName(QStringLiteral("ZORVA500"));
     m_worker->start();
@@ -157,7 +181,7 @@ void TFUpdate::finishDownload(bool ok, const QString& error)
         done(mrOK);
         return;
     }
-    error_Label->setText(QStringLiteral("ERROR:\n") + error);
+    error_Label->setText(Translate(QStringLiteral("Błąd:"), 10638).trimmed() + QLatin1Char('\n') + error);
 }
 
 void TFUpdate::BitBtn1Click()

@@ -76,8 +76,8 @@ void nazwyColumns(TFUstawienia& f, DataGrid* grid)
     c1.width = 220;
     GridColumn c2;
     c2.field = QStringLiteral("JEZYK");
-    c2.title = QStringLiteral("lng");
-    c2.titleId = 372;
+    c2.title = QStringLiteral("Język");
+    c2.titleId = 10600;
     grid->setColumns({c1, c2});
     QObject::connect(&f.Jezyk_IBQ, &zdb::Dataset::dataReset, grid, [&f, grid] {
         QStringList lng;
@@ -225,8 +225,8 @@ void TFUstawienia::zbudujJezyki()
         if (tak) FBylaZmiana = true;
         return tak;
     };
-    PageControl1->addTab(w, QStringLiteral("Jezyki"));
-    setTextId(w, 372);
+    PageControl1->addTab(w, QStringLiteral("Języki"));
+    setTextId(w, 10601);
 }
 
 // Units.
@@ -271,6 +271,6 @@ void TFUstawienia::zbudujPlatnosci()
     };
     PlatnoscNazwa_Nav->beforeAction = [this](DbNavigator::Button) { PlatnoscNazwa_DBG->setFocus(); return true; };
     PageControl1->addTab(w, QStringLiteral("Płatności"));
-    setTextId(w, 235);
+    setTextId(w, 10603);
 }
 

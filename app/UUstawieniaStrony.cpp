@@ -124,6 +124,10 @@ void TFUstawienia::zbuduj()
     layout->addWidget(tytul);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // Every tab in full and none behind scroll arrows: the window is as wide
+    // as its tabs in the interface language.
+    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setElideMode(Qt::ElideNone);
     layout->addWidget(PageControl1);
     resize(820, 600);
 
@@ -262,7 +266,7 @@ void TFUstawienia::zbudujWycene()
     auto* l = new QVBoxLayout(w);
     auto* radio = new platform::DBRadioGroup(w);
     radio->setObjectName(QStringLiteral("SposobWyceny_RG"));
-    radio->setTitle(QStringLiteral("Sposób wyceny z tabel cenowych "));
+    radio->setTitle(QStringLiteral("Sposób wyceny z tabel cenowych"));
     setTextId(radio, 40);
     QStringList items{QStringLiteral("Szukać najbliższego wymiaru"), QStringLiteral("Szukać najbliższego większego wymiaru"),
                       QStringLiteral("Szukać najbliższego wymiaru i  wyliczać za m2"),

@@ -5,6 +5,7 @@
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "platform/db/Database.h"
+#include "pricelist/CennikLogika.h"
 
 QChar ZnakSufiksu(QChar typed, const QString& text)
 {
@@ -71,7 +72,8 @@ QString BladZapisuWaluty(const QString& serverText)
 QString BladUsuwania(const QString& serverText)
 {
     if (serverText.contains(QStringLiteral("Foreign key references are present for the record"), Qt::CaseInsensitive))
-        return Translate(QStringLiteral("Nie można usunąć rekordu, ponieważ jest używany."), 558) + QStringLiteral("\r\r") + serverText;
+        return Translate(QStringLiteral("Nie można usunąć rekordu, ponieważ jest używany."), 558) +
+               cennik::NazwaOdwolania(serverText);
     return serverText;
 }
 

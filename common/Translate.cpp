@@ -80,7 +80,12 @@ QString Translate(const QString& text, int id)
     QString value;
     if (!ReadLanguageText(id, value)) return text;
     const int semi = value.indexOf(';');
-    return semi >= 0 ? value.left(semi) : value;
+    if (semi >= 0) value.truncate(semi);
+    // The blank the file pads a text of an odd length with is no part of it:
+    // a text ends in a blank only where its source text does.
+    if (!text.endsWith(QLatin1Char(' ')))
+        while (value.endsWith(QLatin1Char(' '))) value.chop(1);
+    return value;
 }
 
 void setTextId(QObject* object, int id)

@@ -17,11 +17,19 @@
 
 namespace {
 
+// A caption without the blanks at its end: the language file pads a text of
+// an odd length with one, which a title or tab would show.
+QString caption(QString s)
+{
+    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
+    return s;
+}
+
 // The decoded text of `id`, "?" when it is missing.
 QString formText(int id)
 {
     QString value;
-    return ReadLanguageText(id, value) ? value : QStringLiteral("?");
+    return ReadLanguageText(id, value) ? caption(value) : QStringLiteral("?");
 }
 
 // The built-in (Polish) texts a widget had before its first translation, so a
@@ -133,7 +141,7 @@ void translateObject(QObject* obj)
     const int semi = s.indexOf(';');
     if (semi >= 0) {
         hint = s.mid(semi + 1);
-        s = s.left(semi);
+        s = caption(s.left(semi));
     }
 
     rememberSource(obj);

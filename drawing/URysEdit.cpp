@@ -114,7 +114,7 @@ TFRysEdit::TFRysEdit(zdb::Dataset& rys, const TRysKontekst& k, QWidget* parent)
         j.width = 70;
         if (UiLanguageCode != QLatin1String("PL")) {
             n.titleId = 115;
-            j.titleId = 372;
+            j.titleId = 10600;
         }
         Nazwa_DBG->addColumn(n);
         Nazwa_DBG->addColumn(j);

@@ -3,6 +3,8 @@
 #include "common/Common.h"
 #include "common/Translate.h"
 
+#include <QRegularExpression>
+
 namespace cennik {
 
 namespace {
@@ -278,11 +280,21 @@ std::vector<Polecenie> przeniesPodgrupy(const QString& parentSymbol, const QStri
     return out;
 }
 
+QString NazwaOdwolania(const QString& serverText)
+{
+    static const QRegularExpression constraint(QStringLiteral("constraint \"([^\"]+)\""));
+    const QRegularExpressionMatch m = constraint.match(serverText);
+    if (!m.hasMatch()) return QString();
+    return QStringLiteral("\r\r") + Translate(QStringLiteral("Powiązanie: %1"), 10655).arg(m.captured(1));
+}
+
 QString komunikatUsuwania(int sqlCode, const QString& serverText)
 {
+    // Of the server's English text only the name of the reference follows,
+    // which says what still refers to the row.
     if (sqlCode == -530)
         return Translate(QStringLiteral("Nie można usunąć rekordu: inne dane się do niego odwołują."), 558) +
-               QStringLiteral("\r\r") + serverText;
+               NazwaOdwolania(serverText);
     return serverText + QStringLiteral("\r") + QString::number(sqlCode);
 }
 

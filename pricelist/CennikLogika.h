@@ -116,9 +116,12 @@ std::vector<Polecenie> przeniesPozycje(const QString& grupaSymbol, const QString
 std::vector<Polecenie> przeniesPodgrupy(const QString& parentSymbol, const QStringList& podgrupy);
 
 // The text shown when a delete fails: a row still referred to (SQLCODE -530)
-// gives text 558, two line breaks and the server's text; other errors the
-// server's text, a line break and the code.
+// gives text 558 and the name of the reference (NazwaOdwolania); other errors
+// the server's text, a line break and the code.
 QString komunikatUsuwania(int sqlCode, const QString& serverText);
+// The name of the reference a server's text of a refused delete names, as a
+// paragraph in the interface language ("Powiązanie: X"); "" when it names none.
+QString NazwaOdwolania(const QString& serverText);
 
 // The material filter: the items of the box and the :TYP value of an item
 // ("%" for every material, else the material number 0..3).

@@ -120,6 +120,65 @@ void lineColumn(const QString& text, qsizetype offset, int& line, int& column)
     }
 }
 
+// What a syntax error found, in the interface language; an error the
+// interpreter gives no reason for keeps its own text.
+QString OpisBledu(const script::ScriptError& e)
+{
+    using R = script::ScriptError::Reason;
+    // Without the blank the language file pads an odd-length text with: these
+    // pieces are put together.
+    const auto tlumacz = [](const QString& tekst, int id) { return Translate(tekst, id).trimmed(); };
+    const QStringList& a = e.arguments();
+    const auto arg = [&a](int i) { return a.value(i); };
+    const auto znalezione = [&tlumacz](const QString& t) {
+        return t.isEmpty() ? tlumacz(QStringLiteral("koniec tekstu"), 10611) : t;
+    };
+    // What the parser expected: quoted symbols as they are, words translated,
+    // several joined as alternatives.
+    const auto oczekiwane = [&tlumacz](const QString& co) {
+        static const std::pair<const char*, std::pair<const char*, int>> slowa[] = {
+            {"variable name", {"nazwy zmiennej", 10622}}, {"type name", {"nazwy typu", 10623}},
+            {"loop variable", {"zmiennej pętli", 10624}}, {"constructor name", {"nazwy konstruktora", 10625}},
+            {"statement", {"instrukcji", 10626}},         {"expression", {"wyrażenia", 10627}},
+        };
+        QString out;
+        for (const QString& czesc : co.split(QStringLiteral(" or "))) {
+            QString t = czesc;
+            for (const auto& [en, pl] : slowa)
+                if (czesc == QLatin1String(en)) t = tlumacz(QString::fromUtf8(pl.first), pl.second);
+            out = out.isEmpty() ? t : tlumacz(QStringLiteral("%1 lub %2"), 10628).arg(out, t);
+        }
+        return out;
+    };
+    switch (e.reason()) {
+    case R::Expected:
+        return tlumacz(QStringLiteral("oczekiwano %1, a napotkano %2"), 10610).arg(oczekiwane(arg(0)), znalezione(arg(1)));
+    case R::EndExpected:
+        return tlumacz(QStringLiteral("oczekiwano końca formuły, a napotkano %1"), 10612).arg(znalezione(arg(0)));
+    case R::MissingOperator:
+        return tlumacz(QStringLiteral("brak operatora przed %1"), 10613).arg(znalezione(arg(0)));
+    case R::UnexpectedCharacter:
+        return tlumacz(QStringLiteral("niedozwolony znak '%1'"), 10614).arg(arg(0));
+    case R::UnterminatedText:
+        return tlumacz(QStringLiteral("tekst w apostrofach nie jest zamknięty"), 10615);
+    case R::UnknownVariable:
+        return tlumacz(QStringLiteral("nieznana zmienna '%1' (zadeklaruj ją po 'var')"), 10616).arg(arg(0));
+    case R::DeclaredTwice:
+        return tlumacz(QStringLiteral("zmienna '%1' jest zadeklarowana dwukrotnie"), 10617).arg(arg(0));
+    case R::OutsideLoop:
+        return tlumacz(QStringLiteral("'%1' poza pętlą"), 10618).arg(arg(0));
+    case R::NotAFunction:
+        return tlumacz(QStringLiteral("'%1' jest zmienną, nie funkcją"), 10619).arg(arg(0));
+    case R::UnknownIdentifier:
+        return tlumacz(QStringLiteral("nieznany identyfikator '%1'"), 10620).arg(arg(0));
+    case R::UnknownFunction:
+        return tlumacz(QStringLiteral("nieznana funkcja '%1'"), 10621).arg(arg(0));
+    case R::Other:
+        break;
+    }
+    return e.message();
+}
+
 }  // namespace
 
 std::optional<BladFormuly> SprawdzFormule(const QString& tekst, TTypFx typ, const SzukajSkryptu& szukaj)
@@ -135,7 +194,7 @@ std::optional<BladFormuly> SprawdzFormule(const QString& tekst, TTypFx typ, cons
         b.kolumna = std::max(1, e.column());
         b.pozycja = static_cast<int>(offsetOf(tekst, b.linia, b.kolumna));
         b.komunikat = Translate(QStringLiteral("Błąd w wierszu %1, kolumna %2: %3"), kTxtFxBladSkladni)
-                          .arg(b.linia).arg(b.kolumna).arg(e.message());
+                          .arg(b.linia).arg(b.kolumna).arg(OpisBledu(e));
         return b;
     }
     try {
@@ -154,7 +213,7 @@ std::optional<BladFormuly> SprawdzFormule(const QString& tekst, TTypFx typ, cons
                 b.pozycja = static_cast<int>(s.sourceStart);
                 lineColumn(tekst, s.sourceStart, b.linia, b.kolumna);
                 b.komunikat = Translate(QStringLiteral("Błąd w skrypcie \"%1\" (wiersz %2, kolumna %3): %4"), kTxtFxBladSkryptu)
-                                  .arg(s.name).arg(l).arg(k).arg(e.message());
+                                  .arg(s.name).arg(l).arg(k).arg(OpisBledu(e));
                 return b;
             }
             if (s.start + s.length <= at) przesuniecie += s.sourceLength - s.length;
@@ -163,7 +222,7 @@ std::optional<BladFormuly> SprawdzFormule(const QString& tekst, TTypFx typ, cons
         b.pozycja = static_cast<int>(std::clamp<qsizetype>(at + przesuniecie, 0, tekst.size()));
         lineColumn(tekst, b.pozycja, b.linia, b.kolumna);
         b.komunikat = Translate(QStringLiteral("Błąd w wierszu %1, kolumna %2: %3"), kTxtFxBladSkladni)
-                          .arg(b.linia).arg(b.kolumna).arg(e.message());
+                          .arg(b.linia).arg(b.kolumna).arg(OpisBledu(e));
         return b;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -112,14 +113,18 @@ platform::DataGrid* TKatalogEdytor::BudujSiatkeNazw(QWidget* parent, zdb::Datase
     platform::GridColumn j;
     j.field = QStringLiteral("JEZYK");
     j.title = QStringLiteral("Język");
-    j.titleId = 372;
+    j.titleId = 10600;
     j.width = 90;
     QStringList lista;
     if (jezyki.isOpen())
         for (int r = 0; r < jezyki.recordCount(); ++r)
             lista << jezyki.valueAt(r, jezyki.fieldIndex(QStringLiteral("JEZYK"))).toString();
     j.pickList = lista;
-    grid->setColumns({n, j});
+    // The language first and in bold: a new row takes the language of the name
+    // saved last, which the user sees before typing the name.
+    j.bold = true;
+    grid->setColumns({j, n});
+    grid->horizontalHeader()->setStretchLastSection(true);
     grid->setDataset(&nazwy);
     // A new name row: the grid takes the focus for typing the name.
     connect(nav, &platform::DbNavigator::clicked, grid, [grid](int b) {

@@ -94,7 +94,7 @@ TFCenEdit::TFCenEdit(QWidget* owner, TDokumentMainServices& main)
                                     QStringLiteral("CENNIK_SYMBOL"), QStringLiteral("Symbol"), 389);
     UstawSymbol(CennikSymbol_DBEdit, KlawiszeSymbolu::Male);
     Symbol_DBEdit = DodajPole(Ogolne_Tab, form, "Symbol_DBEdit", Cennik_IBQ, QStringLiteral("SYMBOL"),
-                              QStringLiteral("Symbol 2"), 0);
+                              QStringLiteral("Symbol 2"), 10606);
     UstawSymbol(Symbol_DBEdit, KlawiszeSymbolu::Male);
     Pkwiu_DBEdit = DodajPole(Ogolne_Tab, form, "Pkwiu_DBEdit", Cennik_IBQ, QStringLiteral("PKWIU"),
                              QStringLiteral("PKWiU"), 0);

@@ -95,7 +95,7 @@ TFSysEdit::TFSysEdit(QWidget* owner, TDokumentMainServices& main)
                                  QStringLiteral("Symbol"), 389);
     UstawSymbol(SysSymbol_DBEdit, KlawiszeSymbolu::Pelne);
     Symbol_DBEdit = DodajPole(ogolne, form, "Symbol_DBEdit", System_IBQ, QStringLiteral("SYMBOL"),
-                              QStringLiteral("Symbol 2"), 0);
+                              QStringLiteral("Symbol 2"), 10606);
     UstawSymbol(Symbol_DBEdit, KlawiszeSymbolu::Pelne);
     Nazwa_DBG = BudujSiatkeNazw(ogolne, SystemNazwa_IBQ, Jezyk_IBQ, Nazwa_DBN, "Nazwa_DBG", "Nazwa_DBN");
     ol->addWidget(Nazwa_DBN);

@@ -26,7 +26,7 @@ TFTypEdit::TFTypEdit(QWidget* owner, TDokumentMainServices& main)
     FTypEdit = this;
     setObjectName(QStringLiteral("FTypEdit"));
     setWindowTitle(QStringLiteral("TYP"));
-    setTextId(this, 124);
+    setTextId(this, 98);
     Typ_IBQ.setName(QStringLiteral("Typ_IBQ"));
     Typ_IBQ.setSql(sql::Typ);
     Typ_IBQ.setUpdateSql({sql::TypUpdate[0], sql::TypUpdate[1], sql::TypUpdate[2], QString()});
@@ -93,7 +93,7 @@ TFTypEdit::TFTypEdit(QWidget* owner, TDokumentMainServices& main)
     setTextId(symL, 389);
     form->addRow(symL, symRow);
     Symbol_DBEdit = DodajPole(Ogolne_Tab, form, "Symbol_DBEdit", Typ_IBQ, QStringLiteral("SYMBOL"),
-                              QStringLiteral("Symbol 2"), 0);
+                              QStringLiteral("Symbol 2"), 10606);
     UstawSymbol(Symbol_DBEdit, KlawiszeSymbolu::Pelne);
     Nazwa_DBG = BudujSiatkeNazw(Ogolne_Tab, TypNazwa_IBQ, Jezyk_IBQ, Nazwa_DBN, "Nazwa_DBG", "Nazwa_DBN");
     ol->addWidget(Nazwa_DBN);

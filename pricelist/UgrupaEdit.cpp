@@ -19,7 +19,7 @@ TFgrupaEdit::TFgrupaEdit(QWidget* owner, TDokumentMainServices& main)
     FgrupaEdit = this;
     setObjectName(QStringLiteral("FgrupaEdit"));
     setWindowTitle(QStringLiteral("Grupa"));
-    setTextId(this, 109);
+    setTextId(this, 10604);
     CennikGR_IBQ.setName(QStringLiteral("CennikGR_IBQ"));
     CennikGR_IBQ.setSql(sql::CennikGr);
     CennikGR_IBQ.setUpdateSql({sql::CennikGrUpdate[0], sql::CennikGrUpdate[1], sql::CennikGrUpdate[2], QString()});

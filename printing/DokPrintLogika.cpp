@@ -129,7 +129,8 @@ InterfaceLanguageSwitch::~InterfaceLanguageSwitch()
 // ---------------------------------------------------------------- engine
 
 DokPrintEngine::DokPrintEngine(const DokPrintSources& sources)
-    : m_lang(documentLanguage(sources)),
+    : m_uiLang(UiLanguageCode),
+      m_docLang(::documentLanguage(sources)),
       m_src(sources),
       m_totals(std::make_unique<TDokumentSuma>(sources.module)),
       m_rv(std::make_unique<RichDocument>())
@@ -160,8 +161,23 @@ DokPrintEngine::~DokPrintEngine()
 
 QString DokPrintEngine::uiText(const QString& text, int id) const
 {
-    const InterfaceLanguageSwitch user(m_lang.previous());
+    const InterfaceLanguageSwitch user(m_uiLang);
     return Translate(text, id);
+}
+
+void DokPrintEngine::warnUser(const QString& text) const
+{
+    const InterfaceLanguageSwitch user(m_uiLang);
+    ShowWarning(text);
+}
+
+void DokPrintEngine::recalcTranslatedFields() const
+{
+    if (m_uiLang == m_docLang)
+        return;
+    for (zdb::Dataset* ds : {m_src.okno, m_src.skrzydlo})
+        if (ds && ds->isOpen())
+            ds->refreshCalcFields();
 }
 
 bool DokPrintEngine::hasOwnText(zdb::Dataset* ds, const QString& field) const
@@ -310,12 +326,12 @@ void DokPrintEngine::loadBlock(const BlockSource& src, RichDocument& into) const
     // The block is only read here: a text that is not RTF is shown as it is
     // and is never stored back in another form.
     if (!r.isRtf)
-        ShowWarning(uiText(QStringLiteral("Tekst \"%1\" zapisany w bazie nie jest w formacie RTF. "
+        warnUser(uiText(QStringLiteral("Tekst \"%1\" zapisany w bazie nie jest w formacie RTF. "
                                           "Zostanie wydrukowany jako zwykły tekst."),
                            kTxtNotRtf)
                         .arg(src.field));
     else if (!r.warning.isEmpty())
-        ShowWarning(uiText(QStringLiteral("W tekście \"%1\" pominięto obraz, którego nie można tu pokazać."),
+        warnUser(uiText(QStringLiteral("W tekście \"%1\" pominięto obraz, którego nie można tu pokazać."),
                            kTxtPictureLeftOut)
                         .arg(src.field));
 }
@@ -387,7 +403,7 @@ void DokPrintEngine::PageHeaderLine()
         LoadBitmapFromField(blobOf(m_src.ustawienia, QStringLiteral("FIRMALOGO")), logo);
     } catch (const std::exception& e) {
         logo = QImage();
-        ShowWarning(uiText(QStringLiteral("Logo firmy nie zostanie wydrukowane: %1"), kTxtLogoDamaged)
+        warnUser(uiText(QStringLiteral("Logo firmy nie zostanie wydrukowane: %1"), kTxtLogoDamaged)
                         .arg(QString::fromUtf8(e.what())));
     }
     if (logo.width() > 0 && logo.height() > 0) {
@@ -805,10 +821,27 @@ void DokPrintEngine::drukuj(TprintMode mode)
     m_warned.clear();
     m_opcje.clear();
     m_composing = true;
+    // Composed in the document's language; the interface speaks the user's
+    // again as soon as the composition ends, whatever ends it, and the
+    // windows' translated fields are read again in it.
     struct Composing {
+        const DokPrintEngine& engine;
         bool& flag;
-        ~Composing() { flag = false; }
-    } composing{m_composing};
+        InterfaceLanguageSwitch language;
+        Composing(const DokPrintEngine& e, bool& f) : engine(e), flag(f), language(e.m_docLang)
+        {
+            engine.recalcTranslatedFields();
+        }
+        Composing(const Composing&) = delete;
+        Composing& operator=(const Composing&) = delete;
+        ~Composing()
+        {
+            flag = false;
+            UiLanguageCode = engine.m_uiLang;
+            engine.recalcTranslatedFields();
+        }
+    };
+    auto composing = std::make_unique<Composing>(*this, m_composing);
     cechy.powtorzenia = !DrukujOknoBezPowtorzen();
     switch (FTypWydruku) {
     case tdFaktura:
@@ -822,7 +855,7 @@ void DokPrintEngine::drukuj(TprintMode mode)
         PrzygotujWydruk();
         break;
     }
-    m_composing = false;
+    composing.reset();
     m_pages = std::make_unique<richtext::Paginator>(*m_rv, pieceChars);
     // A PDF is written while the later pages of a long printout are still
     // being cut; everything else wants the page count first.

@@ -162,7 +162,11 @@ public:
     // thread at least (smaller pieces lay a short printout out in parallel).
     int pieceChars = richtext::RichDocument::DefaultPieceChars;
 
-    const QString& old_lng() const { return m_lang.previous(); }
+    // The user's interface language; the printout is composed in the
+    // document's (documentLanguage()), which is the interface language only
+    // while a composition runs.
+    const QString& old_lng() const { return m_uiLang; }
+    const QString& documentLanguage() const { return m_docLang; }
     const QString& iniSection() const { return m_iniSection; }
     TprintMode printMode() const { return m_printMode; }
     zdb::Dataset* dokument_ds() const { return m_dokumentDs; }
@@ -293,6 +297,11 @@ private:
     void windowFeatures(richtext::Content& cell);
     void windowAddOns(richtext::Content& cell, richtext::Table& block, int& counter);
     void warnOnce(const QString& text);
+    // A warning shown in the user's language, whose windows keep theirs while it is open.
+    void warnUser(const QString& text) const;
+    // The datasets whose calculated fields hold translated texts: read again
+    // in the language that is current, by the printout and then by the windows.
+    void recalcTranslatedFields() const;
     void outputToFile(TprintMode mode);
     void writeBytes(const QString& fileName, const QByteArray& data) const;
     void writePdfFile(const QString& fileName) const;
@@ -316,7 +325,8 @@ private:
         GiveMemoryBack& operator=(const GiveMemoryBack&) = delete;
         ~GiveMemoryBack();
     } m_giveMemoryBack;   // first: runs after every other member has gone
-    InterfaceLanguageSwitch m_lang;   // restored last, whatever happens after
+    const QString m_uiLang;
+    const QString m_docLang;
     DokPrintSources m_src;
     std::unique_ptr<TDokumentSuma> m_totals;
     std::unique_ptr<richtext::RichDocument> m_rv;

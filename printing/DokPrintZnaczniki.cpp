@@ -315,5 +315,5 @@ void DokPrintEngine::warnOnce(const QString& text)
     if (m_warned.contains(text))
         return;
     m_warned << text;
-    ShowWarning(text);
+    warnUser(text);
 }

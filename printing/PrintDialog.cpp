@@ -1,5 +1,8 @@
 #include "printing/PrintDialog.h"
 
+#include "common/Translate.h"
+
+#include <QAbstractButton>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -9,6 +12,10 @@ bool AskPrinter(QWidget* parent, QPrinter& printer, int pageCount, PrintChoice& 
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dlg.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     dlg.setMinMax(1, pageCount);
+    // Qt's translations leave the page list's choice in English.
+    if (auto* pages = dlg.findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton"));
+        pages && QString(pages->text()).remove(QLatin1Char('&')) == QLatin1String("Pages"))
+        pages->setText(Translate(QStringLiteral("Strony"), 10640).trimmed());
     printer.setFromTo(1, pageCount);
     if (dlg.exec() != QDialog::Accepted)
         return false;

@@ -85,6 +85,8 @@ TFPodsumowanie::TFPodsumowanie(QWidget* owner) : QDialog(owner)
 
 void TFPodsumowanie::FormCreate()
 {
+    // The summary of a printout speaks the printout's language.
+    const InterfaceLanguageSwitch dokument(FDokPrint ? FDokPrint->engine().documentLanguage() : UiLanguageCode);
     TranslateForm(this);
     const TTypDok typ = FDokPrint ? FDokPrint->TypWydruku() : tdOferta;
     // The language file pads its texts with a blank; the caption keeps none.

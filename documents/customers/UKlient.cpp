@@ -147,7 +147,7 @@ void TFKlient::setupUi()
                             kolumnaSiatki(QStringLiteral("KRAJ"), QStringLiteral("Kraj"), 398, 90),
                             kolumnaSiatki(QStringLiteral("NIP"), QStringLiteral("NIP"), 61, 100),
                             kolumnaSiatki(QStringLiteral("TEL"), QStringLiteral("Tel"), 59, 110),
-                            kolumnaSiatki(QStringLiteral("EMAIL"), QStringLiteral("email"), 0, 150), opis});
+                            kolumnaSiatki(QStringLiteral("EMAIL"), QStringLiteral("email"), 62, 150), opis});
     Klient_DBG->setLayoutSection(QStringLiteral("FKlient.Klient_DBG"));
     Klient_DBG->setOrderFields(QStringLiteral("NAZWA"));
     Klient_DBG->orderHook = [](const QString& order) { return klient::sqlListy(order); };

@@ -553,7 +553,7 @@ const std::vector<FakturaKolumna>& TFakturaLogika::KolumnyPozycji()
         k("_jmn", "j.m.", 112, 50, K::Tekst, true),
         k("_wartosc_netto_wal", "Wartość netto", 227, 100, K::Kwota, true),
         k("VAT", "VAT", 113, 50, K::StawkaVat, false),
-        k("_wartosc_vat_wal", "Wartość VAT", 113, 100, K::Kwota, true),
+        k("_wartosc_vat_wal", "Wartość VAT", 10605, 100, K::Kwota, true),
         k("_wartosc_brutto_wal", "Wartość brutto", 228, 100, K::Kwota, true),
     };
     return kolumny;

@@ -169,7 +169,7 @@ void TFFaktura::setupUi()
     wl->addWidget(fakturaWaluta_CB, 1, 0, 1, 4);
     right->addWidget(Waluta_GB);
 
-    Platnosc_GB = named(new QGroupBox(QStringLiteral("Płatność"), tab), "Platnosc_GB", 235);
+    Platnosc_GB = named(new QGroupBox(QStringLiteral("Płatność"), tab), "Platnosc_GB", 10602);
     auto* pl = new QGridLayout(Platnosc_GB);
     Platnosc_CB = named(new QComboBox(Platnosc_GB), "Platnosc_CB");
     termin_Edit = named(new platform::DBDateEdit(Platnosc_GB), "termin_Edit");

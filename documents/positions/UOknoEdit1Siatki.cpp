@@ -97,7 +97,7 @@ void TFOknoEdit1::zbudujWycene()
     Skrzydlo_DBG->setDataset(&m_dm.Skrzydlo_IBQ);
     GridColumn zm = kolumna("ZMIANA", 0, QStringLiteral(" "), 24, true);
     zm.displayText = [](int, const QVariant&) { return QString(); };
-    Skrzydlo_DBG->setColumns({zm, kolumna("_systyp", 124, QStringLiteral("Rodzaj"), 90),
+    Skrzydlo_DBG->setColumns({zm, kolumna("_systyp", 10608, QStringLiteral("Rodzaj"), 90),
                               kolumna("_system", 97, QStringLiteral("System"), 150),
                               kolumna("_typ", 98, QStringLiteral("Typ"), 150),
                               kolumna("_SzerWys", 258, QStringLiteral("Wymiar"), 100),
@@ -162,7 +162,7 @@ void TFOknoEdit1::zbudujWycene()
     w.footerBold = true;
     dodaj(w);
     dodaj(znacznik("blokada_marza", 0, QStringLiteral("Blokada marzy")));
-    dodaj(liczba(kolumna("marza", 431, QStringLiteral("Marża [%]"), 70), NumberKind::Percent));
+    dodaj(liczba(kolumna("marza", 10607, QStringLiteral("Marża [%]"), 70), NumberKind::Percent));
     GridColumn rabat = liczba(kolumna("rabat", 44, QStringLiteral("Rabat"), 60, true), NumberKind::Percent);
     rabat.color = przycisk;
     dodaj(rabat);
@@ -304,7 +304,7 @@ void TFOknoEdit1::zbudujDodatki()
                                  znacznik("BLOKADA_ILOSC", 575, QStringLiteral("Blokada ilości")), ilosc,
                                  kolumna("JMN", 112, QStringLiteral("j.m."), 50, true), wartosc,
                                  znacznik("BLOKADA_MARZA", 0, QStringLiteral("Blokada marzy")),
-                                 liczba(kolumna("MARZA", 431, QStringLiteral("Marża [%]"), 70), NumberKind::Percent),
+                                 liczba(kolumna("MARZA", 10607, QStringLiteral("Marża [%]"), 70), NumberKind::Percent),
                                  znacznik("RABAT", 44, QStringLiteral("Rabat")), wmr,
                                  znacznik("DRUKUJ_RYS", 484, QStringLiteral("Drukuj rys."))});
     l->addWidget(oknododatek_dbg, 1);

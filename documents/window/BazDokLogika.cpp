@@ -290,7 +290,7 @@ QList<TBazDokKolumna> BazDokKolumny(TBazDokZakladka zakladka)
     case bzFaktury:
         return {k("NR", "Nr", 179), k("DATA", "Data", 194), k("KLIENT", "Klient", 197),
                 k("HANDLOWIEC", "Handlowiec", 196), k("NETTO", "Wartość netto", 227),
-                k("BRUTTO", "Wartość brutto", 228), k("ZALICZKA", "Zaliczka", 238),
+                k("BRUTTO", "Wartość brutto", 228), k("ZALICZKA", "Zaliczka", 8229),
                 k("saldo", "Pozostaje do zapłaty", 427, true), k("ZAPLACONE", "Zapłacone", 602, false, true),
                 k("UWAGI", "Uwagi", 118)};
     case bzWz:

@@ -53,15 +53,16 @@ TDokumentStan PoliczStanDokumentu(const TDokumentStanWe& we)
     s.widoczna[dzZam] = zam;
     s.widoczna[dzZlec] = zam;
     s.widoczna[dzZamUslug] = zam && !we.uslugiDoZam;
-    for (int i = 0; i < kDokZakladek; ++i) s.tytul[i] = ZakladkaDokumentuTytul(TDokZakladka(i));
     // A text of the language file may end in the blank that pads it to an even
-    // length; the number follows after exactly one blank.
-    if (oferta) s.tytul[dzOferta] = Translate(QStringLiteral("Oferta nr"), 229).trimmed() + ' ' + we.nr;
-    if (zam) s.tytul[dzZam] = Translate(QStringLiteral("Zamówienie nr"), 211).trimmed() + ' ' + we.nr;
+    // length; the number follows after exactly one blank, and a tab ends in no blank.
+    for (int i = 0; i < kDokZakladek; ++i) s.tytul[i] = ZakladkaDokumentuTytul(TDokZakladka(i)).trimmed();
+    const auto nr = [](const QString& napis, const QString& numer) { return (napis.trimmed() + ' ' + numer).trimmed(); };
+    if (oferta) s.tytul[dzOferta] = nr(Translate(QStringLiteral("Oferta nr"), 229), we.nr);
+    if (zam) s.tytul[dzZam] = nr(Translate(QStringLiteral("Zamówienie nr"), 211), we.nr);
     if (!we.uslugiDoZam && we.jestZamUslug)
-        s.tytul[dzZamUslug] = Translate(QStringLiteral("Zamówienie usług nr"), 212).trimmed() + ' ' + we.nrZamUslug;
+        s.tytul[dzZamUslug] = nr(Translate(QStringLiteral("Zamówienie usług nr"), 212), we.nrZamUslug);
     if (we.jestZlecenie)
-        s.tytul[dzZlec] = Translate(QStringLiteral("Zlecenie do produkcji nr"), 545).trimmed() + ' ' + we.nrZlecenie;
+        s.tytul[dzZlec] = nr(Translate(QStringLiteral("Zlecenie do produkcji nr"), 545), we.nrZlecenie);
 
     for (const QString& a : AkcjeDokumentu()) s.wlaczone.insert(a);
     auto set = [&s](const QString& a, bool on) {

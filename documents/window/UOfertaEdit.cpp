@@ -186,7 +186,7 @@ TFOfertaEdit::TFOfertaEdit(TFDokumentDM& dm, QWidget* owner)
         f1->addRow(label(QStringLiteral("Termin zapłaty"), 236, zam), DataZaplaty_Edit);
         v->addWidget(zam);
         auto* zal = new QGroupBox(QStringLiteral("Zaliczka"));
-        setTextId(zal, 238);
+        setTextId(zal, 8229);
         auto* f2 = new QFormLayout(zal);
         ZalPlatnosc_cb = new QComboBox;
         ZalPlatnosc_cb->setObjectName(QStringLiteral("ZalPlatnosc_cb"));
@@ -241,7 +241,7 @@ TFOfertaEdit::TFOfertaEdit(TFDokumentDM& dm, QWidget* owner)
     TranslateForm(this);
     PageControl1->setTabText(PageControl1->indexOf(Oferta_tab), Translate(QStringLiteral("Ogólne"), 511));
     PageControl1->setTabText(PageControl1->indexOf(Zlecenie_Tab), Translate(QStringLiteral("Ogólne"), 511));
-    PageControl1->setTabText(PageControl1->indexOf(platnosc_tab), Translate(QStringLiteral("Płatność"), 235));
+    PageControl1->setTabText(PageControl1->indexOf(platnosc_tab), Translate(QStringLiteral("Płatność"), 10602));
     PageControl1->setTabText(PageControl1->indexOf(AdresBud_Tab), Translate(QStringLiteral("Adres budowy"), 450));
     resize(520, 420);
 }

@@ -76,7 +76,7 @@ TFZmiana1::TFZmiana1(QWidget* owner, TFDokumentDM& dm) : QDialog(owner), cecha_c
     platform::connectGuarded(Wybierz_Action1, &QAction::triggered, this, &TFZmiana1::Wybierz_Action1Execute);
     platform::connectGuarded(wybierz_btn, &QToolButton::clicked, Wybierz_Action1, &QAction::trigger);
 
-    zakres_RG = new QGroupBox(QStringLiteral("Zakres "), this);
+    zakres_RG = new QGroupBox(QStringLiteral("Zakres"), this);
     zakres_RG->setObjectName(QStringLiteral("zakres_RG"));
     setTextId(zakres_RG, 458);
     zakres_grupa = new QButtonGroup(this);

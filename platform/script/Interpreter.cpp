@@ -31,6 +31,7 @@ struct Token {
     int line = 1;
     int col = 1;
     QString text;    // identifier as written, string contents, or the problem of an invalid token
+    QString bad;     // the character of an invalid token (empty: an unterminated text)
     QString folded;  // identifier in lower case
     Value number;
 };
@@ -174,6 +175,7 @@ std::vector<Token> tokenize(const QString& s)
             default:
                 t.kind = Tk::Invalid;
                 t.text = QStringLiteral("Unexpected character '%1'").arg(c);
+                t.bad = c;
                 break;
             }
             while (len-- > 0) adv();
@@ -278,13 +280,16 @@ public:
         } else {
             program->expression = parseExpression();
             if (startsOperand(cur()))
-                error(cur(), QStringLiteral("Missing operator before %1").arg(describe(cur())));
+                error(cur(), ScriptError::Reason::MissingOperator, {found(cur())},
+                      QStringLiteral("Missing operator before %1").arg(describe(cur())));
             if (m_strict) {
                 // Evaluation reads the one expression and ignores what follows
                 // it; a check says so, bar closing semicolons.
                 while (isSym(Sym::Semicolon)) next();
+                reportInvalid();
                 if (cur().kind != Tk::End)
-                    error(cur(), QStringLiteral("End of formula expected but %1 found").arg(describe(cur())));
+                    error(cur(), ScriptError::Reason::EndExpected, {found(cur())},
+                          QStringLiteral("End of formula expected but %1 found").arg(describe(cur())));
             }
         }
         return program;
@@ -333,14 +338,40 @@ private:
         return QStringLiteral("'%1'").arg(QLatin1String(names[int(t.sym)]));
     }
 
+    // A token as a caller words it in its own language: "" for the end of
+    // the text, a number as written, anything else quoted.
+    static QString found(const Token& t)
+    {
+        switch (t.kind) {
+        case Tk::End: return QString();
+        case Tk::Number: return t.number.toString();
+        case Tk::Invalid: return t.bad;
+        default: return t.kind == Tk::Symbol ? describe(t) : QStringLiteral("'%1'").arg(t.text);
+        }
+    }
+
     [[noreturn]] void error(const Token& t, const QString& message) const
     {
         throw ScriptError(ScriptError::Kind::Syntax, message, t.line, t.col);
     }
+    [[noreturn]] void error(const Token& t, ScriptError::Reason reason, const QStringList& arguments,
+                            const QString& message) const
+    {
+        throw ScriptError(ScriptError::Kind::Syntax, reason, arguments, message, t.line, t.col);
+    }
+    // The current token's own problem first, when it is an invalid one.
+    void reportInvalid() const
+    {
+        if (cur().kind == Tk::Invalid)
+            error(cur(), cur().bad.isEmpty() ? ScriptError::Reason::UnterminatedText
+                                             : ScriptError::Reason::UnexpectedCharacter,
+                  {cur().bad}, cur().text);
+    }
     [[noreturn]] void expected(const char* what) const
     {
-        if (cur().kind == Tk::Invalid) error(cur(), cur().text);
-        error(cur(), QStringLiteral("%1 expected but %2 found").arg(QLatin1String(what), describe(cur())));
+        reportInvalid();
+        error(cur(), ScriptError::Reason::Expected, {QLatin1String(what), found(cur())},
+              QStringLiteral("%1 expected but %2 found").arg(QLatin1String(what), describe(cur())));
     }
     void expectKw(Kw k, const char* what) { if (!isKw(k)) expected(what); next(); }
     void expectSym(Sym s, const char* what) { if (!isSym(s)) expected(what); next(); }
@@ -383,10 +414,12 @@ private:
             for (;;) {
                 if (cur().kind != Tk::Ident) expected("variable name");
                 if (m_locals.contains(cur().folded))
-                    error(cur(), QStringLiteral("Variable '%1' is declared twice").arg(cur().text));
+                    error(cur(), ScriptError::Reason::DeclaredTwice, {cur().text},
+                          QStringLiteral("Variable '%1' is declared twice").arg(cur().text));
                 for (const Token* other : names)
                     if (other->folded == cur().folded)
-                        error(cur(), QStringLiteral("Variable '%1' is declared twice").arg(cur().text));
+                        error(cur(), ScriptError::Reason::DeclaredTwice, {cur().text},
+                              QStringLiteral("Variable '%1' is declared twice").arg(cur().text));
                 names.push_back(&cur());
                 next();
                 if (!isSym(Sym::Comma)) break;
@@ -494,7 +527,8 @@ private:
                 if (cur().kind != Tk::Ident) expected("loop variable");
                 const auto slot = m_locals.constFind(cur().folded);
                 if (slot == m_locals.constEnd())
-                    error(cur(), QStringLiteral("Unknown variable '%1'; declare it after 'var'").arg(cur().text));
+                    error(cur(), ScriptError::Reason::UnknownVariable, {cur().text},
+                          QStringLiteral("Unknown variable '%1'; declare it after 'var'").arg(cur().text));
                 s->slot = *slot;
                 next();
                 expectSym(Sym::Assign, "':='");
@@ -561,14 +595,16 @@ private:
                 return s;
             }
             if (peek().kind == Tk::Symbol && peek().sym == Sym::Assign)
-                error(t, QStringLiteral("Unknown variable '%1'; declare it after 'var'").arg(t.text));
+                error(t, ScriptError::Reason::UnknownVariable, {t.text},
+                      QStringLiteral("Unknown variable '%1'; declare it after 'var'").arg(t.text));
             if (t.folded == QLatin1String("exit")) {
                 auto s = make(Stmt::K::Exit, t);
                 next();
                 return s;
             }
             if (t.folded == QLatin1String("break") || t.folded == QLatin1String("continue")) {
-                if (m_loops == 0) error(t, QStringLiteral("'%1' outside a loop").arg(t.text));
+                if (m_loops == 0)
+                    error(t, ScriptError::Reason::OutsideLoop, {t.text}, QStringLiteral("'%1' outside a loop").arg(t.text));
                 auto s = make(t.folded == QLatin1String("break") ? Stmt::K::Break : Stmt::K::Continue, t);
                 next();
                 return s;
@@ -786,7 +822,9 @@ private:
         next();
         const auto slot = m_locals.constFind(t.folded);
         if (slot != m_locals.constEnd()) {
-            if (isSym(Sym::LParen)) error(cur(), QStringLiteral("'%1' is a variable, not a function").arg(t.text));
+            if (isSym(Sym::LParen))
+                error(cur(), ScriptError::Reason::NotAFunction, {t.text},
+                      QStringLiteral("'%1' is a variable, not a function").arg(t.text));
             auto e = makeExpr(Expr::K::Local, t);
             e->slot = *slot;
             return e;
@@ -836,7 +874,9 @@ public:
             } catch (...) {
                 rethrowFromContext(e);
             }
-            if (!known) fail(e, QStringLiteral("Unknown identifier '%1'").arg(e.name));
+            if (!known)
+                throw ScriptError(ScriptError::Kind::Runtime, ScriptError::Reason::UnknownIdentifier, {e.name},
+                                  QStringLiteral("Unknown identifier '%1'").arg(e.name), e.line, e.col);
             return out;
         }
         case Expr::K::Call: {
@@ -850,7 +890,9 @@ public:
             } catch (...) {
                 rethrowFromContext(e);
             }
-            if (!known) fail(e, QStringLiteral("Unknown function '%1'").arg(e.name));
+            if (!known)
+                throw ScriptError(ScriptError::Kind::Runtime, ScriptError::Reason::UnknownFunction, {e.name},
+                                  QStringLiteral("Unknown function '%1'").arg(e.name), e.line, e.col);
             return out;
         }
         case Expr::K::Neg: {

@@ -14,4 +14,11 @@ ScriptError::ScriptError(Kind kind, const QString& message, int line, int column
 {
 }
 
+ScriptError::ScriptError(Kind kind, Reason reason, const QStringList& arguments, const QString& message, int line,
+                         int column)
+    : std::runtime_error(describe(message, line, column)),
+      m_kind(kind), m_reason(reason), m_arguments(arguments), m_message(message), m_line(line), m_column(column)
+{
+}
+
 } // namespace script

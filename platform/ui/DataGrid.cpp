@@ -544,6 +544,37 @@ private:
     DataGrid* m_grid;
 };
 
+namespace {
+
+// A value wider than this is left cut rather than widening its column further.
+constexpr int kFitWidth = 400;
+
+// Widens the visible columns of `g` to their titles and to the values of the
+// rows in sight (a value up to kFitWidth wide), and the row numbers' column to
+// the highest number; a column is never narrowed.
+void fitToContent(DataGrid* g)
+{
+    QAbstractItemModel* m = g->model();
+    if (!m || !g->isVisible()) return;
+    QHeaderView* rows = g->verticalHeader();
+    const int margin = g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, rows);
+    const int numbers = rows->fontMetrics().horizontalAdvance(QString::number(std::max(1, m->rowCount()))) + 2 * margin;
+    if (rows->width() < numbers) {
+        rows->setFixedWidth(numbers);
+        if (QTableView* fixed = g->fixedView()) fixed->verticalHeader()->setFixedWidth(numbers);
+    }
+    QHeaderView* titles = g->horizontalHeader();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (g->isColumnHidden(c) || g->columnWidth(c) <= 0) continue;
+        const QString title = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        int needed = titles->fontMetrics().horizontalAdvance(title) + 2 * margin;
+        needed = std::max(needed, std::min(static_cast<const QAbstractItemView*>(g)->sizeHintForColumn(c), kFitWidth));
+        if (needed > g->columnWidth(c)) g->QTableView::setColumnWidth(c, needed);
+    }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- grid
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
@@ -607,6 +638,7 @@ void DataGrid::setDataset(zdb::Dataset* ds)
     // A post takes what is still typed in the cell editor.
     connect(ds, &zdb::Dataset::aboutToPost, this, [this] { commitEditor(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::datasetReset);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { fitToContent(this); });
     applyColumns();
     datasetReset();
 }
@@ -625,7 +657,11 @@ void DataGrid::setColumns(const std::vector<GridColumn>& given)
     // (TranslateForm titles them again from the same ids).
     std::vector<GridColumn> cols = given;
     for (GridColumn& c : cols)
-        if (c.titleId > 0 && !c.title.isEmpty()) c.title = Translate(c.title, c.titleId);
+        if (c.titleId > 0 && !c.title.isEmpty()) {
+            c.title = Translate(c.title, c.titleId);
+            // Without the blank the language file pads an odd-length text with.
+            while (c.title.endsWith(QLatin1Char(' '))) c.title.chop(1);
+        }
     if (!m_model) {
         m_pending = cols;
         return;
@@ -1349,6 +1385,7 @@ void DataGrid::datasetReset()
         setCurrentIndex(m_model->index(std::min(m_ds->recNo(), m_model->rowCount() - 1), col));
         m_following = false;
     }
+    fitToContent(this);
     placeOverlays();
 }
 
@@ -1526,6 +1563,7 @@ void DataGrid::showEvent(QShowEvent* e)
 {
     if (!m_layoutRead) restoreLayout();
     QTableView::showEvent(e);
+    fitToContent(this);
     placeOverlays();
 }
 
@@ -1574,6 +1612,8 @@ void DataGrid::scrollContentsBy(int dx, int dy)
 void DataGrid::resizeEvent(QResizeEvent* e)
 {
     QTableView::resizeEvent(e);
+    // More rows in sight may hold wider values.
+    if (e->size().height() > e->oldSize().height()) fitToContent(this);
     placeFooter();
     placeOverlays();
 }

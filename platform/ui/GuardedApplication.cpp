@@ -5,8 +5,13 @@
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/Guarded.h"
 
+#include <QAbstractItemView>
+#include <QFileDialog>
 #include <QPointer>
+#include <QSplitter>
+#include <QStyle>
 #include <QWidget>
+#include <algorithm>
 #include <set>
 
 namespace platform {
@@ -14,6 +19,7 @@ namespace platform {
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     installWindowEditCanceller();
+    installFileDialogFit();
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
@@ -64,6 +70,46 @@ void cancelWindowEdits(QObject* context)
 void installWindowEditCanceller()
 {
     setOpenEditCanceller(&cancelWindowEdits);
+}
+
+namespace {
+
+class FileDialogFit : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QFileDialog*>(o)) fit(dialog);
+        return false;
+    }
+
+private:
+    static void fit(QFileDialog* dialog)
+    {
+        auto* places = dialog->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+        auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
+        if (!places || !splitter || splitter->count() < 2 || splitter->indexOf(places) != 0) return;
+        const int frame = 2 * places->frameWidth() + places->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const int needed = places->sizeHintForColumn(0) + frame;
+        QList<int> sizes = splitter->sizes();
+        if (sizes[0] >= needed) return;
+        sizes[1] = std::max(0, sizes[1] - (needed - sizes[0]));
+        sizes[0] = needed;
+        splitter->setSizes(sizes);
+    }
+};
+
+}  // namespace
+
+void installFileDialogFit()
+{
+    static QPointer<QObject> installed;
+    if (installed || !QCoreApplication::instance()) return;
+    installed = new FileDialogFit(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
 }
 
 }  // namespace platform

@@ -28,4 +28,8 @@ void cancelWindowEdits(QObject* context);
 // Installs cancelWindowEdits as the guarded path's canceller (idempotent).
 void installWindowEditCanceller();
 
+// Makes every file dialog of Qt's own kind, as it is shown, give its list of
+// places ("Computer", the home folder) the width of their names (idempotent).
+void installFileDialogFit();
+
 }  // namespace platform

@@ -208,11 +208,12 @@ TEST_F(BackupForm, FailedRunsShowTheErrorAndChangeNothing)
     QDir(home.path()).mkdir("ro");
     QFile::setPermissions(home.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner);
 
-    struct Case { const char* name; bool restore; QString file; };
+    // A file that is no backup is said so in the interface language.
+    struct Case { const char* name; bool restore; QString file; const char* said; };
     const Case cases[] = {
-        {"cut backup", true, cut},
-        {"not a backup", true, junk},
-        {"unwritable folder", false, home.filePath("nie/ma/takiego/folderu/x.fbk")},
+        {"cut backup", true, cut, "Plik nie jest kopią zapasową bazy danych albo jest uszkodzony."},
+        {"not a backup", true, junk, "Plik nie jest kopią zapasową bazy danych albo jest uszkodzony."},
+        {"unwritable folder", false, home.filePath("nie/ma/takiego/folderu/x.fbk"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,6 +227,7 @@ TEST_F(BackupForm, FailedRunsShowTheErrorAndChangeNothing)
         else f->Backup_btn->click();
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Error);
+        EXPECT_TRUE(messages.messages[0].text.contains(QString::fromUtf8(c.said))) << messages.messages[0].text.toStdString();
         EXPECT_FALSE(f->Memo1->toPlainText().contains("--- OK ---"));
         EXPECT_EQ(ini()->readString("backup", "fileName"), "poprzednia.fbk");
         EXPECT_EQ(tableCounts(copy.path()), demo);

@@ -275,7 +275,7 @@ TEST_F(CennikTest, DeleteAsksKeepsUsedItemsAndBuiltInGroups)
         EXPECT_EQ(messages.questions[0].text, "Usunąć wybraną pozycję?");
         EXPECT_EQ(zBazy("select cennik_symbol, lp from cennik order by cennik_symbol"), przed);
 
-        // An item that is a feature's value stays, with text 558 and the server's message.
+        // An item that is a feature's value stays, with text 558 and the name of the reference.
         messages.answers = {platform::MessageAnswer::Yes};
         QTest::keyClick(c.Cennik_DBG, Qt::Key_Delete, Qt::ControlModifier);
         ASSERT_EQ(messages.messages.size(), 1u);

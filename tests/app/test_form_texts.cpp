@@ -91,6 +91,9 @@ public:
     {
         const QString cls = klasa(form);
         seen << cls;
+        // Run on a display, the walk can leave a picture of each form as it is drawn.
+        if (const QString shots = qEnvironmentVariable("ZORVA_WALK_SHOTS"); !shots.isEmpty() && form->isVisible())
+            form->grab().save(QStringLiteral("%1/%2-%3-%4.png").arg(shots, UiLanguageCode, cls).arg(++m_shot));
         const bool polishIsFault = UiLanguageCode != QLatin1String("PL");
         for (const QString& f : MissingCaptions(form, polishIsFault)) faults << cls + ": " + f;
     }
@@ -117,13 +120,21 @@ private:
             const QString cls = klasa(target);
             // Qt's own dialogs (file, print) are not the program's forms.
             if (cls.startsWith(QLatin1String("TF"))) walk(target);
+            // The windows below it, which a new window must leave as they were.
+            for (QWidget* open : QApplication::topLevelWidgets())
+                if (open != target && open->isVisible() && klasa(open).startsWith(QLatin1String("TF"))) walk(open);
             const auto step = inside.find(cls);
-            if (step != inside.end() && target) step->second(target);
+            if (step != inside.end() && target) {
+                step->second(target);
+                // What the actions re-filled.
+                if (target && target->isVisible() && cls.startsWith(QLatin1String("TF"))) walk(target);
+            }
             if (auto* d = qobject_cast<QDialog*>(target.data())) d->reject();
             else if (target) target->close();
         });
     }
     QTimer m_timer;
+    int m_shot = 0;
     QList<QPointer<QWidget>> m_done;
     int m_idle = 0;
 };
@@ -215,7 +226,7 @@ protected:
         walker.inside["TFCenEdit"] = [](QWidget* f) { triggerAll(f, {"insert_Action"}); };
         walker.inside["TFTabela1"] = [](QWidget* f) { triggerAll(f, {"Zaznacz_Action", "Przecen_Action", "Nowy1"}); };
         walker.inside["TFFxEdit"] = [](QWidget* f) { triggerAll(f, {"Script1"}); };
-        walker.inside["TFDokument"] = [](QWidget* f) {
+        walker.inside["TFDokument"] = [this](QWidget* f) {
             // The add-ons and services pages: their editor.
             if (auto* pages = f->findChild<QTabWidget*>("PageControl1")) {
                 for (int i = 1; i < pages->count(); ++i) {
@@ -227,6 +238,15 @@ protected:
             triggerAll(f, {"Edit_Action", "rabat_Action", "RabatCalosc_Action", "Zmiana_Action", "Vat_Action",
                            "Waluta_Action", "opis_Action", "Podsumowanie_Action", "Opcej_Action", "podglad_Action",
                            "Wstep_Action", "Klient_Action", "nakprow_Action", "Nakskrz_Action"});
+            // After the printout, each window of the list as the user clicks
+            // through them: the panel beside the list shows its view.
+            if (auto* okna = f->findChild<platform::DataGrid*>("Okno_DBG"); okna && okna->model()) {
+                for (int r = 0; r < okna->model()->rowCount(); ++r) {
+                    okna->setCurrentIndex(okna->model()->index(r, 1));
+                    QApplication::processEvents();
+                    walker.walk(f);
+                }
+            }
         };
     }
     void TearDown() override

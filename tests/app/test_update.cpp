@@ -215,9 +215,11 @@ TEST_F(UpdateHttp, DownloadsWholeFilesAndLeavesNothingOnFailure)
     EXPECT_EQ(f.title_Label->text(), "CENNIK_13.CEN");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"CENNIK_13.CEN"});
 
-    // A 404 and a cut body: "ERROR:" stays shown until "Anuluj"; the target
-    // that was there is kept and no temporary file is left.
-    for (const char* name : {"brak.cen", "cut.cen"}) {
+    // A 404 and a cut body: the error, in the interface language, stays shown
+    // until "Anuluj"; the target that was there is kept and no temporary file
+    // is left.
+    for (const auto& [name, said] : {std::pair{"brak.cen", "Błąd:\nSerwer odpowiedział błędem 404."},
+                                     std::pair{"cut.cen", "Błąd:\nPobieranie nie powiodło się.\n"}}) {
         SCOPED_TRACE(name);
         const QString t = dir.filePath(name);
         QFile old(t);
@@ -234,7 +236,7 @@ TEST_F(UpdateHttp, DownloadsWholeFilesAndLeavesNothingOnFailure)
             g.BitBtn1->click();
         });
         EXPECT_EQ(g.StartDownload(t), TFUpdate::mrAbort);
-        EXPECT_TRUE(shown.startsWith("ERROR:\n")) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(said))) << shown.toStdString();
         EXPECT_EQ(readAll(t), "stary plik");
         EXPECT_FALSE(QFile::exists(t + ".part"));
     }
@@ -370,7 +372,7 @@ TEST_F(LauncherHttp, PriceListDownloadFromAHostileServer)
         CancelOnError cancel;
         setCennikUrl(http.url("/ver/huge.cen"));
         win->CennikUpdate_KXLinkClick();
-        EXPECT_TRUE(cancel.error.startsWith("ERROR:")) << cancel.error.toStdString();
+        EXPECT_EQ(cancel.error, QStringLiteral("Błąd:\nPlik jest większy, niż można pobrać."));
     }
     EXPECT_EQ(contents(folder), QStringList());
     EXPECT_TRUE(messages.questions.empty());

@@ -76,8 +76,8 @@ TEST(UstawieniaLogika, ErrorTexts)
     EXPECT_EQ(BladZapisuWaluty("exception 1 E_WALUTA1 Waluta ..."), "Waluta domyślna (kurs = 1) już istnieje!");
     EXPECT_EQ(BladZapisuWaluty("lock conflict"), "lock conflict");
     const QString fk = "violation of FOREIGN KEY constraint \"X\"\nForeign key references are present for the record";
-    EXPECT_TRUE(BladUsuwania(fk).endsWith("\r\r" + fk));
-    EXPECT_FALSE(BladUsuwania(fk).startsWith("violation"));
+    // Of the server's English text only the reference's name follows the sentence.
+    EXPECT_EQ(BladUsuwania(fk), "Nie można usunąć rekordu, ponieważ jest używany.\r\rPowiązanie: X");
     EXPECT_EQ(BladUsuwania("lock conflict"), "lock conflict");
     EXPECT_EQ(RozmiarLogo(2048 + 512), "2,50 Kb");
     EXPECT_EQ(RozmiarLogo(0), "0,00 Kb");
@@ -425,7 +425,9 @@ TEST_F(UstawieniaTest, DeletesRefusedByReferencesKeepTheRow)
             EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Error);
             EXPECT_TRUE(tekst.startsWith(QString::fromUtf8("Nie można usunąć rekordu, ponieważ jest używany.\r\r")))
                 << tekst.toStdString();
-            EXPECT_TRUE(tekst.contains("Foreign key references are present for the record")) << tekst.toStdString();
+            // The reference named, without the server's English sentence.
+            EXPECT_TRUE(tekst.contains(QString::fromUtf8("Powiązanie: "))) << tekst.toStdString();
+            EXPECT_FALSE(tekst.contains("Foreign key references are present for the record")) << tekst.toStdString();
             EXPECT_EQ(ds.recordCount(), wierszy);
             EXPECT_EQ(ds.state(), zdb::Dataset::State::Browse);
             EXPECT_EQ(ds.recNo(), wiersz);

@@ -168,3 +168,19 @@ TEST(LanguageFile, EveryValueDecodes)
         }
     }
 }
+
+// A ";" ends the text a caption or message shows (what follows is a button's
+// hint), so a text never uses it as punctuation: not before a blank, a bracket
+// or the end, where a sentence or a "[;]" would be cut short.
+TEST(LanguageFile, NoTextIsCutShortByItsOwnSemicolon)
+{
+    auto lng = platform::IniFile::open(QStringLiteral(ZORVA_SOURCE_DIR) + "/resources/ZORVA500.LNG");
+    const QRegularExpression punctuation(QStringLiteral(";(\\s|[\\]\\)]|$)"));
+    QStringList cut;
+    for (const QString& section : lng->sections())
+        for (const QString& key : lng->keys(section)) {
+            const QString text = Decode(lng->readString(section, key));
+            if (punctuation.match(text).hasMatch()) cut << section + '/' + key + ": " + text;
+        }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}

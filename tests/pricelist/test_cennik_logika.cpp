@@ -177,9 +177,11 @@ TEST(CennikPolecenia, ValuesAreBoundAndEmptyListsRunNothing)
 TEST(CennikPolecenia, DeleteMessageAndMaterialFilter)
 {
     UiLanguageCode = "PL";
-    const QString m = komunikatUsuwania(-530, "violation of FOREIGN KEY");
-    EXPECT_TRUE(m.endsWith("\r\rviolation of FOREIGN KEY"));
-    EXPECT_FALSE(m.startsWith("violation"));
+    // Of the server's English text only the reference's name follows the sentence.
+    EXPECT_EQ(komunikatUsuwania(-530, "violation of FOREIGN KEY"), "Nie można usunąć rekordu: inne dane się do niego odwołują.");
+    EXPECT_EQ(komunikatUsuwania(-530, "violation of FOREIGN KEY constraint \"FK_X\" on table \"T\"\nForeign key references "
+                                      "are present for the record"),
+              "Nie można usunąć rekordu: inne dane się do niego odwołują.\r\rPowiązanie: FK_X");
     EXPECT_EQ(komunikatUsuwania(-803, "duplicate"), "duplicate\r-803");
     EXPECT_EQ(pozycjeFiltru(), QStringList({"<wszystko>", "PCW", "Aluminium", "Drewno", "Rolety"}));
     EXPECT_EQ(parametrTyp(0).toString(), "%");

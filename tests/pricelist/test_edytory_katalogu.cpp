@@ -23,6 +23,7 @@
 #include "platform/ui/MessageService.h"
 #include "pricelist/CennikHooks.h"
 #include "pricelist/EdytoryKatalogu.h"
+#include "pricelist/KatalogLogika.h"
 #include "pricelist/UCechaEdit.h"
 #include "pricelist/UCenEdit.h"
 #include "pricelist/USysEdit.h"
@@ -129,6 +130,30 @@ TEST_F(Edytory, TypeFormulaStoredByOkAndNothingByAnuluj)
             wartosc("select fcena from typ where sys_symbol = 'PCV70' and typ_symbol = 'PCV_O1'").toString();
         if (ok) EXPECT_EQ(zapisana, formula);
         else EXPECT_EQ(stan(), przed);
+    }
+}
+
+// A new name row takes the language of the name saved last: the row shows it
+// in full, in view, before the name is typed, so that a name is not saved
+// under another language unnoticed.
+TEST_F(Edytory, ANewNameRowShowsItsLanguageInView)
+{
+    for (const char* jezyk : {"EN", "PL"}) {
+        SCOPED_TRACE(jezyk);
+        cennik::ZapamietajJezykNazwy(QString::fromLatin1(jezyk));
+        gdyPokazany<TFCenEdit>([&](TFCenEdit& f) {
+            f.Nazwa_DBN->click(platform::DbNavigator::Insert);
+            QApplication::processEvents();
+            platform::DataGrid* g = f.Nazwa_DBG;
+            const QModelIndex i = g->model()->index(g->currentIndex().row(), g->columnIndex("JEZYK"));
+            EXPECT_EQ(i.data().toString(), QString::fromLatin1(jezyk));
+            const QRect r = g->visualRect(i);
+            EXPECT_GE(r.left(), 0);
+            EXPECT_LE(r.right(), g->viewport()->width());
+            EXPECT_GE(r.width(), g->sizeHintForIndex(i).width());
+            f.Anuluj_Btn->click();
+        });
+        TFCenEdit::Uruchom(nullptr, *main, aInsert, {}, QString(), "G_SZYBY", "Szyby", "PL", 0);
     }
 }
 

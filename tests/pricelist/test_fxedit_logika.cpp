@@ -6,7 +6,9 @@
 
 #include <tuple>
 
+#include "common/Common.h"
 #include "platform/db/Database.h"
+#include "platform/ini/IniFile.h"
 #include "pricelist/FxEditLogika.h"
 #include "support/TestDatabase.h"
 
@@ -103,6 +105,42 @@ TEST(FxEditLogika, ErrorsArePlacedInTheTextOrNamedInTheirScript)
     b = SprawdzFormule("Result := 1;\nskrypt('dobry')", fxTyp, skrypty);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->linia, 2);
+}
+
+// What the check found is said in the interface language, the parser's
+// own English words left out.
+TEST(FxEditLogika, ErrorsAreWordedInTheInterfaceLanguage)
+{
+    const auto jezyk = UiLanguageCode;
+    const auto plik = LngIni;
+    LngIni = platform::IniFile::open(QStringLiteral(ZORVA_SOURCE_DIR) + "/resources/ZORVA500.LNG");
+    const SzukajSkryptu brak = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+    struct Przypadek {
+        const char* formula;
+        const char* pl;
+        const char* en;
+    } przypadki[] = {
+        {"Szer * (Wys", "Błąd w wierszu 1, kolumna 12: oczekiwano ')', a napotkano koniec tekstu",
+         "Error in line 1, column 12: ')' expected but end of text found"},
+        {"Szer * 2 # 3", "Błąd w wierszu 1, kolumna 10: niedozwolony znak '#'",
+         "Error in line 1, column 10: unexpected character '#'"},
+        {"Szer 2", "Błąd w wierszu 1, kolumna 6: brak operatora przed 2",
+         "Error in line 1, column 6: missing operator before 2"},
+        {"begin\n  Result := ;\nend", "Błąd w wierszu 2, kolumna 13: oczekiwano wyrażenia, a napotkano ';'",
+         "Error in line 2, column 13: expression expected but ';' found"},
+        {"'Szer", "Błąd w wierszu 1, kolumna 1: tekst w apostrofach nie jest zamknięty",
+         "Error in line 1, column 1: unterminated text in quotes"},
+    };
+    for (const Przypadek& p : przypadki) {
+        for (const char* j : {"PL", "EN"}) {
+            UiLanguageCode = QString::fromLatin1(j);
+            const auto b = SprawdzFormule(QString::fromUtf8(p.formula), fxTyp, brak);
+            ASSERT_TRUE(b) << p.formula;
+            EXPECT_EQ(b->komunikat.trimmed().toStdString(), UiLanguageCode == "PL" ? p.pl : p.en) << p.formula;
+        }
+    }
+    UiLanguageCode = jezyk;
+    LngIni = plik;
 }
 
 TEST(FxEditLogika, SystemParametersOnTheDemo)

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDialog>
 #include <QImage>
 #include <QMap>
 #include <QDir>
@@ -21,11 +24,13 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QTest>
 
 #include "common/AppError.h"
 #include "common/Common.h"
 #include "common/Money.h"
+#include "common/UiLanguage.h"
 #include "documents/model/DokumentDM.h"
 #include "drawing/Layout.h"
 #include "drawing/Uokno.h"
@@ -36,6 +41,7 @@
 #include "platform/richtext/Paginator.h"
 #include "platform/richtext/RichPreview.h"
 #include "platform/ui/MessageService.h"
+#include "printing/PrintDialog.h"
 #include "printing/UDokPrint.h"
 #include "support/FixedClock.h"
 #include "support/TestDatabase.h"
@@ -360,7 +366,8 @@ TEST_F(DokPrintTest, FixedTextsFollowTheDocumentLanguageAndTheInterfaceComesBack
         {
             TFDokPrint form(nullptr, open(200, QString::fromLatin1(c.document)));
             FDokPrint = &form;
-            EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.document));
+            // The open preview leaves the other windows in the user's language.
+            EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.ui));
             form.SetTypWydruku(tdOferta);
             form.drukuj(pmTest);
             const QString text = richtext::plainText(form.engine().rv().body());
@@ -378,7 +385,7 @@ TEST_F(DokPrintTest, FixedTextsFollowTheDocumentLanguageAndTheInterfaceComesBack
             }
             EXPECT_FALSE(QFile::exists(bad));
             EXPECT_EQ(form.FileName, bad);
-            EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.document));
+            EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.ui));
         }
         EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.ui));
         EXPECT_EQ(FDokPrint, nullptr);
@@ -398,6 +405,52 @@ TEST_F(DokPrintTest, FixedTextsFollowTheDocumentLanguageAndTheInterfaceComesBack
         }
         EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.ui));
         setBlob("JEZYK", "OFERTA_ZAKONCZ", "1 = 1", QVariant());
+    }
+}
+
+TEST_F(DokPrintTest, TheWindowsKeepTheUserLanguageWhileAndAfterThePrintoutIsComposed)
+{
+    struct Case {
+        const char* ui;
+        const char* document;
+        const char* printed;   // the view of a window on the printout
+        const char* shown;     // and in the window list after it
+    } cases[] = {
+        {"EN", "PL", "Widok od", "View from"},
+        {"PL", "EN", "View from", "Widok od"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ui);
+        UiLanguageCode = QString::fromLatin1(c.ui);
+        const DokPrintSources src = open(200, QString::fromLatin1(c.document));
+        zdb::Dataset& okna = *src.okno;
+        ASSERT_FALSE(okna.isEmpty());
+        // The list shows its windows before the printout, as the window does.
+        for (okna.first(); !okna.eof(); okna.next()) okna.field(QStringLiteral("_widok")).asString();
+        DokPrintEngine e(src);
+        e.SetTypWydruku(tdOferta);
+        QString askedIn;
+        e.dialogs.saveFileName = [&askedIn](SaveDialogKind, const QString&, QString&) {
+            askedIn = UiLanguageCode;
+            return false;
+        };
+        e.drukuj(pmPreview);
+        EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.ui));
+        EXPECT_TRUE(richtext::plainText(e.rv().body()).contains(QString::fromUtf8(c.printed)));
+        int views = 0;
+        for (okna.first(); !okna.eof(); okna.next()) {
+            const QString widok = okna.field(QStringLiteral("_widok")).asString();
+            if (widok.isEmpty()) continue;
+            ++views;
+            EXPECT_TRUE(widok.startsWith(QString::fromUtf8(c.shown))) << widok.toStdString();
+        }
+        EXPECT_GT(views, 0);
+        // The save dialog opens in the user's language too.
+        try {
+            e.drukuj(pmSaveDocOpenDialog);
+        } catch (const AppError&) {
+        }
+        EXPECT_EQ(askedIn, QString::fromLatin1(c.ui));
     }
 }
 
@@ -707,7 +760,7 @@ TEST_F(DokPrintTest, PreviewWindowSpeaksTheUsersLanguageOverTheDocumentsPages)
             EXPECT_EQ(form.first_action->text(), QString::fromUtf8(c.first));
             EXPECT_EQ(form.statusText(), QString::fromUtf8(c.status));
             EXPECT_TRUE(richtext::plainText(form.engine().rv().body()).contains(QStringLiteral("Podsumowanie")));
-            EXPECT_EQ(UiLanguageCode, QStringLiteral("PL"));   // the document's while the engine exists
+            EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.user));   // the user's while the preview is open
         }
         EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.user));
     }
@@ -1434,4 +1487,26 @@ TEST_F(DokPrintTest, OffersPrintPageForPageAsRecorded)
     EXPECT_EQ(got.size(), want.size());
     for (int i = 0; i < std::min(got.size(), want.size()); ++i)
         EXPECT_EQ(got[i], want[i]);
+}
+
+// The print dialog's choices read in the interface language, Qt's own
+// untranslated "Pages" included.
+TEST_F(DokPrintTest, ThePrintDialogSpeaksTheInterfaceLanguage)
+{
+    for (const auto& [language, pages] : {std::pair{"PL", "Strony"}, std::pair{"EN", "Pages"}}) {
+        SCOPED_TRACE(language);
+        SetUiLanguage(QString::fromLatin1(language));
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (auto* b = dialog->findChild<QAbstractButton*>(QStringLiteral("pagesRadioButton"))) shown = b->text();
+            dialog->reject();
+        });
+        QPrinter printer;
+        PrintChoice choice;
+        EXPECT_FALSE(AskPrinter(nullptr, printer, 3, choice));
+        EXPECT_EQ(shown.remove(QLatin1Char('&')), QString::fromLatin1(pages));
+    }
+    SetUiLanguage(QStringLiteral("PL"));
 }

@@ -3,7 +3,12 @@
 // and radio boxes, group boxes, tabs, column titles, menus and actions, and
 // names every caption that is "?" (a text id missing from the language file)
 // or empty where a caption is due (a widget with a text id, a tab, a menu
-// item, the title of a form).
+// item, the title of a form), a caption cut short (a bracket left open), a
+// title (of a form, tab, group box or column) that reads as a label (a colon
+// or blank at its end; outside Polish, a small first letter), two columns of
+// one list with the same title, and, on a form that is shown, a label, tab,
+// column title, row number or value in sight that has less room than its
+// text needs.
 
 #include <QString>
 #include <QStringList>

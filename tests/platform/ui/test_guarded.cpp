@@ -8,6 +8,9 @@
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/MessageService.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -155,4 +158,23 @@ TEST(Guarded, MemberSlotsAndTheApplicationsLastResort)
     EXPECT_EQ(msgs.messages[1].text, QStringLiteral("lost"));
     EXPECT_TRUE(platform::deliverGuarded(edit, [] { return true; }));
     EXPECT_EQ(msgs.messages.size(), 2u);
+}
+
+// Qt's own file dialog, as the program shows it: its list of places shows
+// each place's whole name ("Computer", the home folder).
+TEST(FileDialogFit, ThePlacesShowTheirWholeNames)
+{
+    platform::installFileDialogFit();
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.show();
+    QApplication::processEvents();
+    auto* places = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+    ASSERT_NE(places, nullptr);
+    ASSERT_GT(places->model()->rowCount(), 0);
+    for (int r = 0; r < places->model()->rowCount(); ++r) {
+        const QModelIndex i = places->model()->index(r, 0);
+        EXPECT_LE(places->visualRect(i).left() + places->sizeHintForIndex(i).width(), places->viewport()->width())
+            << i.data().toString().toStdString();
+    }
 }
