@@ -3,6 +3,7 @@
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/Guarded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,9 +297,10 @@ bool TDBTabModel::setPrice(int col, int row, double price, QString* error)
         m_ds->edit();
         m_ds->field(QStringLiteral("CENA")).setDouble(price);
         m_ds->post();
-    } catch (const std::exception& e) {
+    } catch (std::exception& e) {
         try { if (m_ds->isEditing()) m_ds->cancel(); } catch (const std::exception&) {}
-        if (error) *error = QString::fromUtf8(e.what());
+        if (auto* f = dynamic_cast<zdb::FieldValueError*>(&e)) f->setCaption(Translate(QStringLiteral("Cena"), 110));
+        if (error) *error = platform::errorText(e);
         return false;
     }
     setText(col, row, priceText(m_ds->field(QStringLiteral("CENA")).asDouble()));

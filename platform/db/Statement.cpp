@@ -65,7 +65,10 @@ qint64 toScaledInteger(const QVariant& v, int decimals)
         const double d = QString(s).replace(',', '.').toDouble(&ok);
         if (!ok)
             throw DbError(QStringLiteral("Value \"%1\" is not a number").arg(s));
-        return static_cast<qint64>(std::nearbyint(d * static_cast<double>(pow10(decimals))));
+        const double scaled = d * static_cast<double>(pow10(decimals));
+        if (!std::isfinite(scaled) || std::fabs(scaled) > 9.2e18)
+            throw DbError(QStringLiteral("Numeric value out of range: %1").arg(s));
+        return static_cast<qint64>(std::nearbyint(scaled));
     }
     default:
         throw DbError(QStringLiteral("A value of type %1 cannot be stored as a number").arg(typeName(v)));
@@ -304,6 +307,7 @@ void Statement::prepare(const QString& sql, bool namedParams)
             case SQL_SHORT: case SQL_LONG: case SQL_INT64:
                 fd.type = oc.scale < 0 ? FieldType::Numeric : FieldType::Integer;
                 fd.scale = -oc.scale;
+                fd.bytes = oc.type == SQL_SHORT ? 2 : oc.type == SQL_LONG ? 4 : 8;
                 break;
             case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT: fd.type = FieldType::Float; break;
             case SQL_TEXT: case SQL_VARYING:
