@@ -317,9 +317,9 @@ void DBLineEdit::insertFromClipboard()
         return;
     }
     if (keyFilter) {
-        for (QChar c : clip) {
-            QChar x = c;
-            if (!keyFilter(x) || x != c) {
+        // Each character as typing it gives it (a filter may replace it).
+        for (QChar& c : clip) {
+            if (!keyFilter(c)) {
                 showDataError(Translate(QStringLiteral("Wklejany tekst nie mieści się w polu"), kTxtTextTooLong));
                 return;
             }

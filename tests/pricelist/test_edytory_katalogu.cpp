@@ -782,3 +782,56 @@ TEST_F(Edytory, ClearedSymbolOrNameIsRefusedAsMissing)
                       "from cennikgr where grupa_symbol = '') + (select count(*) from cecha where cecha_symbol = '') + "
                       "(select count(*) from cecha_nazwa where nazwa = '') from rdb$database").toInt(), 0);
 }
+
+// Pasting into a symbol gives what typing the same text gives: lower-case
+// letters taken in upper case, a blank as "_"; a key typing drops refuses
+// the paste.
+TEST_F(Edytory, PastedSymbolIsTakenAsTyped)
+{
+    struct Case {
+        const char* schowek;
+        const char* tekst;   // nullptr: refused with a message
+    };
+    const Case cases[] = {{"ab_1 c", "AB_1_C"}, {"szyba9", "SZYBA9"}, {"Ab", nullptr}, {"a-b", nullptr}};
+    for (bool grupa : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(grupa ? "group " : "item ") + c.schowek);
+            messages.messages.clear();
+            auto wklej = [&](platform::DBLineEdit* e) {
+                QApplication::clipboard()->setText(QString::fromLatin1(c.schowek));
+                e->setFocus();
+                e->selectAll();
+                QTest::keySequence(e, QKeySequence::Paste);
+                if (c.tekst) {
+                    EXPECT_TRUE(messages.messages.empty());
+                    EXPECT_EQ(e->text(), QString::fromLatin1(c.tekst));
+                    // The same text typed gives the same.
+                    e->selectAll();
+                    QTest::keyClicks(e, QString::fromLatin1(c.schowek));
+                    EXPECT_EQ(e->text(), QString::fromLatin1(c.tekst));
+                } else {
+                    ASSERT_EQ(messages.messages.size(), 1u);
+                }
+            };
+            if (grupa) {
+                TFgrupaEdit f(nullptr, *main);
+                f.show();
+                f.GRUPA_SYMBOL = "G_SZYBY";
+                f.PARENT_SYMBOL = "WYPOS";
+                f.openTables();
+                wklej(f.Symbol_DBEdit);
+                f.done(QDialog::Rejected);
+            } else {
+                TFCenEdit f(nullptr, *main);
+                f.show();
+                f.CENNIK_SYMBOL = "SZ_3SZ";
+                f.GRUPA_SYMBOL = "G_SZYBY";
+                f.SelList.AddItem().cennik_symbol = "SZ_3SZ";
+                f.openTables();
+                wklej(f.CennikSymbol_DBEdit);
+                f.done(QDialog::Rejected);
+            }
+        }
+    }
+    EXPECT_EQ(stan(), przed);
+}
