@@ -11,6 +11,9 @@
 
 namespace zdb {
 
+// Plain decimal text as a value scaled by `scale` decimals (Statement.cpp).
+bool parseScaledDecimal(const QString& text, int scale, __int128& out);
+
 namespace {
 
 qint64 pow10(int n)
@@ -774,6 +777,8 @@ QVariant Dataset::convertForField(const FieldDef& def, const QVariant& v) const
             if (s.isEmpty()) return QVariant();
             Currency c;
             if (def.scale <= 4 && Currency::tryParse(s, c)) return inRange(def, c.toScaled(def.scale), s);
+            // More decimals than money holds, or more digits: read exactly.
+            if (__int128 scaled = 0; parseScaledDecimal(s, def.scale, scaled)) return inRange(def, scaled, s);
             bool ok = false;
             const double d = QString(s).replace(',', '.').toDouble(&ok);
             if (!ok) notANumber(def, s);

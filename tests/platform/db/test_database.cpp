@@ -502,11 +502,12 @@ TEST_F(DbTest, RequiredFieldsAreCheckedBeforePostingOnlyWhereTheStatementWritesT
     EXPECT_EQ(db->queryValue("select count(*) from TT_MASTER").toInt(), 2);
     EXPECT_EQ(db->queryValue("select count(*) from TT_MASTER where CODE is null").toInt(), 0);
     // Empty text in a required column is no value: refused as missing, not stored as ''.
+    seen.clear();
     ds.first();
     ds.edit();
     ds.field("CODE").setString("");
     EXPECT_THROW(ds.post(), FieldValueError);
-    EXPECT_EQ(seen.last(), "Field 'CODE' must have a value");
+    EXPECT_EQ(seen, QStringList{"Field 'CODE' must have a value"});
     ds.cancel();
     EXPECT_EQ(db->queryValue("select count(*) from TT_MASTER where CODE = ''").toInt(), 0);
 }
