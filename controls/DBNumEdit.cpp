@@ -2,6 +2,7 @@
 
 TDBNumEdit::TDBNumEdit(QWidget* parent) : TKXNumEdit(parent)
 {
+    m_link.setEditor(this);
     connect(&m_link, &platform::DataLink::rowChanged, this, &TDBNumEdit::load);
     connect(&m_link, &platform::DataLink::fieldChanged, this, [this] { if (!m_dirty) load(); });
     connect(&m_link, &platform::DataLink::stateChanged, this, [this] {
@@ -38,10 +39,8 @@ bool TDBNumEdit::commit()
         load();
         return false;
     }
-    const zdb::FieldDef* d = m_link.fieldDef();
-    const QVariant v = d && d->type == zdb::FieldType::Integer ? QVariant(static_cast<qlonglong>(std::llround(value())))
-                                                               : QVariant(value());
-    if (!m_link.write(v)) {
+    // The field rounds the number to its type and refuses one beyond its range.
+    if (!m_link.write(QVariant(value()))) {
         load();
         return false;
     }

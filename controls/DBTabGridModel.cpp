@@ -3,6 +3,7 @@
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/Guarded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,6 +159,15 @@ bool TDBTabModel::checkNewSize(int v, const std::vector<int>& existing, QString*
 
 namespace {
 
+// The text of an error of the table's rows in the interface language; a
+// price the table refuses is named as the grid shows it.
+QString tekstBledu(std::exception& e)
+{
+    if (auto* f = dynamic_cast<zdb::FieldValueError*>(&e); f && f->field() == QLatin1String("CENA"))
+        f->setCaption(Translate(QStringLiteral("Cena"), 110));
+    return platform::errorText(e);
+}
+
 // The new size after index `sel` (0 = header) of `sizes`.
 long long nextSize(const std::vector<int>& sizes, int sel)
 {
@@ -207,9 +217,9 @@ bool TDBTabModel::applyChange(const std::function<bool()>& change, QString* erro
     try {
         zdb::ControlsDisabled off{m_ds};
         done = change();
-    } catch (const std::exception& e) {
+    } catch (std::exception& e) {
         try { if (m_ds->isEditing()) m_ds->cancel(); } catch (const std::exception&) {}
-        if (error) *error = QString::fromUtf8(e.what());
+        if (error) *error = tekstBledu(e);
     }
     fill();
     return done;
@@ -296,9 +306,9 @@ bool TDBTabModel::setPrice(int col, int row, double price, QString* error)
         m_ds->edit();
         m_ds->field(QStringLiteral("CENA")).setDouble(price);
         m_ds->post();
-    } catch (const std::exception& e) {
+    } catch (std::exception& e) {
         try { if (m_ds->isEditing()) m_ds->cancel(); } catch (const std::exception&) {}
-        if (error) *error = QString::fromUtf8(e.what());
+        if (error) *error = tekstBledu(e);
         return false;
     }
     setText(col, row, priceText(m_ds->field(QStringLiteral("CENA")).asDouble()));
@@ -364,9 +374,9 @@ bool TDBTabModel::paste(const QString& text, QString* error)
         for (size_t r = 1; r < rows.size(); ++r)
             for (int c = 1; c < rows[r].size(); ++c)
                 insertRow(ws[static_cast<size_t>(c - 1)], hs[r - 1], parseNumber(rows[r][c]).value_or(0.0));
-    } catch (const std::exception& e) {
+    } catch (std::exception& e) {
         try { if (m_ds->isEditing()) m_ds->cancel(); } catch (const std::exception&) {}
-        if (error) *error = QString::fromUtf8(e.what());
+        if (error) *error = tekstBledu(e);
         fill();
         return false;
     }

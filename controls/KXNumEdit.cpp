@@ -16,6 +16,8 @@ enum : int { kTxtNotANumber = 9007 };   // "'%1' nie jest poprawną liczbą."
 TKXNumEdit::TKXNumEdit(QWidget* parent) : QLineEdit(parent)
 {
     rewriteText();
+    connect(this, &QLineEdit::textChanged, this, [this] { ++m_changes; });
+    connect(this, &QLineEdit::selectionChanged, this, [this] { ++m_changes; });
 }
 
 double TKXNumEdit::clamp(double v) const
@@ -94,7 +96,13 @@ void TKXNumEdit::focusInEvent(QFocusEvent* event)
         if (s.endsWith(' ' + ProgramMoneyFormat().currencyString)) s.chop(n);
         setText(s);
     }
-    QTimer::singleShot(0, this, &QLineEdit::selectAll);
+    // Selected once the click that brought the focus has placed the cursor;
+    // input that came meanwhile (a grid puts the first typed digit in) is
+    // left as it is, so the keys typed next follow it.
+    const int seen = m_changes;
+    QTimer::singleShot(0, this, [this, seen] {
+        if (m_changes == seen) selectAll();
+    });
 }
 
 bool TKXNumEdit::commitText()

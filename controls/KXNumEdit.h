@@ -61,4 +61,5 @@ private:
     int m_digits = 2;
     int m_min = 0;
     int m_max = 0;
+    int m_changes = 0;   // changes of the text or the selection
 };

@@ -53,6 +53,7 @@ void TKatalogEdytor::UstawBledyRekordu(zdb::Dataset& ds, const std::vector<Regul
 {
     ds.onPostError = [this, &reguly, prefiks, poleInne](zdb::Dataset&, zdb::DbError& e) {
         const BladWpisu b = ZnajdzBlad(reguly, e.message(), prefiks);
+        if (!b.znany && BladPola(e)) return zdb::Dataset::ErrorAction::Abort;
         ShowError(b.tekst);
         fokusNaPole(b.znany ? b.pole : poleInne);
         return zdb::Dataset::ErrorAction::Abort;
@@ -63,8 +64,10 @@ void TKatalogEdytor::UstawNazwy(zdb::Dataset& nazwy, const std::vector<RegulaBle
                                 const QStringList& kluczRekordu, zdb::Dataset& rekord,
                                 std::function<bool()> przedWstawieniem, bool zapamietujJezyk)
 {
-    nazwy.onPostError = [&reguly, prefiks](zdb::Dataset&, zdb::DbError& e) {
-        ShowError(ZnajdzBlad(reguly, e.message(), prefiks).tekst);
+    nazwy.onPostError = [this, &reguly, prefiks](zdb::Dataset&, zdb::DbError& e) {
+        const BladWpisu b = ZnajdzBlad(reguly, e.message(), prefiks);
+        if (!b.znany && BladPola(e)) return zdb::Dataset::ErrorAction::Abort;
+        ShowError(b.tekst);
         return zdb::Dataset::ErrorAction::Abort;
     };
     nazwy.beforeInsert = [przedWstawieniem](zdb::Dataset&) {
@@ -76,6 +79,16 @@ void TKatalogEdytor::UstawNazwy(zdb::Dataset& nazwy, const std::vector<RegulaBle
     };
     if (zapamietujJezyk)
         nazwy.afterPost = [](zdb::Dataset& ds) { ZapamietajJezykNazwy(ds.field(QStringLiteral("JEZYK")).asString()); };
+}
+
+bool TKatalogEdytor::BladPola(zdb::DbError& e)
+{
+    auto* f = dynamic_cast<zdb::FieldValueError*>(&e);
+    if (!f) return false;
+    platform::nameField(e, this);
+    ShowError(platform::errorText(e));
+    fokusNaPole(f->field());
+    return true;
 }
 
 bool TKatalogEdytor::PostujRekord(zdb::Dataset& ds)

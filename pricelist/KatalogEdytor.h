@@ -56,6 +56,11 @@ public:
     void RejestrujPole(const QString& field, QWidget* w) { m_pola.insert(field.toUpper(), w); }
     QWidget* widgetPola(const QString& field) const { return m_pola.value(field.toUpper()); }
 
+    // A value a field refused (empty in a required field, no number, out of
+    // range): shown naming the field by its caption, which gets the focus;
+    // false for other errors.
+    bool BladPola(zdb::DbError& e);
+
     // Posts the record when being edited; a post error has been shown by its table.
     bool PostujRekord(zdb::Dataset& ds);
 

@@ -4,11 +4,15 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/db/Database.h"
 
 namespace zdb {
+
+// Plain decimal text as a value scaled by `scale` decimals (Statement.cpp).
+bool parseScaledDecimal(const QString& text, int scale, __int128& out);
 
 namespace {
 
@@ -28,6 +32,71 @@ QString scaledToText(qint64 v, int scale)
     QString s = QString::number(a / static_cast<quint64>(unit)) + '.' +
                 QString::number(a % static_cast<quint64>(unit)).rightJustified(scale, '0');
     return neg ? '-' + s : s;
+}
+
+// The range of a number field as values scaled by its decimals: the integer
+// types by their storage; NUMERIC by its digits (4, 9 or 18, as its storage
+// gives them) less its decimals, and with up to four decimals no more than
+// the 14 whole digits money (Currency) holds.
+struct NumberRange {
+    qint64 min, max;
+};
+
+NumberRange numberRange(const FieldDef& def)
+{
+    if (def.type == FieldType::Integer) {
+        switch (def.bytes) {
+        case 2: return {-32768, 32767};
+        case 4: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+        default: return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+        }
+    }
+    const int digits = def.bytes == 2 ? 4 : def.bytes == 4 ? 9 : 18;
+    int whole = std::max(0, digits - def.scale);
+    if (def.scale <= 4) whole = std::min(whole, 14);
+    const qint64 max = pow10(std::min(18, whole + def.scale)) - 1;
+    return {-max, max};
+}
+
+[[noreturn]] void notANumber(const FieldDef& def, const QString& text)
+{
+    const QString message = def.type == FieldType::Integer
+                                ? QStringLiteral("'%1' is not a valid integer value for field %2")
+                                : QStringLiteral("'%1' is not a valid number for field %2");
+    throw FieldValueError(FieldValueError::Reason::NotANumber, message.arg(text, def.name), def.name, text);
+}
+
+[[noreturn]] void outOfRange(const FieldDef& def, const QString& text)
+{
+    const NumberRange r = numberRange(def);
+    const int scale = def.type == FieldType::Numeric ? def.scale : 0;
+    const QString lo = scaledToText(r.min, scale), hi = scaledToText(r.max, scale);
+    throw FieldValueError(FieldValueError::Reason::OutOfRange,
+                          QStringLiteral("'%1' is out of range for field %2 (%3 to %4)").arg(text, def.name, lo, hi),
+                          def.name, text, lo, hi);
+}
+
+// A scaled value of the field, refused when outside its range.
+QVariant inRange(const FieldDef& def, __int128 scaled, const QString& text)
+{
+    const NumberRange r = numberRange(def);
+    if (scaled < r.min || scaled > r.max) outOfRange(def, text);
+    return QVariant(static_cast<qlonglong>(scaled));
+}
+
+// A double as the field's scaled value: not finite is no number, and one
+// beyond the range is refused before it is converted.
+QVariant doubleInRange(const FieldDef& def, double d, const QString& text)
+{
+    if (!std::isfinite(d)) notANumber(def, text);
+    const int scale = def.type == FieldType::Numeric ? def.scale : 0;
+    const double scaled = std::nearbyint(d * static_cast<double>(pow10(scale)));
+    const NumberRange r = numberRange(def);
+    if (!(scaled >= static_cast<double>(r.min) && scaled <= static_cast<double>(r.max))) outOfRange(def, text);
+    if (def.type == FieldType::Numeric && scale <= 4)
+        return inRange(def, Currency::fromDouble(d).toScaled(scale), text);
+    if (def.type == FieldType::Integer) return inRange(def, std::llround(d), text);
+    return inRange(def, static_cast<qint64>(scaled), text);
 }
 
 bool isNumericType(FieldType t)
@@ -294,7 +363,12 @@ QByteArray Field::asBytes() const
 
 void Field::setValue(const QVariant& v)
 {
-    m_ds->setFieldRaw(m_index, m_ds->convertForField(def(), v));
+    try {
+        m_ds->setFieldRaw(m_index, m_ds->convertForField(def(), v));
+    } catch (FieldValueError& e) {
+        e.setDataset(m_ds);
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -669,43 +743,50 @@ QVariant Dataset::convertForField(const FieldDef& def, const QVariant& v) const
 {
     if (!v.isValid() || v.isNull()) return QVariant();
     const bool isCurrency = v.typeId() == qMetaTypeId<Currency>();
+    const bool isDouble = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
     switch (def.type) {
     case FieldType::Integer: {
-        if (isCurrency) return QVariant(static_cast<qlonglong>(v.value<Currency>().toScaled(0)));
-        if (v.typeId() == QMetaType::Double) return QVariant(static_cast<qlonglong>(std::llround(v.toDouble())));
+        if (isCurrency) {
+            const Currency c = v.value<Currency>();
+            return inRange(def, c.toScaled(0), c.toString(4));
+        }
+        if (isDouble) return doubleInRange(def, v.toDouble(), QString::number(v.toDouble(), 'g', 15));
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
             if (s.isEmpty()) return QVariant();
             bool ok = false;
             const qlonglong n = s.toLongLong(&ok);
-            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value for field %2").arg(s, def.name));
-            return QVariant(n);
+            if (ok) return inRange(def, n, s);
+            // A whole number too long for 64 bits is out of range, not junk.
+            const double d = QString(s).replace(',', '.').toDouble(&ok);
+            if (ok && std::isfinite(d) && d == std::trunc(d) && std::fabs(d) >= 9.2e18) outOfRange(def, s);
+            notANumber(def, s);
         }
         if (v.typeId() == QMetaType::Bool) return QVariant(static_cast<qlonglong>(v.toBool() ? 1 : 0));
-        return QVariant(v.toLongLong());
+        return inRange(def, v.toLongLong(), v.toString());
     }
     case FieldType::Numeric: {
-        if (isCurrency) return QVariant(static_cast<qlonglong>(v.value<Currency>().toScaled(def.scale)));
+        if (isCurrency) {
+            const Currency c = v.value<Currency>();
+            const __int128 scaled = def.scale <= 4 ? static_cast<__int128>(c.toScaled(def.scale))
+                                                   : static_cast<__int128>(c.raw()) * pow10(def.scale - 4);
+            return inRange(def, scaled, c.toString(4));
+        }
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
             if (s.isEmpty()) return QVariant();
             Currency c;
-            if (def.scale <= 4 && Currency::tryParse(s, c))
-                return QVariant(static_cast<qlonglong>(c.toScaled(def.scale)));
+            if (def.scale <= 4 && Currency::tryParse(s, c)) return inRange(def, c.toScaled(def.scale), s);
+            // More decimals than money holds, or more digits: read exactly.
+            if (__int128 scaled = 0; parseScaledDecimal(s, def.scale, scaled)) return inRange(def, scaled, s);
             bool ok = false;
             const double d = QString(s).replace(',', '.').toDouble(&ok);
-            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid number for field %2").arg(s, def.name));
-            return QVariant(static_cast<qlonglong>(std::nearbyint(d * static_cast<double>(pow10(def.scale)))));
+            if (!ok) notANumber(def, s);
+            return doubleInRange(def, d, s);
         }
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-            const double d = v.toDouble();
-            if (!std::isfinite(d)) throw DbError(QStringLiteral("Invalid number for field %1").arg(def.name));
-            if (def.scale <= 4)
-                return QVariant(static_cast<qlonglong>(Currency::fromDouble(d).toScaled(def.scale)));
-            return QVariant(static_cast<qlonglong>(std::nearbyint(d * static_cast<double>(pow10(def.scale)))));
-        }
+        if (isDouble) return doubleInRange(def, v.toDouble(), QString::number(v.toDouble(), 'g', 15));
         if (v.typeId() == QMetaType::Bool) return QVariant(static_cast<qlonglong>((v.toBool() ? 1 : 0) * pow10(def.scale)));
-        return QVariant(static_cast<qlonglong>(v.toLongLong() * pow10(def.scale)));
+        return inRange(def, static_cast<__int128>(v.toLongLong()) * pow10(def.scale), v.toString());
     }
     case FieldType::Float: {
         if (isCurrency) return QVariant(v.value<Currency>().toDouble());
@@ -714,7 +795,7 @@ QVariant Dataset::convertForField(const FieldDef& def, const QVariant& v) const
             if (s.isEmpty()) return QVariant();
             bool ok = false;
             const double d = QString(s).replace(',', '.').toDouble(&ok);
-            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid number for field %2").arg(s, def.name));
+            if (!ok) notANumber(def, s);
             return QVariant(d);
         }
         return QVariant(v.toDouble());
@@ -724,7 +805,8 @@ QVariant Dataset::convertForField(const FieldDef& def, const QVariant& v) const
         QString s = isCurrency ? v.value<Currency>().toString(4)
                     : v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
                                                           : v.toString();
-        if (s.isEmpty() && def.nullable) return QVariant();
+        // Empty text is no value: a required column refuses it as missing when posted.
+        if (s.isEmpty()) return QVariant();
         return QVariant(s);
     }
     case FieldType::Date:
@@ -1231,8 +1313,11 @@ void Dataset::checkRequired(const QString& sql, std::unique_ptr<Statement>& stmt
         known = m_required.insert(m_required.end(), {stmt.get(), std::move(fields)});
     }
     for (const int fi : known->second) {
-        if (!row.values[static_cast<size_t>(fi)].isValid())
-            throw DbError(QStringLiteral("Field '%1' must have a value").arg(m_fields[static_cast<size_t>(fi)].name));
+        if (row.values[static_cast<size_t>(fi)].isValid()) continue;
+        const QString& name = m_fields[static_cast<size_t>(fi)].name;
+        FieldValueError e(FieldValueError::Reason::Required, QStringLiteral("Field '%1' must have a value").arg(name), name);
+        e.setDataset(this);
+        throw e;
     }
 }
 

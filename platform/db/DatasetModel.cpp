@@ -61,17 +61,21 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
         if (!m_ds->isEditing()) m_ds->edit();
         m_ds->field(index.column()).setValue(value);
         m_lastError.clear();
+        m_lastException = nullptr;
         emit dataChanged(index, index);
         return true;
     } catch (const DbError& e) {
         m_lastError = e.message();
+        m_lastException = std::current_exception();
         return false;
     } catch (const AbortOperation&) {
         // Refused by a rule of the dataset's owner, which has said why if it had to.
         m_lastError.clear();
+        m_lastException = nullptr;
         return false;
     } catch (const std::exception& e) {
         m_lastError = QString::fromUtf8(e.what());
+        m_lastException = std::current_exception();
         return false;
     }
 }

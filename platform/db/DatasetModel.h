@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <exception>
 #include <QStringList>
 
 #include "platform/db/Dataset.h"
@@ -28,8 +29,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The last error of setData (edits that the dataset refused).
+    // The last error of setData (edits that the dataset refused), its text
+    // and the error itself (null when none).
     const QString& lastError() const { return m_lastError; }
+    std::exception_ptr lastException() const { return m_lastException; }
 
 private:
     void reset();
@@ -38,6 +41,7 @@ private:
     bool m_readOnly = false;
     int m_columns = 0;
     QString m_lastError;
+    std::exception_ptr m_lastException;
 };
 
 }  // namespace zdb

@@ -8,6 +8,8 @@
 
 namespace zdb {
 
+class Dataset;
+
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, int sqlCode = 0, long gdsCode = 0)
@@ -30,6 +32,37 @@ private:
     int m_sqlCode;
     long m_gdsCode;
     std::string m_what;
+};
+
+// A value a field refuses before anything reaches the server: text that is no
+// number, a number outside the range of the column's type, or no value in a
+// required column. The message is the database layer's own text (the error
+// tables look for "Field 'X' must have a value"); the user is shown a
+// translated text that names the field by its caption (platform/ui).
+class FieldValueError : public DbError {
+public:
+    enum class Reason { NotANumber, OutOfRange, Required };
+    FieldValueError(Reason reason, const QString& message, const QString& field, const QString& value = {},
+                    const QString& minimum = {}, const QString& maximum = {})
+        : DbError(message), m_reason(reason), m_field(field), m_value(value), m_minimum(minimum), m_maximum(maximum) {}
+
+    Reason reason() const { return m_reason; }
+    const QString& field() const { return m_field; }
+    // The field as the form shows it; the field's name until a form names it.
+    QString caption() const { return m_caption.isEmpty() ? m_field : m_caption; }
+    void setCaption(const QString& c) { m_caption = c; }
+    // The dataset whose field refused the value (null when not known).
+    const Dataset* dataset() const { return m_dataset; }
+    void setDataset(const Dataset* ds) { m_dataset = ds; }
+    const QString& value() const { return m_value; }
+    // The column's range in plain form ("-32768", "99999.9999").
+    const QString& minimum() const { return m_minimum; }
+    const QString& maximum() const { return m_maximum; }
+
+private:
+    Reason m_reason;
+    QString m_field, m_caption, m_value, m_minimum, m_maximum;
+    const Dataset* m_dataset = nullptr;
 };
 
 // A post found that another connection changed the row since this one read

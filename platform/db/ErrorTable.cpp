@@ -21,6 +21,9 @@ const ErrorTextEntry kTable[] = {
      "i spróbuj ponownie."},
     {ErrorKind::Shutdown, 10303,
      "Baza danych jest w tej chwili zamknięta: trwa wczytywanie kopii zapasowej. Spróbuj ponownie za chwilę."},
+    {ErrorKind::NotANumber, 10000, "'%2' nie jest poprawną liczbą w polu '%1'."},
+    {ErrorKind::OutOfRange, 10001, "Pole '%1' przyjmuje liczby od %2 do %3."},
+    {ErrorKind::Missing, 10002, "Pole '%1' jest wymagane."},
 };
 
 bool has(const QString& text, const char* what)
@@ -52,6 +55,13 @@ ErrorKind classifyError(const QString& t)
 
 ErrorKind classifyError(const std::exception& e)
 {
+    if (auto* f = dynamic_cast<const FieldValueError*>(&e)) {
+        switch (f->reason()) {
+        case FieldValueError::Reason::NotANumber: return ErrorKind::NotANumber;
+        case FieldValueError::Reason::OutOfRange: return ErrorKind::OutOfRange;
+        case FieldValueError::Reason::Required: return ErrorKind::Missing;
+        }
+    }
     if (auto* db = dynamic_cast<const DbError*>(&e)) return classifyError(db->message());
     return ErrorKind::None;
 }

@@ -20,6 +20,11 @@ enum class ErrorKind {
     AccessDenied,     // the server's own permission refusal
     LockConflict,     // deadlock, update conflict, lock conflict with another user
     Shutdown,         // the database is shut down (a backup being restored into it)
+    // Values a field refuses before the server sees them (FieldValueError);
+    // "%1" is the field's caption.
+    NotANumber,       // "%2": the text
+    OutOfRange,       // "%2", "%3": the column's range
+    Missing,          // a required field left empty
 };
 
 struct ErrorTextEntry {
@@ -30,7 +35,8 @@ struct ErrorTextEntry {
 
 // The kind of the message (the server's full text, or the database layer's own).
 ErrorKind classifyError(const QString& serverText);
-// The kind of an error; None for errors that are not database errors.
+// The kind of an error; None for errors that are not database errors. A
+// FieldValueError is NotANumber, OutOfRange or Missing.
 ErrorKind classifyError(const std::exception& e);
 // The table's row of a kind (None has text id 0).
 const ErrorTextEntry& errorTextEntry(ErrorKind kind);

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
@@ -12,6 +13,42 @@
 using namespace Firebird;
 
 namespace zdb {
+
+// Plain decimal text ("-123.456", with "." or ",") as a value scaled by
+// `scale`, halves away from zero; false for other text. Digits beyond what
+// any column holds saturate, so such a value is merely out of range.
+bool parseScaledDecimal(const QString& text, int scale, __int128& out)
+{
+    qsizetype i = 0;
+    const bool negative = i < text.size() && text[i] == QLatin1Char('-');
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) ++i;
+    const __int128 cap = static_cast<__int128>(1000000000000000000LL) * 1000000000000000000LL;
+    __int128 v = 0;
+    int decimals = -1, digits = 0;
+    bool roundUp = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        ++digits;
+        if (decimals >= scale) {
+            if (decimals == scale) roundUp = c >= QLatin1Char('5');
+            ++decimals;
+            continue;
+        }
+        if (v < cap) v = v * 10 + (c.unicode() - '0');
+        if (decimals >= 0) ++decimals;
+    }
+    if (digits == 0) return false;
+    for (int d = std::max(decimals, 0); d < scale; ++d)
+        if (v < cap) v *= 10;
+    if (roundUp) ++v;
+    out = negative ? -v : v;
+    return true;
+}
 
 namespace {
 
@@ -61,11 +98,19 @@ qint64 toScaledInteger(const QVariant& v, int decimals)
         const QString s = v.toString().trimmed();
         if (decimals <= 4 && Currency::tryParse(s, c))
             return c.toScaled(decimals);
+        if (__int128 scaled = 0; parseScaledDecimal(s, decimals, scaled)) {
+            if (scaled > std::numeric_limits<qint64>::max() || scaled < std::numeric_limits<qint64>::min())
+                throw DbError(QStringLiteral("Numeric value out of range: %1").arg(s));
+            return static_cast<qint64>(scaled);
+        }
         bool ok = false;
         const double d = QString(s).replace(',', '.').toDouble(&ok);
         if (!ok)
             throw DbError(QStringLiteral("Value \"%1\" is not a number").arg(s));
-        return static_cast<qint64>(std::nearbyint(d * static_cast<double>(pow10(decimals))));
+        const double scaled = d * static_cast<double>(pow10(decimals));
+        if (!std::isfinite(scaled) || std::fabs(scaled) > 9.2e18)
+            throw DbError(QStringLiteral("Numeric value out of range: %1").arg(s));
+        return static_cast<qint64>(std::nearbyint(scaled));
     }
     default:
         throw DbError(QStringLiteral("A value of type %1 cannot be stored as a number").arg(typeName(v)));
@@ -316,6 +361,7 @@ void Statement::prepare(const QString& sql, bool namedParams)
             case SQL_SHORT: case SQL_LONG: case SQL_INT64:
                 fd.type = oc.scale < 0 ? FieldType::Numeric : FieldType::Integer;
                 fd.scale = -oc.scale;
+                fd.bytes = oc.type == SQL_SHORT ? 2 : oc.type == SQL_LONG ? 4 : 8;
                 break;
             case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT: fd.type = FieldType::Float; break;
             case SQL_TEXT: case SQL_VARYING:

@@ -26,6 +26,10 @@ struct FieldDef {
     FieldType type = FieldType::Unknown;
     int scale = 0;       // decimals of a Numeric (positive)
     int size = 0;        // characters of a String
+    // Bytes an Integer or Numeric column is stored in (2, 4, 8): SMALLINT,
+    // INTEGER, BIGINT, and NUMERIC of up to 4, 9 or 18 digits; 0 when not
+    // known (memory and calculated fields: 64 bits).
+    int bytes = 0;
     bool nullable = true;
     bool calculated = false;
 };

@@ -72,6 +72,7 @@ QString valueText(const QVariant& v, NumberKind kind = NumberKind::Number)
 void followPendingInput(QObject* editor, DataLink& link, const bool& dirty, const std::function<void()>& load,
                         const std::function<void()>& commit)
 {
+    link.setEditor(qobject_cast<QWidget*>(editor));
     QObject::connect(&link, &DataLink::rowChanged, editor, load);
     QObject::connect(&link, &DataLink::stateChanged, editor, [&link, &dirty, load] {
         if (link.dataset() && !link.dataset()->isEditing() && dirty) load();
@@ -196,7 +197,8 @@ bool DataLink::write(const QVariant& v)
         m_ds->field(fieldIndex()).setValue(v);
     } catch (const zdb::AbortOperation&) {
         ok = false;
-    } catch (const std::exception& e) {
+    } catch (std::exception& e) {
+        nameField(e, m_editor);
         showDataError(errorText(e));
         ok = false;
     }
@@ -315,9 +317,9 @@ void DBLineEdit::insertFromClipboard()
         return;
     }
     if (keyFilter) {
-        for (QChar c : clip) {
-            QChar x = c;
-            if (!keyFilter(x) || x != c) {
+        // Each character as typing it gives it (a filter may replace it).
+        for (QChar& c : clip) {
+            if (!keyFilter(c)) {
                 showDataError(Translate(QStringLiteral("Wklejany tekst nie mieści się w polu"), kTxtTextTooLong));
                 return;
             }

@@ -69,6 +69,8 @@ public:
 
     // Also report changes of this field of the row (fieldChanged).
     void watchField(const QString& field) { m_watched << field.toUpper(); }
+    // The editor that shows the field (its label names the field in messages).
+    void setEditor(QWidget* editor) { m_editor = editor; }
 
 signals:
     void rowChanged();                       // moved to another row, reopened, rebound
@@ -84,6 +86,7 @@ private:
     int m_row = -1;
     bool m_readOnly = false;
     QStringList m_watched;
+    QPointer<QWidget> m_editor;
     QVariantList m_last;   // bound field, then watched ones
     bool m_writing = false;
 };

@@ -308,7 +308,16 @@ bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int
         return true;
     }
     // A refused value: say why; the field and the rest of the row keep what they hold.
-    const QString message = m_source->lastError();
+    QString message = m_source->lastError();
+    if (const std::exception_ptr refused = m_source->lastException()) {
+        try {
+            std::rethrow_exception(refused);
+        } catch (std::exception& e) {
+            nameField(e, m_grid);
+            message = errorText(e);
+        } catch (...) {
+        }
+    }
     if (!message.isEmpty()) m_grid->reportError(message);
     return false;
 }
@@ -1036,8 +1045,21 @@ bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     return QTableView::edit(index, trigger, event);
 }
 
+bool DataGrid::typesIntoNumber(QKeyEvent* e) const
+{
+    const QString t = e->text();
+    if (t.size() != 1 || !t[0].isLetter() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    const QModelIndex i = currentIndex();
+    return i.isValid() && m_model && numericField(m_ds, m_model->fieldIndexOf(i.column()));
+}
+
 bool DataGrid::eventFilter(QObject* o, QEvent* e)
 {
+    // A number's cell takes no letters.
+    if (e->type() == QEvent::KeyPress && o == cellEditor() && typesIntoNumber(static_cast<QKeyEvent*>(e))) {
+        QApplication::beep();
+        return true;
+    }
     if (e->type() == QEvent::KeyPress && editorKeyPress && o == cellEditor() &&
         editorKeyPress(static_cast<QKeyEvent*>(e), currentField()))
         return true;
@@ -1452,6 +1474,11 @@ void DataGrid::keyPressEvent(QKeyEvent* e)
     const QString text = e->text();
     if (!text.isEmpty() && text[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         emit keyTyped(text, field);
+    if (typesIntoNumber(e)) {
+        QApplication::beep();
+        e->accept();
+        return;
+    }
     QTableView::keyPressEvent(e);
 }
 

@@ -326,6 +326,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // A letter typed into the current cell of a number field (refused).
+    bool typesIntoNumber(QKeyEvent* e) const;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

@@ -9,7 +9,8 @@
 // zdb::AbortOperation ends a handler silently. Other errors are turned into the
 // user's text by the installed error translator (the program installs one that
 // maps constraint and permission errors to translated texts); without one the
-// error's own text is shown. Before the message, the edit left open by the
+// error's own text is shown; a value a field refused is always shown in the
+// interface language, naming the field by its caption. Before the message, the edit left open by the
 // failed handler is cancelled: every dataset in edit or insert state that a
 // grid or navigator of the context's window is bound to (cancelOpenEdits),
 // then the installed failure hook runs.
@@ -25,6 +26,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace zdb { class Dataset; }
+
 namespace platform {
 
 // Turns an error into the text shown to the user.
@@ -39,6 +42,16 @@ QString errorText(const std::exception& e);
 QString dbErrorText(const std::exception& e);
 // Installs dbErrorText as the translator; both programs do at start.
 void installDbErrorTexts();
+
+// Gives a value a field refused (zdb::FieldValueError) the caption its field
+// has in the window of `context`: the label of an editor bound to the field,
+// or the title of a grid column that shows it. Other errors, and a caption
+// already given, are left alone.
+void nameField(std::exception& e, QObject* context);
+// Set once by the widget side of platform/ui: the caption of `field` of `ds`
+// in the window of `context` (empty when it shows none).
+using FieldCaptionFinder = QString (*)(QObject* context, const zdb::Dataset* ds, const QString& field);
+void setFieldCaptionFinder(FieldCaptionFinder fn);
 
 // Called after a handler failed, with the handler's context object, before the
 // message is shown (forms use it to cancel their open edit). Returns the previous hook.

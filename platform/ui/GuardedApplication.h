@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <functional>
 
+namespace zdb { class Dataset; }
+
 namespace platform {
 
 class GuardedApplication : public QApplication {
@@ -25,7 +27,13 @@ bool deliverGuarded(QObject* receiver, const std::function<bool()>& deliver);
 // window that holds `context` are cancelled (a record edited only through
 // data-aware editors is left to the dialog's OK and Anuluj).
 void cancelWindowEdits(QObject* context);
-// Installs cancelWindowEdits as the guarded path's canceller (idempotent).
+// The caption of `field` of `ds` (any dataset when null) in the window that
+// holds `context`: the label of the data-aware editor bound to it (its buddy
+// label, or its label in a form layout), else the title of a grid column
+// showing it; empty when the window shows none.
+QString fieldCaption(QObject* context, const zdb::Dataset* ds, const QString& field);
+// Installs cancelWindowEdits as the guarded path's canceller and fieldCaption
+// as its caption finder (idempotent).
 void installWindowEditCanceller();
 
 // Makes every file dialog of Qt's own kind, as it is shown, give its list of

@@ -760,6 +760,41 @@ TEST_F(UstawieniaTest, NumericFieldsTakeWholeNumbersInRangeOnly)
     EXPECT_EQ(committed("select OFERTA_TERMIN from USTAWIENIA").toInt(), 30);
 }
 
+// The currency rate's cell takes no letters while typing; junk that gets in
+// anyway (pasted) is refused with a Polish text naming the column, and the
+// rate typed before stays.
+TEST_F(UstawieniaTest, RateCellTakesNoLettersAndJunkIsRefusedByItsCaption)
+{
+    ASSERT_TRUE(runF7([&](TFUstawienia& f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.PageControl1->setCurrentWidget(f.Waluta_DBG->parentWidget());
+        ASSERT_TRUE(f.Waluta_IBQ.locate("WALUTA", "EUR"));
+        f.Waluta_DBG->setFocus();
+        f.Waluta_DBG->setCurrentField("KURS");
+        for (const char* k = "x4,3x5"; *k; ++k) {
+            QTest::keyClick(QApplication::focusWidget(), *k);
+            QApplication::processEvents();
+        }
+        auto* ed = qobject_cast<QLineEdit*>(f.Waluta_DBG->cellEditor());
+        ASSERT_NE(ed, nullptr);
+        EXPECT_EQ(ed->text(), "4,35");
+        QTest::keyClick(ed, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_DOUBLE_EQ(f.Waluta_IBQ.field("KURS").asDouble(), 4.35);
+        // Pasted junk.
+        ASSERT_TRUE(f.Waluta_DBG->openEditor("KURS", "4,3x5"));
+        QTest::keyClick(f.Waluta_DBG->cellEditor(), Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, QString::fromUtf8("'4,3x5' nie jest poprawną liczbą w polu 'Kurs'."));
+        EXPECT_DOUBLE_EQ(f.Waluta_IBQ.field("KURS").asDouble(), 4.35);
+        messages.messages.clear();
+    }, platform::MessageAnswer::Yes));
+    EXPECT_DOUBLE_EQ(committed("select cast(KURS as double precision) from WALUTA where WALUTA = 'EUR'").toDouble(), 4.35);
+}
+
 // The guarded path on a real form: a handler that throws shows the error in
 // the table's words, the grid's open edit is cancelled and the window goes on.
 TEST_F(UstawieniaTest, AHandlerThatThrowsIsShownAndItsEditCancelled)

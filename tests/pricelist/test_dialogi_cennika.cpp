@@ -212,6 +212,49 @@ TEST_F(DialogiCennika, NoChangesNothingAndAnUnchangedTableAsksNothing)
     EXPECT_EQ(cena(600, 600), "316.80");
 }
 
+// A price typed into a cell, key by key as a user types it (the program
+// runs between the keys): the first digit opens the cell's editor and every
+// key after it follows; "Tak" on closing stores what was typed. A price
+// beyond the column is refused with a message and the cell keeps its price.
+TEST_F(DialogiCennika, PricesTypedIntoCellsAreStoredAsTyped)
+{
+    struct Case {
+        int szer, wys;
+        const char* wpisane;
+        const char* zapisane;
+    };
+    const QString przed = cena(1500, 1500);
+    const Case cases[] = {{600, 600, "800", "800.00"}, {900, 900, "1111", "1111.00"}, {1200, 1200, "12,5", "12.50"},
+                          {1500, 1500, "123456789012345678901234567890", nullptr}};
+    gdyPokazany<TFTabela1>([&](TFTabela1& f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        for (const Case& c : cases) {
+            ustawKomorke(f, c.szer, c.wys);
+            f.tabGrid->setFocus();
+            for (const char* k = c.wpisane; *k; ++k) {
+                QTest::keyClick(QApplication::focusWidget(), *k);
+                QApplication::processEvents();
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            if (c.zapisane) {
+                EXPECT_TRUE(messages.messages.empty()) << c.wpisane;
+            } else {
+                ASSERT_EQ(messages.messages.size(), 1u);
+                EXPECT_EQ(messages.messages[0].text.toStdString(),
+                          "Pole 'Cena' przyjmuje liczby od -99 999 999 999 999,99 do 99 999 999 999 999,99.");
+            }
+        }
+        messages.answers = {platform::MessageAnswer::Yes};
+        f.reject();
+        EXPECT_FALSE(f.isVisible());
+    });
+    cennik::cennikDialogs().tabelaTyp(nullptr, "T", "PCV70", "PCV_O1");
+    for (const Case& c : cases)
+        EXPECT_EQ(cena(c.szer, c.wys), c.zapisane ? QString::fromLatin1(c.zapisane) : przed) << c.wpisane;
+}
+
 TEST_F(DialogiCennika, ItemTableHasNoFeaturePanelAndIsSavedOnYes)
 {
     const int cechy = wartosc("select count(*) from tabelatyp_cecha").toInt();

@@ -806,3 +806,191 @@ TEST_F(Edytory, ParametersTypedOneAfterAnotherEachGetARowOfTheirOwn)
                       "where sys_symbol = 'PCV70' order by nazwa)").toString().toStdString(),
               "CenaM2=450,Grubosc=5,Minimum=380,Nowy=7,Uf=1");
 }
+
+// A number beyond its column, typed into an editor, is refused with a text of
+// the interface language that names the field by its caption and gives the
+// range; the stored value stays, in Polish and in English.
+TEST_F(Edytory, NumbersBeyondTheirColumnAreRefusedByCaptionInBothLanguages)
+{
+    LngIni = platform::IniFile::open(QStringLiteral(ZORVA_SOURCE_DIR) + "/resources/ZORVA500.LNG");
+    struct Restore { ~Restore() { UiLanguageCode = "PL"; } } restore;
+    struct Case {
+        const char* jezyk;
+        bool system;   // the system's margin; otherwise the item's price
+        const char* wpisane;
+        const char* komunikat;
+    };
+    const Case cases[] = {
+        {"PL", true, "1e308", "Pole 'Marża' przyjmuje liczby od -99 999 999 999 999,9999 do 99 999 999 999 999,9999."},
+        {"PL", false, "123456789012345678901234567890",
+         "Pole 'Cena' przyjmuje liczby od -99 999 999 999 999,99 do 99 999 999 999 999,99."},
+        {"PL", true, "abc", "'abc' nie jest poprawną liczbą w polu 'Marża'."},
+        {"EN", true, "1e308", "The field 'Margin' takes numbers from -99 999 999 999 999,9999 up to 99 999 999 999 999,9999."},
+        {"EN", false, "abc", "'abc' is not a valid number for the field 'Price'."},
+    };
+    const QString marza = wartosc("select cast(marza as varchar(30)) from system where sys_symbol = 'PCV70'").toString();
+    const QString cena = wartosc("select cast(cena as varchar(30)) from cennik where cennik_symbol = 'SZ_3SZ'").toString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.jezyk) + " " + c.wpisane);
+        UiLanguageCode = QString::fromLatin1(c.jezyk);
+        messages.messages.clear();
+        auto krok = [&](QDialog& f, platform::DBLineEdit* e, QWidget* zakladka, QTabWidget* zakladki) {
+            f.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            zakladki->setCurrentWidget(zakladka);
+            wpisz(e, QString::fromLatin1(c.wpisane));
+            e->clearFocus();   // leaving the field writes it
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_EQ(messages.messages[0].text.toStdString(), c.komunikat);
+            f.accept();   // OK: the field holds what it held
+        };
+        if (c.system) {
+            gdyPokazany<TFSysEdit>([&](TFSysEdit& f) {
+                krok(f, f.Marza_DBEdit, f.Marza_DBEdit->parentWidget()->parentWidget(), f.PageControl1);
+            });
+            TFSysEdit::Uruchom(nullptr, *main, aEdit, "PCV70", "PL", 0);
+        } else {
+            gdyPokazany<TFCenEdit>([&](TFCenEdit& f) { krok(f, f.Cena_DBEdit, f.Cena_Tab, f.PageControl1); });
+            TFCenEdit::Uruchom(nullptr, *main, aEdit, {}, "SZ_3SZ", "G_SZYBY", "Szyby", "PL", 0);
+        }
+        EXPECT_EQ(wartosc("select cast(marza as varchar(30)) from system where sys_symbol = 'PCV70'").toString(), marza);
+        EXPECT_EQ(wartosc("select cast(cena as varchar(30)) from cennik where cennik_symbol = 'SZ_3SZ'").toString(), cena);
+    }
+}
+
+// A cleared symbol or name is no value: OK is refused with "Pole 'X' jest
+// wymagane." naming the field by its caption, the dialog stays open with the
+// field empty, and nothing with an empty key reaches the catalogue.
+TEST_F(Edytory, ClearedSymbolOrNameIsRefusedAsMissing)
+{
+    auto wyczysc = [](QLineEdit* e) {
+        e->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(e->window()));
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+    };
+    struct Case {
+        const char* opis;
+        const char* komunikat;
+        std::function<void()> uruchom;
+    };
+    auto sprawdz = [&](QDialog& f, QLineEdit* symbol, const char* komunikat) {
+        messages.messages.clear();
+        QTest::mouseClick(static_cast<TKatalogEdytor&>(f).OK_Btn, Qt::LeftButton);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text.toStdString(), komunikat);
+        EXPECT_TRUE(f.isVisible());
+        if (symbol) EXPECT_EQ(symbol->text(), QString());
+        f.reject();
+    };
+    const Case cases[] = {
+        {"system", "Pole 'Symbol' jest wymagane.", [&] {
+             gdyPokazany<TFSysEdit>([&](TFSysEdit& f) {
+                 wyczysc(f.SysSymbol_DBEdit);
+                 sprawdz(f, f.SysSymbol_DBEdit, "Pole 'Symbol' jest wymagane.");
+             });
+             TFSysEdit::Uruchom(nullptr, *main, aEdit, "PCV70", "PL", 0);
+         }},
+        {"feature name", "Pole 'Nazwa' jest wymagane.", [&] {
+             gdyPokazany<TFCechaEdit>([&](TFCechaEdit& f) {
+                 ASSERT_TRUE(f.CechaNazwa_IBQ.locate("JEZYK", "PL"));
+                 f.Nazwa_DBG->setFocus();
+                 ASSERT_TRUE(f.Nazwa_DBG->openEditor("NAZWA"));
+                 wyczysc(qobject_cast<QLineEdit*>(f.Nazwa_DBG->cellEditor()));
+                 sprawdz(f, nullptr, "Pole 'Nazwa' jest wymagane.");
+             });
+             TFCechaEdit::Uruchom(nullptr, *main, aEdit, "KOLOR", 0);
+         }},
+        {"type", "Pole 'Symbol' jest wymagane.", [&] {
+             gdyPokazany<TFTypEdit>([&](TFTypEdit& f) {
+                 wyczysc(f.TypSymbol_DBEdit);
+                 sprawdz(f, f.TypSymbol_DBEdit, "Pole 'Symbol' jest wymagane.");
+             });
+             TFTypEdit::Uruchom(nullptr, *main, aEdit, {{"PCV70", "PCV_O1"}}, "PCV70", "PCV_O1", "PL", 0);
+         }},
+        {"item", "Pole 'Symbol' jest wymagane.", [&] {
+             gdyPokazany<TFCenEdit>([&](TFCenEdit& f) {
+                 wyczysc(f.CennikSymbol_DBEdit);
+                 sprawdz(f, f.CennikSymbol_DBEdit, "Pole 'Symbol' jest wymagane.");
+             });
+             TFCenEdit::Uruchom(nullptr, *main, aEdit, {}, "SZ_3SZ", "G_SZYBY", "Szyby", "PL", 0);
+         }},
+        {"group", "Pole 'Symbol' jest wymagane.", [&] {
+             gdyPokazany<TFgrupaEdit>([&](TFgrupaEdit& f) {
+                 wyczysc(f.Symbol_DBEdit);
+                 sprawdz(f, f.Symbol_DBEdit, "Pole 'Symbol' jest wymagane.");
+             });
+             TFgrupaEdit::Uruchom(nullptr, *main, aEdit, "G_SZYBY", "WYPOS", 0);
+         }},
+        {"feature", "Pole 'Symbol' jest wymagane.", [&] {
+             gdyPokazany<TFCechaEdit>([&](TFCechaEdit& f) {
+                 wyczysc(f.Symbol_DBEdit);
+                 sprawdz(f, f.Symbol_DBEdit, "Pole 'Symbol' jest wymagane.");
+             });
+             TFCechaEdit::Uruchom(nullptr, *main, aEdit, "KOLOR", 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opis);
+        c.uruchom();
+        EXPECT_EQ(stan(), przed);
+    }
+    EXPECT_EQ(wartosc("select (select count(*) from system where sys_symbol = '') + (select count(*) from typ where "
+                      "typ_symbol = '') + (select count(*) from cennik where cennik_symbol = '') + (select count(*) "
+                      "from cennikgr where grupa_symbol = '') + (select count(*) from cecha where cecha_symbol = '') + "
+                      "(select count(*) from cecha_nazwa where nazwa = '') from rdb$database").toInt(), 0);
+}
+
+// Pasting into a symbol gives what typing the same text gives: lower-case
+// letters taken in upper case, a blank as "_"; a key typing drops refuses
+// the paste.
+TEST_F(Edytory, PastedSymbolIsTakenAsTyped)
+{
+    struct Case {
+        const char* schowek;
+        const char* tekst;   // nullptr: refused with a message
+    };
+    const Case cases[] = {{"ab_1 c", "AB_1_C"}, {"szyba9", "SZYBA9"}, {"Ab", nullptr}, {"a-b", nullptr}};
+    for (bool grupa : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(grupa ? "group " : "item ") + c.schowek);
+            messages.messages.clear();
+            auto wklej = [&](platform::DBLineEdit* e) {
+                QApplication::clipboard()->setText(QString::fromLatin1(c.schowek));
+                e->setFocus();
+                e->selectAll();
+                QTest::keySequence(e, QKeySequence::Paste);
+                if (c.tekst) {
+                    EXPECT_TRUE(messages.messages.empty());
+                    EXPECT_EQ(e->text(), QString::fromLatin1(c.tekst));
+                    // The same text typed gives the same.
+                    e->selectAll();
+                    QTest::keyClicks(e, QString::fromLatin1(c.schowek));
+                    EXPECT_EQ(e->text(), QString::fromLatin1(c.tekst));
+                } else {
+                    ASSERT_EQ(messages.messages.size(), 1u);
+                }
+            };
+            if (grupa) {
+                TFgrupaEdit f(nullptr, *main);
+                f.show();
+                f.GRUPA_SYMBOL = "G_SZYBY";
+                f.PARENT_SYMBOL = "WYPOS";
+                f.openTables();
+                wklej(f.Symbol_DBEdit);
+                f.done(QDialog::Rejected);
+            } else {
+                TFCenEdit f(nullptr, *main);
+                f.show();
+                f.CENNIK_SYMBOL = "SZ_3SZ";
+                f.GRUPA_SYMBOL = "G_SZYBY";
+                f.SelList.AddItem().cennik_symbol = "SZ_3SZ";
+                f.openTables();
+                wklej(f.CennikSymbol_DBEdit);
+                f.done(QDialog::Rejected);
+            }
+        }
+    }
+    EXPECT_EQ(stan(), przed);
+}

@@ -175,6 +175,78 @@ TEST_F(DbTest, MoneyNarrowedToTheColumnRoundsHalvesAwayFromZero)
     }
 }
 
+// A number is checked against its column's type before anything is stored:
+// the storage's range for SMALLINT and INTEGER, the digits less the decimals
+// for NUMERIC (no more than the 14 whole digits money holds at up to four
+// decimals), whatever form the value comes in; the limits themselves are
+// stored, and a refused value leaves the field and the table as they were.
+TEST_F(DbTest, NumbersOutsideTheirColumnsAreRefusedAndNothingIsStored)
+{
+    runSqlScript(*db, QStringLiteral("create table TT_RANGE (ID integer not null primary key, S smallint, I integer, "
+                                     "N92 numeric(9,2), N94 numeric(9,4), N182 numeric(18,2), N1810 numeric(18,10));"));
+    Dataset ds(*db);
+    ds.setSql("select * from TT_RANGE order by ID");
+    ds.setUpdateSql({"insert into TT_RANGE (ID, S, I, N92, N94, N182, N1810) values (:ID, :S, :I, :N92, :N94, :N182, "
+                     ":N1810)", "", "", ""});
+    ds.open();
+    struct Case {
+        const char* field;
+        QVariant value;
+        const char* stored;   // nullptr: refused as out of range
+    };
+    const Case cases[] = {
+        {"S", "32767", "32767"}, {"S", "-32768", "-32768"}, {"S", "32768", nullptr}, {"S", 40000.0, nullptr},
+        {"S", QVariant::fromValue(Currency::fromInt(-32769)), nullptr},
+        {"I", qlonglong(2147483647), "2147483647"}, {"I", qlonglong(2147483648LL), nullptr},
+        {"I", "99999999999999999999", nullptr}, {"I", 1e308, nullptr},
+        {"N92", "9999999.99", "9999999.99"}, {"N92", "10000000", nullptr}, {"N92", -1e7, nullptr},
+        {"N94", "-99999.9999", "-99999.9999"}, {"N94", 1e308, nullptr}, {"N94", qlonglong(100000), nullptr},
+        {"N182", "99999999999999.99", "99999999999999.99"}, {"N182", "100000000000000", nullptr},
+        {"N182", "123456789012345678901234567890", nullptr}, {"N182", 9.3e14, nullptr},
+        {"N1810", "99999999.9999999999", "99999999.9999999999"}, {"N1810", "100000000", nullptr},
+        {"N1810", QVariant::fromValue(Currency::fromInt(123456789)), nullptr},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.value.toString().toStdString());
+        ds.append();
+        ds.field("ID").setInteger(++id);
+        if (!c.stored) {
+            try {
+                ds.field(c.field).setValue(c.value);
+                ADD_FAILURE() << "taken";
+            } catch (const FieldValueError& e) {
+                EXPECT_EQ(e.reason(), FieldValueError::Reason::OutOfRange);
+                EXPECT_EQ(e.field(), QString::fromLatin1(c.field));
+                EXPECT_FALSE(e.minimum().isEmpty() || e.maximum().isEmpty());
+            }
+            EXPECT_TRUE(ds.field(c.field).isNull());
+        } else {
+            ds.field(c.field).setValue(c.value);
+        }
+        ds.post();
+    }
+    db->defaultTransaction().commitRetaining();
+    const auto other = copy.connect();
+    id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.value.toString().toStdString());
+        const QVariant v = other->queryValue(
+            QStringLiteral("select cast(%1 as varchar(40)) from TT_RANGE where ID = :ID").arg(c.field), {{"ID", ++id}});
+        EXPECT_EQ(v.isNull() ? QString("NULL") : v.toString(), c.stored ? QString::fromLatin1(c.stored) : "NULL");
+    }
+    // Junk stays junk, whatever its length.
+    ds.append();
+    try {
+        ds.field("N182").setValue("4,3x5");
+        ADD_FAILURE() << "taken";
+    } catch (const FieldValueError& e) {
+        EXPECT_EQ(e.reason(), FieldValueError::Reason::NotANumber);
+        EXPECT_EQ(e.value(), "4,3x5");
+    }
+    ds.cancel();
+}
+
 TEST_F(DbTest, BlobsOfOneMegabyteAndTextBlobsRoundTrip)
 {
     QByteArray pic(1024 * 1024, '\0');
@@ -429,6 +501,15 @@ TEST_F(DbTest, RequiredFieldsAreCheckedBeforePostingOnlyWhereTheStatementWritesT
     }
     EXPECT_EQ(db->queryValue("select count(*) from TT_MASTER").toInt(), 2);
     EXPECT_EQ(db->queryValue("select count(*) from TT_MASTER where CODE is null").toInt(), 0);
+    // Empty text in a required column is no value: refused as missing, not stored as ''.
+    seen.clear();
+    ds.first();
+    ds.edit();
+    ds.field("CODE").setString("");
+    EXPECT_THROW(ds.post(), FieldValueError);
+    EXPECT_EQ(seen, QStringList{"Field 'CODE' must have a value"});
+    ds.cancel();
+    EXPECT_EQ(db->queryValue("select count(*) from TT_MASTER where CODE = ''").toInt(), 0);
 }
 
 TEST_F(DbTest, DetailReopensWhenMasterMovesAndGeneratorFieldFillsKey)

@@ -369,6 +369,48 @@ TEST_F(GridFixture, EditorsCheckBoxPickListAndEllipsisReachTheDatabase)
     EXPECT_FALSE(g->openEditor("NAME", "Q"));
 }
 
+// Typing into a cell as a user types, the program running between the keys:
+// the first key opens the editor with it and every key after it follows; a
+// number's cell takes no letters, and junk put into it is refused naming the
+// column by its title.
+TEST_F(GridFixture, TypedCellsKeepEveryKeyAndNumbersTakeNoLetters)
+{
+    auto g = makeGrid();
+    g->show();
+    g->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g.get()));
+    struct Case {
+        int row;
+        const char* field;
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {{1, "PRICE", "800", "800.0000"}, {2, "PRICE", "x1y1z11", "1111.0000"},
+                          {3, "NAME", "Abc 1", "Abc 1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        g->setFocus();
+        g->setCurrentIndex(g->gridModel()->index(c.row, g->columnIndex(c.field)));
+        for (const char* k = c.typed; *k; ++k) {
+            QTest::keyClick(QApplication::focusWidget(), *k);
+            QApplication::processEvents();
+        }
+        ASSERT_NE(g->cellEditor(), nullptr);
+        QTest::keyClick(g->cellEditor(), Qt::Key_Return);
+        QApplication::processEvents();
+        ds->post();
+        EXPECT_EQ(dbValue(QString("select cast(%1 as varchar(20)) from TT_ROW where ID = %2").arg(c.field).arg(c.row + 1))
+                      .toString(), c.stored);
+    }
+    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_TRUE(g->openEditor("PRICE", "12x"));
+    QTest::keyClick(g->cellEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text.toStdString(), "'12x' nie jest poprawną liczbą w polu 'Cena'.");
+    ds->cancel();
+}
+
 TEST_F(GridFixture, FootersAndOverlayFollowTheCell)
 {
     auto g = makeGrid();
