@@ -189,8 +189,8 @@ TEST_F(DokPrintTest, EveryOutputModeWritesTheOfferEndToEnd)
         {pmSaveDoc, "direct.docx", Reader::Docx, false},
         {pmSaveDocOpenDialog, "chosen.docx", Reader::Docx, false},
         {pmSaveDocOpenDialog, "chosen.RTF", Reader::Rtf, false},
-        {pmSavePdf, "direct.pdf", Reader::Pdf, false},
-        {pmSavePdfOpenDialog, "chosen.pdf", Reader::Pdf, false},
+        {pmSavePdf, "direct.pdf", Reader::Pdf, true},
+        {pmSavePdfOpenDialog, "chosen.pdf", Reader::Pdf, true},
     };
     const DokPrintSources src = open(200);
     for (const Case& c : cases) {
@@ -222,7 +222,7 @@ TEST_F(DokPrintTest, EveryOutputModeWritesTheOfferEndToEnd)
             const QStringList pages = pdfPages(file);
             ASSERT_EQ(pages.size(), 2);
             text = pages.join(QLatin1Char('\n'));
-            // The page header: page number, the count only for the printer and the preview.
+            // The page header: page number, the count where the pages are drawn.
             EXPECT_EQ(text.contains(QRegularExpression(QStringLiteral("\\b1/ 2\\b"))), c.pageCount);
             break;
         }
@@ -596,6 +596,35 @@ TEST_F(DokPrintTest, WithoutPricesAnOrderHasNoSummaryAndNoPaymentBlock)
     EXPECT_TRUE(text.contains(QStringLiteral("Jan Kowalski")));
     for (const char* absent : {"Podsumowanie", "Razem", "Wartość zamówienia:", "PLN"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(absent))) << absent;
+}
+
+// The PDF saved from the document window's "PDF" action reads as the pages
+// the preview window shows: the same page header on every page (the firm's
+// line as text, the page number and count) over the same body.
+TEST_F(DokPrintTest, PdfPagesReadAsThePreviewsWithTheFirmLineAsText)
+{
+    UserIni->writeBool(QStringLiteral("opcjeoferta"), QStringLiteral("podsumowanie_na_osobnej_stronie"), true);
+    const DokPrintSources src = open(200);
+    TFDokPrint preview(nullptr, src);
+    preview.SetTypWydruku(tdOferta);
+    preview.drukuj(pmPreview);
+    ASSERT_EQ(preview.statusText(), QStringLiteral("Str. 1 / 2"));
+    // What the preview paints, page by page, as text.
+    const QString shown = path(QStringLiteral("shown.pdf"));
+    richtext::writePdf(preview.engine().pages(), shown);
+
+    TFDokPrint saved(nullptr, src);
+    saved.SetTypWydruku(tdOferta);
+    saved.FileName = path(QStringLiteral("saved.pdf"));
+    saved.drukuj(pmSavePdf);
+    const QStringList want = pdfPages(shown), got = pdfPages(saved.FileName);
+    ASSERT_EQ(got.size(), 2);
+    ASSERT_EQ(want.size(), 2);
+    for (int i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].toStdString(), want[i].toStdString());
+        EXPECT_TRUE(got[i].contains(QString::fromUtf8("Okna Demo Sp. z o.o., ul. Szklana 12, 60-101 Poznań"))) << i;
+        EXPECT_TRUE(got[i].contains(QRegularExpression(QStringLiteral("\\b%1/ 2\\b").arg(i + 1)))) << i;
+    }
 }
 
 TEST_F(DokPrintTest, PreviewWindowNavigatesZoomsPrintsAndCloses)
