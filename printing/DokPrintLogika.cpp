@@ -382,10 +382,12 @@ void DokPrintEngine::PageHeaderLine()
     t.setColumnWidthMm(0, logoMm);
     t.setColumnWidthMm(1, firmaMm);
 
-    // The logo drawn at 300 dpi at the top left of a picture 20 mm high,
-    // which holds the header open with or without a logo.
+    // The logo drawn at 300 dpi at the top left of a picture of 50 x 20 mm,
+    // which holds the header open with or without a logo. It leaves room
+    // beside it in its column: a word processor puts the line of the
+    // picture's paragraph there, not below it.
     const double dpi = 300;
-    QImage pic(MmToPixels(logoMm, dpi), MmToPixels(20, dpi), QImage::Format_ARGB32_Premultiplied);
+    QImage pic(MmToPixels(50, dpi), MmToPixels(20, dpi), QImage::Format_ARGB32_Premultiplied);
     pic.fill(Qt::transparent);
     QImage logo;
     try {
