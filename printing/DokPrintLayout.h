@@ -27,3 +27,8 @@ void RuleAboveRow(richtext::Table& table, int row);
 // least `restMinMm`; what that leaves is all a column can get.
 void WidenColumnsToFit(richtext::Table& table, const richtext::RichDocument& doc, const QVector<int>& cols,
                        double restMinMm);
+// The same for lines measured elsewhere: each column of `widest` (column,
+// widest line in pixels), in that order, is widened so that its widest line
+// fits with the cells' padding and borders.
+void WidenColumnsTo(richtext::Table& table, const richtext::RichDocument& doc,
+                    const QVector<std::pair<int, double>>& widest, double restMinMm);

@@ -386,18 +386,25 @@ QString DokPrintEngine::nazwaDokumentu(TTypDok kind)
 void DokPrintEngine::PageHeaderLine()
 {
     m_rv->clearHeader();
-    Table t(1, 1);
+    // The logo, the firm's lines beside it and, on the right, the page number,
+    // the kind and the number of the document.
+    const double logoMm = 70, firmaMm = 80;
+    Table t(1, 3);
     PrepareTable(t);
     t.borderWidth = 0;
     t.cellBorderWidth = 1;
     HideAllBorders(t);
     RuleBelowRow(t, 0);
+    t.setColumnWidthMm(0, logoMm);
+    t.setColumnWidthMm(1, firmaMm);
 
-    // Logo and firm text drawn at 300 dpi into a picture 150 x 20 mm.
+    // The logo drawn at 300 dpi at the top left of a picture of 50 x 20 mm,
+    // which holds the header open with or without a logo. It leaves room
+    // beside it in its column: a word processor puts the line of the
+    // picture's paragraph there, not below it.
     const double dpi = 300;
-    QImage pic(MmToPixels(150, dpi), MmToPixels(20, dpi), QImage::Format_ARGB32_Premultiplied);
+    QImage pic(MmToPixels(50, dpi), MmToPixels(20, dpi), QImage::Format_ARGB32_Premultiplied);
     pic.fill(Qt::transparent);
-    QPainter p(&pic);
     QImage logo;
     try {
         LoadBitmapFromField(blobOf(m_src.ustawienia, QStringLiteral("FIRMALOGO")), logo);
@@ -418,9 +425,17 @@ void DokPrintEngine::PageHeaderLine()
             w = w * pic.height() / h;
             h = pic.height();
         }
+        QPainter p(&pic);
         p.drawImage(QRect(0, 0, w, h), logo);
     }
-    // The firm text: plain lines; a letter head kept as RTF gives its text.
+    const double toScreen = dpi / richtext::LayoutDpi;
+    t.cell(0, 0).content.addPicture(m_rv->addPicture(pic),
+                                    QSize(qRound(pic.width() / toScreen), qRound(pic.height() / toScreen)),
+                                    PictureAlign::FloatLeft, 0);
+
+    // The firm's lines as text, in Arial 12 pt; lines wider than their column
+    // get a smaller size rather than being cut off. A letter head kept as RTF
+    // gives its text.
     QString firma = textOf(m_src.ustawienia, QStringLiteral("FIRMANAGLOWEK"));
     if (firma.trimmed().startsWith(QLatin1String("{\\rtf"))) {
         RichDocument tmp(richtext::StyleSheet::templateEditor());
@@ -431,29 +446,27 @@ void DokPrintEngine::PageHeaderLine()
         }
     }
     const QStringList lines = firma.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(50);
-    // A line longer than the space beside the logo gets a smaller font rather than being cut off.
-    const int room = pic.width() - MmToPixels(70, dpi);
-    int widest = 0;
+    richtext::TextStyle font;
+    font.name = QStringLiteral("firm");
+    font.sizePt = 12;
+    int style = m_rv->styles().findOrAdd(font);
+    const double room = MmToScreenPixels(firmaMm) - 2 * t.cellPadding - 2 * t.cellBorderWidth - 1;
+    double widest = 0;
     for (const QString& line : lines)
-        widest = std::max(widest, QFontMetrics(font, &pic).horizontalAdvance(line));
-    if (widest > room)
-        font.setPixelSize(std::max(8, 50 * room / widest));
-    p.setFont(font);
-    p.setPen(Qt::black);
-    const QFontMetrics fm(font, &pic);
-    for (int i = 0; i < lines.size(); ++i)
-        p.drawText(MmToPixels(70, dpi), i * fm.height() + fm.ascent(), lines[i]);
-    p.end();
+        widest = std::max(widest, m_rv->textWidth(line, style));
+    if (widest > room) {
+        font.sizePt = std::max(2, int(std::floor(font.sizePt * room / widest)));
+        style = m_rv->styles().findOrAdd(font);
+    }
+    for (const QString& line : lines)
+        t.cell(0, 1).content.addText(line, style, 0);
 
-    richtext::Content& c = t.cell(0, 0).content;
-    const double toScreen = dpi / richtext::LayoutDpi;
-    c.addPicture(m_rv->addPicture(pic), QSize(qRound(pic.width() / toScreen), qRound(pic.height() / toScreen)),
-                 PictureAlign::FloatLeft, 0);
+    richtext::Content& c = t.cell(0, 2).content;
     c.addField(FieldKind::PageNumber, 0, 2);
-    // Only the printer and the preview know the page count when the page is drawn.
-    if (m_printMode == pmPrint || m_printMode == pmPreview) {
+    // The page count where the pages are drawn: the printer, the preview and
+    // the PDF number their pages alike. A word file counts its own pages.
+    if (m_printMode == pmPrint || m_printMode == pmPreview || m_printMode == pmSavePdf ||
+        m_printMode == pmSavePdfOpenDialog) {
         c.addText(QStringLiteral("/ "), 0, -1);
         c.addField(FieldKind::PageCount, 0, -1);
     }

@@ -392,6 +392,7 @@ void DokPrintEngine::DrukujOkno()
     if (DrukujPowOkna())
         tytul += QStringLiteral(" (") + str(o, "_pow") + QLatin1Char(')');
     block.cell(0, 0).content.addText(tytul, 1, 0);
+    block.cell(0, 0).content.blocks.last().para.keepWithNext = true;
 
     // The view and the drawing.
     block.setColumnWidthMm(0, 55);

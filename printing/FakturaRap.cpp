@@ -11,8 +11,10 @@
 
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QSet>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <algorithm>
 
 using richtext::FieldKind;
 using richtext::Table;
@@ -38,8 +40,13 @@ QLocale interfaceLocale()
     return l.language() == QLocale::C ? QLocale(QLocale::English) : l;
 }
 
-// The widths of the nine columns in millimetres (landscape A4; 0 takes the rest).
+// The widths of the nine columns in millimetres (landscape A4; 0 takes the
+// rest), the least the customer's column keeps when the amounts' columns grow,
+// and the room between the gross amount and the customer.
 const double kWidths[9] = {26, 20, 28, 20, 26, 24, 26, 0, 28};
+constexpr int kKlient = 7;
+const double kKlientMinMm = 40;
+const double kKlientGapMm = 3;
 
 }  // namespace
 
@@ -155,13 +162,15 @@ std::unique_ptr<richtext::RichDocument> TQRFakturaRap::compose(const QString& ok
     }
 
     const richtext::RichDocument::Batch batch(*doc);
-    auto columns = [](Table& t) {
+    double widths[9];
+    std::copy(std::begin(kWidths), std::end(kWidths), std::begin(widths));
+    auto columns = [&widths](Table& t) {
         PrepareTable(t);
         HideAllBorders(t);
         t.borderWidth = 0;
         t.cellBorderWidth = 1;
         for (int c = 0; c < 9; ++c)
-            t.setColumnWidthMm(c, kWidths[c]);
+            t.setColumnWidthMm(c, widths[c]);
     };
     auto sums = [&](Table& t, int r, Currency n, Currency v, Currency g) {
         t.cell(r, 4).content.addText(sum(n), 4, 2);
@@ -173,23 +182,61 @@ std::unique_ptr<richtext::RichDocument> TQRFakturaRap::compose(const QString& ok
         {"Data płat.", kTxtDataPlat, false}, {"wartość netto", kTxtNetto, true}, {"Vat", kTxtVat, true},
         {"wartość brutto", kTxtBrutto, true}, {"Klient", kTxtKlient, false}, {"NIP", kTxtNip, false}};
 
+    {
+        // The amounts' columns are as wide as their widest value (title,
+        // invoice line or sum); the customer's column gives the room.
+        double widest[3] = {};
+        for (int k = 0; k < 3; ++k)
+            widest[k] = doc->textWidth(Translate(QString::fromUtf8(titles[4 + k].text), titles[4 + k].id), 4);
+        // Amounts written alike differ only in their digits, which are all as
+        // wide: one amount of each length and sign is measured.
+        QSet<int> measured[3];
+        auto widen = [&](Currency n, Currency v, Currency g, bool isSum) {
+            const Currency a[3] = {n, v, g};
+            for (int k = 0; k < 3; ++k) {
+                const QString text = isSum ? sum(a[k]) : mf.formatNumber(a[k], 2);
+                const int shape = (text.size() << 2) | (text.startsWith(QLatin1Char('-')) << 1) | int(isSum);
+                if (!measured[k].contains(shape)) {
+                    measured[k].insert(shape);
+                    widest[k] = std::max(widest[k], doc->textWidth(text, isSum ? 4 : 3));
+                }
+            }
+        };
+        for (const FakturaRapGroup& g : m_groups) {
+            for (const FakturaRapRow& r : g.rows)
+                widen(r.netto, r.vat, r.brutto, false);
+            widen(g.netto, g.vat, g.brutto, true);
+        }
+        widen(m_netto, m_vat, m_brutto, true);
+        Table probe(1, 9);
+        columns(probe);
+        WidenColumnsTo(probe, *doc, {{4, widest[0]}, {5, widest[1]}, {6, widest[2]}}, kKlientMinMm);
+        for (int c = 0; c < 9; ++c)
+            widths[c] = probe.columnWidthMm(c);
+    }
+
     // Detail rows are tabbed paragraphs on the table's column grid: a register
     // of thousands of invoices lays out in a fraction of the time of table cells.
     const double contentMm = doc->page.contentWidthMm();
     double restMm = contentMm;
-    for (double w : kWidths)
+    for (double w : widths)
         restMm -= w;
     double startMm[10];
     startMm[0] = 0;
     for (int c = 0; c < 9; ++c)
-        startMm[c + 1] = startMm[c] + (kWidths[c] > 0 ? kWidths[c] : restMm);
+        startMm[c + 1] = startMm[c] + (widths[c] > 0 ? widths[c] : restMm);
     const double pad = 2 * 25.4 / richtext::LayoutDpi;   // the cells' padding
+    // Where each column's text starts (after the customer's gap) and ends.
+    auto textLeftMm = [&](int c) { return startMm[c] + pad + (c == kKlient ? kKlientGapMm : 0); };
+    auto textRightMm = [&](int c) { return startMm[c + 1] - pad; };
+    // Tab positions count from the paragraph's left margin, which is the
+    // first column's padding.
     QList<QTextOption::Tab> tabs;
     for (int c = 1; c < 9; ++c) {
         if (titles[c].right)
-            tabs << QTextOption::Tab(richtext::mmToPixels(startMm[c + 1] - pad), QTextOption::RightTab);
+            tabs << QTextOption::Tab(richtext::mmToPixels(textRightMm(c) - pad), QTextOption::RightTab);
         else
-            tabs << QTextOption::Tab(richtext::mmToPixels(startMm[c] + pad), QTextOption::LeftTab);
+            tabs << QTextOption::Tab(richtext::mmToPixels(textLeftMm(c) - pad), QTextOption::LeftTab);
     }
     QTextBlockFormat rowFormat = doc->styles().blockFormat(0);
     rowFormat.setTabPositions(tabs);
@@ -197,7 +244,7 @@ std::unique_ptr<richtext::RichDocument> TQRFakturaRap::compose(const QString& ok
     const QTextCharFormat rowChars = doc->styles().charFormat(3);
     const QFontMetricsF fm(rowChars.font());
     auto fit = [&](const QString& text, int col) {
-        const double w = richtext::mmToPixels(startMm[col + 1] - startMm[col] - 2 * pad);
+        const double w = richtext::mmToPixels(textRightMm(col) - textLeftMm(col));
         return fm.elidedText(text, Qt::ElideRight, w);
     };
 
@@ -213,6 +260,7 @@ std::unique_ptr<richtext::RichDocument> TQRFakturaRap::compose(const QString& ok
         for (int c = 0; c < 9; ++c)
             t.cell(1, c).content.addText(Translate(QString::fromUtf8(titles[c].text), titles[c].id), 4,
                                          titles[c].right ? 2 : 0);
+        t.cell(1, kKlient).content.blocks.last().para.leftIndentMm = kKlientGapMm;
         RuleBelowRow(t, 1);
         richtext::Builder(*doc).appendTable(t);
 

@@ -288,6 +288,8 @@ void Builder::applyParagraph(QTextCursor& c, const Paragraph& p, bool& fresh)
     QTextBlockFormat bf = blockFormat(p.paraStyle);
     if (p.pageBreakBefore)
         bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.keepWithNext)
+        bf.setProperty(KeepWithNextProperty, true);
     if (p.leftIndentMm)
         bf.setLeftMargin(mmToPixels(p.leftIndentMm));
     if (p.rightIndentMm)

@@ -29,6 +29,10 @@ struct Run {
 struct Paragraph {
     int paraStyle = 0;
     bool pageBreakBefore = false;
+    // A heading: a word file keeps it on the page of what follows it (the
+    // next paragraph, or the next row of its table). The pages cut here are
+    // cut between lines as ever.
+    bool keepWithNext = false;
     double leftIndentMm = 0, rightIndentMm = 0, firstIndentMm = 0;
     QVector<Run> runs;
 };

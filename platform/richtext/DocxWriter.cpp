@@ -209,6 +209,8 @@ private:
     {
         const StyleSheet& st = m_doc.styles();
         QByteArray r = "<w:p><w:pPr><w:pStyle w:val=\"P" + num(p.paraStyle) + "\"/>";
+        if (p.keepWithNext)
+            r += "<w:keepNext/>";
         if (p.pageBreakBefore || m_pendingBreak)
             r += "<w:pageBreakBefore/>";
         m_pendingBreak = false;
@@ -235,14 +237,35 @@ private:
         return r + "</w:p>";
     }
 
+    // A paragraph that takes no room: a line of one twip in a one-point font.
+    QByteArray spacer(bool pageBreakBefore)
+    {
+        QByteArray r = "<w:p><w:pPr>";
+        if (pageBreakBefore || m_pendingBreak)
+            r += "<w:pageBreakBefore/>";
+        m_pendingBreak = false;
+        return r + "<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"1\" w:lineRule=\"exact\"/>"
+                   "<w:rPr><w:sz w:val=\"2\"/><w:szCs w:val=\"2\"/></w:rPr></w:pPr></w:p>";
+    }
+
     QByteArray content(Part& part, const Content& c, double availMm, bool inCell = false)
     {
         QByteArray r;
-        for (const Block& b : c.blocks)
-            r += b.table ? table(part, *b.table, availMm) : paragraph(part, b.para);
+        for (int i = 0; i < c.blocks.size(); ++i) {
+            const Block& b = c.blocks[i];
+            if (b.table) {
+                r += table(part, *b.table, availMm);
+                continue;
+            }
+            // An empty paragraph just before or after a table takes no room
+            // on the pages (it only keeps two tables apart, or opens or ends
+            // a cell): none in the file either.
+            const bool byTable = (i > 0 && c.blocks[i - 1].table) || (i + 1 < c.blocks.size() && c.blocks[i + 1].table);
+            r += b.para.runs.isEmpty() && byTable ? spacer(b.para.pageBreakBefore) : paragraph(part, b.para);
+        }
         // A cell must end with a paragraph.
         if (inCell && (c.blocks.isEmpty() || c.blocks.last().table))
-            r += "<w:p/>";
+            r += spacer(false);
         return r;
     }
 
@@ -274,10 +297,11 @@ private:
         r += "</w:tblGrid>";
         if (t.pageBreakBefore)
             m_pendingBreak = true;
+        // Rows may go on over a page, as the pages of the printout cut them
+        // between lines: a row kept whole would leave the rest of a page
+        // empty where the printout fills it.
         for (int row = 0; row < t.rows(); ++row) {
             r += "<w:tr><w:trPr>";
-            if (t.keepRowsTogether)
-                r += "<w:cantSplit/>";
             if (row < t.headerRows)
                 r += "<w:tblHeader/>";
             if (t.rowHeightMm(row) > 0)

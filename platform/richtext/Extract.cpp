@@ -38,6 +38,7 @@ Paragraph paragraphOf(RichDocument& doc, const QTextBlock& b)
     else
         p.paraStyle = doc.styles().findOrAdd(ParaStyle{QString(), bf.alignment() & Qt::AlignHorizontal_Mask});
     p.pageBreakBefore = bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+    p.keepWithNext = bf.boolProperty(KeepWithNextProperty);
     p.leftIndentMm = pixelsToMm(bf.leftMargin());
     p.rightIndentMm = pixelsToMm(bf.rightMargin());
     p.firstIndentMm = pixelsToMm(bf.textIndent());

@@ -45,6 +45,7 @@ enum Property : int {
     PictureAlignProperty,                                 // image: PictureAlign
     CellBorderWidthProperty,                              // table: width of cell borders (px)
     HeadsParagraphsProperty,                              // table: its heading also heads the paragraphs after it
+    KeepWithNextProperty,                                 // block: word files keep it on the page of what follows
 };
 
 enum class FieldKind { None = 0, PageNumber = 1, PageCount = 2 };

@@ -195,8 +195,8 @@ TEST_F(DokPrintTest, EveryOutputModeWritesTheOfferEndToEnd)
         {pmSaveDoc, "direct.docx", Reader::Docx, false},
         {pmSaveDocOpenDialog, "chosen.docx", Reader::Docx, false},
         {pmSaveDocOpenDialog, "chosen.RTF", Reader::Rtf, false},
-        {pmSavePdf, "direct.pdf", Reader::Pdf, false},
-        {pmSavePdfOpenDialog, "chosen.pdf", Reader::Pdf, false},
+        {pmSavePdf, "direct.pdf", Reader::Pdf, true},
+        {pmSavePdfOpenDialog, "chosen.pdf", Reader::Pdf, true},
     };
     const DokPrintSources src = open(200);
     for (const Case& c : cases) {
@@ -228,7 +228,7 @@ TEST_F(DokPrintTest, EveryOutputModeWritesTheOfferEndToEnd)
             const QStringList pages = pdfPages(file);
             ASSERT_EQ(pages.size(), 2);
             text = pages.join(QLatin1Char('\n'));
-            // The page header: page number, the count only for the printer and the preview.
+            // The page header: page number, the count where the pages are drawn.
             EXPECT_EQ(text.contains(QRegularExpression(QStringLiteral("\\b1/ 2\\b"))), c.pageCount);
             break;
         }
@@ -649,6 +649,35 @@ TEST_F(DokPrintTest, WithoutPricesAnOrderHasNoSummaryAndNoPaymentBlock)
     EXPECT_TRUE(text.contains(QStringLiteral("Jan Kowalski")));
     for (const char* absent : {"Podsumowanie", "Razem", "Wartość zamówienia:", "PLN"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(absent))) << absent;
+}
+
+// The PDF saved from the document window's "PDF" action reads as the pages
+// the preview window shows: the same page header on every page (the firm's
+// line as text, the page number and count) over the same body.
+TEST_F(DokPrintTest, PdfPagesReadAsThePreviewsWithTheFirmLineAsText)
+{
+    UserIni->writeBool(QStringLiteral("opcjeoferta"), QStringLiteral("podsumowanie_na_osobnej_stronie"), true);
+    const DokPrintSources src = open(200);
+    TFDokPrint preview(nullptr, src);
+    preview.SetTypWydruku(tdOferta);
+    preview.drukuj(pmPreview);
+    ASSERT_EQ(preview.statusText(), QStringLiteral("Str. 1 / 2"));
+    // What the preview paints, page by page, as text.
+    const QString shown = path(QStringLiteral("shown.pdf"));
+    richtext::writePdf(preview.engine().pages(), shown);
+
+    TFDokPrint saved(nullptr, src);
+    saved.SetTypWydruku(tdOferta);
+    saved.FileName = path(QStringLiteral("saved.pdf"));
+    saved.drukuj(pmSavePdf);
+    const QStringList want = pdfPages(shown), got = pdfPages(saved.FileName);
+    ASSERT_EQ(got.size(), 2);
+    ASSERT_EQ(want.size(), 2);
+    for (int i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].toStdString(), want[i].toStdString());
+        EXPECT_TRUE(got[i].contains(QString::fromUtf8("Okna Demo Sp. z o.o., ul. Szklana 12, 60-101 Poznań"))) << i;
+        EXPECT_TRUE(got[i].contains(QRegularExpression(QStringLiteral("\\b%1/ 2\\b").arg(i + 1)))) << i;
+    }
 }
 
 TEST_F(DokPrintTest, PreviewWindowNavigatesZoomsPrintsAndCloses)
@@ -1509,4 +1538,100 @@ TEST_F(DokPrintTest, ThePrintDialogSpeaksTheInterfaceLanguage)
         EXPECT_EQ(shown.remove(QLatin1Char('&')), QString::fromLatin1(pages));
     }
     SetUiLanguage(QStringLiteral("PL"));
+}
+
+// The demo offer with the order's balcony door as a third window, saved as
+// DOCX and converted by LibreOffice, lays out as our PDF: every window's
+// heading on the same page, the features straight under the prices and the
+// system (no empty line before "SYSTEM:" or after "TYP:"), the prices beside
+// the view, and each heading kept with its block in the file.
+TEST_F(DokPrintTest, DocxConvertedByLibreOfficeLaysOutAsThePdf)
+{
+    doc->db->executeSql(QStringLiteral(
+        "insert into okno (okno_id, dokument_id, lp, szer, wys, ilosc, jm, vat, nazwa, rys, opis, cena, cena_cen, marza, "
+        "rabat, rabat_stopniowy, blokada_rys) select 990302, 200, 3, szer, wys, ilosc, jm, vat, nazwa, "
+        "(select rys from okno where okno_id = 300), opis, cena, cena_cen, marza, rabat, rabat_stopniowy, blokada_rys "
+        "from okno where okno_id = 302"));
+    doc->db->executeSql(QStringLiteral(
+        "insert into skrzydlo (skrzydlo_id, okno_id, dokument_id, sys_symbol, typ_symbol, system, typ, systyp, szer, wys, "
+        "okno_cena_tab, okno_cena, okno_marza, rabat1, rabat2, rabat3, tablock, zmiana, u, blokada_cena, blokada_marza, "
+        "cechy_cena, cechy_marza) select skrzydlo_id + 990000, 990302, 200, sys_symbol, typ_symbol, system, typ, systyp, "
+        "szer, wys, okno_cena_tab, okno_cena, okno_marza, rabat1, rabat2, rabat3, tablock, zmiana, u, blokada_cena, "
+        "blokada_marza, cechy_cena, cechy_marza from skrzydlo where okno_id = 302"));
+    doc->db->executeSql(QStringLiteral(
+        "insert into skrzydlocecha (skrzydlocecha_id, skrzydlo_id, dokument_id, cecha_symbol, cennik_symbol, lp, nazwa, "
+        "ilosc, szer, wys, cena, cena_cen, marza, rabat, drukuj, drukrys, drukuj_ilosc, drukuj_cena, fontcolor, fontstyle, "
+        "typdok, blokada, blokada_ilosc, blokada_cena, blokada_marza) select skrzydlocecha_id + 990000, "
+        "skrzydlo_id + 990000, 200, cecha_symbol, cennik_symbol, lp, nazwa, ilosc, szer, wys, cena, cena_cen, marza, "
+        "rabat, drukuj, drukrys, drukuj_ilosc, drukuj_cena, fontcolor, fontstyle, typdok, blokada, blokada_ilosc, "
+        "blokada_cena, blokada_marza from skrzydlocecha "
+        "where skrzydlo_id in (select skrzydlo_id from skrzydlo where okno_id = 302)"));
+    doc->db->executeSql(QStringLiteral(
+        "insert into oknododatek (oknododatek_id, okno_id, dokument_id, cennik_symbol, lp, nazwa, szer, wys, ilosc, jm, "
+        "vat, cena, cena_cen, marza, rabat, drukuj_rys, tab, tablock, blokada_cena, blokada_ilosc, blokada_marza) "
+        "select oknododatek_id + 990000, 990302, 200, cennik_symbol, lp, nazwa, szer, wys, ilosc, jm, vat, cena, "
+        "cena_cen, marza, rabat, drukuj_rys, tab, tablock, blokada_cena, blokada_ilosc, blokada_marza "
+        "from oknododatek where okno_id = 302"));
+    const DokPrintSources src = open(200);
+    for (const char* name : {"offer.pdf", "offer.docx"}) {
+        DokPrintEngine e(src);
+        e.SetTypWydruku(tdOferta);
+        e.FileName = path(QString::fromLatin1(name));
+        e.drukuj(e.FileName.endsWith(QLatin1String("pdf")) ? pmSavePdf : pmSaveDoc);
+    }
+    QTemporaryDir out;
+    QProcess lo;
+    lo.start(QStringLiteral("soffice"), {QStringLiteral("-env:UserInstallation=file://") + out.filePath("profile"),
+                                         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                         QStringLiteral("pdf"), QStringLiteral("--outdir"), out.path(),
+                                         path(QStringLiteral("offer.docx"))});
+    ASSERT_TRUE(lo.waitForFinished(180000));
+    const QStringList ours = pdfPages(path(QStringLiteral("offer.pdf")));
+    const QStringList theirs = pdfPages(out.filePath(QStringLiteral("offer.pdf")));
+    ASSERT_EQ(ours.size(), 2);
+    EXPECT_EQ(theirs.size(), ours.size());
+
+    // The page of each window's heading and of the first line of its block.
+    const auto headings = [](const QStringList& pages) {
+        QStringList where;
+        static const QRegularExpression heading(QStringLiteral("^\\d\\) \\S.*$"));
+        for (int p = 0; p < pages.size(); ++p)
+            for (const QString& line : pages[p].split(QLatin1Char('\n'))) {
+                if (heading.match(line.trimmed()).hasMatch() && line.contains(QLatin1String(" x ")))
+                    where << QStringLiteral("%1 on page %2").arg(line.trimmed().simplified()).arg(p + 1);
+                else if (line.trimmed().startsWith(QString::fromUtf8("Widok od wewnątrz")) && !where.isEmpty())
+                    where.last() += QStringLiteral(", its block on page %1").arg(p + 1);
+            }
+        return where;
+    };
+    const QStringList want = headings(ours);
+    ASSERT_EQ(want.size(), 3) << ours.join(QLatin1Char('\f')).toStdString();
+    EXPECT_EQ(headings(theirs).join(QLatin1String("; ")).toStdString(), want.join(QLatin1String("; ")).toStdString());
+
+    // Around the features of each sash: whether an empty line comes before
+    // "SYSTEM:" and after "TYP:", and whether the prices stand beside the view.
+    const auto spacing = [](const QStringList& pages) {
+        QStringList marks;
+        const QStringList lines = pages.join(QLatin1Char('\n')).split(QLatin1Char('\n'));
+        for (int i = 1; i + 1 < lines.size(); ++i) {
+            const QString line = lines[i].trimmed();
+            if (line.startsWith(QLatin1String("SYSTEM:")))
+                marks << (lines[i - 1].trimmed().isEmpty() ? QStringLiteral("space, SYSTEM") : QStringLiteral("SYSTEM"));
+            else if (line.startsWith(QLatin1String("TYP:")))
+                marks << (lines[i + 1].trimmed().isEmpty() ? QStringLiteral("TYP, space") : QStringLiteral("TYP"));
+            else if (line.startsWith(QString::fromUtf8("Widok od wewnątrz")))
+                marks << (line.contains(QLatin1String("cena netto")) ? QStringLiteral("view, prices") : QStringLiteral("view"));
+        }
+        return marks;
+    };
+    const QStringList marks = spacing(ours);
+    EXPECT_EQ(marks.count(QStringLiteral("SYSTEM")), 3) << marks.join(QLatin1String("; ")).toStdString();
+    EXPECT_EQ(marks.count(QStringLiteral("TYP")), 4);
+    EXPECT_EQ(marks.count(QStringLiteral("view, prices")), 3);
+    EXPECT_EQ(spacing(theirs).join(QLatin1String("; ")).toStdString(), marks.join(QLatin1String("; ")).toStdString());
+
+    // The headings keep with their blocks in the file.
+    const QString xml = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path(QStringLiteral("offer.docx")),
+                                                       QStringLiteral("word/document.xml")});
+    EXPECT_EQ(xml.count(QStringLiteral("<w:keepNext/>")), 3);
 }

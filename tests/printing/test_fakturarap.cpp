@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QPrinter>
@@ -322,6 +323,113 @@ TEST_F(FakturaRapTest, PrintButtonFollowsTheDialogOnA4Landscape)
         p.start(QStringLiteral("pdfinfo"), {pdf});
         p.waitForFinished(60000);
         EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("842 x 595 pts (A4)")));
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+namespace {
+
+struct Word {
+    double x0, x1, y;
+    QString text;
+};
+
+// The words of each page of a PDF with their places (in points), line by line
+// from the top, each line from the left.
+QList<QList<Word>> pdfLines(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    QList<QList<Word>> lines;
+    QMap<double, QList<Word>> page;
+    auto endPage = [&] {
+        for (QList<Word>& l : page) {
+            std::sort(l.begin(), l.end(), [](const Word& a, const Word& b) { return a.x0 < b.x0; });
+            lines << l;
+        }
+        page.clear();
+    };
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            endPage();
+            continue;
+        }
+        const Word w{m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble(), m.captured(4)};
+        page[std::round(w.y)] << w;
+    }
+    endPage();
+    return lines;
+}
+
+}  // namespace
+
+// The register printed through the period dialog: on every invoice line the
+// gross amount stands clear of the customer's name (as its title of the
+// customer's title), and every sum is printed whole on its line, for amounts
+// in the millions too.
+TEST_F(FakturaRapTest, AmountsStandClearOfTheCustomerAndSumsStayWhole)
+{
+    struct Case {
+        const char* name;
+        const char* bigNet;   // one more invoice of this net amount; null for none
+        const char* sum;      // the grand total of the gross amounts
+    } cases[] = {
+        {"demo invoices", nullptr, "31 591,72 PLN"},
+        {"amounts in the millions", "98765432.10", "121 513 073,20 PLN"},
+    };
+    TFOkres f(nullptr, main);
+    f.DataOd_Edit->setText(QStringLiteral("01-01-2026"));
+    f.DataDo_Edit->setText(QStringLiteral("31-12-2026"));
+    QTemporaryDir dir;
+    const double clear = 2 / 25.4 * 72;   // 2 mm in points
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bigNet) {
+            invoice(9001, 101, QStringLiteral("2026-12-10"), QString::fromLatin1(c.bigNet));
+            db->defaultTransaction().commitRetaining();
+        }
+        const QString pdf = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        f.choosePrinter = [&](QPrinter& printer, int, PrintChoice&) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        f.Drukuj_Btn->click();
+        int invoiceLines = 0, titleLines = 0;
+        bool sumSeen = false;
+        static const QRegularExpression cents(QStringLiteral(",\\d\\d$"));
+        static const QRegularExpression date(QStringLiteral("^\\d\\d-\\d\\d-\\d{4}$"));
+        for (const QList<Word>& line : pdfLines(pdf)) {
+            QStringList texts;
+            for (const Word& w : line)
+                texts << w.text;
+            const QString joined = texts.join(QLatin1Char(' '));
+            sumSeen = sumSeen || joined.contains(QString::fromLatin1(c.sum));
+            for (int i = 1; i < line.size(); ++i)
+                if (line[i].text == QLatin1String("Klient")) {
+                    ++titleLines;
+                    EXPECT_EQ(line[i - 1].text, QStringLiteral("brutto"));
+                    EXPECT_GE(line[i].x0 - line[i - 1].x1, clear) << joined.toStdString();
+                }
+            if (line.isEmpty() || !date.match(line.value(1).text).hasMatch())
+                continue;
+            // An invoice line: the third amount is the gross one, the customer follows it.
+            int amounts = 0;
+            for (int i = 0; i + 1 < line.size(); ++i)
+                if (cents.match(line[i].text).hasMatch() && ++amounts == 3) {
+                    ++invoiceLines;
+                    EXPECT_GE(line[i + 1].x0 - line[i].x1, clear) << joined.toStdString();
+                    break;
+                }
+        }
+        EXPECT_EQ(invoiceLines, c.bigNet ? 4 : 3);
+        EXPECT_EQ(titleLines, 2);
+        EXPECT_TRUE(sumSeen) << c.sum;
     }
     EXPECT_TRUE(messages.messages.empty());
 }
