@@ -80,21 +80,23 @@ QString BladUsuwania(const QString& serverText)
 qint64 NajwyzszyNumerLicznika(zdb::Database& db, zdb::Transaction& t, const QString& generator,
                               const std::function<QVariant(const QString&)>& ustawienie)
 {
-    struct Rodzaj { const char* generator; const char* select; int typ; const char* sufiks; bool firmaId; };
+    // Offers, orders, service and production orders are numbered in DOKUMENT,
+    // invoices and delivery notes in FAKTURA.
+    struct Rodzaj { const char* generator; bool faktura; int typ; const char* sufiks; bool firmaId; };
     static const Rodzaj rodzaje[] = {
-        {"oferta_nr1", "select max(nr1) from dokument where typ = :TYP and coalesce(nr2, '') = :NR2", 0, "OFERTA_NR2", false},
-        {"zam_nr1", "select max(nr1) from dokument where typ = :TYP and coalesce(nr2, '') = :NR2", 1, "ZAM_NR2", false},
-        {"zamUslug_nr1", "select max(nr1) from dokument where typ = :TYP and coalesce(nr2, '') = :NR2", 2, "ZAMUSLUG_NR2", false},
-        {"zlecenie_nr1", "select max(nr1) from dokument where typ = :TYP and coalesce(nr2, '') = :NR2", 3, "ZLECENIE_NR2", true},
-        {"faktura_nr1", "select max(nr1) from faktura where typ = :TYP and coalesce(nr2, '') = :NR2", 1, "FAKTURA_NR2", false},
-        {"wz_nr1", "select max(nr1) from faktura where typ = :TYP and coalesce(nr2, '') = :NR2", 2, "WZ_NR2", false},
+        {"oferta_nr1", false, 0, "OFERTA_NR2", false},     {"zam_nr1", false, 1, "ZAM_NR2", false},
+        {"zamUslug_nr1", false, 2, "ZAMUSLUG_NR2", false}, {"zlecenie_nr1", false, 3, "ZLECENIE_NR2", true},
+        {"faktura_nr1", true, 1, "FAKTURA_NR2", false},    {"wz_nr1", true, 2, "WZ_NR2", false},
     };
     for (const Rodzaj& r : rodzaje) {
         if (generator.compare(QLatin1String(r.generator), Qt::CaseInsensitive) != 0) continue;
         // The suffix exactly as a new document of the kind gets it.
         QString nr2 = ustawienie(QString::fromLatin1(r.sufiks)).toString();
         if (r.firmaId) nr2 += QLatin1Char('/') + ustawienie(QStringLiteral("FIRMAID")).toString();
-        const QVariant v = db.queryValue(QString::fromLatin1(r.select),
+        const QString select =
+            r.faktura ? QStringLiteral("select max(nr1) from faktura where typ = :TYP and coalesce(nr2, '') = :NR2")
+                      : QStringLiteral("select max(nr1) from dokument where typ = :TYP and coalesce(nr2, '') = :NR2");
+        const QVariant v = db.queryValue(select,
                                          {{QStringLiteral("TYP"), r.typ}, {QStringLiteral("NR2"), nr2}}, &t);
         return v.isNull() ? 0 : v.toLongLong();
     }

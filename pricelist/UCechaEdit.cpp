@@ -79,7 +79,7 @@ void TFCechaEdit::OpenTables()
     QStringList lista;
     for (int r = 0; r < Jezyk_IBQ.recordCount(); ++r)
         lista << Jezyk_IBQ.valueAt(r, Jezyk_IBQ.fieldIndex(QStringLiteral("JEZYK"))).toString();
-    Nazwa_DBG->column(1).pickList = lista;
+    Nazwa_DBG->column(Nazwa_DBG->columnIndex(QStringLiteral("JEZYK"))).pickList = lista;
     Cecha_IBQ.close();
     Cecha_IBQ.setParam(QStringLiteral("CECHA_SYMBOL"), CECHA_SYMBOL);
     Cecha_IBQ.open();

@@ -442,7 +442,7 @@ void TFCenEdit::openTables()
         QStringList lista;
         for (int r = 0; r < Jezyk_IBQ.recordCount(); ++r)
             lista << Jezyk_IBQ.valueAt(r, Jezyk_IBQ.fieldIndex(QStringLiteral("JEZYK"))).toString();
-        Nazwa_DBG->column(1).pickList = lista;
+        Nazwa_DBG->column(Nazwa_DBG->columnIndex(QStringLiteral("JEZYK"))).pickList = lista;
         Cennik_IBQ.close();
         Cennik_IBQ.setParam(QStringLiteral("CENNIK_SYMBOL"), CENNIK_SYMBOL);
         Cennik_IBQ.open();

@@ -231,7 +231,7 @@ void TFSysEdit::OpenTables()
         QStringList lista;
         for (int r = 0; r < Jezyk_IBQ.recordCount(); ++r)
             lista << Jezyk_IBQ.valueAt(r, Jezyk_IBQ.fieldIndex(QStringLiteral("JEZYK"))).toString();
-        Nazwa_DBG->column(1).pickList = lista;
+        Nazwa_DBG->column(Nazwa_DBG->columnIndex(QStringLiteral("JEZYK"))).pickList = lista;
     }
 }
 

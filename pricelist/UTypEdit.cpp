@@ -314,7 +314,7 @@ void TFTypEdit::openTables()
     QStringList lista;
     for (int r = 0; r < Jezyk_IBQ.recordCount(); ++r)
         lista << Jezyk_IBQ.valueAt(r, Jezyk_IBQ.fieldIndex(QStringLiteral("JEZYK"))).toString();
-    Nazwa_DBG->column(1).pickList = lista;
+    Nazwa_DBG->column(Nazwa_DBG->columnIndex(QStringLiteral("JEZYK"))).pickList = lista;
     Typ_IBQ.close();
     Typ_IBQ.setParam(QStringLiteral("SYS_SYMBOL"), SYS_symbol);
     Typ_IBQ.setParam(QStringLiteral("TYP_SYMBOL"), TYP_symbol);

@@ -88,7 +88,7 @@ void TFgrupaEdit::openTables()
     QStringList lista;
     for (int r = 0; r < Jezyk_IBQ.recordCount(); ++r)
         lista << Jezyk_IBQ.valueAt(r, Jezyk_IBQ.fieldIndex(QStringLiteral("JEZYK"))).toString();
-    Nazwa_DBG->column(1).pickList = lista;
+    Nazwa_DBG->column(Nazwa_DBG->columnIndex(QStringLiteral("JEZYK"))).pickList = lista;
     CennikGR_IBQ.close();
     CennikGR_IBQ.setParam(QStringLiteral("GRUPA_SYMBOL"), GRUPA_SYMBOL);
     CennikGR_IBQ.open();

@@ -133,7 +133,7 @@ TEST_F(LanguageFixture, TranslateReadsTheFileOutsidePolish)
     struct Case { const char* text; int id; const char* expected; };
     const Case cases[] = {
         {"Zapisać zmiany?", 72, "Save changes"},
-        {"Nieparzysty", 107, "Odd "},          // the padding blank comes back
+        {"Nieparzysty", 107, "Odd"},           // the blank an odd text is padded with goes
         {"Zapisz", 101, "Save"},                // cut before ';'
         {"Podpowiedź", 102, ""},
         {"Brak", 555, "Brak"},                  // missing key: the source text

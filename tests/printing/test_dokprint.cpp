@@ -229,7 +229,7 @@ TEST_F(DokPrintTest, EveryOutputModeWritesTheOfferEndToEnd)
             ASSERT_EQ(pages.size(), 2);
             text = pages.join(QLatin1Char('\n'));
             // The page header: page number, the count where the pages are drawn.
-            EXPECT_EQ(text.contains(QRegularExpression(QStringLiteral("\\b1/ 2\\b"))), c.pageCount);
+            EXPECT_EQ(text.contains(QRegularExpression(QStringLiteral("\\b1/ 2\\b"))), c.pageCount) << text.left(400).toStdString();
             break;
         }
         case Reader::Docx:
