@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 #include "platform/ini/Cp1250.h"
+#include "pricelist/ImportXmlLogika.h"
 
 namespace cennik {
 
@@ -67,15 +68,7 @@ void wycofaj(zdb::Transaction& tr, const QString& savepoint) noexcept
         return;
     } catch (...) {
     }
-    try {
-        tr.rollbackRetaining();
-        return;
-    } catch (...) {
-    }
-    try {
-        tr.rollback();
-    } catch (...) {
-    }
+    WycofajImport(tr);
 }
 
 QString linia(int n, const QString& powod)

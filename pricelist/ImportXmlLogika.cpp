@@ -51,8 +51,9 @@ const Cel kCele[] = {
      "CECHA_SYMBOL", nullptr, true},
 };
 
-// Discards the transaction's work after a failure.
-void wycofaj(zdb::Transaction& tr) noexcept
+}  // namespace
+
+void WycofajImport(zdb::Transaction& tr) noexcept
 {
     try {
         tr.rollbackRetaining();
@@ -64,8 +65,6 @@ void wycofaj(zdb::Transaction& tr) noexcept
     } catch (...) {
     }
 }
-
-}  // namespace
 
 WynikImportuXml ImportujNazwyXml(zdb::Database& db, zdb::Transaction& tr, const QByteArray& xml,
                                  const std::function<void(const QString&)>& log,
@@ -121,7 +120,7 @@ WynikImportuXml ImportujNazwyXml(zdb::Database& db, zdb::Transaction& tr, const 
                                QLatin1String(c.ogon));
         }
     } catch (const zdb::DbError& e) {
-        wycofaj(tr);
+        WycofajImport(tr);
         w.komunikat = e.message();
         return w;
     }
@@ -158,12 +157,12 @@ WynikImportuXml ImportujNazwyXml(zdb::Database& db, zdb::Transaction& tr, const 
     } catch (const zdb::DbError& e) {
         // A savepoint or the commit refused: nothing of the file may stay
         // for a later commit to store.
-        wycofaj(tr);
+        WycofajImport(tr);
         w.zapisane = 0;
         w.komunikat = e.message();
         return w;
     } catch (...) {
-        wycofaj(tr);
+        WycofajImport(tr);
         throw;
     }
     w.ok = true;

@@ -24,4 +24,8 @@ WynikImportuXml ImportujNazwyXml(zdb::Database& db, zdb::Transaction& tr, const 
                                  const std::function<void(const QString&)>& log,
                                  const std::function<void(int wiersz, int wierszy)>& postep);
 
+// Discards the transaction's work after a failed import: RollbackRetaining,
+// or a hard rollback when the server refuses that. Never throws.
+void WycofajImport(zdb::Transaction& tr) noexcept;
+
 }  // namespace cennik
