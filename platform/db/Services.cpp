@@ -169,30 +169,27 @@ void ServiceManager::restore(const QString& backupFile, const QString& database,
     waitUntilOnline(database);
 }
 
-void ServiceManager::shutdownSingle(const QString& database)
+void ServiceManager::setMode(const QString& database, bool shutdown, unsigned char mode)
 {
     run([&](void* b) {
         auto* spb = static_cast<IXpbBuilder*>(b);
         fb::Status st;
         spb->insertTag(st.get(), isc_action_svc_properties);
         spb->insertString(st.get(), isc_spb_dbname, database.toUtf8().constData());
-        const unsigned char mode = isc_spb_prp_sm_single;
-        spb->insertBytes(st.get(), isc_spb_prp_shutdown_mode, &mode, 1);
+        spb->insertBytes(st.get(), shutdown ? isc_spb_prp_shutdown_mode : isc_spb_prp_online_mode, &mode, 1);
         // No wait: with anyone attached the shutdown is refused, nobody is cut off.
-        spb->insertInt(st.get(), isc_spb_prp_attachments_shutdown, 0);
+        if (shutdown) spb->insertInt(st.get(), isc_spb_prp_attachments_shutdown, 0);
     }, {});
+}
+
+void ServiceManager::shutdownSingle(const QString& database)
+{
+    setMode(database, true, isc_spb_prp_sm_single);
 }
 
 void ServiceManager::bringOnline(const QString& database)
 {
-    run([&](void* b) {
-        auto* spb = static_cast<IXpbBuilder*>(b);
-        fb::Status st;
-        spb->insertTag(st.get(), isc_action_svc_properties);
-        spb->insertString(st.get(), isc_spb_dbname, database.toUtf8().constData());
-        const unsigned char mode = isc_spb_prp_sm_normal;
-        spb->insertBytes(st.get(), isc_spb_prp_online_mode, &mode, 1);
-    }, {});
+    setMode(database, false, isc_spb_prp_sm_normal);
 }
 
 void ServiceManager::waitUntilOnline(const QString& database)

@@ -50,6 +50,8 @@ public:
 
 private:
     void run(const std::function<void(void* spb)>& buildStart, const LineHandler& onLine);
+    // Shuts the database down to `mode`, or brings it on line in `mode`.
+    void setMode(const QString& database, bool shutdown, unsigned char mode);
     // Waits (for a while) until a restored database takes attachments.
     void waitUntilOnline(const QString& database);
     QString m_host, m_user, m_password;
