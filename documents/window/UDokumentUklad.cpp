@@ -331,6 +331,10 @@ void TFDokument::budujUklad()
         CechyOkna_ve->horizontalHeader()->setStretchLastSection(true);
         CechyOkna_ve->setEditTriggers(QAbstractItemView::NoEditTriggers);
         CechyOkna_ve->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+        // A long value (a type's name) takes a second line rather than being cut.
+        CechyOkna_ve->setWordWrap(true);
+        CechyOkna_ve->setTextElideMode(Qt::ElideNone);
+        CechyOkna_ve->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         platform::connectGuarded(CechyOkna_ve, &QTableWidget::cellDoubleClicked, this, [this] { wykonaj("Edit_Action"); });
         v->addWidget(CechyOkna_ve, 1);
         Opis_Memo = new QPlainTextEdit;

@@ -829,6 +829,29 @@ TEST_F(DokumentyTest, SidePanelSeparatesTheSashes)
     EXPECT_TRUE(wiersze.contains(qMakePair(QString(" "), QString())));
 }
 
+// A value too long for the side panel's width (a type's name in English)
+// takes further lines of its row instead of being cut off.
+TEST_F(DokumentyTest, SidePanelShowsLongValuesWhole)
+{
+    TFDokument okno(uslugi());
+    okno.DOKUMENT_ID = 201;
+    okno.OpenTables();
+    okno.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&okno));
+    ASSERT_TRUE(okno.dm().Okno_IBQ.locate("OKNO_ID", 302));
+    okno.OdswiezPodglad();
+    QTableWidget* t = okno.CechyOkna_ve;
+    ASSERT_TRUE(t->isVisible());
+    const QString dlugi = QStringLiteral("Okno jednoskrzydłowe rozwierno-uchylne z nawiewnikiem i roletą");
+    t->item(1, 1)->setText(dlugi);
+    QApplication::processEvents();
+    const int szer = t->columnWidth(1) - 8;
+    ASSERT_LT(szer, t->fontMetrics().horizontalAdvance(dlugi));   // it does not fit one line
+    const int potrzeba = t->fontMetrics().boundingRect(QRect(0, 0, szer, 10000), Qt::TextWordWrap, dlugi).height();
+    EXPECT_GE(t->rowHeight(1), potrzeba);
+    EXPECT_LT(t->rowHeight(0), potrzeba);   // a short value keeps one line
+}
+
 // The margin column in green or red, except in a cell that is only selected
 // (the current row beyond the focused cell); the focused cell shows it too.
 TEST_F(DokumentyTest, MarginColourLeavesOnlySelectedCells)
