@@ -24,6 +24,7 @@
 #include "common/Options.h"
 #include "documents/model/UDokumentContext.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
 
@@ -117,6 +118,9 @@ protected:
         win.reset();
         dm.reset();
         FMainDM = nullptr;
+        // The launcher points the grid layouts at this test's user INI, whose
+        // folder goes with the test.
+        platform::setGridLayoutStore(nullptr);
         UserIni.reset();
         QDir::setCurrent(QDir::tempPath());
     }

@@ -16,6 +16,7 @@
 #include "common/Common.h"
 #include "common/Options.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
 
@@ -46,6 +47,9 @@ protected:
         win.reset();
         dm.reset();
         FMainDM = nullptr;
+        // The launcher points the grid layouts at this test's user INI, whose
+        // folder goes with the test.
+        platform::setGridLayoutStore(nullptr);
         UserIni.reset();
         QDir::setCurrent(QDir::tempPath());
     }
