@@ -13,6 +13,7 @@ set(LOGIC
 set(FORMS
     test_dialogi_cennika.cpp
     test_edytory_katalogu.cpp
+    test_edytory_reguly.cpp
     test_import_csv.cpp
     test_uimportcen.cpp
 )
