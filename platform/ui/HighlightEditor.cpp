@@ -2,6 +2,7 @@
 
 #include "platform/script/Highlight.h"
 #include "platform/ini/ExternalFile.h"
+#include "platform/ui/UiText.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -16,6 +17,27 @@ namespace platform {
 namespace {
 
 constexpr qint64 MaxTextFileBytes = 8 * 1024 * 1024;
+
+// Texts of the language file.
+enum : int {
+    kTxtFileOpen = 9002,       // "Nie można otworzyć pliku: %1"
+    kTxtCannotWrite = 9405,    // "Nie można zapisać pliku: %1"
+    kTxtNotAFile = 9412,       // "to nie jest plik"
+    kTxtFileTooLarge = 9413,   // "plik jest za duży"
+    kTxtNotUtf8Text = 11200,   // "Plik nie jest tekstem UTF-8: %1"
+};
+
+// Why a file was not read, in the interface language; the system's own
+// detail, when there is one, in brackets.
+QString openErrorText(ExternalFileError error, const QString& fileName, const QString& detail)
+{
+    QString text = Translate(QStringLiteral("Nie można otworzyć pliku: %1"), kTxtFileOpen).arg(fileName);
+    QString reason = detail;
+    if (error == ExternalFileError::NotRegular) reason = Translate(QStringLiteral("to nie jest plik"), kTxtNotAFile);
+    else if (error == ExternalFileError::TooLarge) reason = Translate(QStringLiteral("plik jest za duży"), kTxtFileTooLarge);
+    if (!reason.isEmpty()) text += QStringLiteral(" (") + reason + QLatin1Char(')');
+    return text;
+}
 
 class Gutter : public QWidget {
 public:
@@ -126,13 +148,13 @@ bool HighlightEditor::loadTextFile(const QString& fileName, QString* error)
     QString detail;
     const ExternalFileError e = readExternalFile(fileName, MaxTextFileBytes, data, &detail);
     if (e != ExternalFileError::None) {
-        if (error) *error = externalFileErrorText(e, fileName, detail);
+        if (error) *error = openErrorText(e, fileName, detail);
         return false;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(data);
     if (utf8.hasError() || data.contains('\0')) {
-        if (error) *error = QStringLiteral("The file is not UTF-8 text.");
+        if (error) *error = Translate(QStringLiteral("Plik nie jest tekstem UTF-8: %1"), kTxtNotUtf8Text).arg(fileName);
         return false;
     }
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
@@ -144,7 +166,10 @@ bool HighlightEditor::saveTextFile(const QString& fileName, QString* error) cons
 {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(toPlainText().toUtf8()) < 0 || !f.commit()) {
-        if (error) *error = f.errorString();
+        if (error) {
+            *error = Translate(QStringLiteral("Nie można zapisać pliku: %1"), kTxtCannotWrite).arg(fileName);
+            if (!f.errorString().isEmpty()) *error += QStringLiteral(" (") + f.errorString() + QLatin1Char(')');
+        }
         return false;
     }
     return true;

@@ -32,7 +32,8 @@ public:
     void insertAtCaret(const QString& text, int caretBack = 0);
 
     // Text files (UTF-8). Answers false and sets `error` when the file cannot
-    // be read or written, or is not text; the editor is then unchanged.
+    // be read or written, or is not text (in the interface language); the
+    // editor is then unchanged.
     bool loadTextFile(const QString& fileName, QString* error);
     bool saveTextFile(const QString& fileName, QString* error) const;
 

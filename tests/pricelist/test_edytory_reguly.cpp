@@ -392,7 +392,6 @@ TEST_F(RegulyEdytorow, MovesWithThreeTypesSelectedReorderEachOfThem)
 
 // "Plik" - "Otwórz" replaces the formula by a text file's text; "Zapisz"
 // writes the formula into a text file, ".txt" added to a name without one.
-// A file that is no text is refused and the formula stays.
 TEST_F(RegulyEdytorow, FormulaEditorOpensAndSavesTextFiles)
 {
     const QString wzor = QStringLiteral("begin\n  Result := Szer * Wys / 1000000 * 120; // żółw\nend");
@@ -401,12 +400,6 @@ TEST_F(RegulyEdytorow, FormulaEditorOpensAndSavesTextFiles)
         QFile plik(zrodlo);
         ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
         plik.write(wzor.toUtf8());
-    }
-    const QString binarny = dir.filePath("obraz.txt");
-    {
-        QFile plik(binarny);
-        ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
-        plik.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     }
     auto wybierzPlik = [](const QString& nazwa, QDialogButtonBox::StandardButton przycisk) {
         gdyPokazany<QFileDialog>([nazwa, przycisk](QFileDialog& d) {
@@ -423,10 +416,6 @@ TEST_F(RegulyEdytorow, FormulaEditorOpensAndSavesTextFiles)
         f.Otworz1->trigger();
         EXPECT_EQ(f.text(), wzor);
         EXPECT_TRUE(messages.messages.empty());
-        wybierzPlik(binarny, QDialogButtonBox::Open);
-        f.Otworz1->trigger();
-        EXPECT_EQ(f.text(), wzor);
-        EXPECT_EQ(messages.messages.size(), 1u);
         f.Editor->moveCursor(QTextCursor::End);
         QTest::keyClicks(f.Editor, " ");
         wybierzPlik(dir.filePath("kopia"), QDialogButtonBox::Save);
@@ -438,4 +427,48 @@ TEST_F(RegulyEdytorow, FormulaEditorOpensAndSavesTextFiles)
     QFile zapisany(dir.filePath("kopia.txt"));
     ASSERT_TRUE(zapisany.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(zapisany.readAll()), wzor + " ");
+}
+
+// A file that is no text is refused in the interface language and the
+// formula stays.
+TEST_F(RegulyEdytorow, FormulaEditorRefusesAFileThatIsNoTextInTheInterfaceLanguage)
+{
+    const auto lng = LngIni;
+    LngIni = platform::IniFile::open(QStringLiteral(ZORVA_SOURCE_DIR) + "/resources/ZORVA500.LNG");
+    struct Przywroc {
+        std::shared_ptr<platform::IniFile> lng;
+        ~Przywroc()
+        {
+            UiLanguageCode = "PL";
+            LngIni = lng;
+        }
+    } przywroc{lng};
+    const QString binarny = dir.filePath("obraz.txt");
+    {
+        QFile plik(binarny);
+        ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
+        plik.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    }
+    const struct {
+        const char* jezyk;
+        const char* komunikat;
+    } przypadki[] = {{"PL", "Plik nie jest tekstem UTF-8: "}, {"EN", "The file is not UTF-8 text: "}};
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.jezyk);
+        UiLanguageCode = QString::fromLatin1(p.jezyk);
+        messages.messages.clear();
+        QString tekst = QStringLiteral("Szer");
+        gdyPokazany<TFFxEdit>([&](TFFxEdit& f) {
+            gdyPokazany<QFileDialog>([&](QFileDialog& d) {
+                d.findChild<QLineEdit*>("fileNameEdit")->setText(binarny);
+                d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+            });
+            f.Otworz1->trigger();
+            EXPECT_EQ(f.text(), QStringLiteral("Szer"));
+            QTest::mouseClick(f.Anuluj_Btn, Qt::LeftButton);
+        });
+        EXPECT_FALSE(PokazFxEdit(*db, db->defaultTransaction(), nullptr, fxCechy, "PCV70", true, tekst));
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, QString::fromLatin1(p.komunikat) + binarny);
+    }
 }

@@ -84,12 +84,16 @@ TEST(HighlightEditor, TextFilesRoundTripAndBadFilesChangeNothing)
     f.write(QByteArray("\xff\xfe\x00\x01", 4));
     f.close();
     EXPECT_FALSE(back.loadTextFile(bin, &err));
-    EXPECT_FALSE(err.isEmpty());
+    EXPECT_EQ(err, QStringLiteral("Plik nie jest tekstem UTF-8: ") + bin);
     EXPECT_FALSE(back.loadTextFile(dir.filePath(QStringLiteral("missing.txt")), &err));
+    EXPECT_TRUE(err.startsWith(QStringLiteral("Nie można otworzyć pliku: ") + dir.filePath(QStringLiteral("missing.txt"))))
+        << err.toStdString();
     // A FIFO (opening it waited for a writer) and a device: refused at once.
     testing_support::OutsideFiles outside;
     for (const auto& [what, name] : outside.hostile())
         testing_support::returnsAtOnce(what, [&] { EXPECT_FALSE(back.loadTextFile(name, &err)) << what; });
     EXPECT_EQ(back.toPlainText(), ed.toPlainText());
     EXPECT_FALSE(back.saveTextFile(dir.filePath(QStringLiteral("no/such/dir/x.txt")), &err));
+    EXPECT_TRUE(err.startsWith(QStringLiteral("Nie można zapisać pliku: ") + dir.filePath(QStringLiteral("no/such/dir/x.txt"))))
+        << err.toStdString();
 }
