@@ -22,6 +22,8 @@ set(FORMS
     UCechaEdit.cpp
     UCenEdit.cpp
     UCennik.cpp
+    UCennikAkcje.cpp
+    UCennikUklad.cpp
     UFrParam.cpp
     UFxEdit.cpp
     UImportCen.cpp
