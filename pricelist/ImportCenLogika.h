@@ -66,6 +66,13 @@ QStringList TabelePlanu(const QString& plan);
 WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QByteArray& dane,
                                const ImportCenZdarzenia& z);
 
+// Imports the file `plik` as its extension says: a names file (".xml"; not
+// stopped by `przerwij`, its progress counts rows) or a package (read,
+// inflated and checked whole first; WczytajPakietCen). A file that cannot be
+// read ends as Blad with the message naming it.
+WynikImportuCen ImportujPlik(zdb::Database& db, zdb::Transaction& tr, const QString& plik,
+                             const ImportCenZdarzenia& z);
+
 }  // namespace cennik
 
 namespace cennik {
