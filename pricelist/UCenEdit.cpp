@@ -14,6 +14,7 @@
 #include "documents/model/UDokumentContext.h"
 #include "documents/choosers/UWybierzSystem.h"
 #include "platform/db/Database.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/Guarded.h"
 #include "pricelist/CennikHooks.h"
 
@@ -277,13 +278,7 @@ TFCenEdit::TFCenEdit(QWidget* owner, TDokumentMainServices& main)
     System_DBG->setReadOnly(true);
     System_DBG->setRowSelect(true);
     System_DBG->setTitleSort(false);
-    platform::GridColumn sc;
-    sc.field = QStringLiteral("NAZWA");
-    sc.title = QStringLiteral("System");
-    sc.titleId = 97;
-    sc.width = 320;
-    sc.displayText = platform::GridColumn::questionWhenBlank();
-    System_DBG->setColumns({sc});
+    System_DBG->setColumns({platform::column(QStringLiteral("NAZWA"), 97, QStringLiteral("System"), 320).questionWhenBlank()});
     System_DBG->setDataset(&systemcennik_cds);
     System_DBG->cellFontColor = [this](int row, const QString&) {
         if (SelList.Count() <= 1 || row == systemcennik_cds.recNo()) return QColor();

@@ -20,6 +20,7 @@
 
 #include "common/Translate.h"
 #include "controls/KXPanel.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 #include "pricelist/UCennikWspolne.h"
@@ -27,34 +28,15 @@
 using cennik::Lista;
 using cennik::Zakladka;
 using namespace cennik::okno;
+using platform::column;
 
 namespace {
 
-platform::GridColumn kolumna(const QString& field, const QString& title, int id, int width, bool bold = false)
-{
-    platform::GridColumn c;
-    c.field = field;
-    c.title = title;
-    c.titleId = id;
-    c.width = width;
-    c.bold = bold;
-    return c;
-}
+platform::ColumnBuilder kolumnaLp() { return column(QStringLiteral("LP"), 96, QStringLiteral("Lp"), 40); }
 
-platform::GridColumn kolumnaNazwy(const QString& field, const QString& title, int id, int width, bool bold = false)
+platform::ColumnBuilder kolumnaCeny()
 {
-    platform::GridColumn c = kolumna(field, title, id, width, bold);
-    c.displayText = platform::GridColumn::questionWhenBlank();
-    return c;
-}
-
-platform::GridColumn kolumnaLp() { return kolumna(QStringLiteral("LP"), QStringLiteral("Lp"), 96, 40); }
-
-platform::GridColumn kolumnaCeny()
-{
-    platform::GridColumn c = kolumna(QStringLiteral("CENA"), QStringLiteral("Cena"), 110, 80);
-    c.programFormat = true;
-    return c;
+    return column(QStringLiteral("CENA"), 110, QStringLiteral("Cena"), 80).programFormat();
 }
 
 }  // namespace
@@ -229,13 +211,13 @@ void TFCennik::setupUi()
     filtr->addWidget(Typ_s_CB, 1);
     sp->addLayout(filtr);
     System_DBG = siatka(QStringLiteral("System_DBG"), System_IBQ,
-                        {kolumnaLp(), kolumna(QStringLiteral("SYS_SYMBOL"), QStringLiteral("Symbol"), 389, 80),
-                         kolumnaNazwy(QStringLiteral("NAZWA"), QStringLiteral("System"), 97, 170, true)},
+                        {kolumnaLp(), column(QStringLiteral("SYS_SYMBOL"), 389, QStringLiteral("Symbol"), 80),
+                         column(QStringLiteral("NAZWA"), 97, QStringLiteral("System"), 170).bold().questionWhenBlank()},
                         true);
     sp->addWidget(System_DBG, 1);
     Typ_DBG = siatka(QStringLiteral("Typ_DBG"), Typ_IBQ,
-                     {kolumnaLp(), kolumna(QStringLiteral("TYP_SYMBOL"), QStringLiteral("Symbol"), 389, 90),
-                      kolumnaNazwy(QStringLiteral("NAZWA"), QStringLiteral("Typ"), 98, 200)},
+                     {kolumnaLp(), column(QStringLiteral("TYP_SYMBOL"), 389, QStringLiteral("Symbol"), 90),
+                      column(QStringLiteral("NAZWA"), 98, QStringLiteral("Typ"), 200).questionWhenBlank()},
                      true);
     Typ_DBG->setParent(splitOkna);
     splitOkna->addWidget(System_Panel);
@@ -258,24 +240,24 @@ void TFCennik::setupUi()
     // Groups tab.
     auto* splitGr = new QSplitter(Qt::Horizontal, Dodatki_Tab);
     Gr_DBG = siatka(QStringLiteral("Gr_DBG"), Gr_IBQ,
-                    {kolumnaLp(), kolumna(QStringLiteral("GRUPA_SYMBOL"), QStringLiteral("Symbol"), 389, 80),
-                     kolumnaNazwy(QStringLiteral("NAZWA"), QStringLiteral("Grupa"), 109, 140)},
+                    {kolumnaLp(), column(QStringLiteral("GRUPA_SYMBOL"), 389, QStringLiteral("Symbol"), 80),
+                     column(QStringLiteral("NAZWA"), 109, QStringLiteral("Grupa"), 140).questionWhenBlank()},
                     true);
     grupa_panel = new QWidget(splitGr);
     grupa_panel->setObjectName(QStringLiteral("grupa_panel"));
     auto* gp = new QVBoxLayout(grupa_panel);
     gp->setContentsMargins(0, 0, 0, 0);
     CennikGr_DBG = siatka(QStringLiteral("CennikGr_DBG"), CennikGr_IBQ,
-                          {kolumnaLp(), kolumna(QStringLiteral("GRUPA_SYMBOL"), QStringLiteral("Symbol"), 389, 80),
-                           kolumnaNazwy(QStringLiteral("NAZWA"), QStringLiteral("Podgrupa"), 109, 140)},
+                          {kolumnaLp(), column(QStringLiteral("GRUPA_SYMBOL"), 389, QStringLiteral("Symbol"), 80),
+                           column(QStringLiteral("NAZWA"), 109, QStringLiteral("Podgrupa"), 140).questionWhenBlank()},
                           true);
     gp->addWidget(CennikGr_DBG);
     Cennik_DBG = siatka(QStringLiteral("Cennik_DBG"), Cennik_IBQ,
-                        {kolumnaLp(), kolumna(QStringLiteral("CENNIK_SYMBOL"), QStringLiteral("Symbol"), 389, 90),
-                         kolumnaNazwy(QStringLiteral("CENNIK_NAZWA"), QStringLiteral("Nazwa"), 115, 220, true),
-                         kolumnaCeny(), kolumna(QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 111, 70),
-                         kolumna(QStringLiteral("JMN"), QStringLiteral("j.m."), 112, 50),
-                         kolumna(QStringLiteral("VAT"), QStringLiteral("VAT"), 113, 50)},
+                        {kolumnaLp(), column(QStringLiteral("CENNIK_SYMBOL"), 389, QStringLiteral("Symbol"), 90),
+                         column(QStringLiteral("CENNIK_NAZWA"), 115, QStringLiteral("Nazwa"), 220).bold().questionWhenBlank(),
+                         kolumnaCeny(), column(QStringLiteral("WALUTA"), 111, QStringLiteral("Waluta"), 70),
+                         column(QStringLiteral("JMN"), 112, QStringLiteral("j.m."), 50),
+                         column(QStringLiteral("VAT"), 113, QStringLiteral("VAT"), 50)},
                         true);
     Gr_DBG->setParent(splitGr);
     Cennik_DBG->setParent(splitGr);
@@ -298,14 +280,14 @@ void TFCennik::setupUi()
     // Features tab.
     auto* splitCechy = new QSplitter(Qt::Horizontal, cechy_tab);
     Cecha_DBG = siatka(QStringLiteral("Cecha_DBG"), Cecha_IBQ,
-                       {kolumnaLp(), kolumna(QStringLiteral("CECHA_SYMBOL"), QStringLiteral("Symbol"), 389, 90),
-                        kolumnaNazwy(QStringLiteral("NAZWA"), QStringLiteral("Cecha"), 606, 180)},
+                       {kolumnaLp(), column(QStringLiteral("CECHA_SYMBOL"), 389, QStringLiteral("Symbol"), 90),
+                        column(QStringLiteral("NAZWA"), 606, QStringLiteral("Cecha"), 180).questionWhenBlank()},
                        false);
     CechaWartosc_DBG = siatka(QStringLiteral("CechaWartosc_DBG"), CechaWartosc_IBQ,
-                              {kolumnaLp(), kolumna(QStringLiteral("CENNIK_SYMBOL"), QStringLiteral("Symbol"), 389, 90),
-                               kolumnaNazwy(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 115, 220), kolumnaCeny(),
-                               kolumna(QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 111, 70),
-                               kolumna(QStringLiteral("JMN"), QStringLiteral("j.m."), 112, 50)},
+                              {kolumnaLp(), column(QStringLiteral("CENNIK_SYMBOL"), 389, QStringLiteral("Symbol"), 90),
+                               column(QStringLiteral("NAZWA"), 115, QStringLiteral("Nazwa"), 220).questionWhenBlank(), kolumnaCeny(),
+                               column(QStringLiteral("WALUTA"), 111, QStringLiteral("Waluta"), 70),
+                               column(QStringLiteral("JMN"), 112, QStringLiteral("j.m."), 50)},
                               false);
     Cecha_DBG->setParent(splitCechy);
     CechaWartosc_DBG->setParent(splitCechy);

@@ -11,6 +11,7 @@
 #include "documents/model/UDokumentContext.h"
 #include "drawing/UWybierzRys.h"
 #include "platform/db/Database.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/Guarded.h"
 #include "pricelist/CennikHooks.h"
 #include "pricelist/UTypCechaEdit.h"
@@ -129,24 +130,11 @@ TFTypEdit::TFTypEdit(QWidget* owner, TDokumentMainServices& main)
     TypCecha_DBG->setReadOnly(true);
     TypCecha_DBG->setRowSelect(true);
     TypCecha_DBG->setTitleSort(false);
-    platform::GridColumn lp;
-    lp.field = QStringLiteral("LP");
-    lp.title = QStringLiteral("Lp");
-    lp.titleId = 96;
-    lp.width = 40;
-    platform::GridColumn cecha;
-    cecha.field = QStringLiteral("CECHA_NAZWA");
-    cecha.title = QStringLiteral("Cecha");
-    cecha.titleId = 606;
-    cecha.width = 170;
-    cecha.displayText = platform::GridColumn::questionWhenBlank();
-    platform::GridColumn wart;
-    wart.field = QStringLiteral("CENNIK_NAZWA");
-    wart.title = QStringLiteral("Wartość");
-    wart.titleId = 249;
-    wart.width = 230;
-    wart.displayText = platform::GridColumn::questionWhenBlank();
-    TypCecha_DBG->setColumns({lp, cecha, wart});
+    TypCecha_DBG->setColumns({platform::column(QStringLiteral("LP"), 96, QStringLiteral("Lp"), 40),
+                              platform::column(QStringLiteral("CECHA_NAZWA"), 606, QStringLiteral("Cecha"), 170)
+                                  .questionWhenBlank(),
+                              platform::column(QStringLiteral("CENNIK_NAZWA"), 249, QStringLiteral("Wartość"), 230)
+                                  .questionWhenBlank()});
     TypCecha_DBG->setDataset(&TypCecha_cds);
     cl->addWidget(TypCecha_DBG, 1);
     more_btn = new QToolButton(TypCecha_DBG);
