@@ -39,4 +39,5 @@ set(FORMS
     UZaznaczTab.cpp
     UgrupaEdit.cpp
     Uscript.cpp
+    ZakresPrzeceny.cpp
 )
