@@ -28,25 +28,9 @@ TFTypEdit::TFTypEdit(QWidget* owner, TDokumentMainServices& main)
     setObjectName(QStringLiteral("FTypEdit"));
     setWindowTitle(QStringLiteral("TYP"));
     setTextId(this, 98);
-    Typ_IBQ.setName(QStringLiteral("Typ_IBQ"));
-    Typ_IBQ.setSql(sql::Typ);
-    Typ_IBQ.setUpdateSql({sql::TypUpdate[0], sql::TypUpdate[1], sql::TypUpdate[2], QString()});
-    Typ_IBQ.setGeneratorField(QStringLiteral("TYP_SYMBOL"));
-    Typ_IBQ.onNewRecord = [this](zdb::Dataset& d) {
-        d.field(QStringLiteral("SYS_SYMBOL")).setString(SYS_symbol);
-        d.field(QStringLiteral("LP")).setInteger(LP + 1);
-        d.field(QStringLiteral("UKRYJ")).setInteger(0);
-        d.field(QStringLiteral("WEB")).setInteger(0);
-    };
+    UstawZbioryEdytoraTypu(Typ_IBQ, TypNazwa_IBQ, Jezyk_IBQ, TypCecha_cds);
+    Typ_IBQ.onNewRecord = [this](zdb::Dataset& d) { NowyTyp(d, SYS_symbol, LP); };
     Typ_IBQ.afterPost = [this](zdb::Dataset&) { poPoscieTypu(); };
-    TypNazwa_IBQ.setName(QStringLiteral("TypNazwa_IBQ"));
-    TypNazwa_IBQ.setSql(sql::TypNazwa);
-    TypNazwa_IBQ.setUpdateSql({sql::TypNazwaUpdate[0], sql::TypNazwaUpdate[1], sql::TypNazwaUpdate[2], QString()});
-    TypNazwa_IBQ.setMaster(&Typ_IBQ);
-    Jezyk_IBQ.setName(QStringLiteral("Jezyk_IBQ"));
-    Jezyk_IBQ.setSql(sql::Jezyk);
-    TypCecha_cds.setName(QStringLiteral("TypCecha_cds"));
-    PrzygotujListeCech(TypCecha_cds);
     // A row the user touched counts as common to every selected type.
     TypCecha_cds.beforePost = [this](zdb::Dataset& d) {
         if (m_ladowanie) return;
