@@ -429,6 +429,12 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
     return w;
 }
 
+bool PlikImportuZnany(const QString& plik)
+{
+    const QString ext = QFileInfo(plik).suffix().toUpper();
+    return ext == QLatin1String("CEN") || ext == QLatin1String("XML");
+}
+
 WynikImportuCen ImportujPlik(zdb::Database& db, zdb::Transaction& tr, const QString& plik,
                              const ImportCenZdarzenia& z)
 {

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -78,8 +77,7 @@ TFImportCen::~TFImportCen()
 int TFImportCen::importuj(const QString& fn)
 {
     fileName = fn;
-    const QString ext = QFileInfo(fn).suffix().toUpper();
-    if (ext != QLatin1String("CEN") && ext != QLatin1String("XML")) {
+    if (!PlikImportuZnany(fn)) {
         ShowError(Translate(QStringLiteral("Nieznany rodzaj pliku: %1"), kTxtCenRozszerzenie).arg(fn));
         return mrAbort;
     }
