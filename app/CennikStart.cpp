@@ -12,6 +12,16 @@
 #include "pricelist/UCennik.h"
 #include "pricelist/UImportCen.h"
 
+void ImportujPlikCennika(TFMainZorva500& launcher, TFMainDM& dm, QWidget* owner, const QString& file)
+{
+    const bool pakiet = QFileInfo(file).suffix().compare(QLatin1String("cen"), Qt::CaseInsensitive) == 0;
+    if (pakiet) launcher.stopUpdateCheck();
+    cennik::PokazImportCen(dm.IBDatabase1, owner, file);
+    if (!pakiet) return;
+    dm.Ustawienia_IBQ.reopen();
+    launcher.refreshCennikLabel();
+}
+
 void InstallCennik(TFMainZorva500& launcher)
 {
     cennik::TCennikUslugi& u = cennik::uslugiCennika();
@@ -32,29 +42,12 @@ void InstallCennik(TFMainZorva500& launcher)
         cennik::InstallCatalogueEditors(dm->uslugiDokumentu());
         cennik::InstallCennikDialogs(dm->IBDatabase1, [dm] { return dm->WybranyJezyk(); });
         cennik::InstallImportDialogs(dm->IBDatabase1, [dm] { return dm->WybranyJezyk(); });
-        // A package imported from the window stops the update check first
-        // and its version is read again at once; a names file does neither.
-        auto& dlg = cennik::cennikDialogs();
-        if (auto importuj = dlg.importuj) {
-            TFMainZorva500* l = &launcher;
-            dlg.importuj = [l, dm, importuj](QWidget* owner, const QString& file) {
-                const bool pakiet = QFileInfo(file).suffix().compare(QLatin1String("cen"), Qt::CaseInsensitive) == 0;
-                if (pakiet) l->stopUpdateCheck();
-                importuj(owner, file);
-                if (pakiet) dm->Ustawienia_IBQ.reopen();
-            };
-        }
+        // The window's Import and the update link's download take the same path.
+        TFMainZorva500* l = &launcher;
+        auto importuj = [l, dm](QWidget* owner, const QString& file) { ImportujPlikCennika(*l, *dm, owner, file); };
+        cennik::cennikDialogs().importuj = importuj;
+        launcher.importCennikHook = importuj;
     }
     launcher.onCennik = [](QWidget* owner) { PokazCennik(owner); };
-    // The update link imports the package it downloaded; the version label
-    // follows at once.
-    TFMainZorva500* l = &launcher;
-    launcher.importCennikHook = [l](QWidget* owner, const QString& file) {
-        l->stopUpdateCheck();
-        if (!FMainDM) return;
-        cennik::PokazImportCen(FMainDM->IBDatabase1, owner, file);
-        FMainDM->Ustawienia_IBQ.reopen();
-        l->refreshCennikLabel();
-    };
     launcher.enableActions();
 }

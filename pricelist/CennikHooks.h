@@ -83,7 +83,7 @@ struct CennikDialogs {
     // Copying features (kCechy) or limits (kOgraniczenia) from a system.
     std::function<void(QWidget* owner, bool ograniczenia, const QString& sysSymbol)> kopiujCechy;
     // "Import csv [;]" into a sub-group; Import of a package or names file;
-    // Export of a package.
+    // Export of a package (the window has asked for the file).
     std::function<void(QWidget* owner, const QString& grupaSymbol)> importCsv;
     std::function<void(QWidget* owner, const QString& fileName)> importuj;
     std::function<void(QWidget* owner, const QString& fileName)> eksportuj;

@@ -2,6 +2,7 @@
 
 #include "common/Common.h"
 #include "common/Translate.h"
+#include "pricelist/RabatDealerskiLogika.h"
 
 #include <QRegularExpression>
 
@@ -159,10 +160,7 @@ Polecenie MaxLp(Lista lista, const QString& sysSymbol, const QString& parentSymb
 QStringList symbolePrzeceny(int zakres, const QStringList& wszystkie, const QStringList& zaznaczone,
                             const QString& biezacy)
 {
-    if (zakres == 1) return wszystkie;
-    if (!zaznaczone.isEmpty()) return zaznaczone;
-    if (!biezacy.isEmpty()) return {biezacy};
-    return {};
+    return KluczeZakresu({wszystkie, zaznaczone, biezacy}, zakres == zWszystko ? zWszystko : zZaznaczone);
 }
 
 Currency procentPrzeceny(double wartosc) { return Currency::fromDouble(wartosc); }

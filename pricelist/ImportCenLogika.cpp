@@ -1,5 +1,7 @@
 #include "pricelist/ImportCenLogika.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
 #include <map>
@@ -9,9 +11,11 @@
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/Translate.h"
+#include "common/Common.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
+#include "pricelist/ImportXmlLogika.h"
 
 namespace cennik {
 
@@ -175,6 +179,207 @@ QString UpdateSqlFor(zdb::Database& db, zdb::Transaction& tr, const QString& tab
         .arg(cytuj(tabela), kolumny.join(QLatin1Char(',')), parametry.join(QLatin1Char(',')));
 }
 
+namespace {
+
+// What a package needs prepared before the first write: the row statement of
+// each table (with or without dealer margins) and each SQL section's
+// statements, in order. Nothing of the package itself is kept (a parsed
+// package takes about nine times its inflated size): its rows are read again,
+// one by one, as they are written.
+struct Polecenia {
+    std::map<std::pair<QString, bool>, std::unique_ptr<zdb::Statement>> wiersze;
+    std::vector<std::vector<std::unique_ptr<zdb::Statement>>> skrypty;
+};
+
+// Reads and checks the whole package and prepares every statement it needs,
+// each SQL statement confirmed as a data change of allowed tables by the
+// server. Empty, or the message of the statement refused (the log names it);
+// a package that cannot be read raises.
+QString przygotujPolecenia(zdb::Database& db, zdb::Transaction& tr, const QByteArray& dane, Polecenia& p,
+                           const std::function<void(const QString&)>& log)
+{
+    bool rabat = false;
+    QString blad;
+    CzytajPakiet(dane, [&](PakietKrok&& k) {
+        if (k.rodzaj == PakietKrok::Naglowek) {
+            rabat = k.naglowek.rabatDealerski;
+        } else if (k.rodzaj == PakietKrok::Wiersz) {
+            auto& st = p.wiersze[{k.tabela, rabat}];
+            if (!st) {
+                st = std::make_unique<zdb::Statement>(db, &tr);
+                st->prepare(UpdateSqlFor(db, tr, k.tabela, rabat));
+            }
+        } else {
+            auto& lista = p.skrypty.emplace_back();
+            for (const QString& ins : k.instrukcje) {
+                auto st = std::make_unique<zdb::Statement>(db, &tr);
+                bool ok = true;
+                try {
+                    st->prepare(ins, false);
+                    ok = typDanych(st->statementType());
+                    // The server's own reading of what the statement reads.
+                    for (const QString& t : TabelePlanu(st->plan()))
+                        if (!TabelaPakietuDozwolona(t)) ok = false;
+                } catch (const zdb::DbError&) {
+                    ok = false;
+                }
+                if (!ok) {
+                    log(QStringLiteral("*** Sql script error ***"));
+                    log(ins);
+                    blad = Translate(QStringLiteral("Pakiet cennika zawiera niedozwoloną instrukcję SQL: %1"),
+                                     kTxtPakietSql)
+                               .arg(ins);
+                    return false;
+                }
+                lista.push_back(std::move(st));
+            }
+        }
+        return true;
+    });
+    return blad;
+}
+
+// The message of an error that ends the import.
+QString tekstBledu(const std::exception& e)
+{
+    if (auto* a = dynamic_cast<const AppError*>(&e)) return a->message();
+    if (auto* d = dynamic_cast<const zdb::DbError*>(&e)) return d->message();
+    return QString::fromUtf8(e.what());
+}
+
+// Writes the steps of a package with its prepared statements in one
+// transaction, a savepoint per row. Each step false when the import stops:
+// then the work is rolled back and the result says so.
+class ZapisPakietu {
+public:
+    ZapisPakietu(zdb::Database& db, zdb::Transaction& tr, Polecenia& p, const ImportCenZdarzenia& z,
+                 WynikImportuCen& w)
+        : m_tr(tr), m_p(p), m_z(z), m_w(w), naglowek_(db, &tr), usun1(db, &tr), usun2(db, &tr),
+          usunTyp1(db, &tr), usunTyp2(db, &tr), opis(db, tr)
+    {
+    }
+
+    bool krok(const PakietKrok& k)
+    {
+        switch (k.rodzaj) {
+        case PakietKrok::Naglowek: naglowek(k); return true;
+        case PakietKrok::Sql: return skrypt(k);
+        case PakietKrok::Wiersz: return wiersz(k);
+        }
+        return true;
+    }
+
+    bool przerwijImport()
+    {
+        wycofaj();
+        m_w.stan = WynikImportuCen::Przerwany;
+        m_w.komunikat = przerwany();
+        return false;
+    }
+
+    void wycofaj()
+    {
+        try { m_tr.rollbackRetaining(); } catch (...) {}
+    }
+
+private:
+    void log(const QString& s) const
+    {
+        if (m_z.log) m_z.log(s);
+    }
+
+    void naglowek(const PakietKrok& k)
+    {
+        rabat = k.naglowek.rabatDealerski;
+        m_w.naglowek = k.naglowek;
+        if (!naglowek_.isPrepared())
+            naglowek_.prepare(QStringLiteral(
+                "update ustawienia set cennik_v = :CENNIK_V, cennik_opis = :CENNIK_OPIS"));
+        naglowek_.setParam(QStringLiteral("CENNIK_V"), k.naglowek.cennik_v);
+        naglowek_.setParam(QStringLiteral("CENNIK_OPIS"), k.naglowek.cennik_opis);
+        naglowek_.execute();
+        log(k.naglowek.cennik_opis + QStringLiteral(" v") + k.naglowek.cennik_v);
+        log(k.naglowek.info);
+    }
+
+    bool skrypt(const PakietKrok& k)
+    {
+        const auto& lista = m_p.skrypty.at(nrSkryptu++);
+        for (size_t i = 0; i < lista.size(); ++i) {
+            try {
+                lista[i]->execute();
+            } catch (const zdb::DbError& e) {
+                log(QStringLiteral("*** Sql script error ***"));
+                log(k.instrukcje[int(i)]);
+                log(e.message());
+                return przerwijImport();
+            }
+        }
+        return true;
+    }
+
+    bool wiersz(const PakietKrok& k)
+    {
+        ++nrWiersza;
+        zdb::Statement& st = *m_p.wiersze.at({k.tabela, rabat});
+        st.clearParams();
+        klucze.clear();
+        for (const auto& [kol, v] : k.wartosci) {
+            if (st.hasParam(kol)) st.setParam(kol, v);
+            klucze.insert(kol, v);
+        }
+        m_tr.setSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
+        try {
+            if (k.tabela == QLatin1String("TYP")) {
+                if (!usunTyp1.isPrepared()) {
+                    usunTyp1.prepare(QStringLiteral("delete from typ_cecha where sys_symbol = :SYS_SYMBOL and "
+                                                    "typ_symbol = :TYP_SYMBOL"));
+                    usunTyp2.prepare(QStringLiteral("delete from tabelatyp where sys_symbol = :SYS_SYMBOL and "
+                                                    "typ_symbol = :TYP_SYMBOL"));
+                }
+                const QVariantMap kl{{"SYS_SYMBOL", klucze.value("SYS_SYMBOL").toString()},
+                                     {"TYP_SYMBOL", klucze.value("TYP_SYMBOL").toString()}};
+                usunTyp1.setParams(kl);
+                usunTyp1.execute();
+                usunTyp2.setParams(kl);
+                usunTyp2.execute();
+            } else if (k.tabela == QLatin1String("CENNIK")) {
+                if (!usun1.isPrepared()) {
+                    usun1.prepare(QStringLiteral("delete from tabelacennik where cennik_symbol = :CENNIK_SYMBOL"));
+                    usun2.prepare(QStringLiteral("delete from systemcennik where cennik_symbol = :CENNIK_SYMBOL"));
+                }
+                const QVariantMap kl{{"CENNIK_SYMBOL", klucze.value("CENNIK_SYMBOL").toString()}};
+                usun1.setParams(kl);
+                usun1.execute();
+                usun2.setParams(kl);
+                usun2.execute();
+            }
+            st.execute();
+            m_tr.releaseSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
+        } catch (const zdb::DbError& e) {
+            // The row's deletions go with it before anyone is asked.
+            m_tr.rollbackToSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
+            m_tr.releaseSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
+            if (!m_z.bladWiersza || !m_z.bladWiersza(opis.pytanie(nrWiersza, k, e.message())))
+                return przerwijImport();
+        }
+        return true;
+    }
+
+    zdb::Transaction& m_tr;
+    Polecenia& m_p;
+    const ImportCenZdarzenia& m_z;
+    WynikImportuCen& m_w;
+    zdb::Statement naglowek_, usun1, usun2, usunTyp1, usunTyp2;
+    OpisWiersza opis;
+    QVariantMap klucze;
+    bool rabat = false;
+    size_t nrSkryptu = 0;
+    int nrWiersza = 0;
+};
+
+}  // namespace
+
 WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QByteArray& dane,
                                const ImportCenZdarzenia& z)
 {
@@ -183,175 +388,77 @@ WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QB
     auto stop = [&] { return z.przerwij && z.przerwij(); };
 
     // 1. Read and check the whole package and prepare every statement it
-    // needs before the first write. Nothing of it is kept but the statements:
-    // the rows are read again, one by one, as they are written.
+    // needs before the first write.
     tr.ensureStarted();
-    std::map<std::pair<QString, bool>, std::unique_ptr<zdb::Statement>> wiersze;
-    std::vector<std::vector<std::unique_ptr<zdb::Statement>>> skrypty;   // per SQL section, in order
+    Polecenia polecenia;
     try {
-        bool rabat = false;
-        CzytajPakiet(dane, [&](PakietKrok&& k) {
-            if (k.rodzaj == PakietKrok::Naglowek) {
-                rabat = k.naglowek.rabatDealerski;
-            } else if (k.rodzaj == PakietKrok::Wiersz) {
-                auto& st = wiersze[{k.tabela, rabat}];
-                if (!st) {
-                    st = std::make_unique<zdb::Statement>(db, &tr);
-                    st->prepare(UpdateSqlFor(db, tr, k.tabela, rabat));
-                }
-            } else {
-                auto& lista = skrypty.emplace_back();
-                for (const QString& ins : k.instrukcje) {
-                    auto st = std::make_unique<zdb::Statement>(db, &tr);
-                    bool ok = true;
-                    try {
-                        st->prepare(ins, false);
-                        ok = typDanych(st->statementType());
-                        // The server's own reading of what the statement reads.
-                        for (const QString& t : TabelePlanu(st->plan()))
-                            if (!TabelaPakietuDozwolona(t)) ok = false;
-                    } catch (const zdb::DbError&) {
-                        ok = false;
-                    }
-                    if (!ok) {
-                        log(QStringLiteral("*** Sql script error ***"));
-                        log(ins);
-                        w.komunikat = Translate(QStringLiteral("Pakiet cennika zawiera niedozwoloną instrukcję SQL: %1"),
-                                                kTxtPakietSql)
-                                          .arg(ins);
-                        return false;
-                    }
-                    lista.push_back(std::move(st));
-                }
-            }
-            return true;
-        });
+        w.komunikat = przygotujPolecenia(db, tr, dane, polecenia, log);
         if (!w.komunikat.isEmpty()) return w;
     } catch (const std::exception& e) {
-        w.komunikat = QString::fromUtf8(e.what());
-        if (auto* a = dynamic_cast<const AppError*>(&e)) w.komunikat = a->message();
-        if (auto* d = dynamic_cast<const zdb::DbError*>(&e)) w.komunikat = d->message();
+        w.komunikat = tekstBledu(e);
         return w;
     }
 
     // 2. Write, all in one transaction.
-    zdb::Statement naglowek(db, &tr), usun1(db, &tr), usun2(db, &tr), usunTyp1(db, &tr), usunTyp2(db, &tr);
     const qint64 rozmiar = dane.size();
-    auto wycofaj = [&] {
-        try { tr.rollbackRetaining(); } catch (...) {}
-    };
-    auto przerwijImport = [&] {
-        wycofaj();
-        w.stan = WynikImportuCen::Przerwany;
-        w.komunikat = przerwany();
-        return false;
-    };
+    ZapisPakietu zapis(db, tr, polecenia, z, w);
     try {
-        bool rabat = false;
-        size_t nrSkryptu = 0;
-        int nrWiersza = 0;
-        OpisWiersza opis(db, tr);
-        QVariantMap klucze;
         const bool caly = CzytajPakiet(dane, [&](PakietKrok&& k) {
-            if (stop()) return przerwijImport();
+            if (stop()) return zapis.przerwijImport();
             if (z.postep) z.postep(k.offset, rozmiar);
-            switch (k.rodzaj) {
-            case PakietKrok::Naglowek: {
-                rabat = k.naglowek.rabatDealerski;
-                w.naglowek = k.naglowek;
-                if (!naglowek.isPrepared())
-                    naglowek.prepare(QStringLiteral(
-                        "update ustawienia set cennik_v = :CENNIK_V, cennik_opis = :CENNIK_OPIS"));
-                naglowek.setParam(QStringLiteral("CENNIK_V"), k.naglowek.cennik_v);
-                naglowek.setParam(QStringLiteral("CENNIK_OPIS"), k.naglowek.cennik_opis);
-                naglowek.execute();
-                log(k.naglowek.cennik_opis + QStringLiteral(" v") + k.naglowek.cennik_v);
-                log(k.naglowek.info);
-                break;
-            }
-            case PakietKrok::Sql: {
-                const auto& lista = skrypty.at(nrSkryptu++);
-                for (size_t i = 0; i < lista.size(); ++i) {
-                    try {
-                        lista[i]->execute();
-                    } catch (const zdb::DbError& e) {
-                        log(QStringLiteral("*** Sql script error ***"));
-                        log(k.instrukcje[int(i)]);
-                        log(e.message());
-                        return przerwijImport();
-                    }
-                }
-                break;
-            }
-            case PakietKrok::Wiersz: {
-                ++nrWiersza;
-                zdb::Statement& st = *wiersze.at({k.tabela, rabat});
-                st.clearParams();
-                klucze.clear();
-                for (const auto& [kol, v] : k.wartosci) {
-                    if (st.hasParam(kol)) st.setParam(kol, v);
-                    klucze.insert(kol, v);
-                }
-                tr.setSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
-                try {
-                    if (k.tabela == QLatin1String("TYP")) {
-                        if (!usunTyp1.isPrepared()) {
-                            usunTyp1.prepare(QStringLiteral("delete from typ_cecha where sys_symbol = :SYS_SYMBOL and "
-                                                            "typ_symbol = :TYP_SYMBOL"));
-                            usunTyp2.prepare(QStringLiteral("delete from tabelatyp where sys_symbol = :SYS_SYMBOL and "
-                                                            "typ_symbol = :TYP_SYMBOL"));
-                        }
-                        const QVariantMap kl{{"SYS_SYMBOL", klucze.value("SYS_SYMBOL").toString()},
-                                             {"TYP_SYMBOL", klucze.value("TYP_SYMBOL").toString()}};
-                        usunTyp1.setParams(kl);
-                        usunTyp1.execute();
-                        usunTyp2.setParams(kl);
-                        usunTyp2.execute();
-                    } else if (k.tabela == QLatin1String("CENNIK")) {
-                        if (!usun1.isPrepared()) {
-                            usun1.prepare(QStringLiteral("delete from tabelacennik where cennik_symbol = :CENNIK_SYMBOL"));
-                            usun2.prepare(QStringLiteral("delete from systemcennik where cennik_symbol = :CENNIK_SYMBOL"));
-                        }
-                        const QVariantMap kl{{"CENNIK_SYMBOL", klucze.value("CENNIK_SYMBOL").toString()}};
-                        usun1.setParams(kl);
-                        usun1.execute();
-                        usun2.setParams(kl);
-                        usun2.execute();
-                    }
-                    st.execute();
-                    tr.releaseSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
-                } catch (const zdb::DbError& e) {
-                    // The row's deletions go with it before anyone is asked.
-                    tr.rollbackToSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
-                    tr.releaseSavepoint(QStringLiteral("IMPORT_CEN_WIERSZ"));
-                    if (!z.bladWiersza || !z.bladWiersza(opis.pytanie(nrWiersza, k, e.message())))
-                        return przerwijImport();
-                }
-                break;
-            }
-            }
-            return true;
+            return zapis.krok(k);
         });
         if (!caly) return w;
         if (z.postep) z.postep(rozmiar, rozmiar);
         // A stop asked for after the last record still stops the import.
         if (stop()) {
-            przerwijImport();
+            zapis.przerwijImport();
             return w;
         }
         tr.commitRetaining();
     } catch (const std::exception& e) {
         // A database error outside the rows, or a package that read
         // differently the second time.
-        wycofaj();
+        zapis.wycofaj();
         w.stan = WynikImportuCen::Blad;
-        w.komunikat = QString::fromUtf8(e.what());
-        if (auto* a = dynamic_cast<const AppError*>(&e)) w.komunikat = a->message();
-        if (auto* d = dynamic_cast<const zdb::DbError*>(&e)) w.komunikat = d->message();
+        w.komunikat = tekstBledu(e);
         return w;
     }
     w.stan = WynikImportuCen::Zakonczony;
     w.komunikat = Translate(QStringLiteral("Import cennika zakończony."), kTxtCenZakonczony);
+    return w;
+}
+
+bool PlikImportuZnany(const QString& plik)
+{
+    const QString ext = QFileInfo(plik).suffix().toUpper();
+    return ext == QLatin1String("CEN") || ext == QLatin1String("XML");
+}
+
+WynikImportuCen ImportujPlik(zdb::Database& db, zdb::Transaction& tr, const QString& plik,
+                             const ImportCenZdarzenia& z)
+{
+    WynikImportuCen w;
+    try {
+        if (QFileInfo(plik).suffix().toUpper() == QLatin1String("XML")) {
+            // A names file: not stopped by Anuluj.
+            QFile f(plik);
+            const QFileInfo fi(plik);
+            if (!fi.isFile() || fi.size() > kZlibFileMaxSize || !f.open(QIODevice::ReadOnly))
+                throw AppError(Translate(QStringLiteral("Nie można otworzyć pliku: %1"), kTxtFileOpen).arg(plik));
+            const auto x = ImportujNazwyXml(
+                db, tr, f.readAll(), [&z](const QString& s) { if (z.log) z.log(s); },
+                [&z](int i, int n) { if (z.postep) z.postep(i, n); });
+            w.stan = x.ok ? WynikImportuCen::Zakonczony : WynikImportuCen::Blad;
+            w.komunikat = x.komunikat;
+            return w;
+        }
+        return ImportujPakiet(db, tr, WczytajPakietCen(plik), z);
+    } catch (const std::exception& e) {
+        w.stan = WynikImportuCen::Blad;
+        w.komunikat = QString::fromUtf8(e.what());
+        if (auto* a = dynamic_cast<const AppError*>(&e)) w.komunikat = a->message();
+    }
     return w;
 }
 

@@ -66,6 +66,17 @@ QStringList TabelePlanu(const QString& plan);
 WynikImportuCen ImportujPakiet(zdb::Database& db, zdb::Transaction& tr, const QByteArray& dane,
                                const ImportCenZdarzenia& z);
 
+// Whether `plik` is a file the import reads: a package (".cen") or a names
+// file (".xml"), by its extension in any case.
+bool PlikImportuZnany(const QString& plik);
+
+// Imports the file `plik` as its extension says: a names file (".xml"; not
+// stopped by `przerwij`, its progress counts rows) or a package (read,
+// inflated and checked whole first; WczytajPakietCen). A file that cannot be
+// read ends as Blad with the message naming it.
+WynikImportuCen ImportujPlik(zdb::Database& db, zdb::Transaction& tr, const QString& plik,
+                             const ImportCenZdarzenia& z);
+
 }  // namespace cennik
 
 namespace cennik {

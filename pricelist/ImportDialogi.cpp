@@ -83,36 +83,16 @@ void InstallImportDialogs()
     h.importCsv = [](QWidget* owner, const QString& grupaSymbol) {
         if (zdb::Database* db = kontekstImportu().db) ImportCsvDialog(*db, owner, grupaSymbol, jezykImportu());
     };
+    // The window asks for the file before it calls these.
     h.importuj = [](QWidget* owner, const QString& fileName) {
         zdb::Database* db = kontekstImportu().db;
-        if (!db) return;
-        QString plik = fileName;
-        if (plik.isEmpty()) {
-            QFileDialog dlg(owner);
-            dlg.setObjectName(QStringLiteral("OpenDialog1"));
-            dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-            dlg.setFileMode(QFileDialog::ExistingFile);
-            dlg.setNameFilters({QStringLiteral("Cennik (*.cen)"), QStringLiteral("Nazwy XML (*.xml)")});
-            if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-            plik = dlg.selectedFiles().constFirst();
-        }
-        PokazImportCen(*db, owner, plik);
+        if (!db || fileName.isEmpty()) return;
+        PokazImportCen(*db, owner, fileName);
     };
-    h.eksportuj = [](QWidget* owner, const QString& fileName) {
+    h.eksportuj = [](QWidget*, const QString& fileName) {
         zdb::Database* db = kontekstImportu().db;
-        if (!db) return;
-        QString plik = fileName;
-        if (plik.isEmpty()) {
-            QFileDialog dlg(owner);
-            dlg.setObjectName(QStringLiteral("SaveDialog1"));
-            dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-            dlg.setAcceptMode(QFileDialog::AcceptSave);
-            dlg.setDefaultSuffix(QStringLiteral("cen"));
-            dlg.setNameFilters({QStringLiteral("Cennik (*.cen)")});
-            if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-            plik = dlg.selectedFiles().constFirst();
-        }
-        EksportujCennikDoPliku(*db, plik);
+        if (!db || fileName.isEmpty()) return;
+        EksportujCennikDoPliku(*db, fileName);
     };
 }
 

@@ -12,6 +12,7 @@
 #include "common/TranslateForm.h"
 #include "documents/model/UDokumentContext.h"
 #include "platform/db/Database.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
@@ -118,25 +119,14 @@ platform::DataGrid* TKatalogEdytor::BudujSiatkeNazw(QWidget* parent, zdb::Datase
     auto* grid = new platform::DataGrid(parent);
     grid->setObjectName(QString::fromLatin1(gridName));
     grid->setTitleSort(false);
-    platform::GridColumn n;
-    n.field = QStringLiteral("NAZWA");
-    n.title = QStringLiteral("Nazwa");
-    n.titleId = 115;
-    n.width = 300;
-    platform::GridColumn j;
-    j.field = QStringLiteral("JEZYK");
-    j.title = QStringLiteral("Język");
-    j.titleId = 10600;
-    j.width = 90;
     QStringList lista;
     if (jezyki.isOpen())
         for (int r = 0; r < jezyki.recordCount(); ++r)
             lista << jezyki.valueAt(r, jezyki.fieldIndex(QStringLiteral("JEZYK"))).toString();
-    j.pickList = lista;
     // The language first and in bold: a new row takes the language of the name
     // saved last, which the user sees before typing the name.
-    j.bold = true;
-    grid->setColumns({j, n});
+    grid->setColumns({platform::column(QStringLiteral("JEZYK"), 10600, QStringLiteral("Język"), 90).pickList(lista).bold(),
+                      platform::column(QStringLiteral("NAZWA"), 115, QStringLiteral("Nazwa"), 300)});
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setDataset(&nazwy);
     // A new name row: the grid takes the focus for typing the name.

@@ -1,9 +1,11 @@
 #pragma once
-// What the catalogue editors decide, without a widget: the statements they
-// run (every value bound), the keys their symbol fields take, the texts of
-// their post errors, the margin that cancels a dealer discount, which parts
-// of the item editor a top group shows, the list of selected types or items
-// and the feature and system lists that several types or items share.
+// What the catalogue editors share, without a widget: the lookup lists and
+// the choosers' statements (every value bound), the keys their symbol fields
+// take, how a post error becomes a text, the margin that cancels a dealer
+// discount, the list of selected types or items, and the language of a new
+// name. Each editor's own statements, post errors, dataset setup and
+// decisions live in its own logic file (SysEditLogika.h, TypEditLogika.h,
+// CenEditLogika.h, GrupaEditLogika.h, CechaEditLogika.h), included at the end.
 
 #include <QString>
 #include <QStringList>
@@ -21,49 +23,13 @@ namespace cennik {
 // ---- Statements -------------------------------------------------------------
 
 namespace sql {
-// Systems.
-extern const QString System;
-extern const QString SystemUpdate[4];      // insert, modify, delete, refresh
-extern const QString SystemNazwa;
-extern const QString SystemNazwaUpdate[4];
-extern const QString SystemParam;
-extern const QString SystemParamUpdate[4];
+// Lookup lists.
 extern const QString Waluta;
 extern const QString WalutaSymbole;
 extern const QString Vat;
 extern const QString Jezyk;
-// Types.
-extern const QString Typ;
-extern const QString TypUpdate[4];
-extern const QString TypNazwa;
-extern const QString TypNazwaUpdate[4];
-extern const QString TypCechaWczytaj;      // "%1": the in-list of the selected types
-extern const QString TypCechaUsun;         // "%1": types, "%2": features
-extern const QString TypCechaZapisz;
-extern const QString TypCechaLp;         // "%1": the moved features
-extern const QString TypCechaUstawLp;
-extern const QString RysNazwy;             // names of a drawing
-// Items.
-extern const QString Cennik;
-extern const QString CennikUpdate[4];
-extern const QString CennikNazwa;
-extern const QString CennikNazwaUpdate[4];
-extern const QString CennikParam;
-extern const QString CennikParamUpdate[4];
-extern const QString Jm;
+// The top group of a group.
 extern const QString GrupaNadrzedna;
-extern const QString SystemCennikWczytaj;  // "%1": the in-list of the selected items
-extern const QString SystemCennikUsun;     // "%1": items, "%2": systems
-extern const QString SystemCennikZapisz;
-// Groups and features.
-extern const QString CennikGr;
-extern const QString CennikGrUpdate[4];
-extern const QString CennikGrNazwa;
-extern const QString CennikGrNazwaUpdate[4];
-extern const QString Cecha;
-extern const QString CechaUpdate[4];
-extern const QString CechaNazwa;
-extern const QString CechaNazwaUpdate[4];
 // Item chooser.
 extern const QString WyborGr;
 extern const QString WyborPodgrupy;
@@ -120,14 +86,6 @@ struct BladWpisu {
 BladWpisu ZnajdzBlad(const std::vector<RegulaBledu>& reguly, const QString& komunikat,
                      const QString& prefiks = QString());
 
-namespace bledy {
-extern const std::vector<RegulaBledu> System, SystemNazwa;
-extern const std::vector<RegulaBledu> Typ, TypNazwa;
-extern const std::vector<RegulaBledu> Cennik, CennikNazwa;
-extern const std::vector<RegulaBledu> Grupa, GrupaNazwa;
-extern const std::vector<RegulaBledu> Cecha, CechaNazwa;
-}  // namespace bledy
-
 // Text ids of the catalogue editors' messages.
 enum : int {
     kTxtBrakNazwy = 522,
@@ -135,19 +93,6 @@ enum : int {
     kTxtZaznaczone = 9831,        // "Zaznaczone:" (a blank and the count follow)
     kTxtWybierzCeche = 605,
 };
-
-// ---- The item editor by top group ----------------------------------------------
-
-struct WidokPozycji {
-    bool parametry = true;      // "Parametry" tab
-    bool rysunek = true;        // "Rysunek" tab
-    bool cenaPanel = true;      // currency, VAT, unit, table flag, quantity, discounts
-    bool iloscPanel = true;     // quantity panel
-    bool doOknaOferty = false;  // "Do okna", "Do oferty"
-    bool cenaProcent = false;   // the label after the price shows "%"
-    int fxTyp = 0;              // kind of the quantity formula (TTypFx)
-};
-WidokPozycji WidokDlaGrupy(const QString& gr);
 
 // ---- Selected types and items ---------------------------------------------------
 
@@ -181,33 +126,6 @@ using TCennikList = TSelectedList<TCennikPK>;
 QStringList SelKeys(const TTypList& list, const QString& own);
 QStringList SelKeys(const TCennikList& list, const QString& own);
 
-// ---- The feature list of one or several types --------------------------------------
-
-// The fields of TypCecha_cds, its unique key (CECHA_SYMBOL) and its order (LP).
-void PrzygotujListeCech(zdb::Dataset& cds);
-// Loads the features of the selected types (`typy`, in-list keys) of the
-// system: the first type's item of a feature stays; `count` counts the types
-// holding the feature with that item. Then LP 1..n and the change log merged.
-void WczytajCechy(zdb::Database& db, zdb::Transaction& tr, zdb::Dataset& cds, const QString& sysSymbol,
-                  const QStringList& typy, const QString& jezyk);
-// Writes the list's changes into every selected type (pairs of system and
-// type): features deleted from the list, and the old feature of a row whose
-// feature was changed, are deleted; every new or changed row is written
-// (FRYS of an existing row is kept). With several types, a row moved (LP
-// its only change) is written into no type: the moved features a type has
-// take that type's own LP values in the list's order, and a type without a
-// feature never gets it from a move. Nothing runs without changes.
-void ZapiszCechy(zdb::Database& db, zdb::Transaction& tr, zdb::Dataset& cds, const std::vector<TTypPK>& typy);
-// Numbers LP 1..n over the list's own order (the LP order switched off meanwhile).
-void PonumerujCechy(zdb::Dataset& cds);
-
-// ---- The system list of one or several items --------------------------------------
-
-void PrzygotujListeSystemow(zdb::Dataset& cds);
-void WczytajSystemy(zdb::Database& db, zdb::Transaction& tr, zdb::Dataset& cds, const QStringList& pozycje,
-                    const QString& cennikSymbol, const QString& jezyk);
-void ZapiszSystemy(zdb::Database& db, zdb::Transaction& tr, zdb::Dataset& cds, const QStringList& pozycje);
-
 // ---- Rows --------------------------------------------------------------------------
 
 // Silver rows: with more than one selected record, a row present in fewer of them.
@@ -219,3 +137,10 @@ QString JezykNazwy();
 void ZapamietajJezykNazwy(const QString& jezyk);
 
 }  // namespace cennik
+
+// The editors' own logic, for callers of the whole catalogue.
+#include "pricelist/CechaEditLogika.h"
+#include "pricelist/CenEditLogika.h"
+#include "pricelist/GrupaEditLogika.h"
+#include "pricelist/SysEditLogika.h"
+#include "pricelist/TypEditLogika.h"

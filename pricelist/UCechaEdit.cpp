@@ -21,16 +21,7 @@ TFCechaEdit::TFCechaEdit(QWidget* owner, TDokumentMainServices& main)
     setObjectName(QStringLiteral("FCechaEdit"));
     setWindowTitle(QStringLiteral("Cecha"));
     setTextId(this, 606);
-    Cecha_IBQ.setName(QStringLiteral("Cecha_IBQ"));
-    Cecha_IBQ.setSql(sql::Cecha);
-    Cecha_IBQ.setUpdateSql({sql::CechaUpdate[0], sql::CechaUpdate[1], sql::CechaUpdate[2], QString()});
-    Cecha_IBQ.setGeneratorField(QStringLiteral("CECHA_SYMBOL"));
-    CechaNazwa_IBQ.setName(QStringLiteral("CechaNazwa_IBQ"));
-    CechaNazwa_IBQ.setSql(sql::CechaNazwa);
-    CechaNazwa_IBQ.setUpdateSql({sql::CechaNazwaUpdate[0], sql::CechaNazwaUpdate[1], sql::CechaNazwaUpdate[2], QString()});
-    CechaNazwa_IBQ.setMaster(&Cecha_IBQ);
-    Jezyk_IBQ.setName(QStringLiteral("Jezyk_IBQ"));
-    Jezyk_IBQ.setSql(sql::Jezyk);
+    UstawZbioryEdytoraCechy(Cecha_IBQ, CechaNazwa_IBQ, Jezyk_IBQ);
 
     UstawBledyRekordu(Cecha_IBQ, bledy::Cecha);
     // The feature is posted before a name (an error shows and stops the insert);

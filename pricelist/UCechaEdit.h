@@ -3,6 +3,7 @@
 
 #include <QTabWidget>
 
+#include "pricelist/CechaEditLogika.h"
 #include "pricelist/KatalogEdytor.h"
 
 namespace cennik {

@@ -14,6 +14,7 @@
 #include "documents/model/UDokumentContext.h"
 #include "documents/choosers/UWybierzSystem.h"
 #include "platform/db/Database.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/Guarded.h"
 #include "pricelist/CennikHooks.h"
 
@@ -30,43 +31,13 @@ TFCenEdit::TFCenEdit(QWidget* owner, TDokumentMainServices& main)
     setObjectName(QStringLiteral("FCenEdit"));
     setWindowTitle(QStringLiteral("Cennik"));
     setTextId(this, 6);
-    Cennik_IBQ.setName(QStringLiteral("Cennik_IBQ"));
-    Cennik_IBQ.setSql(sql::Cennik);
-    Cennik_IBQ.setUpdateSql({sql::CennikUpdate[0], sql::CennikUpdate[1], sql::CennikUpdate[2], QString()});
-    Cennik_IBQ.setGeneratorField(QStringLiteral("CENNIK_SYMBOL"));
-    Cennik_IBQ.addCalcField(QStringLiteral("RABAT"), zdb::FieldType::Float);
-    Cennik_IBQ.onCalcFields = [](zdb::Dataset& d) {
-        d.field(QStringLiteral("RABAT"))
-            .setDouble(RabatLaczny(d.field(QStringLiteral("RABAT1")).asDouble(), d.field(QStringLiteral("RABAT2")).asDouble()));
-    };
+    UstawZbioryEdytoraPozycji(Cennik_IBQ, CennikNazwa_IBQ, CennikParam_IBQ, Waluta_IBQ, Vat_IBQ, jm_IBQ, Jezyk_IBQ,
+                              systemcennik_cds);
     Cennik_IBQ.onNewRecord = [this](zdb::Dataset&) { NowaPozycja(); };
-    CennikNazwa_IBQ.setName(QStringLiteral("CennikNazwa_IBQ"));
-    CennikNazwa_IBQ.setSql(sql::CennikNazwa);
-    CennikNazwa_IBQ.setUpdateSql(
-        {sql::CennikNazwaUpdate[0], sql::CennikNazwaUpdate[1], sql::CennikNazwaUpdate[2], QString()});
-    CennikNazwa_IBQ.setMaster(&Cennik_IBQ);
-    CennikParam_IBQ.setName(QStringLiteral("CennikParam_IBQ"));
-    CennikParam_IBQ.setSql(sql::CennikParam);
-    CennikParam_IBQ.setUpdateSql(
-        {sql::CennikParamUpdate[0], sql::CennikParamUpdate[1], sql::CennikParamUpdate[2], QString()});
-    CennikParam_IBQ.setMaster(&Cennik_IBQ);
+    // A parameter needs the item stored first (its key is the item's).
     CennikParam_IBQ.beforeInsert = [this](zdb::Dataset&) {
         if (!postujPozycje()) throw zdb::AbortOperation();
     };
-    CennikParam_IBQ.onNewRecord = [this](zdb::Dataset& d) {
-        d.field(QStringLiteral("CENNIK_SYMBOL")).setValue(Cennik_IBQ.field(QStringLiteral("CENNIK_SYMBOL")).value());
-        d.field(QStringLiteral("WARTOSC")).setInteger(0);
-    };
-    Waluta_IBQ.setName(QStringLiteral("Waluta_IBQ"));
-    Waluta_IBQ.setSql(sql::WalutaSymbole);
-    Vat_IBQ.setName(QStringLiteral("Vat_IBQ"));
-    Vat_IBQ.setSql(sql::Vat);
-    jm_IBQ.setName(QStringLiteral("jm_IBQ"));
-    jm_IBQ.setSql(sql::Jm);
-    Jezyk_IBQ.setName(QStringLiteral("Jezyk_IBQ"));
-    Jezyk_IBQ.setSql(sql::Jezyk);
-    systemcennik_cds.setName(QStringLiteral("systemcennik_cds"));
-    PrzygotujListeSystemow(systemcennik_cds);
     systemcennik_cds.beforePost = [this](zdb::Dataset& d) {
         d.field(QStringLiteral("COUNT")).setInteger(std::max(1, SelList.Count()));
     };
@@ -277,13 +248,7 @@ TFCenEdit::TFCenEdit(QWidget* owner, TDokumentMainServices& main)
     System_DBG->setReadOnly(true);
     System_DBG->setRowSelect(true);
     System_DBG->setTitleSort(false);
-    platform::GridColumn sc;
-    sc.field = QStringLiteral("NAZWA");
-    sc.title = QStringLiteral("System");
-    sc.titleId = 97;
-    sc.width = 320;
-    sc.displayText = platform::GridColumn::questionWhenBlank();
-    System_DBG->setColumns({sc});
+    System_DBG->setColumns({platform::column(QStringLiteral("NAZWA"), 97, QStringLiteral("System"), 320).questionWhenBlank()});
     System_DBG->setDataset(&systemcennik_cds);
     System_DBG->cellFontColor = [this](int row, const QString&) {
         if (SelList.Count() <= 1 || row == systemcennik_cds.recNo()) return QColor();
@@ -348,18 +313,9 @@ TFCenEdit::TFCenEdit(QWidget* owner, TDokumentMainServices& main)
     connect(m_obserwator, &platform::DataLink::fieldChanged, this, [this] { Odswiez(); });
     connect(m_obserwator, &platform::DataLink::rowChanged, this, [this] { Odswiez(); });
     platform::connectGuarded(Tab_DBCB, &QCheckBox::clicked, this, [this](bool on) {
-        if (!on) return;
-        Cennik_IBQ.edit();
-        Cennik_IBQ.field(QStringLiteral("CENA")).setInteger(0);
+        if (on) CenaZTabeli(Cennik_IBQ);
     });
-    // A unit "%" is priced in the base currency.
-    auto jmProcent = [this] {
-        if (Cennik_IBQ.field(QStringLiteral("JM")).asString() != QLatin1String("%")) return;
-        const QString w = this->main().WalutaPodstawowa();
-        if (Cennik_IBQ.field(QStringLiteral("WALUTA")).asString() == w) return;
-        Cennik_IBQ.edit();
-        Cennik_IBQ.field(QStringLiteral("WALUTA")).setString(w);
-    };
+    auto jmProcent = [this] { WalutaJednostki(Cennik_IBQ, [this] { return this->main().WalutaPodstawowa(); }); };
     platform::connectGuarded(Jm_DBLCB, &QComboBox::activated, this, jmProcent);
     platform::connectGuarded(Waluta_DBLCB, &QComboBox::activated, this, jmProcent);
     platform::connectGuarded(Marza_Btn, &QPushButton::clicked, this, [this] { WyliczMarze(); });
@@ -415,12 +371,11 @@ QStringList TFCenEdit::Pozycje()
 void TFCenEdit::Odswiez()
 {
     if (!Cennik_IBQ.isOpen() || Cennik_IBQ.isEmpty()) return;
-    const bool tab = Cennik_IBQ.field(QStringLiteral("TAB")).asInteger() != 0;
-    Cena_DBEdit->setEnabled(!tab);
-    const bool wlasne = Cennik_IBQ.field(QStringLiteral("RABAT_SYSTEMU")).asInteger() == 0;
+    const PolaPozycji pola = WlaczonePola(Cennik_IBQ);
+    Cena_DBEdit->setEnabled(pola.cena);
     for (QWidget* w : {static_cast<QWidget*>(Rabat1_DBEdit), static_cast<QWidget*>(Rabat2_DBEdit),
                        static_cast<QWidget*>(Marza_DBEdit), static_cast<QWidget*>(Marza_Btn)})
-        w->setEnabled(wlasne);
+        w->setEnabled(pola.rabaty);
     const qint64 bajty = Cennik_IBQ.field(QStringLiteral("PICTURE")).asBytes().size();
     Rozmiar_Label->setText(platform::formatNumber(double(bajty) / 1024, platform::NumberKind::Number, 2) + QStringLiteral("Kb"));
 }
@@ -485,19 +440,7 @@ void TFCenEdit::openTables()
 
 void TFCenEdit::NowaPozycja()
 {
-    zdb::Dataset& c = Cennik_IBQ;
-    c.field(QStringLiteral("GRUPA_SYMBOL")).setString(GRUPA_SYMBOL);
-    for (const char* f : {"MARZA", "RABAT1", "RABAT2", "UKRYJ", "TAB", "CENA", "WEB"})
-        c.field(QString::fromLatin1(f)).setInteger(0);
-    c.field(QStringLiteral("DO_OKNA")).setInteger(1);
-    c.field(QStringLiteral("DO_OFERTY")).setInteger(1);
-    if (Waluta_IBQ.isOpen() && !Waluta_IBQ.isEmpty())
-        c.field(QStringLiteral("WALUTA")).setValue(Waluta_IBQ.field(QStringLiteral("WALUTA")).value());
-    if (Vat_IBQ.isOpen() && !Vat_IBQ.isEmpty())
-        c.field(QStringLiteral("VAT")).setValue(Vat_IBQ.field(QStringLiteral("VAT")).value());
-    if (jm_IBQ.isOpen() && !jm_IBQ.isEmpty())
-        c.field(QStringLiteral("JM")).setValue(jm_IBQ.field(QStringLiteral("JM")).value());
-    c.field(QStringLiteral("LP")).setInteger(LP + 1);
+    cennik::NowaPozycja(Cennik_IBQ, GRUPA_SYMBOL, LP, Waluta_IBQ, Vat_IBQ, jm_IBQ);
 }
 
 void TFCenEdit::WyliczMarze()

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "pricelist/CenEditLogika.h"
 #include "pricelist/KatalogEdytor.h"
 #include "pricelist/UFrParam.h"
 

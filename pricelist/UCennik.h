@@ -9,7 +9,9 @@
 // Every change is committed at once.
 //
 // Protocol: create it, openTables, show it modally, free it; PokazCennik does
-// exactly that. The decisions live in CennikLogika.h.
+// exactly that. The decisions live in CennikLogika.h. UCennik.cpp holds the
+// window's state, opening and refreshing; its widgets and their wiring are
+// built in UCennikUklad.cpp and its actions live in UCennikAkcje.cpp.
 
 #include <QDialog>
 #include <functional>

@@ -6,6 +6,7 @@
 
 #include "common/Common.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "pricelist/KatalogLogika.h"
@@ -26,23 +27,10 @@ TFrParam::TFrParam(QWidget* parent) : QWidget(parent)
     DBGrid1 = new platform::DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setTitleSort(false);
-    platform::GridColumn n;
-    n.field = QStringLiteral("NAZWA");
-    n.title = QStringLiteral("Nazwa");
-    n.titleId = 115;
-    n.width = 120;
-    platform::GridColumn w;
-    w.field = QStringLiteral("WARTOSC");
-    w.title = QStringLiteral("Wartość");
-    w.titleId = 249;
-    w.width = 90;
-    w.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    platform::GridColumn o;
-    o.field = QStringLiteral("OPIS");
-    o.title = QStringLiteral("Opis");
-    o.titleId = 118;
-    o.width = 200;
-    DBGrid1->setColumns({n, w, o});
+    DBGrid1->setColumns(
+        {platform::column(QStringLiteral("NAZWA"), 115, QStringLiteral("Nazwa"), 120),
+         platform::column(QStringLiteral("WARTOSC"), 249, QStringLiteral("Wartość"), 90).alignment(Qt::AlignRight | Qt::AlignVCenter),
+         platform::column(QStringLiteral("OPIS"), 118, QStringLiteral("Opis"), 200)});
     lay->addWidget(DBGrid1, 1);
 
     // Keys typed into a name: letters and digits; a blank becomes "_".

@@ -2,8 +2,6 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -13,8 +11,6 @@
 #include <QVBoxLayout>
 
 #include "common/Common.h"
-#include "common/ZlibData.h"
-#include "pricelist/ImportXmlLogika.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "controls/KXPanel.h"
@@ -81,8 +77,7 @@ TFImportCen::~TFImportCen()
 int TFImportCen::importuj(const QString& fn)
 {
     fileName = fn;
-    const QString ext = QFileInfo(fn).suffix().toUpper();
-    if (ext != QLatin1String("CEN") && ext != QLatin1String("XML")) {
+    if (!PlikImportuZnany(fn)) {
         ShowError(Translate(QStringLiteral("Nieznany rodzaj pliku: %1"), kTxtCenRozszerzenie).arg(fn));
         return mrAbort;
     }
@@ -97,59 +92,32 @@ void TFImportCen::startWorker()
     m_running = true;
     const QString plik = fileName;
     m_thread = QThread::create([this, plik] {
-        WynikImportuCen w;
-        try {
-            if (QFileInfo(plik).suffix().toUpper() == QLatin1String("XML")) {
-                // A names file: not stopped by Anuluj.
-                QFile f(plik);
-                const QFileInfo fi(plik);
-                if (!fi.isFile() || fi.size() > kZlibFileMaxSize || !f.open(QIODevice::ReadOnly))
-                    throw AppError(Translate(QStringLiteral("Nie można otworzyć pliku: %1"), kTxtFileOpen).arg(plik));
-                const auto x = ImportujNazwyXml(
-                    m_db, m_db.defaultTransaction(), f.readAll(),
-                    [this](const QString& s) {
-                        QMetaObject::invokeMethod(this, [this, s] { Memo1->appendPlainText(s); }, Qt::QueuedConnection);
-                    },
-                    [this](int i, int n) {
-                        QMetaObject::invokeMethod(this, [this, i, n] { postep(i, n); }, Qt::QueuedConnection);
-                    });
-                w.stan = x.ok ? WynikImportuCen::Zakonczony : WynikImportuCen::Blad;
-                w.komunikat = x.komunikat;
-                QMetaObject::invokeMethod(this, [this, w] { koniec(w); }, Qt::QueuedConnection);
-                return;
-            }
-            const QByteArray dane = WczytajPakietCen(plik);
-            ImportCenZdarzenia z;
-            z.przerwij = [this] { return przerwij.load(); };
-            // Progress goes to the window at most every 50 ms.
-            auto zegar = std::make_shared<QElapsedTimer>();
-            zegar->start();
-            z.postep = [this, zegar](qint64 p, qint64 r) {
-                if (p < r && zegar->elapsed() < 50) return;
-                zegar->restart();
-                QMetaObject::invokeMethod(this, [this, p, r] { postep(p, r); }, Qt::QueuedConnection);
-            };
-            z.log = [this](const QString& s) {
-                QMetaObject::invokeMethod(this, [this, s] { Memo1->appendPlainText(s); }, Qt::QueuedConnection);
-            };
-            z.bladWiersza = [this](const QString& blad) {
-                bool ok = false;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, blad, &ok] {
-                        ok = platform::messageService().ask(platform::MessageIcon::Error, windowTitle(), blad,
-                                                            platform::MessageButtons::OkCancel,
-                                                            platform::MessageAnswer::Ok) == platform::MessageAnswer::Ok;
-                    },
-                    Qt::BlockingQueuedConnection);
-                return ok;
-            };
-            w = ImportujPakiet(m_db, m_db.defaultTransaction(), dane, z);
-        } catch (const std::exception& e) {
-            w.stan = WynikImportuCen::Blad;
-            w.komunikat = QString::fromUtf8(e.what());
-            if (auto* a = dynamic_cast<const AppError*>(&e)) w.komunikat = a->message();
-        }
+        ImportCenZdarzenia z;
+        z.przerwij = [this] { return przerwij.load(); };
+        // Progress goes to the window at most every 50 ms.
+        auto zegar = std::make_shared<QElapsedTimer>();
+        zegar->start();
+        z.postep = [this, zegar](qint64 p, qint64 r) {
+            if (p < r && zegar->elapsed() < 50) return;
+            zegar->restart();
+            QMetaObject::invokeMethod(this, [this, p, r] { postep(p, r); }, Qt::QueuedConnection);
+        };
+        z.log = [this](const QString& s) {
+            QMetaObject::invokeMethod(this, [this, s] { Memo1->appendPlainText(s); }, Qt::QueuedConnection);
+        };
+        z.bladWiersza = [this](const QString& blad) {
+            bool ok = false;
+            QMetaObject::invokeMethod(
+                this,
+                [this, blad, &ok] {
+                    ok = platform::messageService().ask(platform::MessageIcon::Error, windowTitle(), blad,
+                                                        platform::MessageButtons::OkCancel,
+                                                        platform::MessageAnswer::Ok) == platform::MessageAnswer::Ok;
+                },
+                Qt::BlockingQueuedConnection);
+            return ok;
+        };
+        const WynikImportuCen w = ImportujPlik(m_db, m_db.defaultTransaction(), plik, z);
         QMetaObject::invokeMethod(this, [this, w] { koniec(w); }, Qt::QueuedConnection);
     });
     m_thread->setObjectName(QStringLiteral("ZORVA500_import"));

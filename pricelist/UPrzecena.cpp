@@ -11,6 +11,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 #include "pricelist/RabatDealerskiLogika.h"
+#include "pricelist/ZakresPrzeceny.h"
 
 namespace {
 
@@ -52,18 +53,10 @@ TFPrzecena::TFPrzecena(QWidget* owner) : QDialog(owner)
     Wartosc_edit->setValue(0);
     Wartosc_edit->setMinimumWidth(90);
     etykieta->setBuddy(Wartosc_edit);
-    zakres_RG = new QGroupBox(QStringLiteral("Zakres"), this);
-    zakres_RG->setObjectName(QStringLiteral("zakres_RG"));
-    setTextId(zakres_RG, 458);
-    const bool pl = UiLanguageCode == QLatin1String("PL");
-    zaznaczone_RB = new QRadioButton(pl ? QStringLiteral("Tylko zaznaczone pozycje") : Translate(QString(), 199), zakres_RG);
-    zaznaczone_RB->setObjectName(QStringLiteral("zaznaczone_RB"));
-    wszystkie_RB = new QRadioButton(pl ? QStringLiteral("Wszystkie pozycje") : Translate(QString(), 122), zakres_RG);
-    wszystkie_RB->setObjectName(QStringLiteral("wszystkie_RB"));
-    zaznaczone_RB->setChecked(true);
-    auto* rg = new QVBoxLayout(zakres_RG);
-    rg->addWidget(zaznaczone_RB);
-    rg->addWidget(wszystkie_RB);
+    const cennik::ZakresPrzeceny z = cennik::BudujZakresPrzeceny(this);
+    zakres_RG = z.grupa;
+    zaznaczone_RB = z.zaznaczone;
+    wszystkie_RB = z.wszystkie;
     PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn);
     platform::connectGuarded(OK_Btn, &QPushButton::clicked, this, [this] {
         Wartosc_edit->commitText();
@@ -92,6 +85,8 @@ TFPrzecena::TFPrzecena(QWidget* owner) : QDialog(owner)
     uklad->addLayout(dol);
     TranslateForm(this);
 }
+
+TZakres TFPrzecena::zakres() const { return cennik::WybranyZakres(zaznaczone_RB); }
 
 std::optional<PrzecenaWynik> PokazPrzecene(QWidget* owner, const QString& caption)
 {

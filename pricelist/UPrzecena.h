@@ -17,7 +17,7 @@ public:
     explicit TFPrzecena(QWidget* owner = nullptr);
 
     double wartosc() const { return Wartosc_edit->value(); }
-    TZakres zakres() const { return zaznaczone_RB->isChecked() ? zZaznaczone : zWszystko; }
+    TZakres zakres() const;
 
     TKXNumEdit* Wartosc_edit;
     QGroupBox* zakres_RG;

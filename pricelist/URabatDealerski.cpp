@@ -12,6 +12,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UiText.h"
 #include "pricelist/RabatDealerskiLogika.h"
+#include "pricelist/ZakresPrzeceny.h"
 
 TFRabatDealerski::TFRabatDealerski(zdb::Database& db, zdb::Transaction& tr, QWidget* owner)
     : QDialog(owner), m_db(db), m_tr(tr)
@@ -46,18 +47,10 @@ TFRabatDealerski::TFRabatDealerski(zdb::Database& db, zdb::Transaction& tr, QWid
     rabatSystemu_cb = new QCheckBox(QStringLiteral("Użyj rabatu i marży systemu."), this);
     rabatSystemu_cb->setObjectName(QStringLiteral("rabatSystemu_cb"));
     setTextId(rabatSystemu_cb, 9914);
-    zakres_RG = new QGroupBox(QStringLiteral("Zakres"), this);
-    zakres_RG->setObjectName(QStringLiteral("zakres_RG"));
-    setTextId(zakres_RG, 458);
-    const bool pl = UiLanguageCode == QLatin1String("PL");
-    zaznaczone_RB = new QRadioButton(pl ? QStringLiteral("Tylko zaznaczone pozycje") : Translate(QString(), 199), zakres_RG);
-    zaznaczone_RB->setObjectName(QStringLiteral("zaznaczone_RB"));
-    wszystkie_RB = new QRadioButton(pl ? QStringLiteral("Wszystkie pozycje") : Translate(QString(), 122), zakres_RG);
-    wszystkie_RB->setObjectName(QStringLiteral("wszystkie_RB"));
-    zaznaczone_RB->setChecked(true);
-    auto* rg = new QVBoxLayout(zakres_RG);
-    rg->addWidget(zaznaczone_RB);
-    rg->addWidget(wszystkie_RB);
+    const cennik::ZakresPrzeceny z = cennik::BudujZakresPrzeceny(this);
+    zakres_RG = z.grupa;
+    zaznaczone_RB = z.zaznaczone;
+    wszystkie_RB = z.wszystkie;
     PrzyciskiOkAnuluj(this, OK_Btn, Anuluj_Btn);
 
     platform::connectGuarded(Rabat1_Edit, &TKXNumEdit::exited, this, [this] { pokazLaczny(); });
@@ -120,7 +113,7 @@ void TFRabatDealerski::policz()
 void TFRabatDealerski::zapisz()
 {
     for (TKXNumEdit* e : {Rabat1_Edit, Rabat2_Edit, marza_Edit}) e->commitText();
-    zakres = zaznaczone_RB->isChecked() ? zZaznaczone : zWszystko;
+    zakres = cennik::WybranyZakres(zaznaczone_RB);
     const cennik::RabatDealerski r{Rabat1_Edit->value(), Rabat2_Edit->value(), marza_Edit->value(),
                                    rabatSystemu_cb->isChecked()};
     if (!cennik::RabatDealerskiDozwolony(r.rabat1, r.rabat2, r.marza)) {

@@ -16,11 +16,6 @@ namespace cennik {
 
 TFSysEdit* FSysEdit = nullptr;
 
-static void ustawUpdate(zdb::Dataset& ds, const QString (&u)[4])
-{
-    ds.setUpdateSql({u[0], u[1], u[2], u[3]});
-}
-
 TFSysEdit::TFSysEdit(QWidget* owner, TDokumentMainServices& main)
     : TKatalogEdytor(owner, main),
       System_IBQ(main.IBDatabase1()), SystemNazwa_IBQ(main.IBDatabase1()), SystemParam_IBQ(main.IBDatabase1()),
@@ -31,38 +26,12 @@ TFSysEdit::TFSysEdit(QWidget* owner, TDokumentMainServices& main)
     setWindowTitle(QStringLiteral("SYSTEM"));
     setTextId(this, 97);
 
-    System_IBQ.setName(QStringLiteral("System_IBQ"));
-    System_IBQ.setSql(sql::System);
-    ustawUpdate(System_IBQ, sql::SystemUpdate);
-    System_IBQ.setGeneratorField(QStringLiteral("SYS_SYMBOL"));
-    System_IBQ.addCalcField(QStringLiteral("RABAT"), zdb::FieldType::Float);
-    System_IBQ.onCalcFields = [](zdb::Dataset& d) {
-        d.field(QStringLiteral("RABAT"))
-            .setDouble(RabatLaczny(d.field(QStringLiteral("RABAT1")).asDouble(), d.field(QStringLiteral("RABAT2")).asDouble()));
-    };
+    UstawZbioryEdytoraSystemu(System_IBQ, SystemNazwa_IBQ, SystemParam_IBQ, Waluta_IBQ, Vat_IBQ, Jezyk_IBQ);
     System_IBQ.onNewRecord = [this](zdb::Dataset&) { NowySystem(); };
-    SystemNazwa_IBQ.setName(QStringLiteral("SystemNazwa_IBQ"));
-    SystemNazwa_IBQ.setSql(sql::SystemNazwa);
-    ustawUpdate(SystemNazwa_IBQ, sql::SystemNazwaUpdate);
-    SystemNazwa_IBQ.setMaster(&System_IBQ);
-    SystemParam_IBQ.setName(QStringLiteral("SystemParam_IBQ"));
-    SystemParam_IBQ.setSql(sql::SystemParam);
-    ustawUpdate(SystemParam_IBQ, sql::SystemParamUpdate);
-    SystemParam_IBQ.setMaster(&System_IBQ);
     // A parameter needs the system stored first (its key is the system's).
     SystemParam_IBQ.beforeInsert = [this](zdb::Dataset&) {
         if (!PostujIOdczytaj()) throw zdb::AbortOperation();
     };
-    SystemParam_IBQ.onNewRecord = [this](zdb::Dataset& d) {
-        d.field(QStringLiteral("SYS_SYMBOL")).setValue(System_IBQ.field(QStringLiteral("SYS_SYMBOL")).value());
-        d.field(QStringLiteral("WARTOSC")).setInteger(0);
-    };
-    Waluta_IBQ.setName(QStringLiteral("Waluta_IBQ"));
-    Waluta_IBQ.setSql(sql::Waluta);
-    Vat_IBQ.setName(QStringLiteral("Vat_IBQ"));
-    Vat_IBQ.setSql(sql::Vat);
-    Jezyk_IBQ.setName(QStringLiteral("Jezyk_IBQ"));
-    Jezyk_IBQ.setSql(sql::Jezyk);
 
     UstawBledyRekordu(System_IBQ, bledy::System, System_IBQ.name());
     UstawNazwy(SystemNazwa_IBQ, bledy::SystemNazwa, SystemNazwa_IBQ.name(), {QStringLiteral("SYS_SYMBOL")},

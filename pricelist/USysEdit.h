@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "pricelist/SysEditLogika.h"
 #include "pricelist/KatalogEdytor.h"
 #include "pricelist/UFrParam.h"
 

@@ -15,6 +15,7 @@
 #include "pricelist/CennikHooks.h"
 #include "pricelist/UPrzecena.h"
 #include "pricelist/UZaznaczTab.h"
+#include "platform/ui/GridColumns.h"
 
 namespace {
 
@@ -106,17 +107,9 @@ TFTabela1::TFTabela1(zdb::Database& db, zdb::Transaction& tr, QWidget* owner)
     Cecha_DBG->setObjectName(QStringLiteral("Cecha_DBG"));
     Cecha_DBG->setReadOnly(true);
     Cecha_DBG->setRowSelect(true);
-    auto kolumna = [](const char* pole, const QString& tytul, int id, int szer) {
-        platform::GridColumn c;
-        c.field = QString::fromLatin1(pole);
-        c.title = tytul;
-        c.titleId = id;
-        c.width = szer;
-        return c;
-    };
-    Cecha_DBG->setColumns({kolumna("CECHA_NAZWA", QStringLiteral("Cecha"), 606, 90),
-                           kolumna("CENNIK_SYMBOL", QStringLiteral("Symbol"), 389, 75),
-                           kolumna("CENNIK_NAZWA", QStringLiteral("Nazwa"), 115, 150)});
+    Cecha_DBG->setColumns({platform::column(QStringLiteral("CECHA_NAZWA"), 606, QStringLiteral("Cecha"), 90),
+                           platform::column(QStringLiteral("CENNIK_SYMBOL"), 389, QStringLiteral("Symbol"), 75),
+                           platform::column(QStringLiteral("CENNIK_NAZWA"), 115, QStringLiteral("Nazwa"), 150)});
     Cecha_DBG->setContextMenuPolicy(Qt::CustomContextMenu);
     CechaPopup = new QMenu(this);
     CechaPopup->setObjectName(QStringLiteral("CechaPopup"));

@@ -11,6 +11,7 @@
 #include "documents/model/UDokumentContext.h"
 #include "drawing/UWybierzRys.h"
 #include "platform/db/Database.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/Guarded.h"
 #include "pricelist/CennikHooks.h"
 #include "pricelist/UTypCechaEdit.h"
@@ -27,25 +28,9 @@ TFTypEdit::TFTypEdit(QWidget* owner, TDokumentMainServices& main)
     setObjectName(QStringLiteral("FTypEdit"));
     setWindowTitle(QStringLiteral("TYP"));
     setTextId(this, 98);
-    Typ_IBQ.setName(QStringLiteral("Typ_IBQ"));
-    Typ_IBQ.setSql(sql::Typ);
-    Typ_IBQ.setUpdateSql({sql::TypUpdate[0], sql::TypUpdate[1], sql::TypUpdate[2], QString()});
-    Typ_IBQ.setGeneratorField(QStringLiteral("TYP_SYMBOL"));
-    Typ_IBQ.onNewRecord = [this](zdb::Dataset& d) {
-        d.field(QStringLiteral("SYS_SYMBOL")).setString(SYS_symbol);
-        d.field(QStringLiteral("LP")).setInteger(LP + 1);
-        d.field(QStringLiteral("UKRYJ")).setInteger(0);
-        d.field(QStringLiteral("WEB")).setInteger(0);
-    };
+    UstawZbioryEdytoraTypu(Typ_IBQ, TypNazwa_IBQ, Jezyk_IBQ, TypCecha_cds);
+    Typ_IBQ.onNewRecord = [this](zdb::Dataset& d) { NowyTyp(d, SYS_symbol, LP); };
     Typ_IBQ.afterPost = [this](zdb::Dataset&) { poPoscieTypu(); };
-    TypNazwa_IBQ.setName(QStringLiteral("TypNazwa_IBQ"));
-    TypNazwa_IBQ.setSql(sql::TypNazwa);
-    TypNazwa_IBQ.setUpdateSql({sql::TypNazwaUpdate[0], sql::TypNazwaUpdate[1], sql::TypNazwaUpdate[2], QString()});
-    TypNazwa_IBQ.setMaster(&Typ_IBQ);
-    Jezyk_IBQ.setName(QStringLiteral("Jezyk_IBQ"));
-    Jezyk_IBQ.setSql(sql::Jezyk);
-    TypCecha_cds.setName(QStringLiteral("TypCecha_cds"));
-    PrzygotujListeCech(TypCecha_cds);
     // A row the user touched counts as common to every selected type.
     TypCecha_cds.beforePost = [this](zdb::Dataset& d) {
         if (m_ladowanie) return;
@@ -129,24 +114,11 @@ TFTypEdit::TFTypEdit(QWidget* owner, TDokumentMainServices& main)
     TypCecha_DBG->setReadOnly(true);
     TypCecha_DBG->setRowSelect(true);
     TypCecha_DBG->setTitleSort(false);
-    platform::GridColumn lp;
-    lp.field = QStringLiteral("LP");
-    lp.title = QStringLiteral("Lp");
-    lp.titleId = 96;
-    lp.width = 40;
-    platform::GridColumn cecha;
-    cecha.field = QStringLiteral("CECHA_NAZWA");
-    cecha.title = QStringLiteral("Cecha");
-    cecha.titleId = 606;
-    cecha.width = 170;
-    cecha.displayText = platform::GridColumn::questionWhenBlank();
-    platform::GridColumn wart;
-    wart.field = QStringLiteral("CENNIK_NAZWA");
-    wart.title = QStringLiteral("Wartość");
-    wart.titleId = 249;
-    wart.width = 230;
-    wart.displayText = platform::GridColumn::questionWhenBlank();
-    TypCecha_DBG->setColumns({lp, cecha, wart});
+    TypCecha_DBG->setColumns({platform::column(QStringLiteral("LP"), 96, QStringLiteral("Lp"), 40),
+                              platform::column(QStringLiteral("CECHA_NAZWA"), 606, QStringLiteral("Cecha"), 170)
+                                  .questionWhenBlank(),
+                              platform::column(QStringLiteral("CENNIK_NAZWA"), 249, QStringLiteral("Wartość"), 230)
+                                  .questionWhenBlank()});
     TypCecha_DBG->setDataset(&TypCecha_cds);
     cl->addWidget(TypCecha_DBG, 1);
     more_btn = new QToolButton(TypCecha_DBG);

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "pricelist/TypEditLogika.h"
 #include "pricelist/KatalogEdytor.h"
 
 namespace cennik {

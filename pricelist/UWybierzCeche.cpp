@@ -10,6 +10,7 @@
 #include "common/TranslateForm.h"
 #include "documents/model/UDokumentContext.h"
 #include "documents/choosers/UWyborWspolne.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/Guarded.h"
 #include "pricelist/KatalogLogika.h"
 
@@ -35,18 +36,18 @@ TFWybierzCeche::TFWybierzCeche(QWidget* owner, TDokumentMainServices& main)
     Cecha_DBG->setReadOnly(true);
     Cecha_DBG->setRowSelect(true);
     Cecha_DBG->setTitleSort(false);
-    Cecha_DBG->setColumns({KolumnaWyboru(QStringLiteral("LP"), QStringLiteral("Lp"), 96, 40),
-                           KolumnaWyboru(QStringLiteral("CECHA_SYMBOL"), QStringLiteral("Symbol"), 389, 90),
-                           KolumnaWyboru(QStringLiteral("NAZWA"), QStringLiteral("Cecha"), 606, 180, true)});
+    Cecha_DBG->setColumns({platform::column(QStringLiteral("LP"), 96, QStringLiteral("Lp"), 40),
+                           platform::column(QStringLiteral("CECHA_SYMBOL"), 389, QStringLiteral("Symbol"), 90),
+                           platform::column(QStringLiteral("NAZWA"), 606, QStringLiteral("Cecha"), 180).questionWhenBlank()});
     Cecha_DBG->setDataset(&Cecha_IBQ);
     CechaWartosc_DBG = new platform::DataGrid(split);
     CechaWartosc_DBG->setObjectName(QStringLiteral("CechaWartosc_DBG"));
     CechaWartosc_DBG->setReadOnly(true);
     CechaWartosc_DBG->setRowSelect(true);
     CechaWartosc_DBG->setTitleSort(false);
-    CechaWartosc_DBG->setColumns({KolumnaWyboru(QStringLiteral("LP"), QStringLiteral("Lp"), 96, 40),
-                                  KolumnaWyboru(QStringLiteral("CENNIK_SYMBOL"), QStringLiteral("Symbol"), 389, 90),
-                                  KolumnaWyboru(QStringLiteral("NAZWA"), QStringLiteral("Nazwa"), 115, 220, true)});
+    CechaWartosc_DBG->setColumns({platform::column(QStringLiteral("LP"), 96, QStringLiteral("Lp"), 40),
+                                  platform::column(QStringLiteral("CENNIK_SYMBOL"), 389, QStringLiteral("Symbol"), 90),
+                                  platform::column(QStringLiteral("NAZWA"), 115, QStringLiteral("Nazwa"), 220).questionWhenBlank()});
     CechaWartosc_DBG->setDataset(&CechaWartosc_IBQ);
     lay->addWidget(split, 1);
     auto* h = new QHBoxLayout;

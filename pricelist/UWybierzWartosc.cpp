@@ -13,6 +13,7 @@
 #include "documents/choosers/UWyborWspolne.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/ImageList.h"
 #include "pricelist/KatalogLogika.h"
 
@@ -54,9 +55,9 @@ TFWybierzWartosc::TFWybierzWartosc(QWidget* owner, TDokumentMainServices& main)
     auto* gl = new QVBoxLayout(Gr_Panel);
     gl->setContentsMargins(0, 0, 0, 0);
     Gr_DBG = siatka(Gr_Panel, "Gr_DBG");
-    Gr_DBG->setColumns({KolumnaWyboru(QStringLiteral("LP"), QStringLiteral("Lp"), 96, 36),
-                        KolumnaWyboru(QStringLiteral("GRUPA_SYMBOL"), QStringLiteral("Symbol"), 389, 80),
-                        KolumnaWyboru(QStringLiteral("NAZWA"), QStringLiteral("Grupa"), 109, 120, true)});
+    Gr_DBG->setColumns({platform::column(QStringLiteral("LP"), 96, QStringLiteral("Lp"), 36),
+                        platform::column(QStringLiteral("GRUPA_SYMBOL"), 389, QStringLiteral("Symbol"), 80),
+                        platform::column(QStringLiteral("NAZWA"), 109, QStringLiteral("Grupa"), 120).questionWhenBlank()});
     Gr_DBG->setDataset(&Gr_IBQ);
     gl->addWidget(Gr_DBG);
     grupa_panel = new QWidget(Splitter1);
@@ -65,20 +66,20 @@ TFWybierzWartosc::TFWybierzWartosc(QWidget* owner, TDokumentMainServices& main)
     auto* pl = new QVBoxLayout(grupa_panel);
     pl->setContentsMargins(0, 0, 0, 0);
     CennikGr_DBG = siatka(grupa_panel, "CennikGr_DBG");
-    CennikGr_DBG->setColumns({KolumnaWyboru(QStringLiteral("LP"), QStringLiteral("Lp"), 96, 36),
-                              KolumnaWyboru(QStringLiteral("GRUPA_SYMBOL"), QStringLiteral("Symbol"), 389, 80),
-                              KolumnaWyboru(QStringLiteral("NAZWA"), QStringLiteral("Podgrupa"), 109, 120, true)});
+    CennikGr_DBG->setColumns({platform::column(QStringLiteral("LP"), 96, QStringLiteral("Lp"), 36),
+                              platform::column(QStringLiteral("GRUPA_SYMBOL"), 389, QStringLiteral("Symbol"), 80),
+                              platform::column(QStringLiteral("NAZWA"), 109, QStringLiteral("Podgrupa"), 120).questionWhenBlank()});
     CennikGr_DBG->setDataset(&CennikGr_IBQ);
     pl->addWidget(CennikGr_DBG);
     Cennik_DBG = siatka(Splitter1, "Cennik_DBG");
-    auto cena = KolumnaWyboru(QStringLiteral("CENA"), QStringLiteral("Cena"), 110, 70);
-    cena.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    cena.programFormat = true;
-    Cennik_DBG->setColumns({KolumnaWyboru(QStringLiteral("LP"), QStringLiteral("Lp"), 96, 36),
-                            KolumnaWyboru(QStringLiteral("CENNIK_SYMBOL"), QStringLiteral("Symbol"), 389, 80),
-                            KolumnaWyboru(QStringLiteral("CENNIK_NAZWA"), QStringLiteral("Nazwa"), 115, 200, true),
-                            cena, KolumnaWyboru(QStringLiteral("WALUTA"), QStringLiteral("Waluta"), 111, 66),
-                            KolumnaWyboru(QStringLiteral("JMN"), QStringLiteral("j.m."), 112, 50, true)});
+    auto cena = platform::column(QStringLiteral("CENA"), 110, QStringLiteral("Cena"), 70)
+                    .alignment(Qt::AlignRight | Qt::AlignVCenter)
+                    .programFormat();
+    Cennik_DBG->setColumns({platform::column(QStringLiteral("LP"), 96, QStringLiteral("Lp"), 36),
+                            platform::column(QStringLiteral("CENNIK_SYMBOL"), 389, QStringLiteral("Symbol"), 80),
+                            platform::column(QStringLiteral("CENNIK_NAZWA"), 115, QStringLiteral("Nazwa"), 200).questionWhenBlank(),
+                            cena, platform::column(QStringLiteral("WALUTA"), 111, QStringLiteral("Waluta"), 66),
+                            platform::column(QStringLiteral("JMN"), 112, QStringLiteral("j.m."), 50).questionWhenBlank()});
     Cennik_DBG->setDataset(&Cennik_IBQ);
     // An item priced from a table shows the table mark instead of its price.
     Cennik_DBG->drawCell = [this](QPainter& p, const QRect& rect, int row, const QString& field, int,

@@ -20,22 +20,11 @@ TFgrupaEdit::TFgrupaEdit(QWidget* owner, TDokumentMainServices& main)
     setObjectName(QStringLiteral("FgrupaEdit"));
     setWindowTitle(QStringLiteral("Grupa"));
     setTextId(this, 10604);
-    CennikGR_IBQ.setName(QStringLiteral("CennikGR_IBQ"));
-    CennikGR_IBQ.setSql(sql::CennikGr);
-    CennikGR_IBQ.setUpdateSql({sql::CennikGrUpdate[0], sql::CennikGrUpdate[1], sql::CennikGrUpdate[2], QString()});
-    CennikGR_IBQ.setGeneratorField(QStringLiteral("GRUPA_SYMBOL"));
+    UstawZbioryEdytoraGrupy(CennikGR_IBQ, CennikGrNazwa_IBQ, Jezyk_IBQ);
     CennikGR_IBQ.onNewRecord = [this](zdb::Dataset& d) {
-        if (!PARENT_SYMBOL.trimmed().isEmpty()) d.field(QStringLiteral("PARENT_SYMBOL")).setString(PARENT_SYMBOL.trimmed());
-        d.field(QStringLiteral("LP")).setInteger(LP + 1);
+        NowaGrupa(d, PARENT_SYMBOL, LP);
         symbolStaly(false);
     };
-    CennikGrNazwa_IBQ.setName(QStringLiteral("CennikGrNazwa_IBQ"));
-    CennikGrNazwa_IBQ.setSql(sql::CennikGrNazwa);
-    CennikGrNazwa_IBQ.setUpdateSql(
-        {sql::CennikGrNazwaUpdate[0], sql::CennikGrNazwaUpdate[1], sql::CennikGrNazwaUpdate[2], QString()});
-    CennikGrNazwa_IBQ.setMaster(&CennikGR_IBQ);
-    Jezyk_IBQ.setName(QStringLiteral("Jezyk_IBQ"));
-    Jezyk_IBQ.setSql(sql::Jezyk);
 
     // Every error of posting the group gives the symbol field the focus.
     UstawBledyRekordu(CennikGR_IBQ, bledy::Grupa, QString(), QStringLiteral("GRUPA_SYMBOL"));

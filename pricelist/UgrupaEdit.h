@@ -4,6 +4,7 @@
 
 #include <QTabWidget>
 
+#include "pricelist/GrupaEditLogika.h"
 #include "pricelist/KatalogEdytor.h"
 
 namespace cennik {

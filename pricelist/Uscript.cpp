@@ -12,6 +12,7 @@
 #include "platform/ui/Guarded.h"
 #include "pricelist/FxEditLogika.h"
 #include "pricelist/UFxEdit.h"
+#include "platform/ui/GridColumns.h"
 
 namespace {
 
@@ -47,17 +48,8 @@ TFscript::TFscript(zdb::Database& db, QWidget* owner)
 
     script_DBG = new platform::DataGrid(this);
     script_DBG->setObjectName(QStringLiteral("script_DBG"));
-    platform::GridColumn nazwa;
-    nazwa.field = QStringLiteral("NAZWA");
-    nazwa.title = QStringLiteral("Nazwa");
-    nazwa.titleId = 115;
-    nazwa.width = 150;
-    platform::GridColumn opis;
-    opis.field = QStringLiteral("OPIS");
-    opis.title = QStringLiteral("Opis");
-    opis.titleId = 9916;
-    opis.width = 300;
-    script_DBG->setColumns({nazwa, opis});
+    script_DBG->setColumns({platform::column(QStringLiteral("NAZWA"), 115, QStringLiteral("Nazwa"), 150),
+                            platform::column(QStringLiteral("OPIS"), 9916, QStringLiteral("Opis"), 300)});
     script_DBG->keyDown = filtrujNazwe;
     script_DBG->editorKeyPress = filtrujNazwe;
     script_DBN = new platform::DbNavigator(this);

@@ -1,10 +1,13 @@
 # Sources of pricelist/: LOGIC builds pricelist_core (no widgets), FORMS builds pricelist.
 # See cmake/ZorvaLibrary.cmake.
 set(LOGIC
+    CechaEditLogika.cpp
+    CenEditLogika.cpp
     CennikHooks.cpp
     CennikLogika.cpp
     CennikUslugi.cpp
     FxEditLogika.cpp
+    GrupaEditLogika.cpp
     ImportCenLogika.cpp
     ImportCsvLogika.cpp
     ImportXmlLogika.cpp
@@ -12,7 +15,9 @@ set(LOGIC
     KopiujCechyLogika.cpp
     PakietCen.cpp
     RabatDealerskiLogika.cpp
+    SysEditLogika.cpp
     TabelaLogika.cpp
+    TypEditLogika.cpp
 )
 set(FORMS
     CennikDialogi.cpp
@@ -22,6 +27,8 @@ set(FORMS
     UCechaEdit.cpp
     UCenEdit.cpp
     UCennik.cpp
+    UCennikAkcje.cpp
+    UCennikUklad.cpp
     UFrParam.cpp
     UFxEdit.cpp
     UImportCen.cpp
@@ -37,4 +44,5 @@ set(FORMS
     UZaznaczTab.cpp
     UgrupaEdit.cpp
     Uscript.cpp
+    ZakresPrzeceny.cpp
 )
