@@ -7,9 +7,12 @@
 // Outside a pricing run, as editors evaluate: the parameters are read once
 // and kept until the connection changes data.
 //   BM_ScriptFormula: a type price through two nested scripts with
-//   parameters (script texts read from the database at every evaluation).
+//   parameters (script texts, like the parameters, read once and kept).
 //   BM_FeatureSetter: setting a feature's item (an update and the feature
 //   list reopened on the same row).
+// Each also as its first evaluation (…First): the formula evaluated by a new
+// evaluator, as the first time an editor asks, so the text is parsed and its
+// statements prepared and run; making the evaluator is not timed.
 
 #include "BenchDocument.h"
 
@@ -34,41 +37,42 @@ struct Fixture : zbench::DemoDatabase {
     }
 };
 
-void run(benchmark::State& state, const char* formula, TTypFx typ, double expected)
+// Evaluates `formula` again and again with the fixture's evaluator or, with
+// `first`, once with each of a series of new evaluators.
+void run(benchmark::State& state, const char* formula, TTypFx typ, double expected, bool first)
 {
     Fixture& f = zbench::once<Fixture>();
     std::vector<platform::Message>& messages = f.doc->messages.messages;
     messages.clear();
     const QString text = QString::fromUtf8(formula);
     double v = 0;
+    std::unique_ptr<TDokumentFx> fresh;
     for (auto _ : state) {
-        v = f.fx->policzFx(text, typ);
+        if (first) {
+            state.PauseTiming();
+            fresh.reset();
+            fresh = std::make_unique<TDokumentFx>(f.doc->dm);
+            state.ResumeTiming();
+        }
+        v = (first ? *fresh : *f.fx).policzFx(text, typ);
         benchmark::DoNotOptimize(v);
     }
     if (!messages.empty() || (expected >= 0 && std::abs(v - expected) > 1e-6))
         state.SkipWithError("unexpected value or message");
 }
 
-void BM_SizeFormula(benchmark::State& state) { run(state, "(Szer - 110) * (Wys - 110) / 1000000", fxCechy, 1.5151); }
-BENCHMARK(BM_SizeFormula)->Unit(benchmark::kMicrosecond);
+#define ZBENCH_FORMULA(name, formula, typ, expected)                                                    \
+    void name(benchmark::State& state) { run(state, formula, typ, expected, false); }                 \
+    BENCHMARK(name)->Unit(benchmark::kMicrosecond);                                                    \
+    void name##First(benchmark::State& state) { run(state, formula, typ, expected, true); }            \
+    BENCHMARK(name##First)->Unit(benchmark::kMicrosecond);
 
-void BM_ParameterFormula(benchmark::State& state) { run(state, "SZYBA('Ug') + CenaM2", fxCechy, 451); }
-BENCHMARK(BM_ParameterFormula)->Unit(benchmark::kMicrosecond);
-
-void BM_SystemParameterFormula(benchmark::State& state) { run(state, "CenaM2", fxCechy, 450); }
-BENCHMARK(BM_SystemParameterFormula)->Unit(benchmark::kMicrosecond);
-
-void BM_ItemParameterFormula(benchmark::State& state) { run(state, "SZYBA('Ug')", fxCechy, 1); }
-BENCHMARK(BM_ItemParameterFormula)->Unit(benchmark::kMicrosecond);
-
-void BM_ScriptFormula(benchmark::State& state) { run(state, "skrypt('cena_balkon');", fxTyp, 1.8 * 450 * 1.35 + 150); }
-BENCHMARK(BM_ScriptFormula)->Unit(benchmark::kMicrosecond);
-
-void BM_FeatureSetter(benchmark::State& state)
-{
-    run(state, "begin CechaWartosc('KOLOR', 'KOL_DAB'); Result := 1; end", fxCechy, 1);
-}
-BENCHMARK(BM_FeatureSetter)->Unit(benchmark::kMicrosecond);
+ZBENCH_FORMULA(BM_SizeFormula, "(Szer - 110) * (Wys - 110) / 1000000", fxCechy, 1.5151)
+ZBENCH_FORMULA(BM_ParameterFormula, "SZYBA('Ug') + CenaM2", fxCechy, 451)
+ZBENCH_FORMULA(BM_SystemParameterFormula, "CenaM2", fxCechy, 450)
+ZBENCH_FORMULA(BM_ItemParameterFormula, "SZYBA('Ug')", fxCechy, 1)
+ZBENCH_FORMULA(BM_ScriptFormula, "skrypt('cena_balkon');", fxTyp, 1.8 * 450 * 1.35 + 150)
+ZBENCH_FORMULA(BM_FeatureSetter, "begin CechaWartosc('KOLOR', 'KOL_DAB'); Result := 1; end", fxCechy, 1)
 
 }  // namespace
 

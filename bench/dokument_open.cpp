@@ -17,8 +17,14 @@
 //   tables from disk for the first statement on a table of the database),
 //   "open_cpu_ms" the processor time of the open in all its threads.
 //   One open per run: --benchmark_repetitions=5 gives min, median and max.
-//   BM_MoveToNextWindow: one move to the next window (the sash, feature,
-//   add-on and discount lists follow it), wrapping round at the end.
+//   BM_MoveToNextWindowFirst: one move to the next window (the sash,
+//   feature, add-on and discount lists follow it) that this module has not
+//   shown before, as the user meets each window the first time: its lists
+//   are read then. When every window was shown, a new module is opened
+//   (not timed).
+//   BM_MoveToNextWindow: the same move to a window shown before (every
+//   window is visited once before the clock starts), wrapping round at the
+//   end. Both give the slowest single move ("slowest_ms").
 //
 // The same offer in the document window, on an offscreen QApplication, its
 // windows drawn as zorva-createdb --demo draws the demo windows:
@@ -35,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -205,30 +212,71 @@ int openCold(const QString& path, int dokumentId, int windows)
     }
 }
 
+// The lists follow the window they stopped on: its own sashes, features,
+// add-ons and discount.
+void checkFollowed(benchmark::State& state, TFDokumentDM& dm, int windows)
+{
+    zdb::Dataset& okno = dm.Okno_IBQ;
+    const QVariant oknoId = okno.field(QStringLiteral("OKNO_ID")).value();
+    const QVariant skrzydloId = dm.Skrzydlo_IBQ.isEmpty() ? QVariant() : dm.Skrzydlo_IBQ.field(QStringLiteral("SKRZYDLO_ID")).value();
+    if (okno.recordCount() != windows)
+        state.SkipWithError("document not read completely");
+    else if (dm.Skrzydlo_IBQ.recordCount() != 2 || dm.SkrzydloCecha_IBQ.recordCount() != 10 ||
+             dm.oknododatek_ibq.recordCount() != 2 || dm.OknoRabat_IBQ.recordCount() != 1 ||
+             dm.Skrzydlo_IBQ.field(QStringLiteral("OKNO_ID")).value() != oknoId ||
+             dm.oknododatek_ibq.field(QStringLiteral("OKNO_ID")).value() != oknoId ||
+             dm.OknoRabat_IBQ.field(QStringLiteral("OKNO_ID")).value() != oknoId ||
+             dm.SkrzydloCecha_IBQ.field(QStringLiteral("SKRZYDLO_ID")).value() != skrzydloId)
+        state.SkipWithError("the lists did not follow the window");
+}
+
+// One move to the next window, timed on its own too: the slowest so far in `slowest` (ns).
+void moveOn(zdb::Dataset& okno, TFDokumentDM& dm, qint64& slowest)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    if (okno.recNo() + 1 >= okno.recordCount()) okno.first();
+    else okno.next();
+    benchmark::DoNotOptimize(dm.SkrzydloCecha_IBQ.recordCount());
+    slowest = std::max<qint64>(
+        slowest, std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
+}
+
+void BM_MoveToNextWindowFirst(benchmark::State& state)
+{
+    const int windows = int(state.range(0));
+    Fixture& f = zbench::onceFor<Fixture>(windows);
+    auto m = std::make_unique<zbench::OpenDocument>(f.db, kDokumentId);
+    qint64 slowest = 0;
+    int modules = 1;
+    for (auto _ : state) {
+        if (m->dm.Okno_IBQ.recNo() + 1 >= m->dm.Okno_IBQ.recordCount()) {
+            state.PauseTiming();
+            m.reset();
+            m = std::make_unique<zbench::OpenDocument>(f.db, kDokumentId);
+            ++modules;
+            state.ResumeTiming();
+        }
+        moveOn(m->dm.Okno_IBQ, m->dm, slowest);
+    }
+    checkFollowed(state, m->dm, windows);
+    state.counters["slowest_ms"] = double(slowest) / 1e6;
+    state.counters["modules"] = modules;
+}
+BENCHMARK(BM_MoveToNextWindowFirst)->Apply(zbench::windowCounts)->Unit(benchmark::kMicrosecond);
+
 void BM_MoveToNextWindow(benchmark::State& state)
 {
     const int windows = int(state.range(0));
     Fixture& f = zbench::onceFor<Fixture>(windows);
     zbench::OpenDocument m(f.db, kDokumentId);
     zdb::Dataset& okno = m.dm.Okno_IBQ;
-    for (auto _ : state) {
-        if (okno.recNo() + 1 >= okno.recordCount()) okno.first();
-        else okno.next();
-        benchmark::DoNotOptimize(m.dm.SkrzydloCecha_IBQ.recordCount());
+    for (okno.first(); !okno.eof(); okno.next()) {
     }
-    // The lists follow the window they stopped on: its own sashes, features,
-    // add-ons and discount.
-    const QVariant oknoId = okno.field(QStringLiteral("OKNO_ID")).value();
-    const QVariant skrzydloId = m.dm.Skrzydlo_IBQ.isEmpty() ? QVariant() : m.dm.Skrzydlo_IBQ.field(QStringLiteral("SKRZYDLO_ID")).value();
-    if (okno.recordCount() != windows)
-        state.SkipWithError("document not read completely");
-    else if (m.dm.Skrzydlo_IBQ.recordCount() != 2 || m.dm.SkrzydloCecha_IBQ.recordCount() != 10 ||
-             m.dm.oknododatek_ibq.recordCount() != 2 || m.dm.OknoRabat_IBQ.recordCount() != 1 ||
-             m.dm.Skrzydlo_IBQ.field(QStringLiteral("OKNO_ID")).value() != oknoId ||
-             m.dm.oknododatek_ibq.field(QStringLiteral("OKNO_ID")).value() != oknoId ||
-             m.dm.OknoRabat_IBQ.field(QStringLiteral("OKNO_ID")).value() != oknoId ||
-             m.dm.SkrzydloCecha_IBQ.field(QStringLiteral("SKRZYDLO_ID")).value() != skrzydloId)
-        state.SkipWithError("the lists did not follow the window");
+    okno.first();
+    qint64 slowest = 0;
+    for (auto _ : state) moveOn(okno, m.dm, slowest);
+    checkFollowed(state, m.dm, windows);
+    state.counters["slowest_ms"] = double(slowest) / 1e6;
 }
 BENCHMARK(BM_MoveToNextWindow)->Apply(zbench::windowCounts)->Unit(benchmark::kMicrosecond);
 

@@ -87,7 +87,8 @@ void BM_WczytajCechy40(benchmark::State& state)
     TFDokumentDM& dm = f.open->dm;
     dm.Okno_IBQ.first();
     dm.Skrzydlo_IBQ.first();
-    TCechySkrzydla cechy(dm);
+    TOknoEdit1Logika edycja(dm);
+    TCechySkrzydla& cechy = edycja.cechy();
     for (auto _ : state) {
         cechy.WczytajCechy();
         if (cechy.cecha_cds.recordCount() != 44) state.SkipWithError("wrong line count");

@@ -1,5 +1,6 @@
 // A typical feature formula: a block of ten statements with three identifier
-// lookups, run on a parsed formula, and once more through the per-text cache.
+// lookups, run on a parsed formula, through the per-text cache, and as its
+// first evaluation (parsed, then run: the cache emptied before each).
 
 #include "platform/script/Interpreter.h"
 
@@ -57,6 +58,21 @@ void BM_CachedByText(benchmark::State& state)
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CachedByText)->Unit(benchmark::kMillisecond);
+
+void BM_FirstByText(benchmark::State& state)
+{
+    script::Interpreter interpreter;
+    SashContext context;
+    for (auto _ : state) {
+        for (int i = 0; i < 10'000; ++i) {
+            interpreter.clearCache();
+            benchmark::DoNotOptimize(interpreter.evaluate(Formula, context));
+        }
+    }
+    state.counters["per_eval"] = benchmark::Counter(10'000.0 * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FirstByText)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,7 +7,6 @@ set(LOGIC
     discounts/VatDokumentu.cpp
     invoices/FakturaLogika.cpp
     invoices/FakturaZDokumentu.cpp
-    model/CechySkrzydla.cpp
     model/DokumentDM.cpp
     model/DokumentDMOkno.cpp
     model/DokumentDMPola.cpp
@@ -23,6 +22,7 @@ set(LOGIC
     model/UTabClass.cpp
     model/UWycena.cpp
     model/Zmiana1.cpp
+    positions/CechySkrzydla.cpp
     positions/DokDodatekLogika.cpp
     positions/OknoEdit1Logika.cpp
     window/BazDokLogika.cpp

@@ -7,7 +7,7 @@
 
 #include "common/Common.h"
 #include "common/Translate.h"
-#include "documents/model/CechySkrzydla.h"
+#include "documents/positions/CechySkrzydla.h"
 #include "documents/model/DokumentDM.h"
 #include "drawing/DrawingServices.h"
 #include "drawing/Uokno.h"
@@ -34,6 +34,13 @@ void zapiszJesliEdytowany(zdb::Dataset& ds)
 
 bool maWiersz(const zdb::Dataset& ds) { return ds.isOpen() && !ds.isEmpty(); }
 
+// Every pending edit of the position, its add-ons first.
+void anulujPozycje(TFDokumentDM& dm)
+{
+    for (zdb::Dataset* ds : {&dm.oknododatek_ibq, &dm.SkrzydloCecha_IBQ, &dm.Skrzydlo_IBQ, &dm.Okno_IBQ})
+        if (ds->isOpen()) ds->cancel();
+}
+
 void usunWszystkie(zdb::Dataset& ds)
 {
     if (!ds.isOpen()) return;
@@ -47,7 +54,7 @@ void usunWszystkie(zdb::Dataset& ds)
 }  // namespace
 
 TOknoEdit1Logika::TOknoEdit1Logika(TFDokumentDM& dm)
-    : m_dm(dm), RozmiarOknaTab_IBQ(dm.mainDM().IBDatabase1(), &dm.mainDM().IBTransaction1())
+    : m_dm(dm), RozmiarOknaTab_IBQ(dm.mainDM().IBDatabase1(), &dm.mainDM().IBTransaction1()), m_cechy(dm, *this)
 {
     RozmiarOknaTab_IBQ.setName(QStringLiteral("RozmiarOknaTab_IBQ"));
     RozmiarOknaTab_IBQ.setSql(QStringLiteral(
@@ -158,7 +165,7 @@ bool TOknoEdit1Logika::NoweSkrzydlo()
     UstawZmiane(1);
     sk.refreshCalcFields();
     OdswiezRozmiar();
-    if (WczytajCechy) WczytajCechy();
+    m_cechy.WczytajCechy();
     return true;
 }
 
@@ -194,7 +201,7 @@ void TOknoEdit1Logika::WybranoSystem(const TWybranySystem& s)
     }
     sk.refreshCalcFields();
     OdswiezRozmiar();
-    if (WczytajCechy) WczytajCechy();
+    m_cechy.WczytajCechy();
 }
 
 void TOknoEdit1Logika::WybranoTyp(const QString& typSymbol, const QString& typNazwa)
@@ -223,7 +230,7 @@ void TOknoEdit1Logika::WybranoTyp(const QString& typSymbol, const QString& typNa
         maWiersz(m_dm.def_SkrzydloCecha_IBQ))
         WstawDomyslneCechy();
     sk.refreshCalcFields();
-    if (WczytajCechy) WczytajCechy();
+    m_cechy.WczytajCechy();
 }
 
 void TOknoEdit1Logika::WstawDomyslneCechy()
@@ -254,7 +261,7 @@ void TOknoEdit1Logika::WybranoWartoscCechy(const TWybranaWartosc& w)
     sc.field(QStringLiteral("JMN")).setString(w.jmn);
     sc.post();
     UstawZmiane(1);
-    if (WczytajCechy) WczytajCechy();
+    m_cechy.WczytajCechy();
 }
 
 void TOknoEdit1Logika::WstawWartosciDomyslne()
@@ -266,7 +273,7 @@ void TOknoEdit1Logika::WstawWartosciDomyslne()
     usunWszystkie(m_dm.SkrzydloCecha_IBQ);
     m_dm.WstawCechyTypu(sk.field(kSysSymbol).asString(), sk.field(kTypSymbol).asString());
     sk.refreshCalcFields();
-    if (WczytajCechy) WczytajCechy();
+    m_cechy.WczytajCechy();
 }
 
 void TOknoEdit1Logika::ZmianaPolaSkrzydla(const QString& pole)
@@ -396,7 +403,7 @@ void TOknoEdit1Logika::Wycen()
     zapiszJesliEdytowany(sk);
     SprawdzRysunek();
     m_dm.WycenSkrzydlo();
-    if (WczytajCechy) WczytajCechy();
+    m_cechy.WczytajCechy();
 }
 
 void TOknoEdit1Logika::SprawdzWycene()
@@ -501,8 +508,33 @@ bool TOknoEdit1Logika::Zatwierdz(const std::function<void()>& zapiszSiatke)
 void TOknoEdit1Logika::Anuluj(const std::function<void()>& anulujSiatke)
 {
     if (anulujSiatke) anulujSiatke();
-    for (zdb::Dataset* ds : {&m_dm.oknododatek_ibq, &m_dm.SkrzydloCecha_IBQ, &m_dm.Skrzydlo_IBQ, &m_dm.Okno_IBQ})
-        if (ds->isOpen()) ds->cancel();
+    anulujPozycje(m_dm);
+}
+
+void TOknoEdit1Logika::PrzedEdycja(TFDokumentDM& dm)
+{
+    zdb::Dataset& sk = dm.Skrzydlo_IBQ;
+    dm.DomyslnyWybor(maWiersz(sk) ? sk.field(kSkrzydloId).asInteger() : 0);
+    dm.mainDM().SetSavePoint(QStringLiteral("sp1"));
+}
+
+void TOknoEdit1Logika::NowaPozycja(TFDokumentDM& dm)
+{
+    dm.Okno_IBQ.append();
+    dm.Okno_IBQ.post();
+    dm.Skrzydlo_IBQ.append();
+}
+
+void TOknoEdit1Logika::PoEdycji(TFDokumentDM& dm, bool zatwierdzona)
+{
+    if (zatwierdzona) {
+        dm.PodsumujOkno();
+        return;
+    }
+    anulujPozycje(dm);
+    dm.mainDM().RollbackSavePoint(QStringLiteral("sp1"));
+    // The datasets hold rows the savepoint took back: read them again.
+    dm.odswiezOkno();
 }
 
 // ---------------------------------------------------------------------------

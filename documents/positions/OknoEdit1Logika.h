@@ -4,12 +4,14 @@
 // writes, the size check against the type's price table, when the drawing is
 // stale and how it is made, the pricing questions and the OK and Cancel
 // sequences. It works on the datasets of the document module; the form calls
-// it and only moves the focus and shows the choosers.
+// it and only moves the focus and shows the choosers. It owns the lines of
+// the feature grid (TCechySkrzydla), which report their write-backs to it.
 
 #include <QImage>
 #include <QString>
 #include <functional>
 
+#include "documents/positions/CechySkrzydla.h"
 #include "platform/db/Dataset.h"
 
 class TFDokumentDM;
@@ -46,8 +48,8 @@ public:
     bool NoweOkno = false;
     bool RysZmiana = false;
     bool recznaZmianaRys = false;
-    // Rebuilds the feature grid (the form sets it; nothing when unset).
-    std::function<void()> WczytajCechy;
+    // The lines of the feature grid of the current sash.
+    TCechySkrzydla& cechy() { return m_cechy; }
 
     // The first sash (smallest SKRZYDLO_ID) of the current window; 0 when none.
     int DajPierwszeSkrzydlo();
@@ -132,6 +134,16 @@ public:
     // The Cancel sequence: pending edits cancelled.
     void Anuluj(const std::function<void()>& anulujSiatke = {});
 
+    // The calling protocol around the form (EdytujOkno). Before it opens:
+    // the default choice taken from the current sash and the savepoint "sp1"
+    // set. A new position: its window row written and its first sash left
+    // being inserted. After the form closed: the window totalled when it was
+    // confirmed; otherwise every pending edit cancelled, the savepoint rolled
+    // back and the rows it took back read again.
+    static void PrzedEdycja(TFDokumentDM& dm);
+    static void NowaPozycja(TFDokumentDM& dm);
+    static void PoEdycji(TFDokumentDM& dm, bool zatwierdzona);
+
     // "Ogólne": the quantity spin.
     void IloscWGore();
     void IloscWDol();
@@ -144,4 +156,5 @@ private:
     TFDokumentDM& m_dm;
     zdb::Dataset RozmiarOknaTab_IBQ;
     TRozmiarTabeli m_rozmiar;
+    TCechySkrzydla m_cechy;
 };

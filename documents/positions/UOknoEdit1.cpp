@@ -38,8 +38,8 @@ std::function<void(TFDokumentDM&, int)>& TFOknoEdit1::KopiujSkrzydloHook()
 }
 
 TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
-    : QDialog(owner), cecha_cds(m_cechy.cecha_cds), vat_ibq(dm.mainDM().IBDatabase1(), &dm.mainDM().IBTransaction1()),
-      m_dm(dm), m_ed(dm), m_cechy(dm), m_dodatki(dm, dm.oknododatek_ibq)
+    : QDialog(owner), m_ed(dm), cecha_cds(m_ed.cechy().cecha_cds),
+      vat_ibq(dm.mainDM().IBDatabase1(), &dm.mainDM().IBTransaction1()), m_dm(dm), m_dodatki(dm, dm.oknododatek_ibq)
 {
     setObjectName(QStringLiteral("FOknoEdit1"));
     setWindowTitle(QStringLiteral("Okno"));
@@ -48,9 +48,7 @@ TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
     setMinimumSize(800, 600);
     resize(1000, 700);
     m_ed.Tytul = windowTitle();
-    m_ed.WczytajCechy = [this] { m_cechy.WczytajCechy(); };
-    m_cechy.UstawZmiane = [this](int z) { m_ed.UstawZmiane(z); };
-    m_cechy.PoPrzewinieciu = [this] { poPrzewinieciuCech(); };
+    cechy().PoPrzewinieciu = [this] { poPrzewinieciuCech(); };
 
     vat_ibq.setName(QStringLiteral("vat_ibq"));
     TSlowniki::Lista(vat_ibq, TSlownik::Vat);
@@ -91,13 +89,6 @@ TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
     SpeedButton2->setDefaultAction(defVal_action);
 
     platform::connectGuarded(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
-
-    // The sash list tells about its type and size (drawing staleness, table limits).
-    m_skrzydloLink.bind(&m_dm.Skrzydlo_IBQ, QStringLiteral("TYP_SYMBOL"));
-    m_skrzydloLink.watchField(QStringLiteral("SZER"));
-    m_skrzydloLink.watchField(QStringLiteral("WYS"));
-    connect(&m_skrzydloLink, &platform::DataLink::fieldChanged, this,
-            [this](const QString& pole) { m_ed.ZmianaPolaSkrzydla(pole); });
 
     TranslateForm(this);
     RestoreFormPlacement(this);
@@ -237,11 +228,11 @@ void TFOknoEdit1::OpenTables()
     m_ed.NoweOkno = NoweOkno;
     m_ed.IdzDoPierwszegoSkrzydla();
     m_ed.OdswiezRozmiar();
-    m_cechy.WczytajCechy();
+    cechy().WczytajCechy();
     m_dm.SkrzydloAfterScroll = [this] {
         if (m_dm.Skrzydlo_IBQ.isEditing()) return;
         m_ed.OdswiezRozmiar();
-        m_cechy.WczytajCechy();
+        cechy().WczytajCechy();
     };
     QWidget* s = PageControl1->currentWidget();
     if (s == okno_tab) Cecha_DBG->setFocus();
@@ -258,9 +249,9 @@ void TFOknoEdit1::nastepnaLinia()
 
 void TFOknoEdit1::poPrzewinieciuCech()
 {
-    const bool blokada = m_cechy.Zablokowana();
+    const bool blokada = cechy().Zablokowana();
     Cecha_DBG->setReadOnly(blokada);
-    const TOknoEdit1Logika::TStanLinii stan = TOknoEdit1Logika::StanLinii(m_cechy.TypCechy(), blokada);
+    const TOknoEdit1Logika::TStanLinii stan = TOknoEdit1Logika::StanLinii(cechy().TypCechy(), blokada);
     wybierz_btn->setProperty("overlayOff", !stan.wyborPokazany);
     wybierz_btn->setEnabled(stan.wyborDostepny);
     tablock_cb->setProperty("overlayOff", !stan.pozaTabela);
@@ -270,12 +261,12 @@ void TFOknoEdit1::poPrzewinieciuCech()
         auto suma = [](const QVariant& v) {
             return v.isValid() ? ProgramMoneyFormat().formatNumber(v.value<Currency>(), 2) : QString();
         };
-        Cecha_DBG->setFooter(QStringLiteral("_wartosc"), suma(m_cechy.SumaWartosc()));
-        const QVariant m = m_cechy.SumaMarza();
+        Cecha_DBG->setFooter(QStringLiteral("_wartosc"), suma(cechy().SumaWartosc()));
+        const QVariant m = cechy().SumaMarza();
         Cecha_DBG->setFooter(QStringLiteral("_marza"), suma(m));
         const int c = Cecha_DBG->columnIndex(QStringLiteral("_marza"));
         if (c >= 0) Cecha_DBG->column(c).footerColor = m.isValid() && m.value<Currency>() < Currency() ? QColor(Qt::red) : QColor();
-        Cecha_DBG->setFooter(QStringLiteral("_wartosc_z_marza_z_rabatem"), suma(m_cechy.SumaWartoscZMarzaZRabatem()));
+        Cecha_DBG->setFooter(QStringLiteral("_wartosc_z_marza_z_rabatem"), suma(cechy().SumaWartoscZMarzaZRabatem()));
     }
 }
 
@@ -292,7 +283,7 @@ void TFOknoEdit1::wybierz_btnClick()
         if (m_dm.Skrzydlo_IBQ.isEditing()) m_dm.Skrzydlo_IBQ.post();
     });
     if (!ok) return;
-    switch (m_cechy.TypCechy()) {
+    switch (cechy().TypCechy()) {
     case tcSystem: WybierzSystem(); break;
     case tcTyp: WybierzTyp(); break;
     case tcCecha: WybierzWartoscCechy(); break;
@@ -341,7 +332,7 @@ void TFOknoEdit1::WybierzTyp()
 
 void TFOknoEdit1::WybierzWartoscCechy()
 {
-    if (m_cechy.Zablokowana()) return;
+    if (cechy().Zablokowana()) return;
     zdb::Dataset& sc = m_dm.SkrzydloCecha_IBQ;
     if (!sc.isOpen() || sc.isEmpty()) return;
     bool wybrany = false;
@@ -399,7 +390,7 @@ void TFOknoEdit1::poWstawieniuSkrzydla()
     const bool ok = bezpiecznie([this] {
         m_dm.Skrzydlo_IBQ.post();
         m_ed.OdswiezRozmiar();
-        m_cechy.WczytajCechy();
+        cechy().WczytajCechy();
         cecha_cds.first();
         m_ed.NoweSkrzydlo();
     });
@@ -424,7 +415,7 @@ void TFOknoEdit1::SpeedButton7Click()
         m_dm.Skrzydlo_IBQ.last();
         m_dm.SkrzydloCecha_IBQ.close();
         m_dm.SkrzydloCecha_IBQ.open();
-        m_cechy.WczytajCechy();
+        cechy().WczytajCechy();
     });
 }
 
@@ -532,16 +523,12 @@ void TFOknoEdit1::done(int r)
 bool EdytujOkno(QWidget* owner, TFDokumentDM& dm, bool nowe, int zakladka,
                 const std::function<void(TFOknoEdit1&)>& przedPokazaniem)
 {
-    zdb::Dataset& sk = dm.Skrzydlo_IBQ;
-    dm.DomyslnyWybor(sk.isOpen() && !sk.isEmpty() ? sk.field(QStringLiteral("SKRZYDLO_ID")).asInteger() : 0);
-    dm.mainDM().SetSavePoint(QStringLiteral("sp1"));
+    TOknoEdit1Logika::PrzedEdycja(dm);
     bool ok = false;
     try {
         TFOknoEdit1 f(owner, dm);
         if (nowe) {
-            dm.Okno_IBQ.append();
-            dm.Okno_IBQ.post();
-            sk.append();
+            TOknoEdit1Logika::NowaPozycja(dm);
             f.NoweOkno = true;
         } else {
             f.PageControl1->setCurrentIndex(zakladka);
@@ -553,13 +540,6 @@ bool EdytujOkno(QWidget* owner, TFDokumentDM& dm, bool nowe, int zakladka,
         ShowError(platform::errorText(e));
         ok = false;
     }
-    if (ok) dm.PodsumujOkno();
-    else {
-        for (zdb::Dataset* ds : {&dm.oknododatek_ibq, &dm.SkrzydloCecha_IBQ, &dm.Skrzydlo_IBQ, &dm.Okno_IBQ})
-            if (ds->isOpen()) ds->cancel();
-        dm.mainDM().RollbackSavePoint(QStringLiteral("sp1"));
-        // The datasets hold rows the savepoint took back: read them again.
-        dm.odswiezOkno();
-    }
+    TOknoEdit1Logika::PoEdycji(dm, ok);
     return ok;
 }

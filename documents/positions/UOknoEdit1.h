@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "documents/model/CechySkrzydla.h"
+#include "documents/positions/CechySkrzydla.h"
 #include "documents/positions/DokDodatekLogika.h"
 #include "documents/positions/OknoEdit1Logika.h"
 #include "platform/ui/DataControls.h"
@@ -29,6 +29,8 @@ class QKeyEvent;
 
 class TFOknoEdit1 : public QDialog {
     Q_OBJECT
+    TOknoEdit1Logika m_ed;   // before the members that refer to its parts
+
 public:
     TFOknoEdit1(QWidget* owner, TFDokumentDM& dm);
     ~TFOknoEdit1() override;
@@ -37,7 +39,7 @@ public:
     bool NoweOkno = false;
 
     TOknoEdit1Logika& edycja() { return m_ed; }
-    TCechySkrzydla& cechy() { return m_cechy; }
+    TCechySkrzydla& cechy() { return m_ed.cechy(); }
     zdb::Dataset& cecha_cds;
 
     QTabWidget* PageControl1;
@@ -127,11 +129,8 @@ private:
     bool bezpiecznie(const std::function<void()>& f);
 
     TFDokumentDM& m_dm;
-    TOknoEdit1Logika m_ed;
-    TCechySkrzydla m_cechy;
     TDokDodatekLogika m_dodatki;
     double m_cenaDodatku = 0;
-    platform::DataLink m_skrzydloLink;
     bool m_nazwaZapis = false;
 };
 

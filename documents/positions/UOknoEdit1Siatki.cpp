@@ -434,6 +434,6 @@ bool TFOknoEdit1::klawiszCechy(QKeyEvent* e, const QString& pole)
     const QString t = e->key() == Qt::Key_Backspace ? QStringLiteral("\b") : e->text();
     if (t.isEmpty() || (!t[0].isPrint() && t[0] != QLatin1Char('\b'))) return false;
     bool przyjety = false;
-    bezpiecznie([&] { przyjety = m_cechy.Klawisz(pole, t[0]); });
+    bezpiecznie([&] { przyjety = cechy().Klawisz(pole, t[0]); });
     return !przyjety;   // a dropped key goes no further
 }

@@ -13,6 +13,32 @@ constexpr std::int64_t pow10i(int n)
 }
 
 std::int64_t divHalfEven(__int128 num, __int128 den) { return divideHalfEven(num, den); }
+
+// a (finite, not negative, below 2^63) times 10^8 rounded to the nearest
+// integer, computed from a's exact binary value, as its text with eight
+// decimals gives it; false when the exact value lies halfway between two
+// integers, where the text's own rounding rule decides.
+bool unitsOfTenNanos(double a, __int128& units)
+{
+    int e = 0;
+    const double m = std::frexp(a, &e);   // a = m * 2^e, 0.5 <= m < 1 (or 0)
+    const auto mantissa = static_cast<std::int64_t>(std::ldexp(m, 53));   // exact: a = mantissa * 2^(e - 53)
+    const __int128 num = static_cast<__int128>(mantissa) * 100000000;     // below 2^80
+    const int shift = 53 - e;
+    if (shift <= 0) {
+        units = num << -shift;
+        return true;
+    }
+    if (shift > 100) {   // below 2^-20: rounds to 0, never a tie
+        units = 0;
+        return true;
+    }
+    const __int128 one = 1;
+    const __int128 rest = num & ((one << shift) - 1), half = one << (shift - 1);
+    if (rest == half) return false;
+    units = (num >> shift) + (rest > half ? 1 : 0);
+    return true;
+}
 }
 
 __int128 divideHalfEven128(__int128 num, __int128 den)
@@ -62,6 +88,10 @@ Currency Currency::fromDouble(double v)
     const double scaled = v * Scale;
     if (std::fabs(scaled) > 9.2e18)
         throw std::overflow_error("Currency: value out of range");
+    // The text below rounds v's exact value to eight decimals; away from a
+    // tie that is found with integers alone, as often as pricing asks.
+    if (__int128 units = 0; unitsOfTenNanos(std::fabs(v), units))
+        return fromRaw(divHalfEven(std::signbit(v) ? -units : units, 10000));
     QString s = QString::number(v, 'f', 8);
     // s has exactly 8 decimals: parse as an integer of 1e-8 units.
     bool neg = s.startsWith('-');

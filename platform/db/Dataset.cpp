@@ -84,6 +84,14 @@ QVariant inRange(const FieldDef& def, __int128 scaled, const QString& text)
     return QVariant(static_cast<qlonglong>(scaled));
 }
 
+// The same for an amount, written out only for the error.
+QVariant inRange(const FieldDef& def, __int128 scaled, const Currency& amount)
+{
+    const NumberRange r = numberRange(def);
+    if (scaled < r.min || scaled > r.max) outOfRange(def, amount.toString(4));
+    return QVariant(static_cast<qlonglong>(scaled));
+}
+
 // A double as the field's scaled value: not finite is no number, and one
 // beyond the range is refused before it is converted.
 QVariant doubleInRange(const FieldDef& def, double d, const QString& text)
@@ -748,7 +756,7 @@ QVariant Dataset::convertForField(const FieldDef& def, const QVariant& v) const
     case FieldType::Integer: {
         if (isCurrency) {
             const Currency c = v.value<Currency>();
-            return inRange(def, c.toScaled(0), c.toString(4));
+            return inRange(def, c.toScaled(0), c);
         }
         if (isDouble) return doubleInRange(def, v.toDouble(), QString::number(v.toDouble(), 'g', 15));
         if (v.typeId() == QMetaType::QString) {
@@ -770,7 +778,7 @@ QVariant Dataset::convertForField(const FieldDef& def, const QVariant& v) const
             const Currency c = v.value<Currency>();
             const __int128 scaled = def.scale <= 4 ? static_cast<__int128>(c.toScaled(def.scale))
                                                    : static_cast<__int128>(c.raw()) * pow10(def.scale - 4);
-            return inRange(def, scaled, c.toString(4));
+            return inRange(def, scaled, c);
         }
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();

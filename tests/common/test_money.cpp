@@ -32,6 +32,37 @@ TEST(RoundMoney, HalvesGoAwayFromZeroOnTheFourDecimalValue)
     EXPECT_EQ(RoundMoney(Currency::fromDouble(1.005)).toString(2), "1.01");
 }
 
+// A double becomes the amount its decimal text (eight decimals) rounds to,
+// halves to even at the fourth decimal: 0.125 exactly, 1.00005 as a person
+// reads it although its binary value lies just above, a price times a
+// quantity as the text of the product shows it.
+TEST(CurrencyFromDouble, RoundsTheDecimalTextHalfToEven)
+{
+    struct Case { double in; const char* out; };
+    const Case cases[] = {
+        {0.0, "0.0000"},          {-0.0, "0.0000"},          {0.125, "0.1250"},          {1.00005, "1.0000"},
+        {1.00015, "1.0002"},      {-1.00005, "-1.0000"},     {-1.00015, "-1.0002"},      {0.00005, "0.0000"},
+        {0.00015, "0.0002"},      {0.000049999, "0.0000"},   {0.00005001, "0.0001"},   {1.0 / 512, "0.0020"},
+        {2.675, "2.6750"},        {1.15 * 1.5, "1.7250"},    {864.0 * 0.9, "777.6000"},  {1e-300, "0.0000"},
+        {123456789.12345, "123456789.1234"},                  {-123456789.12355, "-123456789.1236"},
+        {0.1 + 0.2, "0.3000"},    {1.8 * 450 * 1.35 + 150, "1243.5000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Currency::fromDouble(c.in).toString(4), QString::fromLatin1(c.out)) << c.in;
+
+    // Quotients, sums and products as pricing makes them: the amount of the
+    // text with eight decimals, read as whole hundred-millionths.
+    const auto zTekstu = [](double v) {
+        QString t = QString::number(v, 'f', 8);
+        const bool minus = t.startsWith(QLatin1Char('-'));
+        t.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+        const __int128 u = t.toLongLong();
+        return divideHalfEven(minus ? -u : u, 10000);
+    };
+    for (int k = -3000; k <= 3000; ++k)
+        for (const double v : {k / 10000.0, k * 0.00005, k * 1.005, k / 3.0, k * 0.335 * 3, k * 1e-9, k * 4.3 / 7})
+            EXPECT_EQ(Currency::fromDouble(v).raw(), zTekstu(v)) << QString::number(v, 'g', 17).toStdString();
+}
+
 TEST(IntegerRounding, TruncatesThenStepsByTheFraction)
 {
     struct Case { double x; int up, halfUp, halfDown; };

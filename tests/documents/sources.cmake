@@ -7,7 +7,6 @@ set(LOGIC
     discounts/test_vat_dokumentu.cpp
     invoices/test_faktura.cpp
     invoices/test_faktura_z_dokumentu.cpp
-    model/test_cechyskrzydla.cpp
     model/test_display_fields.cpp
     model/test_dokumentdm.cpp
     model/test_dokumentfx.cpp
@@ -19,6 +18,7 @@ set(LOGIC
     model/test_wycena_oferta.cpp
     model/test_wycena_okno.cpp
     model/test_zmiana1.cpp
+    positions/test_cechyskrzydla.cpp
     positions/test_dokdodatek_logika.cpp
     positions/test_oknoedit1_logika.cpp
     window/test_dokument_baza.cpp

@@ -164,6 +164,55 @@ TEST_F(OknoEdit1FormTest, CancelLeavesEveryTableAsItWas)
     }
 }
 
+// A value typed on one line of the feature grid of sash 400 (unchanged
+// until then) and Enter: the statements that write (Database::changeCount),
+// what the sash holds afterwards, and whether the drawing went stale.
+TEST_F(OknoEdit1FormTest, ATypedLineIsWrittenOnceAndMarksTheSashChanged)
+{
+    struct Case { int lp; const char* kolumna; const char* wpis; const char* pole; QVariant wartosc; int zapisy; bool rysunek; };
+    const std::vector<Case> cases = {
+        {3, "wartosc_cechy", "1350", "SZER", 1350, 1, true},
+        {4, "wartosc_cechy", "1450", "WYS", 1450, 1, true},
+        {1, "marza", "7", "OKNO_MARZA", 7.0, 1, false},
+        // A feature: its own row, then the flag on the sash.
+        {6, "ilosc", "3", "ZMIANA", 1, 2, false},
+    };
+    ASSERT_EQ(db->queryValue("select zmiana from skrzydlo where skrzydlo_id = 400").toInt(), 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.pole);
+        ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
+        quint64 zapisy = 0;
+        bool rysunek = false;
+        QVariant wartosc;
+        int zmiana = -1;
+        EdytujOkno(nullptr, *dm, false, 0, [&](TFOknoEdit1& f) {
+            QTimer::singleShot(0, &f, [&] {
+                QApplication::setActiveWindow(&f);
+                ASSERT_TRUE(f.cecha_cds.locate("lp", k.lp));
+                f.Cecha_DBG->setCurrentField(QString::fromLatin1(k.kolumna));
+                const quint64 przed = db->changeCount();
+                ASSERT_TRUE(f.Cecha_DBG->openEditor(QString::fromLatin1(k.kolumna), QString(QChar(k.wpis[0]))));
+                QWidget* edytor = f.Cecha_DBG->cellEditor();
+                ASSERT_NE(edytor, nullptr);
+                QTest::keyClicks(edytor, QString::fromLatin1(k.wpis + 1));
+                QTest::keyClick(edytor, Qt::Key_Return);
+                QApplication::processEvents();
+                EXPECT_FALSE(f.cecha_cds.isEditing());
+                zapisy = db->changeCount() - przed;
+                rysunek = f.edycja().RysZmiana;
+                wartosc = dm->Skrzydlo_IBQ.field(QString::fromLatin1(k.pole)).value();
+                zmiana = dm->Skrzydlo_IBQ.field("ZMIANA").asInteger();
+                f.Anuluj_Btn->click();
+            });
+        });
+        EXPECT_EQ(zapisy, quint64(k.zapisy));
+        EXPECT_EQ(wartosc.toDouble(), k.wartosc.toDouble());
+        EXPECT_EQ(zmiana, 1);
+        EXPECT_EQ(rysunek, k.rysunek);
+        EXPECT_EQ(db->queryValue("select zmiana from skrzydlo where skrzydlo_id = 400").toInt(), 0);
+    }
+}
+
 TEST_F(OknoEdit1FormTest, AddOnLineInsertedChosenPricedAndConfirmed)
 {
     const auto ile = [this] { return db->queryValue("select count(*) from oknododatek where okno_id = 300").toInt(); };

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "common/Common.h"
-#include "documents/model/CechySkrzydla.h"
+#include "documents/positions/CechySkrzydla.h"
 #include "documents/model/DokumentDM.h"
 #include "documents/positions/OknoEdit1Logika.h"
 #include "platform/db/Database.h"
@@ -25,7 +25,6 @@ class OknoEdit1LogikaTest : public DokumentModuleTest {
 protected:
     QTemporaryDir dir;
     std::unique_ptr<TOknoEdit1Logika> ed;
-    int wczytania = 0;
 
     void SetUp() override
     {
@@ -34,7 +33,6 @@ protected:
         dm = std::make_unique<TFDokumentDM>(ctx);
         dm->OpenTables(200, "PL");
         ed = std::make_unique<TOknoEdit1Logika>(*dm);
-        ed->WczytajCechy = [this] { ++wczytania; };
     }
     void TearDown() override { UserIni.reset(); }
 
@@ -49,9 +47,7 @@ protected:
     void nowaPozycja(int domyslneSkrzydlo)
     {
         dm->DomyslnyWybor(domyslneSkrzydlo);
-        dm->Okno_IBQ.append();
-        dm->Okno_IBQ.post();
-        dm->Skrzydlo_IBQ.append();
+        TOknoEdit1Logika::NowaPozycja(*dm);
         ed->NoweOkno = true;
     }
     QString s(const char* pole) { return dm->Skrzydlo_IBQ.field(pole).asString(); }
@@ -72,10 +68,11 @@ TEST_F(OknoEdit1LogikaTest, NewPositionTakesTheDefaultSashOrStartsEmpty)
         EXPECT_EQ(i(dm->Skrzydlo_IBQ, "SYSTYP"), c.systyp);
         EXPECT_DOUBLE_EQ(dm->Skrzydlo_IBQ.field("RABAT1").asDouble(), c.rabat1);
         EXPECT_EQ(i(dm->Skrzydlo_IBQ, "ZMIANA"), c.jest ? 1 : 0);
-        EXPECT_EQ(wczytania, c.jest ? 1 : 0);
+        // The feature grid is built for a sash that has a system.
+        EXPECT_EQ(ed->cechy().cecha_cds.isOpen(), c.jest);
         EXPECT_TRUE(ed->JestPierwszymSkrzydlem());   // the only sash, still being inserted
         ed->Anuluj();
-        wczytania = 0;
+        ed->cechy().cecha_cds.close();
     }
 }
 

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "common/Common.h"
-#include "documents/model/CechySkrzydla.h"
+#include "documents/positions/CechySkrzydla.h"
 #include "documents/model/DokumentDM.h"
+#include "documents/positions/OknoEdit1Logika.h"
 #include "platform/db/Database.h"
 
 #include "../DokumentModuleFixture.h"
@@ -14,8 +15,8 @@ namespace {
 
 class CechySkrzydlaTest : public DokumentModuleTest {
 protected:
-    std::unique_ptr<TCechySkrzydla> g;
-    int zmiany = 0;
+    std::unique_ptr<TOknoEdit1Logika> ed;
+    TCechySkrzydla* g = nullptr;
 
     void SetUp() override
     {
@@ -24,13 +25,8 @@ protected:
         dm->OpenTables(200, "PL");
         ASSERT_TRUE(dm->Okno_IBQ.locate("OKNO_ID", 300));
         dm->Skrzydlo_IBQ.first();
-        g = std::make_unique<TCechySkrzydla>(*dm);
-        g->UstawZmiane = [this](int z) {
-            ++zmiany;
-            dm->Skrzydlo_IBQ.edit();
-            dm->Skrzydlo_IBQ.field("ZMIANA").setInteger(z);
-            dm->Skrzydlo_IBQ.post();
-        };
+        ed = std::make_unique<TOknoEdit1Logika>(*dm);
+        g = &ed->cechy();
         g->WczytajCechy();
     }
     zdb::Dataset& c() { return g->cecha_cds; }
@@ -43,6 +39,13 @@ protected:
         g->WczytajCechy();
     }
     QVariant baza(const QString& sql) { return db->queryValue(sql); }
+    // SKRZYDLO.ZMIANA of the current sash, written.
+    void zmiana(int z)
+    {
+        dm->Skrzydlo_IBQ.edit();
+        dm->Skrzydlo_IBQ.field("ZMIANA").setInteger(z);
+        dm->Skrzydlo_IBQ.post();
+    }
 };
 
 TEST_F(CechySkrzydlaTest, LinesOfASashAndARebuildKeepsTheCurrentLine)
@@ -117,11 +120,12 @@ TEST_F(CechySkrzydlaTest, WriteBackPerLineKindConvertsTypedPricesOnlyWhenChanged
         kurs(k.kurs);
         ASSERT_TRUE(c().locate("lp", k.lp));
         const int id = c().field("skrzydloCecha_id").asInteger();
-        const int przed = zmiany;
+        zmiana(0);
         c().edit();
         c().field(k.pole).setString(k.wpis);
         c().post();
-        EXPECT_EQ(zmiany, przed + 1);
+        EXPECT_EQ(dm->Skrzydlo_IBQ.field("ZMIANA").asInteger(), 1);
+        EXPECT_FALSE(dm->Skrzydlo_IBQ.isEditing());
         const QString sql = *k.sql ? QString::fromLatin1(k.sql)
                                    : QStringLiteral("select %1 from skrzydlocecha where skrzydlocecha_id = %2")
                                          .arg(QString::fromLatin1(k.kolumna)).arg(id);
@@ -204,7 +208,7 @@ TEST_F(CechySkrzydlaTest, WriteBackErrorsAreShownAndKeepTheOldValues)
         EXPECT_FALSE(dm->Skrzydlo_IBQ.isEditing());
         EXPECT_FALSE(dm->SkrzydloCecha_IBQ.isEditing());
     }
-    EXPECT_EQ(zmiany, 0);
+    EXPECT_EQ(baza("select zmiana from skrzydlo where skrzydlo_id = 400").toInt(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-#include "documents/model/CechySkrzydla.h"
+#include "documents/positions/CechySkrzydla.h"
 
 #include "common/Common.h"
 #include "common/Money.h"
 #include "common/Translate.h"
 #include "documents/model/DokumentDM.h"
+#include "documents/positions/OknoEdit1Logika.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
@@ -27,7 +28,8 @@ bool maWiersz(const zdb::Dataset& ds) { return ds.isOpen() && !ds.isEmpty(); }
 
 }  // namespace
 
-TCechySkrzydla::TCechySkrzydla(TFDokumentDM& dm) : cecha_cds(dm.mainDM().IBDatabase1()), m_dm(dm)
+TCechySkrzydla::TCechySkrzydla(TFDokumentDM& dm, TOknoEdit1Logika& edycja)
+    : cecha_cds(dm.mainDM().IBDatabase1()), m_dm(dm), m_edycja(edycja)
 {
     cecha_cds.setName(QStringLiteral("cecha_cds"));
     std::vector<zdb::FieldDef> pola;
@@ -193,6 +195,8 @@ void TCechySkrzydla::zapiszWiersz()
         const double kurs = m_dm.DajKurs();
         return cena.isNull() ? QVariant() : QVariant::fromValue(Currency::fromDouble(cena.asCurrency().toDouble() / kurs));
     };
+    const bool wSkrzydle = &cel == &m_dm.Skrzydlo_IBQ;
+    QString zmienionyRozmiar;   // SZER or WYS when the typed size differs
     try {
         if (!cel.isEditing()) cel.edit();
         switch (typ) {
@@ -210,7 +214,10 @@ void TCechySkrzydla::zapiszWiersz()
                 przerwij(Translate(QStringLiteral("'%1' nie jest poprawną liczbą."), 9007)
                              .arg(c.field(QStringLiteral("wartosc_cechy")).asString()),
                          cel);
-            cel.field(typ == tcSzerokosc ? QStringLiteral("SZER") : QStringLiteral("WYS")).setInteger(v);
+            const QString pole = typ == tcSzerokosc ? QStringLiteral("SZER") : QStringLiteral("WYS");
+            zdb::Field rozmiar = cel.field(pole);
+            if (rozmiar.isNull() || rozmiar.asInteger() != v) zmienionyRozmiar = pole;
+            rozmiar.setInteger(v);
             break;
         }
         default:
@@ -221,11 +228,15 @@ void TCechySkrzydla::zapiszWiersz()
             if (cenaZmieniona) cel.field(QStringLiteral("CENA")).setValue(wBazowej());
             break;
         }
+        // A line of the sash itself carries the sash's change flag in the
+        // same write; a feature's row is written first, then the flag.
+        if (wSkrzydle) m_edycja.UstawZmiane(1);
         cel.post();
     } catch (const zdb::DbError& e) {
         przerwij(m_dm.PostErrorText(cel, QString::fromUtf8(e.what())), cel);
     }
-    if (UstawZmiane) UstawZmiane(1);
+    if (!wSkrzydle) m_edycja.UstawZmiane(1);
+    if (!zmienionyRozmiar.isEmpty()) m_edycja.ZmianaPolaSkrzydla(zmienionyRozmiar);
 }
 
 bool TCechySkrzydla::PrzyjmijKlawisz(int typ, const QString& kolumna, QChar klawisz, QString* blokada)

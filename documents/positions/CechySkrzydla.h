@@ -4,6 +4,8 @@
 // an in-memory dataset (cecha_cds) rebuilt from the document module's rows and
 // written back line by line when a line is posted. No widgets here; the form
 // binds its grid to `cecha_cds` and asks `PrzyjmijKlawisz` about typed keys.
+// The position editor's logic owns it: a line written back marks the sash
+// changed there and tells it which of the sash's sizes changed.
 
 #include <QChar>
 #include <QString>
@@ -12,18 +14,17 @@
 #include "platform/db/Dataset.h"
 
 class TFDokumentDM;
+class TOknoEdit1Logika;
 
 // Kinds of line.
 enum TTypCechy { tcSystem = 0, tcTyp = 1, tcSzerokosc = 2, tcWysokosc = 3, tcCecha = 4 };
 
 class TCechySkrzydla {
 public:
-    explicit TCechySkrzydla(TFDokumentDM& dm);
+    TCechySkrzydla(TFDokumentDM& dm, TOknoEdit1Logika& edycja);
 
     zdb::Dataset cecha_cds;
 
-    // SKRZYDLO.ZMIANA := 1 after a write-back (the editor's UstawZmiane).
-    std::function<void(int)> UstawZmiane;
     // Told after the current line changed (the grid's read-only switch).
     std::function<void()> PoPrzewinieciu;
 
@@ -51,5 +52,6 @@ private:
     void przerwij(const QString& tekst, zdb::Dataset& cel);
 
     TFDokumentDM& m_dm;
+    TOknoEdit1Logika& m_edycja;
     bool m_wczytywanie = false;
 };
