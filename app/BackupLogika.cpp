@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "app/MainZorva500Logika.h"
+#include "common/ChildProgram.h"
 #include "common/Translate.h"
 #include "platform/db/Database.h"
 #include "platform/db/Services.h"
@@ -207,7 +208,10 @@ bool gbakRestore(const QString& fbk, const QString& target, const LineSink& onLi
     p.setArguments({QStringLiteral("-c"), QStringLiteral("-v"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), fbk, target});
     p.setStandardInputFile(QProcess::nullDevice());
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setChildProcessModifier([] { ::setsid(); });
+    p.setChildProcessModifier([] {
+        ResetSignalsInChild();
+        ::setsid();
+    });
     p.start();
     if (!p.waitForStarted())
         throw zdb::DbError(QStringLiteral("gbak (package firebird3.0-utils): %1").arg(p.errorString()));

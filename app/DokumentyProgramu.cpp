@@ -1,12 +1,12 @@
 #include "app/DokumentyProgramu.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QWidget>
 
 #include "app/UMainZorva500.h"
+#include "common/ChildProgram.h"
 #include "common/Common.h"
 #include "common/Slowniki.h"
 #include "common/UKopiuj.h"
@@ -103,7 +103,7 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
     };
     if (!QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty()) {
         h.wyslijPoczta = [](const QString& plik, const QString& adres) {
-            if (!QProcess::startDetached(QStringLiteral("xdg-email"), PolecenieEmail(plik, adres)))
+            if (!StartProgram(QStringLiteral("xdg-email"), PolecenieEmail(plik, adres)))
                 platform::messageService().show(platform::MessageIcon::Error, QStringLiteral("Error..."),
                                                 QStringLiteral("xdg-email: ") + plik);
         };

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -20,6 +19,7 @@
 
 #include "app/MainDM.h"
 #include "app/UUpdate.h"
+#include "common/ChildProgram.h"
 #include "common/Common.h"
 #include "common/FormPlacement.h"
 #include "common/Options.h"
@@ -152,7 +152,7 @@ TFMainZorva500::TFMainZorva500(QWidget* parent) : QMainWindow(parent)
     enableActions();
 
     linkFetch = [](const QString& url, QByteArray& body) { return znet::httpGet(url, body); };
-    openUrlHook = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    openUrlHook = [](const QString& url) { OpenUrlExternally(QUrl(url)); };
     chooseFolderHook = [this](const QString& caption) { return QFileDialog::getExistingDirectory(this, caption); };
     platform::connectGuarded(ProgramUpdate_KXLink, &TKXLink::clicked, this, &TFMainZorva500::ProgramUpdate_KXLinkClick);
     platform::connectGuarded(CennikUpdate_KXLink, &TKXLink::clicked, this, &TFMainZorva500::CennikUpdate_KXLinkClick);

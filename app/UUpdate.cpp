@@ -1,6 +1,5 @@
 #include "app/UUpdate.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +12,7 @@
 
 #include "app/MainZorva500Logika.h"
 #include "common/AppError.h"
+#include "common/ChildProgram.h"
 #include "common/Common.h"
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
@@ -84,7 +84,7 @@ TFUpdate::TFUpdate(QWidget* parent) : QDialog(parent)
     URLToFileVer = ProgramVersionFileUrl();
     MaxFileSize = kPriceListFileMaxSize;
     fetch = [](const QString& url, QByteArray& body) { return znet::httpGet(url, body, 30, nullptr, 1024 * 1024, requestOptions()); };
-    openUrlHook = [](const QString& url) { QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode)); };
+    openUrlHook = [](const QString& url) { OpenUrlExternally(QUrl(url, QUrl::StrictMode)); };
 }
 
 TFUpdate::~TFUpdate()

@@ -2,6 +2,7 @@
 #include "common/ZlibData.h"
 
 #include "common/Translate.h"
+#include "platform/image/Wmf.h"
 #include "platform/ini/ExternalFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
@@ -71,16 +72,6 @@ void IntToFontStyle(int styles, QFont& font)
 
 namespace {
 
-bool isMetafile(const QByteArray& b)
-{
-    // Placeable WMF, plain WMF header, or EMF (" EMF" signature at offset 40).
-    if (b.startsWith(QByteArray::fromHex("D7CDC69A"))) return true;
-    if (b.size() >= 18 && (b.startsWith(QByteArray::fromHex("01000900")) ||
-                           b.startsWith(QByteArray::fromHex("02000900"))))
-        return true;
-    return b.size() >= 44 && b.startsWith(QByteArray::fromHex("01000000")) && b.mid(40, 4) == " EMF";
-}
-
 bool jpegComplete(const QByteArray& b)
 {
     // A JPEG stream that was cut short has no end-of-image marker; the decoder
@@ -114,8 +105,12 @@ bool LoadPictureFromField(const QByteArray& blob, QImage& picture)
         if (bmpComplete(blob)) img.loadFromData(blob, "BMP");
     } else if (blob.startsWith("\x89PNG")) {
         img.loadFromData(blob, "PNG");
-    } else if (isMetafile(blob)) {
-        throw AppError(Translate(QStringLiteral("Obrazów WMF/EMF nie można tu wyświetlić."), kTxtPictureMetafile));
+    } else if (platform::looksLikeWmf(blob) || platform::looksLikeEmf(blob)) {
+        // Windows metafiles are drawn; enhanced metafiles cannot be shown here,
+        // and neither can a Windows metafile that does not read.
+        if (platform::looksLikeWmf(blob)) img = platform::readWmf(blob);
+        if (img.isNull())
+            throw AppError(Translate(QStringLiteral("Obrazów WMF/EMF nie można tu wyświetlić."), kTxtPictureMetafile));
     }
     if (img.isNull())
         throw AppError(Translate(QStringLiteral("Obraz jest uszkodzony lub ma nieobsługiwany format."),

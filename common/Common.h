@@ -68,9 +68,10 @@ void IntToFontStyle(int styles, QFont& font);
 
 // ---- Pictures -----------------------------------------------------------------
 
-// A picture from a blob field's bytes: JPEG, then BMP, then PNG. An empty blob
-// leaves `picture` alone and answers false. A damaged or cut-short picture and
-// a WMF/EMF metafile (which cannot be shown here) raise AppError.
+// A picture from a blob field's bytes: JPEG, then BMP, then PNG, then a Windows
+// metafile (WMF). An empty blob leaves `picture` alone and answers false. A
+// damaged or cut-short picture, a WMF that does not read and an EMF (which
+// cannot be shown here) raise AppError.
 bool LoadPictureFromField(const QByteArray& blob, QImage& picture);
 // The same, into a bitmap sized to the picture.
 bool LoadBitmapFromField(const QByteArray& blob, QImage& bitmap);

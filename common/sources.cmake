@@ -1,6 +1,7 @@
 # Sources of common/: LOGIC builds common_core (no widgets), FORMS builds common.
 # See cmake/ZorvaLibrary.cmake.
 set(LOGIC
+    ChildProgram.cpp
     Clock.cpp
     Common.cpp
     DataFile.cpp

@@ -1,7 +1,7 @@
 #include "controls/KXlink.h"
+#include "common/ChildProgram.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,10 +14,10 @@ void defaultOpener(const QString& url, const QString& parameters)
 {
     const QFileInfo fi(url);
     if (!parameters.isEmpty() && fi.isFile() && fi.isExecutable()) {
-        QProcess::startDetached(url, QProcess::splitCommand(parameters));
+        StartProgram(url, QProcess::splitCommand(parameters));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromUserInput(url));
+    OpenUrlExternally(QUrl::fromUserInput(url));
 }
 
 TKXLink::UrlOpener& opener()

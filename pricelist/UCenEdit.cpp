@@ -326,7 +326,7 @@ TFCenEdit::TFCenEdit(QWidget* owner, TDokumentMainServices& main)
     platform::connectGuarded(Wczytaj_Btn, &QPushButton::clicked, this, [this] {
         const QString plik = QFileDialog::getOpenFileName(
             this, QString(), QString(),
-            Translate(QStringLiteral("Obrazy"), 9840) + QStringLiteral(" (*.jpg *.jpeg *.bmp *.png)"));
+            Translate(QStringLiteral("Obrazy"), 9840) + QStringLiteral(" (*.jpg *.jpeg *.bmp *.png *.wmf)"));
         if (!plik.isEmpty()) WczytajObraz(plik);
     });
     platform::connectGuarded(Ilosc_Btn, &QPushButton::clicked, this, [this] {

@@ -7,8 +7,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
-  libcurl4-openssl-dev zlib1g-dev libjpeg-dev
-  fonts-liberation2 fonts-dejavu-core adwaita-icon-theme
+  libcurl4-openssl-dev zlib1g-dev libjpeg-dev libwmf-dev
+  fonts-liberation2 fonts-dejavu-core fonts-urw-base35 adwaita-icon-theme
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth

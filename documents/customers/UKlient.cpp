@@ -1,7 +1,6 @@
 #include "documents/customers/UKlient.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "common/ChildProgram.h"
 #include "common/Common.h"
 #include "common/FormPlacement.h"
 #include "common/Slowniki.h"
@@ -57,7 +57,7 @@ TFKlient::TFKlient(QWidget* owner, zdb::Database& db) : QDialog(owner), Klient_I
         return QFileDialog::getSaveFileName(p, QString(), QString(), QStringLiteral("CSV (*.csv)"));
     };
     otworzLink = [](const QUrl& u) {
-        if (!QDesktopServices::openUrl(u)) ShowError(klient::brakProgramuDlaAdresu(u));
+        if (!OpenUrlExternally(u)) ShowError(klient::brakProgramuDlaAdresu(u));
     };
     edytorKlienta = [](TFKlient& list) {
         TFKlientEdit editor(list);

@@ -1,5 +1,6 @@
 #include "platform/ui/DataControls.h"
 #include "platform/db/DbError.h"
+#include "platform/image/Wmf.h"
 #include "platform/ini/ExternalFile.h"
 
 #include "platform/ui/Guarded.h"
@@ -732,13 +733,12 @@ QImage DBPicture::decode(const QByteArray& bytes, int* errorId)
 {
     if (errorId) *errorId = 0;
     if (bytes.isEmpty()) return QImage();
-    const auto u = [&](int i) { return static_cast<unsigned char>(bytes[i]); };
-    const bool wmf = bytes.size() >= 4 && ((u(0) == 0xD7 && u(1) == 0xCD && u(2) == 0xC6 && u(3) == 0x9A) ||
-                                           (u(0) == 0x01 && u(1) == 0x00 && u(2) == 0x09 && u(3) == 0x00));
-    const bool emf = bytes.size() >= 44 && u(0) == 0x01 && u(1) == 0 && u(2) == 0 && u(3) == 0 && bytes.mid(40, 4) == " EMF";
-    if (wmf || emf) {
-        if (errorId) *errorId = kTxtPictureFormat;
-        return QImage();
+    // Windows metafiles are drawn; enhanced metafiles cannot be shown here.
+    if (looksLikeWmf(bytes) || looksLikeEmf(bytes)) {
+        QImage img;
+        if (looksLikeWmf(bytes)) img = readWmf(bytes);
+        if (img.isNull() && errorId) *errorId = kTxtPictureFormat;
+        return img;
     }
     QBuffer buf;
     buf.setData(bytes);

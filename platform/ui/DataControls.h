@@ -275,9 +275,9 @@ class DBPicture : public QLabel, public DataAware {
 public:
     explicit DBPicture(QWidget* parent = nullptr);
     DataLink& dataLink() override { return m_link; }
-    // Loads a JPEG, BMP or PNG file of at most MaxFileBytes into the field;
-    // WMF/EMF, unreadable and larger files and anything but a regular file are
-    // refused with a message.
+    // Loads a JPEG, BMP, PNG or WMF file of at most MaxFileBytes into the field;
+    // EMF, a WMF that does not draw, unreadable and larger files and anything
+    // but a regular file are refused with a message.
     static constexpr qint64 MaxFileBytes = qint64(16) << 20;
     bool loadFromFile(const QString& fileName);
     void clearPicture();

@@ -27,6 +27,7 @@
 #include "platform/db/DbError.h"
 #include "support/DwaStany.h"
 #include "support/TestDatabase.h"
+#include "support/WmfFixture.h"
 #include "SignedInTest.h"
 
 TEST(UstawieniaLogika, SuffixKeyFilter)
@@ -441,9 +442,10 @@ TEST_F(UstawieniaTest, DeletesRefusedByReferencesKeepTheRow)
             << p.tabela;
 }
 
-// The logo comes from the picture dialog: a readable picture is stored in
-// FIRMALOGO and its size shown in KB; a metafile or a damaged file is refused
-// with a message and changes nothing.
+// The logo comes from the picture dialog: a readable picture (a Windows
+// metafile too) is stored in FIRMALOGO and its size shown in KB; a metafile
+// that does not read or a damaged file is refused with a message and changes
+// nothing.
 TEST_F(UstawieniaTest, ChosenLogoIsStoredAndItsSizeShown)
 {
     QImage img(120, 40, QImage::Format_RGB32);
@@ -455,8 +457,10 @@ TEST_F(UstawieniaTest, ChosenLogoIsStoredAndItsSizeShown)
     const QByteArray bajty = plik.readAll();
     const QString wmf = home.filePath("logo.wmf");
     const QString zly = home.filePath("zly.jpg");
+    const QString dobryWmf = home.filePath("dobry.wmf");
     for (const auto& [nazwa, tresc] : {std::pair{wmf, QByteArray::fromHex("D7CDC69A0000") + QByteArray(60, '\0')},
-                                       std::pair{zly, QByteArray("\xFF\xD8\xFF\xE0 nie jest obrazem", 22)}}) {
+                                       std::pair{zly, QByteArray("\xFF\xD8\xFF\xE0 nie jest obrazem", 22)},
+                                       std::pair{dobryWmf, testwmf::twoSquares()}}) {
         QFile f(nazwa);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(tresc);
@@ -484,6 +488,23 @@ TEST_F(UstawieniaTest, ChosenLogoIsStoredAndItsSizeShown)
             EXPECT_FALSE(f.FBylaZmiana) << p.toStdString();
             EXPECT_EQ(messages.messages.size(), p.isEmpty() ? 0u : 1u) << p.toStdString();
         }
+        // A Windows metafile: stored as it is and drawn in the form.
+        messages.messages.clear();
+        wybrany = dobryWmf;
+        przycisk->click();
+        EXPECT_TRUE(messages.messages.empty());
+        EXPECT_EQ(u.field("FIRMALOGO").asBytes(), testwmf::twoSquares());
+        auto* logo = f.findChild<platform::DBPicture*>("Logo_Image");
+        ASSERT_NE(logo, nullptr);
+        const QImage widac = logo->grab().toImage();
+        const auto ma = [&](QRgb kolor) {
+            for (int y = 0; y < widac.height(); ++y)
+                for (int x = 0; x < widac.width(); ++x)
+                    if (widac.pixel(x, y) == kolor) return true;
+            return false;
+        };
+        EXPECT_TRUE(ma(qRgb(255, 0, 0)));
+        EXPECT_TRUE(ma(qRgb(0, 0, 255)));
         // A JPEG: stored, shown and counted in KB.
         messages.messages.clear();
         wybrany = jpg;
@@ -497,7 +518,7 @@ TEST_F(UstawieniaTest, ChosenLogoIsStoredAndItsSizeShown)
         ASSERT_NE(obraz, nullptr);
         EXPECT_EQ(obraz->pictureSize(), QSize(120, 40));
     }, platform::MessageAnswer::Yes));
-    EXPECT_EQ(filtry.size(), 4);
+    EXPECT_EQ(filtry.size(), 5);
     EXPECT_TRUE(filtry.value(0).contains("*.jpg"));
     EXPECT_EQ(committed("select FIRMALOGO from USTAWIENIA").toByteArray(), bajty);
 }

@@ -1,6 +1,7 @@
 # Tests of common/: LOGIC builds test_common_core (no widgets), FORMS builds test_common.
 # See tests/CMakeLists.txt.
 set(LOGIC
+    test_child_program.cpp
     test_datafile.cpp
     test_kopiuj.cpp
     test_languagefile.cpp

@@ -7,6 +7,7 @@
 #include "platform/ui/MessageService.h"
 #include "support/FixedClock.h"
 #include "support/OutsideFiles.h"
+#include "support/WmfFixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -322,6 +323,14 @@ TEST(Pictures, LoadsJpegBmpPngAndRejectsDamagedOnes)
         ADD_FAILURE() << "a metafile must raise";
     } catch (const AppError& e) {
         EXPECT_TRUE(e.message().contains("WMF")) << e.what();
+    }
+    // A Windows metafile that reads is drawn, as a picture and as a bitmap.
+    for (const auto load : {&LoadPictureFromField, &LoadBitmapFromField}) {
+        QImage drawn;
+        ASSERT_TRUE(load(testwmf::twoSquares(), drawn));
+        EXPECT_EQ(drawn.size(), QSize(96, 48));
+        EXPECT_EQ(drawn.pixelColor(24, 24).rgb(), qRgb(255, 0, 0));
+        EXPECT_EQ(drawn.pixelColor(72, 24).rgb(), qRgb(0, 0, 255));
     }
     EXPECT_THROW(LoadPictureFromField(QByteArray("random bytes, no picture"), kept), AppError);
     EXPECT_THROW(LoadPictureFromField(QByteArray("BM\xFF\xFF\xFF\x7F"), kept), AppError);

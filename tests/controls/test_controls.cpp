@@ -9,6 +9,7 @@
 #include "controls/KXNumEdit.h"
 #include "controls/KXPanel.h"
 #include "controls/KXlink.h"
+#include "support/ChildSignals.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/MessageService.h"
 
@@ -287,6 +288,24 @@ TEST(KXColorBox, DefaultPaletteAndSelection)
     box.setDefaultColors(true);
     box.resize(80, 24);
     EXPECT_FALSE(box.grab().isNull());   // the swatch painting runs
+}
+
+// The link's own opener starts a local program (given parameters) or opens
+// an address through xdg-open; either starts with the default signals, though
+// this program blocks the shutdown signals and ignores SIGQUIT.
+TEST(KXLink, WhatItStartsGetsTheDefaultSignals)
+{
+    using testing_support::ChildSignals;
+    ChildSignals env;
+    TKXLink link;
+    link.setUrl(env.reporter());
+    link.setParametr(env.outFile(QStringLiteral("program.txt")));
+    link.click();
+    EXPECT_EQ(ChildSignals::report(env.outFile(QStringLiteral("program.txt"))), ChildSignals::clean());
+    link.setUrl(env.outFile(QStringLiteral("address.txt")));   // no program: opened as an address
+    link.setParametr(QString());
+    link.click();
+    EXPECT_EQ(ChildSignals::report(env.outFile(QStringLiteral("address.txt"))), ChildSignals::clean());
 }
 
 TEST(KXLink, ClickRunsHandlersOpensTheUrlAndTriggersTheAction)

@@ -35,6 +35,7 @@
 #include "drawing/UWybierzRys.h"
 #include "support/GdyPokazany.h"
 #include "support/TestDatabase.h"
+#include "support/WmfFixture.h"
 
 using namespace cennik;
 using testing_support::gdyPokazany;
@@ -531,6 +532,17 @@ TEST_F(Edytory, PicturesThatCannotBeShownAndJunkInNumbersChangeNothing)
     }
     EXPECT_TRUE(f.WczytajObraz(dir.filePath("dobry.png")));
     EXPECT_TRUE(f.Rozmiar_Label->text().endsWith(QStringLiteral("Kb")));
+    // A Windows metafile is stored as it is and drawn.
+    QFile dobryWmf(dir.filePath("dobry.wmf"));
+    ASSERT_TRUE(dobryWmf.open(QIODevice::WriteOnly));
+    dobryWmf.write(testwmf::twoSquares());
+    dobryWmf.close();
+    messages.messages.clear();
+    EXPECT_TRUE(f.WczytajObraz(dir.filePath("dobry.wmf")));
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(f.Cennik_IBQ.field("PICTURE").asBytes(), testwmf::twoSquares());
+    EXPECT_EQ(f.Picture_DBImage->pictureSize(), QSize(96, 48));
+    EXPECT_EQ(f.Picture_DBImage->image().pixelColor(24, 24).rgb(), qRgb(255, 0, 0));
 
     // Junk pasted into the price and a discount: a message, the value stays.
     const double cena = f.Cennik_IBQ.field("CENA").asDouble();
