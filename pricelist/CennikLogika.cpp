@@ -210,6 +210,14 @@ QString cenaZerowana()
     return QStringLiteral("cena <> 0 and (%1 = 0 or (%1 < 0 and cena > 0) or (%1 > 0 and cena < 0))").arg(nowa);
 }
 
+// Whether the mark-down can leave any price zero or turn its sign. Prices
+// are stored with two decimals and multiplied by 1 + percent / 100 cut to
+// four decimals; from -50 % up the factor is at least one half, so a price
+// of 0.01 becomes 0.005 or more and is stored, rounded away from zero, as
+// 0.01 again: no price can come out zero or of the other sign, and the
+// counting (a read of every row the mark-down changes) is left out.
+bool mozeZerowac(Currency procent) { return procent < Currency::fromRaw(-500000); }
+
 Polecenie ileZerowanych(Currency procent, const QStringList& czesc, const QString& sql)
 {
     Polecenie p;
@@ -222,7 +230,7 @@ Polecenie ileZerowanych(Currency procent, const QStringList& czesc, const QStrin
 std::vector<Polecenie> przecenaZerujeSystemy(Currency procent, const QStringList& systemy)
 {
     std::vector<Polecenie> out;
-    if (procent.isZero()) return out;
+    if (procent.isZero() || !mozeZerowac(procent)) return out;
     for (const QStringList& czesc : porcje(systemy))
         out.push_back(ileZerowanych(procent, czesc,
                                     QStringLiteral("select count(*) from Tabelatyp where sys_symbol in (%1) and cena <> -1 "
@@ -233,7 +241,7 @@ std::vector<Polecenie> przecenaZerujeSystemy(Currency procent, const QStringList
 std::vector<Polecenie> przecenaZerujeGrupy(Currency procent, const QStringList& grupy)
 {
     std::vector<Polecenie> out;
-    if (procent.isZero()) return out;
+    if (procent.isZero() || !mozeZerowac(procent)) return out;
     for (const QStringList& czesc : porcje(grupy)) {
         out.push_back(ileZerowanych(procent, czesc,
                                     QStringLiteral("select count(*) from cennik where grupa_symbol in (%1) and %2")));

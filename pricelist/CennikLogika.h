@@ -81,6 +81,11 @@ QString kolumnaKlucza(Lista lista);
 // The top groups that are built in and cannot be deleted here.
 bool grupaWbudowana(const QString& grupaSymbol);
 
+// The item list is read in pages of this many rows as its grid shows them
+// (a sub-group may hold tens of thousands of items); the rest is read when
+// something needs every row.
+constexpr int kStronaPozycji = 200;
+
 // A statement with its bound values.
 struct Polecenie {
     QString sql;
@@ -105,7 +110,8 @@ Currency procentPrzeceny(double wartosc);
 std::vector<Polecenie> przecenaSystemow(Currency procent, const QStringList& systemy);
 std::vector<Polecenie> przecenaGrup(Currency procent, const QStringList& grupy);
 // Counts of the prices those mark-downs would leave zero or turn in sign (a
-// sum above 0 refuses the mark-down); nothing for 0 % or no symbol.
+// sum above 0 refuses the mark-down); nothing for 0 % or no symbol, nor for
+// a percentage of -50 or more, which can leave no price zero.
 std::vector<Polecenie> przecenaZerujeSystemy(Currency procent, const QStringList& systemy);
 std::vector<Polecenie> przecenaZerujeGrupy(Currency procent, const QStringList& grupy);
 

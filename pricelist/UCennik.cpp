@@ -103,6 +103,7 @@ void TFCennik::setupDatasets()
     RysNazwa_IBQ.setMaster(&Rys_IBQ);
     CennikGr_IBQ.setMaster(&Gr_IBQ);
     Cennik_IBQ.setMaster(&CennikGr_IBQ);
+    Cennik_IBQ.setFetchPageSize(cennik::kStronaPozycji);
     CechaWartosc_IBQ.setMaster(&Cecha_IBQ);
 }
 

@@ -127,9 +127,9 @@ void Database::unregisterDataset(Dataset* d)
     m_datasets.erase(std::remove(m_datasets.begin(), m_datasets.end(), d), m_datasets.end());
 }
 
-void Database::transactionEnding(Transaction* t)
+void Database::transactionEnding(Transaction* t, bool retaining)
 {
-    for (Dataset* d : std::vector<Dataset*>(m_datasets)) d->readPendingBlobs(t);
+    for (Dataset* d : std::vector<Dataset*>(m_datasets)) d->transactionEnding(t, retaining);
 }
 
 void Database::executeSql(const QString& sql, const QVariantMap& params, Transaction* tr)
@@ -265,7 +265,7 @@ void Transaction::noteOwn()
 void Transaction::commit()
 {
     if (!m_tra) return;
-    m_db.transactionEnding(this);
+    m_db.transactionEnding(this, false);
     m_db.noteChange();
     noteOwn();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->commit(st); return 0; });
@@ -275,7 +275,7 @@ void Transaction::commit()
 void Transaction::rollback()
 {
     if (!m_tra) return;
-    m_db.transactionEnding(this);
+    m_db.transactionEnding(this, false);
     m_db.noteChange();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->rollback(st); return 0; });
     m_tra = nullptr;
@@ -284,7 +284,7 @@ void Transaction::rollback()
 void Transaction::commitRetaining()
 {
     if (!m_tra) return;
-    m_db.transactionEnding(this);
+    m_db.transactionEnding(this, true);
     m_db.noteChange();
     noteOwn();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->commitRetaining(st); return 0; });
@@ -293,7 +293,7 @@ void Transaction::commitRetaining()
 void Transaction::rollbackRetaining()
 {
     if (!m_tra) return;
-    m_db.transactionEnding(this);
+    m_db.transactionEnding(this, true);
     m_db.noteChange();
     fb::call([&](ThrowStatusWrapper* st) { m_tra->rollbackRetaining(st); return 0; });
 }

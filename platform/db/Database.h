@@ -106,8 +106,9 @@ public:
     void registerDataset(Dataset* d);
     void unregisterDataset(Dataset* d);
     // Called by a transaction before it ends (commit or rollback, retaining
-    // or not): the datasets read the blobs of it they left unread.
-    void transactionEnding(Transaction* t);
+    // or not): the datasets read the blobs of it they left unread, and, when
+    // it is not retained, the rows their lists read in pages still hold.
+    void transactionEnding(Transaction* t, bool retaining);
 
 private:
     void attach(bool create, int pageSize, const QString& charset);

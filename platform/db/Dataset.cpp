@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <unordered_map>
 
@@ -400,6 +401,8 @@ Dataset::~Dataset()
 
 void Dataset::setTransaction(Transaction* tr)
 {
+    // The cursor and the blobs belong to the transaction being left.
+    fetchAll();
     readPendingBlobs();
     m_tr = tr ? tr : &m_db.defaultTransaction();
     for (auto* s : {&m_select, &m_insert, &m_modify, &m_delete, &m_refresh, &m_check, &m_modifyGuarded})
@@ -413,6 +416,7 @@ void Dataset::releaseStatements()
     if (m_plan) m_plan->bindings.clear();
     m_demand.reset();
     m_demandRead.clear();
+    m_moreRows = false;
     if (isOpen()) {
         m_rows.clear();
         m_visible.clear();
@@ -564,16 +568,23 @@ void Dataset::open()
     m_rows.clear();
     m_blobsPending = false;
     m_deletedChanges = 0;
+    m_moreRows = false;
+    const bool paged = pagedOpen();
     std::vector<QVariant> values;
-    while (!m_memoryOnly && m_demandSql.isEmpty() && m_select->fetch(values)) {
+    while (!m_memoryOnly && m_demandSql.isEmpty() && (!paged || static_cast<int>(m_rows.size()) < m_pageSize) &&
+           m_select->fetch(values)) {
         if (onFetchRow) onFetchRow(*this, values);
         m_rows.push_back(makeRow(std::move(values), *m_select));
     }
+    // A full first page leaves the cursor open for the rest.
+    m_moreRows = paged && static_cast<int>(m_rows.size()) == m_pageSize;
     m_deletedRows.clear();
     orderRows(m_rows);
     m_state = State::Browse;
     indexBuild();
     rebuildVisible();
+    // No row visible means no row left to read (the filter may pass none of the first page).
+    while (m_visible.empty() && fetchRows(m_pageSize, false)) {}
     m_cur = m_visible.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_visible.empty();
@@ -599,6 +610,7 @@ void Dataset::close()
     m_cur = -1;
     m_bof = m_eof = true;
     m_state = State::Inactive;
+    m_moreRows = false;
     if (m_select) m_select->closeCursor();
     fire(afterClose);
     notifyReset();
@@ -725,7 +737,8 @@ QVariant Dataset::fieldOld(int index) const
 
 QVariant Dataset::valueAt(int row, int fieldIndex)
 {
-    if (row < 0 || row >= recordCount() || fieldIndex < 0 || fieldIndex >= fieldCount()) return QVariant();
+    if (row >= static_cast<int>(m_visible.size())) ensureRow(row);
+    if (row < 0 || row >= static_cast<int>(m_visible.size()) || fieldIndex < 0 || fieldIndex >= fieldCount()) return QVariant();
     const int saved = m_overrideRow;
     m_overrideRow = m_visible[static_cast<size_t>(row)];
     QVariant v;
@@ -1069,6 +1082,7 @@ std::vector<std::vector<QVariant>> Dataset::valuesOfKey(const QVariant& key, con
 
 void Dataset::setKeyFilter(const QString& field, std::function<QVariant()> key)
 {
+    fetchAll();
     m_keyFieldName = field.trimmed().toUpper();
     m_key = std::move(key);
     indexBuild();
@@ -1141,6 +1155,7 @@ void Dataset::refilter()
     const Row* cur = activeRow();
     const quint64 id = cur ? cur->id : 0;
     rebuildVisible();
+    while (m_visible.empty() && fetchRows(m_pageSize, false)) {}
     m_cur = m_visible.empty() ? -1 : 0;
     for (size_t i = 0; i < m_visible.size(); ++i)
         if (m_rows[static_cast<size_t>(m_visible[i])].id == id) { m_cur = static_cast<int>(i); break; }
@@ -1152,6 +1167,7 @@ void Dataset::refilter()
 void Dataset::moveTo(int row, bool fireEvents)
 {
     checkBrowseMode();
+    if (row >= static_cast<int>(m_visible.size())) ensureRow(row);
     if (m_visible.empty()) { m_bof = m_eof = true; return; }
     row = std::clamp(row, 0, static_cast<int>(m_visible.size()) - 1);
     if (fireEvents) fire(beforeScroll);
@@ -1176,6 +1192,8 @@ void Dataset::first()
 void Dataset::last()
 {
     if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
+    checkBrowseMode();
+    fetchAll();
     moveTo(static_cast<int>(m_visible.size()) - 1);
     m_eof = true;
     m_bof = m_visible.empty();
@@ -1185,6 +1203,7 @@ void Dataset::next()
 {
     if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
     checkBrowseMode();
+    if (m_cur + 1 >= static_cast<int>(m_visible.size())) ensureRow(m_cur + 1);
     if (m_cur + 1 < static_cast<int>(m_visible.size())) {
         moveTo(m_cur + 1);
         m_bof = false;
@@ -1256,6 +1275,8 @@ void Dataset::addRow(bool atEnd)
 {
     if (!isOpen()) throw DbError(QStringLiteral("%1: Dataset is closed").arg(m_name));
     checkBrowseMode();
+    // A row appended goes after the last row of the whole list.
+    if (atEnd) fetchAll();
     fire(beforeInsert);
     fire(beforeScroll);
     Row r;
@@ -1611,6 +1632,8 @@ void Dataset::resolveConflict(Conflict kind)
 void Dataset::post()
 {
     if (!isEditing()) return;
+    // What the cursor has still to give must not see this transaction's write.
+    fetchAll();
     // Bound editors write what is still pending in them.
     emit aboutToPost();
     if (!isEditing()) return;
@@ -1695,6 +1718,7 @@ void Dataset::deleteRecord()
     if (m_state == State::Insert) { cancel(); return; }
     if (m_state == State::Edit) cancel();
     if (m_visible.empty()) throw DbError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(m_name));
+    fetchAll();
     fire(beforeDelete);
     Row* r = activeRow();
     loadBlobs(*r);
@@ -1793,7 +1817,10 @@ bool Dataset::locate(const QString& fields, const QVariantList& values, int opti
         idx.push_back(i);
     }
     const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    for (int row = 0; row < recordCount(); ++row) {
+    // A list read in pages is read only as far as the first match.
+    for (int row = 0;; ++row) {
+        if (row >= static_cast<int>(m_visible.size())) ensureRow(row);
+        if (row >= static_cast<int>(m_visible.size())) break;
         bool match = true;
         for (size_t k = 0; k < idx.size() && match; ++k) {
             const FieldDef& def = m_fields[static_cast<size_t>(idx[k])];
@@ -1973,6 +2000,88 @@ void Dataset::loadBlob(Row& r, int field)
 void Dataset::loadBlobs(Row& r)
 {
     while (!r.blobs.empty()) loadBlob(r, r.blobs.front().column);
+}
+
+void Dataset::transactionEnding(Transaction* tr, bool retaining)
+{
+    if (tr && tr != m_tr) return;
+    // The rows read now may leave blobs unread too: they are read next.
+    if (!retaining) fetchAll();
+    readPendingBlobs(tr);
+}
+
+int Dataset::recordCount() const
+{
+    if (m_moreRows) const_cast<Dataset*>(this)->fetchAll();
+    return static_cast<int>(m_visible.size());
+}
+
+// Open keeps a row visible while rows are left to read, so an empty list has none.
+bool Dataset::isEmpty() const { return m_visible.empty(); }
+
+bool Dataset::pagedOpen() const
+{
+    return m_pageSize > 0 && !m_memoryOnly && m_demandSql.isEmpty() && m_fetchOrder.isEmpty() && m_keyFieldName.isEmpty();
+}
+
+void Dataset::fetchMore()
+{
+    if (canFetchMore()) fetchRows(m_pageSize, true);
+}
+
+void Dataset::fetchAll()
+{
+    while (canFetchMore()) fetchRows(-1, true);
+}
+
+void Dataset::ensureRow(int row)
+{
+    while (row >= static_cast<int>(m_visible.size()) && canFetchMore()) fetchRows(m_pageSize, true);
+}
+
+bool Dataset::fetchRows(int limit, bool tell)
+{
+    // A view told of a page may ask for more: the page is read first, whole.
+    if (m_inFetch) return false;
+    if (!m_moreRows || !m_select) { m_moreRows = false; return false; }
+    struct InFetch {
+        bool& flag;
+        explicit InFetch(bool& f) : flag(f) { flag = true; }
+        ~InFetch() { flag = false; }
+    } inFetch(m_inFetch);
+    const size_t from = m_rows.size();
+    std::vector<QVariant> values;
+    std::exception_ptr failed;
+    try {
+        while (limit < 0 || static_cast<int>(m_rows.size() - from) < limit) {
+            if (!m_select->fetch(values)) { m_moreRows = false; break; }
+            if (onFetchRow) onFetchRow(*this, values);
+            m_rows.push_back(makeRow(std::move(values), *m_select));
+        }
+    } catch (...) {
+        // The rows read so far stay; the rest cannot be read any more.
+        m_moreRows = false;
+        m_select->closeCursor();
+        failed = std::current_exception();
+    }
+    std::vector<int> shown;
+    for (size_t i = from; i < m_rows.size(); ++i) {
+        indexAdd(static_cast<int>(i));
+        if (!m_filtered || recordFilterAccepts(static_cast<int>(i))) shown.push_back(static_cast<int>(i));
+    }
+    if (!shown.empty()) {
+        const int first = static_cast<int>(m_visible.size());
+        const int last = first + static_cast<int>(shown.size()) - 1;
+        tell = tell && m_state != State::Inactive;
+        if (tell && m_disableCount == 0) emit rowsAboutToBeFetched(first, last);
+        m_visible.insert(m_visible.end(), shown.begin(), shown.end());
+        if (tell) {
+            if (m_disableCount == 0) emit rowsFetched(first, last);
+            else m_pendingReset = true;
+        }
+    }
+    if (failed) std::rethrow_exception(failed);
+    return m_rows.size() > from;
 }
 
 void Dataset::readPendingBlobs(Transaction* tr)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -206,8 +207,30 @@ public:
     // Re-runs the select (close + open) and goes back to the same key when given.
     void reopen();
 
-    int recordCount() const { return static_cast<int>(m_visible.size()); }
-    bool isEmpty() const { return m_visible.empty(); }
+    // Every visible row: a list read in pages reads the rest first.
+    int recordCount() const;
+    bool isEmpty() const;
+
+    // Rows read in pages: open reads the first `rows` rows of the select and
+    // keeps its cursor for the rest, which come a page at a time as a view
+    // asks for them (fetchMore), or all at once whenever a caller needs
+    // every row: recordCount, last, sum, append, and post and delete (a
+    // write of this transaction would change what the cursor has still to
+    // give). Moving to a row, reading a row's values, next and locate read
+    // as far as they need. The rest is read, too, before the transaction
+    // ends or the dataset moves to another one; a commit or rollback that
+    // retains the transaction keeps the cursor. 0 (the default): every row
+    // at open. Only for a dataset that reads its select in the server's
+    // order (no fetch order, key filter, memory-only or rows on demand);
+    // any other reads every row at open whatever is set here.
+    void setFetchPageSize(int rows) { m_pageSize = std::max(0, rows); }
+    int fetchPageSize() const { return m_pageSize; }
+    // Whether rows are still to be read, the next page, the rest, and the
+    // visible rows read so far (what a view shows without reading more).
+    bool canFetchMore() const { return m_moreRows && !m_inFetch; }
+    void fetchMore();
+    void fetchAll();
+    int fetchedCount() const { return static_cast<int>(m_visible.size()); }
     int recNo() const { return m_cur; }          // 0-based; -1 when empty
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
@@ -317,6 +340,10 @@ public:
     bool blobsOnDemand() const { return m_blobsOnDemand; }
     // Reads every blob left unread of the rows read in `tr` (any when null).
     void readPendingBlobs(Transaction* tr = nullptr);
+    // Called by Database before `tr` commits or rolls back: the unread
+    // blobs are read, and, unless the transaction is retained, the rows a
+    // list read in pages has still to read.
+    void transactionEnding(Transaction* tr, bool retaining);
 
 signals:
     // For views: emitted unless controls are disabled.
@@ -329,6 +356,11 @@ signals:
     // Emitted at the start of post(), before beforePost, so that bound
     // editors can write input they still hold.
     void aboutToPost();
+    // Rows read in pages: the visible rows first..last are about to be
+    // added at the end, and have been (not while controls are disabled:
+    // the views are reset once when they are enabled again).
+    void rowsAboutToBeFetched(int first, int last);
+    void rowsFetched(int first, int last);
 
 private:
     friend class Field;
@@ -459,6 +491,16 @@ private:
     std::vector<std::vector<QVariant>> m_deletedRows;   // their loaded values
     QString m_uniqueField;         // upper case; empty: no unique key
     bool m_fetchOrderActive = true;
+    int m_pageSize = 0;
+    bool m_moreRows = false;       // the select's cursor has rows still to read
+    bool m_inFetch = false;        // a page is being read (and its views told)
+    bool pagedOpen() const;
+    // Reads up to `limit` rows more (all when negative) and shows those the
+    // filter lets through at the end, telling the views when `tell`; false
+    // when none was left to read.
+    bool fetchRows(int limit, bool tell);
+    // Reads pages until visible row `row` exists or nothing is left.
+    void ensureRow(int row);
     bool m_blobsOnDemand = false;
     bool m_blobsPending = false;   // some row may hold blobs not read yet
     void placeByFetchOrder();

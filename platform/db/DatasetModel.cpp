@@ -8,6 +8,14 @@ DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(p
     connect(ds, &Dataset::dataReset, this, &DatasetModel::reset);
     connect(ds, &Dataset::rowInserted, this, &DatasetModel::reset);
     connect(ds, &Dataset::rowRemoved, this, &DatasetModel::reset);
+    connect(ds, &Dataset::rowsAboutToBeFetched, this, [this](int first, int last) {
+        m_fetching = m_columns > 0;
+        if (m_fetching) beginInsertRows(QModelIndex(), first, last);
+    });
+    connect(ds, &Dataset::rowsFetched, this, [this] {
+        if (m_fetching) endInsertRows();
+        m_fetching = false;
+    });
     connect(ds, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount() && m_columns > 0)
             emit dataChanged(index(row, 0), index(row, m_columns - 1));
@@ -16,9 +24,12 @@ DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(p
 
 void DatasetModel::reset()
 {
+    // Views that ask for more rows while told of the reset wait for its end.
+    m_resetting = true;
     beginResetModel();
     m_columns = (m_ds && m_ds->isOpen()) ? m_ds->fieldCount() : 0;
     endResetModel();
+    m_resetting = false;
 }
 
 void DatasetModel::setHeaderLabel(const QString& field, const QString& label)
@@ -30,7 +41,7 @@ void DatasetModel::setHeaderLabel(const QString& field, const QString& label)
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_ds || !m_ds->isOpen() || m_columns == 0) return 0;
-    return m_ds->recordCount();
+    return m_ds->fetchedCount();
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const
@@ -43,7 +54,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !m_ds || !m_ds->isOpen()) return QVariant();
     if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
-    if (index.row() >= m_ds->recordCount() || index.column() >= m_columns) return QVariant();
+    if (index.row() >= m_ds->fetchedCount() || index.column() >= m_columns) return QVariant();
     try {
         return m_ds->valueAt(index.row(), index.column());
     } catch (const std::exception&) {
@@ -77,6 +88,26 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
         m_lastError = QString::fromUtf8(e.what());
         m_lastException = std::current_exception();
         return false;
+    }
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_resetting && m_ds && m_ds->isOpen() && m_columns > 0 && m_ds->canFetchMore();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent)) return;
+    try {
+        m_ds->fetchMore();
+    } catch (const DbError& e) {
+        m_lastError = e.message();
+        m_lastException = std::current_exception();
+    } catch (const std::exception& e) {
+        // The rows read stay shown; the list cannot be read further.
+        m_lastError = QString::fromUtf8(e.what());
+        m_lastException = std::current_exception();
     }
 }
 

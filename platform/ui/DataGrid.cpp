@@ -121,6 +121,10 @@ DataGridModel::DataGridModel(DataGrid* grid, zdb::Dataset* ds)
         resolveFields();
         endResetModel();
     });
+    // Rows of a list read in pages, added as they are read.
+    connect(m_source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(m_source, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
     connect(m_source, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& a, const QModelIndex& b) { refreshRows(a.row(), b.row()); });
     resolveFields();
@@ -184,8 +188,12 @@ int DataGridModel::columnOf(const QString& field) const
 int DataGridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_ds || !m_ds->isOpen()) return 0;
-    return m_ds->recordCount();
+    return m_ds->fetchedCount();
 }
+
+bool DataGridModel::canFetchMore(const QModelIndex& parent) const { return m_source->canFetchMore(parent); }
+
+void DataGridModel::fetchMore(const QModelIndex& parent) { m_source->fetchMore(parent); }
 
 int DataGridModel::columnCount(const QModelIndex& parent) const
 {
@@ -238,7 +246,7 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !m_ds || !m_ds->isOpen()) return QVariant();
     const int r = index.row(), col = index.column();
-    if (r >= m_ds->recordCount() || col >= static_cast<int>(m_cols.size())) return QVariant();
+    if (r >= m_ds->fetchedCount() || col >= static_cast<int>(m_cols.size())) return QVariant();
     const GridColumn& c = m_cols[static_cast<size_t>(col)];
     switch (role) {
     case Qt::DisplayRole:

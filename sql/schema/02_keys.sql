@@ -223,3 +223,9 @@ CREATE UNIQUE INDEX CENNIKNAZWA_UNIQUE ON CENNIK_NAZWA COMPUTED BY (
 
 -- Drawing names: see trigger RYS_NAZWA_BIU (a drawing may carry the same
 -- name in several languages, but no other drawing may use it).
+
+/* ---------- indexes for lists read in their order ---------- */
+
+-- A sub-group's items are listed in LP order, in pages as the list is shown:
+-- the server gives the first rows of a large sub-group without sorting all of it.
+CREATE INDEX CENNIK_GRUPA_LP ON CENNIK (GRUPA_SYMBOL, LP);

@@ -23,9 +23,11 @@
 #include "drawing/DrawingServices.h"
 #include "drawing/Uokno.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/SqlScript.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/DataGrid.h"
 #include "pricelist/CennikHooks.h"
+#include "pricelist/CennikLogika.h"
 #include "pricelist/CennikUslugi.h"
 #include "pricelist/UCennik.h"
 #include "pricelist/UFxEdit.h"
@@ -233,6 +235,65 @@ TEST_F(CennikTest, F6OpensItAndTheListsFollowLanguageFilterAndScrolling)
         EXPECT_FALSE(c.Przecen_Action->isVisible());
     }, true);
     EXPECT_TRUE(otwarteOkna.isEmpty());
+}
+
+// A sub-group of 700 items: its grid shows the first page read and reads on
+// as it scrolls; whatever needs every item (refresh on a deep item, the last
+// item, renumbering, a mark-down of the sub-group) still meets all of them.
+TEST_F(CennikTest, ALargeSubGroupIsReadAsItsGridScrolls)
+{
+    zdb::runSqlScript(dm->IBDatabase1, R"(
+        insert into CENNIKGR (GRUPA_SYMBOL, LP, UKRYJ, PARENT_SYMBOL) values ('G_DUZA', 50, 0, 'WYPOS');
+        insert into CENNIKGR_NAZWA (GRUPA_SYMBOL, JEZYK, NAZWA) values ('G_DUZA', 'PL', 'Duża');
+        set term ^ ;
+        execute block as declare i integer = 0; begin
+          while (i < 700) do begin
+            insert into CENNIK (CENNIK_SYMBOL, GRUPA_SYMBOL, LP, CENA, TAB, JM, WALUTA, VAT, UKRYJ)
+              values ('D' || :i, 'G_DUZA', 1000 + 2 * :i, 10 + :i, 0, 'SZT', 'PLN', 23, 0);
+            i = i + 1;
+          end
+        end^
+        set term ; ^
+    )");
+    dm->IBDatabase1.defaultTransaction().commitRetaining();
+    cennik::cennikDialogs().przecena = [](QWidget*, const QString&) {
+        return std::optional<cennik::CennikDialogs::Przecena>({10.0, 0});
+    };
+    cennik([&](TFCennik& c) {
+        c.PageControl->setCurrentWidget(c.Dodatki_Tab);
+        naWiersz(c.Gr_DBG, "GRUPA_SYMBOL", "WYPOS");
+        naWiersz(c.CennikGr_DBG, "GRUPA_SYMBOL", "G_DUZA");
+        EXPECT_EQ(c.Cennik_IBQ.fetchedCount(), cennik::kStronaPozycji);
+        EXPECT_EQ(c.Cennik_DBG->gridModel()->rowCount(), cennik::kStronaPozycji);
+        // The grid scrolled to its end reads the next page.
+        c.Cennik_DBG->scrollToBottom();
+        QApplication::processEvents();
+        EXPECT_GT(c.Cennik_DBG->gridModel()->rowCount(), cennik::kStronaPozycji);
+
+        // Odśwież on an item past the pages read finds it again.
+        naWiersz(c.Cennik_DBG, "CENNIK_SYMBOL", "D650");
+        QTest::keyClick(c.Cennik_DBG, Qt::Key_F5);
+        EXPECT_EQ(c.Cennik_IBQ.field("CENNIK_SYMBOL").asString(), "D650");
+        EXPECT_EQ(c.Cennik_DBG->currentRow(), 650);
+        c.Cennik_IBQ.last();
+        EXPECT_EQ(c.Cennik_IBQ.field("CENNIK_SYMBOL").asString(), "D699");
+        EXPECT_EQ(c.Cennik_IBQ.recordCount(), 700);
+
+        // Aktualizuj Lp numbers all 700 items 1 to 700 in their order.
+        naWiersz(c.Cennik_DBG, "CENNIK_SYMBOL", "D0");
+        c.LP_Action->trigger();
+        EXPECT_EQ(zBazy("select count(*) || ':' || min(lp) || ':' || max(lp) from cennik where grupa_symbol = 'G_DUZA' "
+                        "and lp = 1 + cast(substring(cennik_symbol from 2) as integer)"), "700:1:700");
+
+        // A mark-down of the sub-group reaches its every item, and the grid shows the new prices.
+        c.CennikGr_DBG->setFocus();
+        ASSERT_EQ(c.aktywnaLista(), cennik::Lista::Podgrupy);
+        c.Przecen_Action->trigger();
+        EXPECT_EQ(zBazy("select count(*) from cennik where grupa_symbol = 'G_DUZA' and cena = (10 + "
+                        "cast(substring(cennik_symbol from 2) as integer)) * 1.1"), "700");
+        EXPECT_EQ(pokazane(c.Cennik_DBG, "CENA").first(), "11,00");
+    });
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 // Esc on an open drop-down closes the list only; Esc on the window closes it.

@@ -235,3 +235,33 @@ TEST(CennikPolecenia, StatementsOnTheDemoCatalogue)
     const Polecenie m = MaxLp(Lista::Pozycje, "", "", "G_MOSKIT");
     EXPECT_EQ(db->queryValue(m.sql, m.parametry).toInt(), 99999);
 }
+
+// A mark-down is refused exactly when it would leave a price zero or turn its
+// sign; the counting is left out only where no price can come out so.
+TEST(CennikPolecenia, MarkDownCountsWhatItWouldZeroAndOnlyThere)
+{
+    testing_support::TestDatabase copy;
+    auto db = copy.connect();
+    const struct { double procent; const char* cena; bool zeruje; } przypadki[] = {
+        {-50, "0.01", false},     {-50, "-0.01", false},   {-49.9999, "0.01", false}, {12.5, "0.01", false},
+        {-5, "100", false},       {-50.01, "0.01", true},  {-55, "0.01", true},       {-55, "-0.01", true},
+        {-99.5, "0.50", true},  {-99.5, "1.00", false},    {-100, "5", true},       {-150, "5", true},         {-150, "0", false},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(testing::Message() << p.procent << " % of " << p.cena);
+        // Every item of the sub-group at that price, none with a price table.
+        db->executeSql("update cennik set cena = cast(:C as numeric(18,2)) where grupa_symbol = 'G_PARAP'", {{"C", p.cena}});
+        db->executeSql("delete from tabelacennik where cennik_symbol in (select cennik_symbol from cennik "
+                       "where grupa_symbol = 'G_PARAP')");
+        const Currency procent = procentPrzeceny(p.procent);
+        qint64 zerowane = 0;
+        for (const Polecenie& q : przecenaZerujeGrupy(procent, {"G_PARAP"}))
+            zerowane += db->queryValue(q.sql, q.parametry).toLongLong();
+        EXPECT_EQ(zerowane > 0, p.zeruje);
+        // What the mark-down stores agrees with the count.
+        const qint64 przed = db->queryValue("select cena from cennik where cennik_symbol = 'PAR_ZEW'").toLongLong();
+        for (const Polecenie& q : przecenaGrup(procent, {"G_PARAP"})) db->executeSql(q.sql, q.parametry);
+        const qint64 po = db->queryValue("select cena from cennik where cennik_symbol = 'PAR_ZEW'").toLongLong();
+        EXPECT_EQ(przed != 0 && (po == 0 || (po < 0) != (przed < 0)), p.zeruje) << przed << " -> " << po;
+    }
+}

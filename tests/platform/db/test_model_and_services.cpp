@@ -3,6 +3,8 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -62,6 +64,141 @@ TEST(DatasetModel, PassesModelTesterAndEditsThroughDataset)
     EXPECT_EQ(model.rowCount(), 3);
     ds.close();
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+// A list of 1,000 rows read in pages of 64.
+class PagedList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = copy.connect();
+        runSqlScript(*db, R"(
+            create table TT_ROW (ID integer not null primary key, LP integer, TXT varchar(20) character set utf8);
+            set term ^ ;
+            execute block as declare i integer = 1; begin
+              while (i <= 1000) do begin insert into TT_ROW values (:i, :i, 'r' || :i); i = i + 1; end
+            end^
+            set term ; ^
+        )");
+        db->defaultTransaction().commit();
+        ds = std::make_unique<Dataset>(*db);
+        ds->setName("Row_IBQ");
+        ds->setSql("select * from TT_ROW order by LP");
+        ds->setUpdateSql({"insert into TT_ROW (ID, LP, TXT) values (:ID, :LP, :TXT)",
+                          "update TT_ROW set LP = :LP, TXT = :TXT where ID = :OLD_ID", "delete from TT_ROW where ID = :OLD_ID",
+                          ""});
+        ds->setFetchPageSize(64);
+    }
+
+    // The IDs of every row, in the list's order (reads the rest).
+    QString ids()
+    {
+        QStringList out;
+        for (int r = 0; r < ds->recordCount(); ++r) out << ds->valueAt(r, 0).toString();
+        return out.join(' ');
+    }
+    static QString range(int from, int to)
+    {
+        QStringList out;
+        for (int i = from; i <= to; ++i) out << QString::number(i);
+        return out.join(' ');
+    }
+
+    TestDatabase copy;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Dataset> ds;
+};
+
+// The view gets a page at open and the next one each time it asks; a commit
+// that retains the transaction keeps the cursor; walking with next() reads on.
+TEST_F(PagedList, OpensWithAPageAndTheViewReadsOnAsItAsks)
+{
+    DatasetModel model(ds.get());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::vector<std::pair<int, int>> inserted;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { inserted.emplace_back(first, last); });
+    ds->open();
+    EXPECT_EQ(ds->fetchedCount(), 64);
+    EXPECT_EQ(model.rowCount(), 64);
+    EXPECT_FALSE(ds->isEmpty());
+    ASSERT_TRUE(model.canFetchMore());
+    model.fetchMore();
+    EXPECT_EQ(model.rowCount(), 128);
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{64, 127}}));
+    EXPECT_EQ(model.data(model.index(127, 0)).toInt(), 128);
+
+    db->defaultTransaction().commitRetaining();
+    EXPECT_EQ(ds->fetchedCount(), 128);
+    model.fetchMore();
+    EXPECT_EQ(model.data(model.index(191, 0)).toInt(), 192);
+
+    int walked = 0;
+    for (ds->first(); !ds->eof(); ds->next()) ++walked;
+    EXPECT_EQ(walked, 1000);
+    EXPECT_EQ(model.rowCount(), 1000);
+    EXPECT_FALSE(model.canFetchMore());
+    EXPECT_EQ(ds->field("ID").asInteger(), 1000);
+}
+
+// Every caller that needs the whole list sees every row, once and in order,
+// as when the list is read whole at open.
+TEST_F(PagedList, CallersThatNeedEveryRowSeeEveryRow)
+{
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        QString expected;   // the list afterwards
+    } cases[] = {
+        {"recordCount", [&] { EXPECT_EQ(ds->recordCount(), 1000); }, range(1, 1000)},
+        {"last", [&] { ds->last(); EXPECT_EQ(ds->field("ID").asInteger(), 1000); EXPECT_EQ(ds->recNo(), 999); }, range(1, 1000)},
+        {"locate", [&] {
+             EXPECT_TRUE(ds->locate("TXT", "r900"));
+             EXPECT_EQ(ds->recNo(), 899);
+             EXPECT_FALSE(ds->locate("TXT", "r1001"));
+         }, range(1, 1000)},
+        {"row beyond the page", [&] { ds->setRecNo(700); EXPECT_EQ(ds->field("ID").asInteger(), 701); }, range(1, 1000)},
+        {"sum", [&] { EXPECT_EQ(ds->sum("LP").toLongLong(), 500500); }, range(1, 1000)},
+        {"commit", [&] { db->defaultTransaction().commit(); EXPECT_EQ(ds->fetchedCount(), 1000); }, range(1, 1000)},
+        {"rollback", [&] { db->defaultTransaction().rollback(); EXPECT_EQ(ds->fetchedCount(), 1000); }, range(1, 1000)},
+        // Renumbering as the windows do: the second row goes last.
+        {"post", [&] {
+             ds->setRecNo(1);
+             ds->edit();
+             ds->field("LP").setInteger(5000);
+             ds->post();
+             EXPECT_EQ(ds->fetchedCount(), 1000);
+         }, range(1, 1000)},
+        {"append", [&] {
+             ds->append();
+             ds->field("ID").setInteger(1001);
+             ds->field("LP").setInteger(0);
+             ds->post();
+             EXPECT_EQ(ds->recNo(), 1000);
+         }, range(1, 1001)},
+        {"delete", [&] { ds->deleteRecord(); EXPECT_EQ(ds->fetchedCount(), 999); }, range(2, 1000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ds->close();
+        ds->open();
+        ASSERT_EQ(ds->fetchedCount(), 64);
+        c.call();
+        EXPECT_EQ(ids(), c.expected);
+        db->defaultTransaction().rollbackRetaining();
+    }
+}
+
+// A record filter passes rows as they are read; an opened list whose first
+// page it refuses whole still shows its first row that passes.
+TEST_F(PagedList, FilterAppliesToEveryPage)
+{
+    ds->setFilter([](Dataset& d) { return d.field("ID").asInteger() % 250 == 0; });
+    ds->setFiltered(true);
+    ds->open();
+    ASSERT_FALSE(ds->isEmpty());
+    EXPECT_EQ(ds->field("ID").asInteger(), 250);
+    EXPECT_EQ(ids(), "250 500 750 1000");
 }
 
 TEST(Services, BackupAndRestoreReportLinesAndKeepData)
