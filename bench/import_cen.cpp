@@ -5,7 +5,9 @@
 //   between progress repaints and between ticks of a 10 ms timer on the
 //   window's thread (an event-loop stall), and the memory the import adds
 //   over what is resident before it starts, against the inflated package.
-//   BM_ImportCsv: 20,000 ';' lines into one sub-group, committed.
+//   BM_ImportCsv: 20,000 ';' lines into one sub-group, committed. Counters:
+//   the engine's page fetches, marks and writes per import, which do not
+//   change with the load of the machine.
 // The rows are deleted (outside the timing) after each run.
 
 #include "BenchDocument.h"
@@ -15,10 +17,12 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QTimer>
+#include <array>
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include "common/ZlibData.h"
+#include "platform/db/Statement.h"
 #include "pricelist/ImportCsvLogika.h"
 #include "pricelist/PakietCen.h"
 #include "pricelist/UImportCen.h"
@@ -79,6 +83,15 @@ struct Fixture : zbench::DemoDatabase {
     void sprzataj()
     {
         db.executeSql(QStringLiteral("delete from cennik where cennik_symbol starting with 'BN'"));
+        db.defaultTransaction().commit();
+    }
+    // Reads the emptied tables through, so that the engine collects the
+    // deleted rows and their index entries now instead of inside the next
+    // timed import (which would meet every deleted key again).
+    void zbierzSmieci()
+    {
+        db.queryValue(QStringLiteral("select count(*) from cennik"));
+        db.queryValue(QStringLiteral("select count(*) from cennik_nazwa"));
         db.defaultTransaction().commit();
     }
 };
@@ -200,19 +213,48 @@ void BM_CzytajPakiet(benchmark::State& state)
 }
 BENCHMARK(BM_CzytajPakiet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The engine's page work on this connection so far: fetches, marks (pages
+// changed) and writes. Unlike the times, they do not grow with the load of
+// the machine. Ends the default transaction (the monitoring tables show
+// what was true when a transaction first read them).
+std::array<qint64, 3> stronyBazy(zdb::Database& db)
+{
+    db.defaultTransaction().commit();
+    zdb::Statement q(db, &db.defaultTransaction());
+    q.prepare(QStringLiteral("select i.mon$page_fetches, i.mon$page_marks, i.mon$page_writes from mon$io_stats i "
+                             "join mon$attachments a on a.mon$stat_id = i.mon$stat_id "
+                             "where a.mon$attachment_id = current_connection"));
+    const auto r = q.rows({});
+    db.defaultTransaction().commit();
+    if (r.empty()) return {0, 0, 0};
+    return {r[0][0].toLongLong(), r[0][1].toLongLong(), r[0][2].toLongLong()};
+}
+
 void BM_ImportCsv(benchmark::State& state)
 {
     Fixture& f = zbench::once<Fixture>();
     QString tekst;
     for (int i = 0; i < kLinie; ++i) tekst += QStringLiteral("BN%1;Pozycja %1;12,50;PLN;szt;23%\n").arg(i);
+    f.zbierzSmieci();   // what an earlier benchmark deleted
+    std::array<qint64, 3> strony{};
     for (auto _ : state) {
+        state.PauseTiming();
+        const auto przed = stronyBazy(f.db);
+        state.ResumeTiming();
         const auto w = cennik::ImportujCsv(f.db, f.db.defaultTransaction(), QStringLiteral("G_SZYBY"),
                                            QStringLiteral("PL"), tekst);
         state.PauseTiming();
+        const auto po = stronyBazy(f.db);
+        for (size_t i = 0; i < strony.size(); ++i) strony[i] += po[i] - przed[i];
         if (!w.ok()) state.SkipWithError("csv import failed");
         f.sprzataj();
+        f.zbierzSmieci();
         state.ResumeTiming();
     }
+    const double n = double(state.iterations());
+    state.counters["page_fetches"] = double(strony[0]) / n;
+    state.counters["page_marks"] = double(strony[1]) / n;
+    state.counters["page_writes"] = double(strony[2]) / n;
     state.SetLabel("20,000 lines");
 }
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
