@@ -29,10 +29,6 @@ void InstalujFaktury(TFMainZorva500& okno, TDokumentMainServices& uslugi)
     f.drukuj = [](QWidget* owner, TFakturaLogika& faktura, TFakturaWydruk wydruk) {
         // The invoice prints from the invoice window's own header, lines and totals.
         TFDokPrint druk(owner, DokPrintSources::fromFaktura(faktura));
-        FDokPrint = &druk;
-        struct Zwolnij {
-            ~Zwolnij() { FDokPrint = nullptr; }
-        } zwolnij;
         const bool wz = faktura.Faktura_IBQ.field(QStringLiteral("TYP")).asInteger() == 2;
         druk.SetTypWydruku(wz ? tdWz : tdFaktura);
         druk.tytul = TFakturaLogika::Widok(wz ? ftWZ : ftFaktura).tytul + QLatin1Char(' ') +

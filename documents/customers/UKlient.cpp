@@ -23,8 +23,6 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
 
-TFKlient* FKlient = nullptr;
-
 namespace {
 
 platform::GridColumn kolumnaSiatki(const QString& field, const QString& title, int id, int width)
@@ -41,7 +39,6 @@ platform::GridColumn kolumnaSiatki(const QString& field, const QString& title, i
 
 TFKlient::TFKlient(QWidget* owner, zdb::Database& db) : QDialog(owner), Klient_IBT(db), Klient_IBQ(db, &Klient_IBT)
 {
-    FKlient = this;
     setObjectName(QStringLiteral("FKlient"));
     setWindowTitle(QStringLiteral("ZORVA500"));
     setTextId(this, 1);
@@ -75,10 +72,7 @@ TFKlient::TFKlient(QWidget* owner, zdb::Database& db) : QDialog(owner), Klient_I
     SetProducent(false);
 }
 
-TFKlient::~TFKlient()
-{
-    if (FKlient == this) FKlient = nullptr;
-}
+TFKlient::~TFKlient() = default;
 
 void TFKlient::setupUi()
 {

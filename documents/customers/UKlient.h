@@ -102,8 +102,6 @@ private:
     klient::WarunkiSzukania m_warunki;
 };
 
-extern TFKlient* FKlient;
-
 // Shows the register (or chooser) modally; answers true when a row was chosen
 // (chooser: *wybrany gets its KLIENT_ID). `klientId` preselects a row.
 bool PokazKlientow(QWidget* owner, zdb::Database& db, bool wybierz, bool producent, qint64 klientId = 0,

@@ -38,8 +38,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFFaktura* FFaktura = nullptr;
-
 TFakturaHooks& FakturaHooks()
 {
     static TFakturaHooks hooks;
@@ -65,7 +63,6 @@ TFFaktura::TFFaktura(QWidget* owner, TDokumentMainServices& main)
       FAKTURA_ID(m_core->FAKTURA_ID),
       KLIENT_ID(m_core->KLIENT_ID)
 {
-    FFaktura = this;
     setObjectName(QStringLiteral("FFaktura"));
     setupUi();
     TranslateForm(this);
@@ -94,8 +91,6 @@ TFFaktura::TFFaktura(QWidget* owner, TDokumentMainServices& main)
 
 TFFaktura::~TFFaktura()
 {
-    if (FFaktura == this)
-        FFaktura = nullptr;
     El_DBG->setDataset(nullptr);
     XDBNavigator1->setDataset(nullptr);
 }

@@ -4,9 +4,9 @@
 // editors, shows the lines in the data grid with their footers, the price
 // editor over the net-price cell, and hands the invoice to the print engine.
 //
-// Calling protocol: create it with the caller as owner (FFaktura points to
-// it), set KLIENT_ID, FakturaTyp and FAKTURA_ID, OpenTables, for a new
-// invoice NowaFaktura, exec, free it. OtworzFakture does exactly that.
+// Calling protocol: create it with the caller as owner, set KLIENT_ID,
+// FakturaTyp and FAKTURA_ID, OpenTables, for a new invoice NowaFaktura, exec,
+// free it. OtworzFakture does exactly that.
 
 #include <QDialog>
 #include <functional>
@@ -144,8 +144,6 @@ private:
     bool m_closing = false;
     bool m_cenaOpen = false;
 };
-
-extern TFFaktura* FFaktura;
 
 // The price-list chooser TFWybierz1 for add-ons or services; the chosen item on OK.
 bool WybierzZCennika(QWidget* owner, TDokumentMainServices& main, TGrupa grupa, FakturaCennikPozycja& item);

@@ -10,7 +10,6 @@
 #include <memory>
 
 TFDokumentDM* FDokumentDM = nullptr;
-TFDokument* FDokument = nullptr;
 
 namespace {
 

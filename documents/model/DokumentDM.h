@@ -297,6 +297,3 @@ private:
 
 // The document data module created last (pricing, totals and printing work on it).
 extern TFDokumentDM* FDokumentDM;
-// The document window created last by the document browser (set by the
-// window; the module itself reads and sets the window through its context).
-extern TFDokument* FDokument;

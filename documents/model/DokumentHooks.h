@@ -11,6 +11,7 @@
 
 class QWidget;
 class TFDokument;
+class TFDokumentDM;
 namespace zdb { class Dataset; }
 
 // What a printing action asks of the print engine.
@@ -26,19 +27,20 @@ struct TEdytorTekstu {
     TEdytorRodzaj rodzaj = TEdytorRodzaj::Oferta;
     QString wzorField;      // the template column of the language row
     QString caption;
+    TFDokumentDM* dokument = nullptr;   // the document whose text it is (its contract is printed from it)
 };
 
 struct TDokumentHooks {
-    // The print engine on the open document: the output of `wydruk` for the
+    // The print engine on the document of `dm`: the output of `wydruk` for the
     // kind; the file modes for e-mail put the file's name into `plik`.
     // Returns false when nothing was produced (cancelled dialog).
-    std::function<bool(QWidget* owner, TTypDok typ, TDokWydruk wydruk, QString& plik)> drukuj;
+    std::function<bool(QWidget* owner, TFDokumentDM& dm, TTypDok typ, TDokWydruk wydruk, QString& plik)> drukuj;
     // Hands a file to the desktop mail client, addressed to `adres` (may be empty).
     std::function<void(const QString& plik, const QString& adres)> wyslijPoczta;
-    // The document summary of the kind.
-    std::function<void(QWidget* owner, TTypDok typ)> podsumowanie;
-    // The print options of the kind.
-    std::function<void(QWidget* owner, TTypDok typ)> opcje;
+    // The summary of the document of `dm` for the kind.
+    std::function<void(QWidget* owner, TFDokumentDM& dm, TTypDok typ)> podsumowanie;
+    // The print options of the kind, for the document of `dm`.
+    std::function<void(QWidget* owner, TFDokumentDM& dm, TTypDok typ)> opcje;
     // The text-template editor; true on OK.
     std::function<bool(QWidget* owner, const TEdytorTekstu& req)> edytor;
     // The stickers of a document: guides (true) or boxes (false).

@@ -13,8 +13,6 @@
 #include <limits>
 #include <stdexcept>
 
-TWycen* Wycena = nullptr;
-
 namespace {
 
 const QString kCennikSymbol = QStringLiteral("CENNIK_SYMBOL");
@@ -644,9 +642,4 @@ void TWycen::WycenOknoDodatek()
 
 // ---- Scope of a pricing call -------------------------------------------------------
 
-TWycenaWToku::TWycenaWToku(TWycen& wycena, TDokumentFx& fx) : m_poprzednia(Wycena), m_fx(fx, &wycena)
-{
-    Wycena = &wycena;
-}
-
-TWycenaWToku::~TWycenaWToku() { Wycena = m_poprzednia; }
+TWycenaWToku::TWycenaWToku(TWycen& wycena, TDokumentFx& fx) : m_fx(fx, &wycena) {}

@@ -220,18 +220,13 @@ private:
     std::shared_ptr<TWycenaKatalog> m_katalog;
 };
 
-// The pricing object of the pricing call under way (nullptr when none).
-extern TWycen* Wycena;
-
-// Sets Wycena and the formulas' pricing run for a scope and restores both.
+// Sets the formulas' pricing run to `wycena` for a scope and restores it.
 class TWycenaWToku {
 public:
     TWycenaWToku(TWycen& wycena, TDokumentFx& fx);
-    ~TWycenaWToku();
     TWycenaWToku(const TWycenaWToku&) = delete;
     TWycenaWToku& operator=(const TWycenaWToku&) = delete;
 
 private:
-    TWycen* m_poprzednia;
     TFxWycenaWToku m_fx;
 };

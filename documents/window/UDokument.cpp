@@ -54,7 +54,6 @@ TFDokument::TFDokument(TDokumentMainServices& main, QWidget* owner)
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     m_dm = std::make_unique<TFDokumentDM>(*this, this);
     m_dm->OknoAfterScroll = [this] { OdswiezPodglad(); };
-    FDokument = this;
     budujAkcje();
     budujUklad();
     TranslateForm(this);
@@ -85,7 +84,6 @@ TFDokument::~TFDokument()
     Dodatek_DBG->setDataset(nullptr);
     Usluga_DBG->setDataset(nullptr);
     m_dm.reset();
-    if (FDokument == this) FDokument = nullptr;
     ProgramMoneyFormat().currencyString = m_walutaPoprzednia;
 }
 
@@ -448,7 +446,7 @@ void TFDokument::Drukuj(int w)
     if (wydruk == TDokWydruk::Podglad) {
         m_drukowanie = true;
         try {
-            h.drukuj(this, ActiveTypdok(), wydruk, plik);
+            h.drukuj(this, *m_dm, ActiveTypdok(), wydruk, plik);
         } catch (...) {
             m_drukowanie = false;
             throw;
@@ -459,7 +457,7 @@ void TFDokument::Drukuj(int w)
         return;
     }
     const TDokDruk druk = DrukDokumentu(wydruk, ActiveTypdok());
-    if (!h.drukuj(this, druk.typ, wydruk, plik) || !druk.poczta || plik.isEmpty()) return;
+    if (!h.drukuj(this, *m_dm, druk.typ, wydruk, plik) || !druk.poczta || plik.isEmpty()) return;
     h.wyslijPoczta(plik, druk.doProducenta ? AdresProducenta(*m_dm) : QString());
 }
 
@@ -476,6 +474,7 @@ void TFDokument::Tekst(const QString& akcja)
         r.dataField = t->pole;
         r.rodzaj = t->rodzaj;
         r.wzorField = t->wzor;
+        r.dokument = &d;
         DokumentHooks().edytor(this, r);
     }
     UstawAkcje();

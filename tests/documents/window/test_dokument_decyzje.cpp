@@ -517,10 +517,10 @@ TEST(DokumentDruk, SendingPrintsTheProductionOrderForItsProducer)
 TEST(DokumentStan, ActionsOfRoutinesNotInstalledAndTheOfferCopy)
 {
     TDokumentHooks wszystko;
-    wszystko.drukuj = [](QWidget*, TTypDok, TDokWydruk, QString&) { return true; };
+    wszystko.drukuj = [](QWidget*, TFDokumentDM&, TTypDok, TDokWydruk, QString&) { return true; };
     wszystko.wyslijPoczta = [](const QString&, const QString&) {};
-    wszystko.podsumowanie = [](QWidget*, TTypDok) {};
-    wszystko.opcje = [](QWidget*, TTypDok) {};
+    wszystko.podsumowanie = [](QWidget*, TFDokumentDM&, TTypDok) {};
+    wszystko.opcje = [](QWidget*, TFDokumentDM&, TTypDok) {};
     wszystko.naklejki = [](QWidget*, int, bool) {};
     wszystko.wybierzKlienta = [](QWidget*, int) { return 0; };
     wszystko.edytor = [](QWidget*, const TEdytorTekstu&) { return true; };
