@@ -12,7 +12,6 @@
 #include "common/UKopiuj.h"
 #include "documents/model/DokumentDM.h"
 #include "documents/window/UBazDok.h"
-#include "documents/window/UDokumentPozycje.h"
 #include "documents/customers/UKlient.h"
 #include "platform/ui/MessageService.h"
 #include "printing/UDokPrint.h"
@@ -121,14 +120,6 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
         if (prowadnice) PokazNaklejkiProwadnic(owner, u->IBDatabase1(), QString::number(dokumentId));
         else PokazNaklejkiSkrzynek(owner, u->IBDatabase1(), QString::number(dokumentId));
     };
-    h.wybierzKlienta = [u](QWidget* owner, int klientId) {
-        qint64 wybrany = 0;
-        return PokazKlientow(owner, u->IBDatabase1(), true, false, klientId, &wybrany, [u](TFKlient& lista) {
-                   lista.Uslugi = u;
-               })
-                   ? static_cast<int>(wybrany)
-                   : 0;
-    };
 
     // Record transfer: copies, files and the offer copy of offer to order.
     h.kopiujDokument = [u](int dokumentId, int klientId) {
@@ -159,6 +150,5 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
             k->otworz(QString(), DocumentTransferTables());
         };
     };
-    h.pozycje = [](TFDokument& d) { InstalujPozycje(d); };
     okno.enableActions();
 }

@@ -16,9 +16,6 @@ void InstalujFaktury(TFMainZorva500& okno, TDokumentMainServices& uslugi)
     okno.onFaktura = [u](QWidget* owner) { PokazBazeDokumentow(*u, owner, tdFaktura); };
 
     TDokumentHooks& h = DokumentHooks();
-    h.faktura = [u](QWidget* owner, TFakturaTyp typ, int klientId, int fakturaId, bool nowa) {
-        OtworzFakture(owner, *u, typ, klientId, fakturaId, nowa);
-    };
     // The register of the browser's customer filter (none: every customer).
     h.okres = [u](QWidget* owner) {
         const auto* baza = qobject_cast<const TFBazDok*>(owner);

@@ -26,7 +26,9 @@
 #include "common/UCzekaj.h"
 #include "controls/KXlink.h"
 #include "documents/model/DokumentDM.h"
+#include "documents/customers/UKlient.h"
 #include "documents/model/DokumentHooks.h"
+#include "documents/window/UDokumentPozycje.h"
 #include "documents/window/BazDokLogika.h"
 #include "documents/window/DokumentAkcjeLogika.h"
 #include "documents/window/UOfertaEdit.h"
@@ -73,7 +75,7 @@ TFDokument::TFDokument(TDokumentMainServices& main, QWidget* owner)
     PageControl1->setCurrentIndex(0);
     setAcceptDrops(true);
     Okno_DBG->setFocus();
-    if (DokumentHooks().pozycje) DokumentHooks().pozycje(*this);
+    InstalujPozycje(*this);
     m_stan = PoliczStanDokumentu(stanWe());
     zastosuj(m_stan);
 }
@@ -384,9 +386,8 @@ void TFDokument::DzieckoExecute(TTypDok typ)
 
 void TFDokument::Klient_ActionExecute()
 {
-    if (!DokumentHooks().wybierzKlienta) return;
     TFDokumentDM& d = *m_dm;
-    const int id = DokumentHooks().wybierzKlienta(this, d.Dokument_IBQ.field(QStringLiteral("KLIENT_ID")).asInteger());
+    const int id = WybierzKlienta(this, main(), d.Dokument_IBQ.field(QStringLiteral("KLIENT_ID")).asInteger());
     if (id > 0) {
         setBylaZmiana(true);
         ZmienKlientaDokumentu(d, id, true);
