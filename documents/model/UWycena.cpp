@@ -326,9 +326,8 @@ namespace {
 
 TFDokumentDM& modul(TFDokumentDM* dm)
 {
-    if (dm) return *dm;
-    if (!FDokumentDM) throw std::logic_error("TWycen: no document module");
-    return *FDokumentDM;
+    if (!dm) throw std::logic_error("TWycen: no document module");
+    return *dm;
 }
 
 }  // namespace

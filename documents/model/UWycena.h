@@ -169,9 +169,9 @@ private:
 
 class TWycen : public TFxWycena {
 public:
-    // Prices rows of `dm` (the document module created last when null),
-    // reading the catalogue through `katalog` (a catalogue of its own when null).
-    explicit TWycen(TFDokumentDM* dm = nullptr, std::shared_ptr<TWycenaKatalog> katalog = nullptr);
+    // Prices rows of `dm` (which must be given), reading the catalogue
+    // through `katalog` (a catalogue of its own when null).
+    explicit TWycen(TFDokumentDM* dm, std::shared_ptr<TWycenaKatalog> katalog = nullptr);
     ~TWycen() override;
 
     // 1: price-table limits are enforced (a size outside the table is refused).
