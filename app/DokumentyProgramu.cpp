@@ -12,7 +12,6 @@
 #include "common/UKopiuj.h"
 #include "documents/model/DokumentDM.h"
 #include "documents/window/UBazDok.h"
-#include "documents/window/UDokumentPozycje.h"
 #include "documents/customers/UKlient.h"
 #include "platform/ui/MessageService.h"
 #include "printing/UDokPrint.h"
@@ -55,16 +54,12 @@ QStringList PolecenieEmail(const QString& plik, const QString& adres)
     return args;
 }
 
-QString PlikWydrukuDoWyslania(TTypDok typ, const QString& rozszerzenie)
+QString PlikWydrukuDoWyslania(TFDokumentDM& dm, TTypDok typ, const QString& rozszerzenie)
 {
     QString nr;
-    if (FDokumentDM) {
-        zdb::Dataset& d = typ == tdZamUslug ? FDokumentDM->ZamUslug_IBQ
-                          : typ == tdZlecenie ? FDokumentDM->Zlecenie_IBQ
-                                              : FDokumentDM->Dokument_IBQ;
-        if (d.isOpen() && !d.isEmpty())
-            nr = d.field(QStringLiteral("NR1")).asString() + d.field(QStringLiteral("NR2")).asString();
-    }
+    zdb::Dataset& d = typ == tdZamUslug ? dm.ZamUslug_IBQ : typ == tdZlecenie ? dm.Zlecenie_IBQ : dm.Dokument_IBQ;
+    if (d.isOpen() && !d.isEmpty())
+        nr = d.field(QStringLiteral("NR1")).asString() + d.field(QStringLiteral("NR2")).asString();
     nr.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
     if (nr.isEmpty()) nr = QStringLiteral("dokument");
     return QDir(GetTempDir()).filePath(DocumentKindText(typ).replace(' ', '_') + '_' + nr + rozszerzenie);
@@ -86,16 +81,12 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
     };
 
     TDokumentHooks& h = DokumentHooks();
-    h.drukuj = [](QWidget* owner, TTypDok typ, TDokWydruk wydruk, QString& plik) {
-        TFDokPrint druk(owner);
-        FDokPrint = &druk;
-        struct Zwolnij {
-            ~Zwolnij() { FDokPrint = nullptr; }
-        } zwolnij;
+    h.drukuj = [](QWidget* owner, TFDokumentDM& dm, TTypDok typ, TDokWydruk wydruk, QString& plik) {
+        TFDokPrint druk(owner, DokPrintSources::fromModule(dm));
         druk.SetTypWydruku(typ);
         const TprintMode tryb = TrybWydruku(wydruk);
-        if (tryb == pmSaveDoc) druk.FileName = PlikWydrukuDoWyslania(typ, QStringLiteral(".docx"));
-        if (tryb == pmSavePdf) druk.FileName = PlikWydrukuDoWyslania(typ, QStringLiteral(".pdf"));
+        if (tryb == pmSaveDoc) druk.FileName = PlikWydrukuDoWyslania(dm, typ, QStringLiteral(".docx"));
+        if (tryb == pmSavePdf) druk.FileName = PlikWydrukuDoWyslania(dm, typ, QStringLiteral(".pdf"));
         druk.drukuj(tryb);
         if (tryb == pmPreview) druk.exec();
         plik = druk.FileName;
@@ -108,8 +99,8 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
                                                 QStringLiteral("xdg-email: ") + plik);
         };
     }
-    h.opcje = [](QWidget* owner, TTypDok typ) { PokazOpcjeWydruku(owner, typ); };
-    h.podsumowanie = [](QWidget* owner, TTypDok typ) { PokazPodsumowanie(owner, typ); };
+    h.opcje = [](QWidget* owner, TFDokumentDM& dm, TTypDok typ) { PokazOpcjeWydruku(owner, dm, typ); };
+    h.podsumowanie = [](QWidget* owner, TFDokumentDM& dm, TTypDok typ) { PokazPodsumowanie(owner, dm, typ); };
 
     // The text editor on a document's text, with the template of the data
     // language as its default text.
@@ -121,20 +112,13 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
         std::optional<zdb::Field> wzor;
         if (!jezyk.isEmpty() && !r.wzorField.isEmpty() && jezyk.hasField(r.wzorField))
             wzor = jezyk.field(r.wzorField);
-        return PokazEdytor(owner, *r.dataSet, r.dataField, RodzajEdytora(r.rodzaj), r.caption, wzor)
+        return PokazEdytor(owner, *r.dataSet, r.dataField, RodzajEdytora(r.rodzaj), r.caption, wzor, {},
+                           r.dokument ? DokPrintSources::fromModule(*r.dokument) : DokPrintSources())
             == QDialog::Accepted;
     };
     h.naklejki = [u](QWidget* owner, int dokumentId, bool prowadnice) {
         if (prowadnice) PokazNaklejkiProwadnic(owner, u->IBDatabase1(), QString::number(dokumentId));
         else PokazNaklejkiSkrzynek(owner, u->IBDatabase1(), QString::number(dokumentId));
-    };
-    h.wybierzKlienta = [u](QWidget* owner, int klientId) {
-        qint64 wybrany = 0;
-        return PokazKlientow(owner, u->IBDatabase1(), true, false, klientId, &wybrany, [u](TFKlient& lista) {
-                   lista.Uslugi = u;
-               })
-                   ? static_cast<int>(wybrany)
-                   : 0;
     };
 
     // Record transfer: copies, files and the offer copy of offer to order.
@@ -166,6 +150,5 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
             k->otworz(QString(), DocumentTransferTables());
         };
     };
-    h.pozycje = [](TFDokument& d) { InstalujPozycje(d); };
     okno.enableActions();
 }

@@ -15,15 +15,16 @@
 
 class TFMainZorva500;
 class TDokumentMainServices;
+class TFDokumentDM;
 
 // The print engine's mode of a printing action.
 TprintMode TrybWydruku(TDokWydruk wydruk);
 // The editor's kind of text for a document's text.
 TTypEdytor RodzajEdytora(TEdytorRodzaj rodzaj);
-// The file a printout to be e-mailed is written to: named after the open
-// document's kind and number, in the program's private temporary folder
+// The file a printout to be e-mailed is written to: named after the kind and
+// number of the document of `dm`, in the program's private temporary folder
 // (GetTempDir), never in the shared one.
-QString PlikWydrukuDoWyslania(TTypDok typ, const QString& rozszerzenie);
+QString PlikWydrukuDoWyslania(TFDokumentDM& dm, TTypDok typ, const QString& rozszerzenie);
 // The command that hands a file to the desktop mail client.
 QStringList PolecenieEmail(const QString& plik, const QString& adres);
 

@@ -16,9 +16,6 @@ void InstalujFaktury(TFMainZorva500& okno, TDokumentMainServices& uslugi)
     okno.onFaktura = [u](QWidget* owner) { PokazBazeDokumentow(*u, owner, tdFaktura); };
 
     TDokumentHooks& h = DokumentHooks();
-    h.faktura = [u](QWidget* owner, TFakturaTyp typ, int klientId, int fakturaId, bool nowa) {
-        OtworzFakture(owner, *u, typ, klientId, fakturaId, nowa);
-    };
     // The register of the browser's customer filter (none: every customer).
     h.okres = [u](QWidget* owner) {
         const auto* baza = qobject_cast<const TFBazDok*>(owner);
@@ -29,10 +26,6 @@ void InstalujFaktury(TFMainZorva500& okno, TDokumentMainServices& uslugi)
     f.drukuj = [](QWidget* owner, TFakturaLogika& faktura, TFakturaWydruk wydruk) {
         // The invoice prints from the invoice window's own header, lines and totals.
         TFDokPrint druk(owner, DokPrintSources::fromFaktura(faktura));
-        FDokPrint = &druk;
-        struct Zwolnij {
-            ~Zwolnij() { FDokPrint = nullptr; }
-        } zwolnij;
         const bool wz = faktura.Faktura_IBQ.field(QStringLiteral("TYP")).asInteger() == 2;
         druk.SetTypWydruku(wz ? tdWz : tdFaktura);
         druk.tytul = TFakturaLogika::Widok(wz ? ftWZ : ftFaktura).tytul + QLatin1Char(' ') +

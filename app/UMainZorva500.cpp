@@ -35,8 +35,6 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SignalClose.h"
 
-TFMainZorva500* FMainZorva500 = nullptr;
-
 void TUpdateCheckThread::run()
 {
     const UpdateCheckResult r = RunUpdateCheck(m_in, [this](const QString& url, QByteArray& body) {
@@ -50,7 +48,6 @@ void TUpdateCheckThread::run()
 TFMainZorva500::TFMainZorva500(QWidget* parent) : QMainWindow(parent)
 {
     qRegisterMetaType<UpdateCheckResult>("UpdateCheckResult");
-    if (!FMainZorva500) FMainZorva500 = this;
     setObjectName(QStringLiteral("FMainZorva500"));
     setTextId(this, 1);
     setWindowTitle(QStringLiteral("ZORVA500"));
@@ -171,7 +168,6 @@ TFMainZorva500::TFMainZorva500(QWidget* parent) : QMainWindow(parent)
 TFMainZorva500::~TFMainZorva500()
 {
     stopUpdateCheck();
-    if (FMainZorva500 == this) FMainZorva500 = nullptr;
 }
 
 void TFMainZorva500::enableActions()

@@ -107,5 +107,3 @@ private:
     bool m_versionChecked = false;   // the version error box is shown once per run
     TUpdateCheckThread* m_update = nullptr;
 };
-
-extern TFMainZorva500* FMainZorva500;

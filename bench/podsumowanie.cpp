@@ -2,8 +2,8 @@
 // add-ons, two services) from the document window, offscreen:
 //
 //   BM_PodsumowanieF8: the action "Podsumowanie" (F8) up to the shown summary,
-//   which is then closed: the print engine created on the open document and
-//   its totals summed, the table built and the window shown.
+//   which is then closed: the totals of the open document summed, the table
+//   built and the window shown.
 
 #include "BenchDocument.h"
 
@@ -45,7 +45,9 @@ void BM_PodsumowanieF8(benchmark::State& state)
     Fixture& f = zbench::once<Fixture>();
     platform::RecordingMessageService messages;
     TDokumentMainServices main(f.db);
-    DokumentHooks().podsumowanie = [](QWidget* owner, TTypDok typ) { PokazPodsumowanie(owner, typ); };
+    DokumentHooks().podsumowanie = [](QWidget* owner, TFDokumentDM& dm, TTypDok typ) {
+        PokazPodsumowanie(owner, dm, typ);
+    };
     TFDokument okno(main);
     okno.DOKUMENT_ID = kDokumentId;
     okno.OpenTables();

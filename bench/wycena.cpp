@@ -253,6 +253,5 @@ BENCHMARK(BM_PodsumujOkno)->Apply(zbench::windowCounts)->Unit(benchmark::kMicros
 int main(int argc, char** argv)
 {
     return zbench::runBenchmarks<QApplication>(argc, argv, [] {
-        DokumentHooks().pozycje = [](TFDokument& d) { InstalujPozycje(d); };
     });
 }

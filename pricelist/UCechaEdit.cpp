@@ -11,13 +11,10 @@
 
 namespace cennik {
 
-TFCechaEdit* FCechaEdit = nullptr;
-
 TFCechaEdit::TFCechaEdit(QWidget* owner, TDokumentMainServices& main)
     : TKatalogEdytor(owner, main), Cecha_IBQ(main.IBDatabase1()), CechaNazwa_IBQ(main.IBDatabase1()),
       Jezyk_IBQ(main.IBDatabase1())
 {
-    FCechaEdit = this;
     setObjectName(QStringLiteral("FCechaEdit"));
     setWindowTitle(QStringLiteral("Cecha"));
     setTextId(this, 606);
@@ -59,10 +56,7 @@ TFCechaEdit::TFCechaEdit(QWidget* owner, TDokumentMainServices& main)
     resize(460, 400);
 }
 
-TFCechaEdit::~TFCechaEdit()
-{
-    if (FCechaEdit == this) FCechaEdit = nullptr;
-}
+TFCechaEdit::~TFCechaEdit() = default;
 
 void TFCechaEdit::OpenTables()
 {

@@ -32,6 +32,4 @@ protected:
     bool Zapisz() override;
 };
 
-extern TFCechaEdit* FCechaEdit;
-
 }  // namespace cennik

@@ -20,14 +20,11 @@
 
 namespace cennik {
 
-TFCenEdit* FCenEdit = nullptr;
-
 TFCenEdit::TFCenEdit(QWidget* owner, TDokumentMainServices& main)
     : TKatalogEdytor(owner, main), Cennik_IBQ(main.IBDatabase1()), CennikNazwa_IBQ(main.IBDatabase1()),
       CennikParam_IBQ(main.IBDatabase1()), Waluta_IBQ(main.IBDatabase1()), Vat_IBQ(main.IBDatabase1()),
       jm_IBQ(main.IBDatabase1()), Jezyk_IBQ(main.IBDatabase1()), systemcennik_cds(main.IBDatabase1())
 {
-    FCenEdit = this;
     setObjectName(QStringLiteral("FCenEdit"));
     setWindowTitle(QStringLiteral("Cennik"));
     setTextId(this, 6);
@@ -351,10 +348,7 @@ TFCenEdit::TFCenEdit(QWidget* owner, TDokumentMainServices& main)
     resize(580, 500);
 }
 
-TFCenEdit::~TFCenEdit()
-{
-    if (FCenEdit == this) FCenEdit = nullptr;
-}
+TFCenEdit::~TFCenEdit() = default;
 
 bool TFCenEdit::postujPozycje()
 {

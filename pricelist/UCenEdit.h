@@ -85,6 +85,4 @@ private:
     platform::DataLink* m_obserwator;
 };
 
-extern TFCenEdit* FCenEdit;
-
 }  // namespace cennik

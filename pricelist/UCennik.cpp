@@ -33,7 +33,6 @@ using cennik::Lista;
 using cennik::Zakladka;
 using namespace cennik::okno;
 
-TFCennik* FCennik = nullptr;
 std::function<void(TFCennik&)> TFCennikHook;
 
 TFCennik::TFCennik(QWidget* owner)
@@ -42,7 +41,6 @@ TFCennik::TFCennik(QWidget* owner)
       Gr_IBQ(baza()), CennikGr_IBQ(baza()), Cennik_IBQ(baza()), Cecha_IBQ(baza()), CechaWartosc_IBQ(baza()),
       Jezyk_IBQ(baza()), IBQuery1(baza())
 {
-    FCennik = this;
     setObjectName(QStringLiteral("FCennik"));
     setWindowTitle(QStringLiteral("ZORVA500"));
     setTextId(this, 1);
@@ -77,10 +75,7 @@ TFCennik::TFCennik(QWidget* owner)
     System_DBG->setFocus();
 }
 
-TFCennik::~TFCennik()
-{
-    if (FCennik == this) FCennik = nullptr;
-}
+TFCennik::~TFCennik() = default;
 
 void TFCennik::setupDatasets()
 {

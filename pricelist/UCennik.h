@@ -178,8 +178,6 @@ private:
     int m_szerGrupy = -1;
 };
 
-extern TFCennik* FCennik;
-
 // Called by PokazCennik after openTables, before the window is shown (tests
 // drive the window from it).
 extern std::function<void(TFCennik&)> TFCennikHook;

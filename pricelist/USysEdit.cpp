@@ -14,14 +14,11 @@
 
 namespace cennik {
 
-TFSysEdit* FSysEdit = nullptr;
-
 TFSysEdit::TFSysEdit(QWidget* owner, TDokumentMainServices& main)
     : TKatalogEdytor(owner, main),
       System_IBQ(main.IBDatabase1()), SystemNazwa_IBQ(main.IBDatabase1()), SystemParam_IBQ(main.IBDatabase1()),
       Waluta_IBQ(main.IBDatabase1()), Vat_IBQ(main.IBDatabase1()), Jezyk_IBQ(main.IBDatabase1())
 {
-    FSysEdit = this;
     setObjectName(QStringLiteral("FSysEdit"));
     setWindowTitle(QStringLiteral("SYSTEM"));
     setTextId(this, 97);
@@ -177,10 +174,7 @@ TFSysEdit::TFSysEdit(QWidget* owner, TDokumentMainServices& main)
     resize(520, 480);
 }
 
-TFSysEdit::~TFSysEdit()
-{
-    if (FSysEdit == this) FSysEdit = nullptr;
-}
+TFSysEdit::~TFSysEdit() = default;
 
 void TFSysEdit::OpenTables()
 {

@@ -57,6 +57,4 @@ private:
     bool PostujIOdczytaj();
 };
 
-extern TFSysEdit* FSysEdit;
-
 }  // namespace cennik

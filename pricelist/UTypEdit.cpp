@@ -18,13 +18,10 @@
 
 namespace cennik {
 
-TFTypEdit* FTypEdit = nullptr;
-
 TFTypEdit::TFTypEdit(QWidget* owner, TDokumentMainServices& main)
     : TKatalogEdytor(owner, main), Typ_IBQ(main.IBDatabase1()), TypNazwa_IBQ(main.IBDatabase1()),
       Jezyk_IBQ(main.IBDatabase1()), TypCecha_cds(main.IBDatabase1())
 {
-    FTypEdit = this;
     setObjectName(QStringLiteral("FTypEdit"));
     setWindowTitle(QStringLiteral("TYP"));
     setTextId(this, 98);
@@ -234,10 +231,7 @@ TFTypEdit::TFTypEdit(QWidget* owner, TDokumentMainServices& main)
     resize(560, 480);
 }
 
-TFTypEdit::~TFTypEdit()
-{
-    if (FTypEdit == this) FTypEdit = nullptr;
-}
+TFTypEdit::~TFTypEdit() = default;
 
 std::vector<TTypPK> TFTypEdit::Typy() const
 {

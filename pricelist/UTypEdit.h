@@ -78,6 +78,4 @@ private:
     bool m_ladowanie = false;
 };
 
-extern TFTypEdit* FTypEdit;
-
 }  // namespace cennik

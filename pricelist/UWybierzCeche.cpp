@@ -16,12 +16,9 @@
 
 namespace cennik {
 
-TFWybierzCeche* FWybierzCeche = nullptr;
-
 TFWybierzCeche::TFWybierzCeche(QWidget* owner, TDokumentMainServices& main)
     : QDialog(owner), Cecha_IBQ(main.IBDatabase1()), CechaWartosc_IBQ(main.IBDatabase1()), m_main(main)
 {
-    FWybierzCeche = this;
     setObjectName(QStringLiteral("FWybierzCeche"));
     setWindowTitle(QStringLiteral("Wybierz ceche"));
     setTextId(this, 605);
@@ -81,10 +78,7 @@ TFWybierzCeche::TFWybierzCeche(QWidget* owner, TDokumentMainServices& main)
     RestoreFormPlacement(this);
 }
 
-TFWybierzCeche::~TFWybierzCeche()
-{
-    if (FWybierzCeche == this) FWybierzCeche = nullptr;
-}
+TFWybierzCeche::~TFWybierzCeche() = default;
 
 void TFWybierzCeche::otworzWartosci()
 {

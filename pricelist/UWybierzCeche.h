@@ -55,6 +55,4 @@ private:
     bool m_odlaczone = false;
 };
 
-extern TFWybierzCeche* FWybierzCeche;
-
 }  // namespace cennik

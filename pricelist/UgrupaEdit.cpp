@@ -10,13 +10,10 @@
 
 namespace cennik {
 
-TFgrupaEdit* FgrupaEdit = nullptr;
-
 TFgrupaEdit::TFgrupaEdit(QWidget* owner, TDokumentMainServices& main)
     : TKatalogEdytor(owner, main), CennikGR_IBQ(main.IBDatabase1()), CennikGrNazwa_IBQ(main.IBDatabase1()),
       Jezyk_IBQ(main.IBDatabase1())
 {
-    FgrupaEdit = this;
     setObjectName(QStringLiteral("FgrupaEdit"));
     setWindowTitle(QStringLiteral("Grupa"));
     setTextId(this, 10604);
@@ -57,10 +54,7 @@ TFgrupaEdit::TFgrupaEdit(QWidget* owner, TDokumentMainServices& main)
     resize(500, 380);
 }
 
-TFgrupaEdit::~TFgrupaEdit()
-{
-    if (FgrupaEdit == this) FgrupaEdit = nullptr;
-}
+TFgrupaEdit::~TFgrupaEdit() = default;
 
 void TFgrupaEdit::symbolStaly(bool staly)
 {

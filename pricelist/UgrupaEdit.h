@@ -37,6 +37,4 @@ private:
     void symbolStaly(bool staly);
 };
 
-extern TFgrupaEdit* FgrupaEdit;
-
 }  // namespace cennik

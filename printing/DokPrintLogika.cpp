@@ -31,16 +31,7 @@ using richtext::PictureAlign;
 using richtext::RichDocument;
 using richtext::Table;
 
-TDokumentSuma* PrintTotals = nullptr;
-
 namespace {
-
-QString documentLanguage(const DokPrintSources& src)
-{
-    if (!src.jezyk || !src.jezyk->isOpen() || src.jezyk->isEmpty())
-        return UiLanguageCode;
-    return src.jezyk->field(QStringLiteral("JEZYK")).asString().trimmed().toUpper();
-}
 
 bool isOpenRow(zdb::Dataset* ds)
 {
@@ -109,9 +100,24 @@ DokPrintSources DokPrintSources::fromFaktura(TFakturaLogika& f)
     return s;
 }
 
-DokPrintSources DokPrintSources::fromGlobals()
+QString DokPrintSources::jezykDokumentu() const
 {
-    return FDokumentDM ? fromModule(*FDokumentDM) : DokPrintSources();
+    if (!jezyk || !jezyk->isOpen() || jezyk->isEmpty())
+        return UiLanguageCode;
+    return jezyk->field(QStringLiteral("JEZYK")).asString().trimmed().toUpper();
+}
+
+TPodsumowanieGrupy DokPrintSources::drukowaneListy(TTypDok kind) const
+{
+    TPodsumowanieGrupy g;
+    g.okna = kind != tdZamUslug;
+    g.dodatki = isOpenRow(dodatek)
+                && (kind == tdOferta || kind == tdZamowienie
+                    || (kind == tdZlecenie && textOf(zlecenie, QStringLiteral("DODATKIDOZLEC")).toInt() == 1));
+    g.uslugi = isOpenRow(usluga)
+               && (kind == tdOferta || kind == tdZamUslug
+                   || (kind == tdZamowienie && textOf(dokument, QStringLiteral("USLUGIDOZAM")).toInt() == 1));
+    return g;
 }
 
 // ---------------------------------------------------------------- language
@@ -130,7 +136,7 @@ InterfaceLanguageSwitch::~InterfaceLanguageSwitch()
 
 DokPrintEngine::DokPrintEngine(const DokPrintSources& sources)
     : m_uiLang(UiLanguageCode),
-      m_docLang(::documentLanguage(sources)),
+      m_docLang(sources.jezykDokumentu()),
       m_src(sources),
       m_totals(std::make_unique<TDokumentSuma>(sources.module)),
       m_rv(std::make_unique<RichDocument>())
@@ -143,7 +149,6 @@ DokPrintEngine::DokPrintEngine(const DokPrintSources& sources)
         } catch (const std::exception&) {
         }
     }
-    PrintTotals = m_totals.get();
 }
 
 DokPrintEngine::GiveMemoryBack::~GiveMemoryBack()
@@ -153,11 +158,7 @@ DokPrintEngine::GiveMemoryBack::~GiveMemoryBack()
     QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 }
 
-DokPrintEngine::~DokPrintEngine()
-{
-    if (PrintTotals == m_totals.get())
-        PrintTotals = nullptr;
-}
+DokPrintEngine::~DokPrintEngine() = default;
 
 QString DokPrintEngine::uiText(const QString& text, int id) const
 {
@@ -287,25 +288,9 @@ bool DokPrintEngine::DrukujOknoOpis() const { return opcja("okno_opis", true); }
 bool DokPrintEngine::jednoOknoNaStr() const { return opcja("jedno_okno_na_str", false); }
 bool DokPrintEngine::DrukujPowOkna() const { return opcja("okno_pow", false); }
 
-bool DokPrintEngine::DrukowacOkna() const { return FTypWydruku != tdZamUslug; }
-
-bool DokPrintEngine::DrukowacDodatki() const
-{
-    if (!isOpenRow(m_src.dodatek))
-        return false;
-    if (FTypWydruku == tdOferta || FTypWydruku == tdZamowienie)
-        return true;
-    return FTypWydruku == tdZlecenie && textOf(m_src.zlecenie, QStringLiteral("DODATKIDOZLEC")).toInt() == 1;
-}
-
-bool DokPrintEngine::DrukowacUslugi() const
-{
-    if (!isOpenRow(m_src.usluga))
-        return false;
-    if (FTypWydruku == tdOferta || FTypWydruku == tdZamUslug)
-        return true;
-    return FTypWydruku == tdZamowienie && textOf(m_src.dokument, QStringLiteral("USLUGIDOZAM")).toInt() == 1;
-}
+bool DokPrintEngine::DrukowacOkna() const { return m_src.drukowaneListy(FTypWydruku).okna; }
+bool DokPrintEngine::DrukowacDodatki() const { return m_src.drukowaneListy(FTypWydruku).dodatki; }
+bool DokPrintEngine::DrukowacUslugi() const { return m_src.drukowaneListy(FTypWydruku).uslugi; }
 
 // ---------------------------------------------------------------- blocks
 

@@ -15,6 +15,7 @@
 #include "platform/richtext/DocumentIO.h"
 #include "platform/richtext/Paginator.h"
 #include "documents/model/UDokumentSuma.h"
+#include "printing/Podsumowanie.h"
 #include "printing/TCechy.h"
 
 #include <QHash>
@@ -92,8 +93,12 @@ struct DokPrintSources {
     // The open invoice of an invoice window, with the language and settings
     // rows of the main module's services.
     static DokPrintSources fromFaktura(TFakturaLogika& faktura);
-    // The datasets of the document data module created last (none when there is none).
-    static DokPrintSources fromGlobals();
+
+    // The language a printout is composed in: JEZYK of the current language
+    // row (the interface language when there is none).
+    QString jezykDokumentu() const;
+    // Which lists of the document a printout of `kind` covers.
+    TPodsumowanieGrupy drukowaneListy(TTypDok kind) const;
 };
 
 // The answer of the print dialog.
@@ -110,10 +115,6 @@ struct PrintChoice {
 richtext::PrintJob PrintJobFor(const PrintChoice& choice, const QString& title);
 
 enum class SaveDialogKind { Doc, Pdf };
-
-// The totals of the print engine that exists, summed when it was created
-// (the document summary reads them); null when no engine exists.
-extern TDokumentSuma* PrintTotals;
 
 // The dialogs the engine asks. Without a hook the dialog counts as cancelled.
 struct DokPrintDialogs {

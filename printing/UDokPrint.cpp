@@ -14,10 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFDokPrint* FDokPrint = nullptr;
-
-TFDokPrint::TFDokPrint(QWidget* owner) : TFDokPrint(owner, DokPrintSources::fromGlobals()) {}
-
 TFDokPrint::TFDokPrint(QWidget* owner, const DokPrintSources& sources)
     : QDialog(owner),
       m_engine(std::make_unique<DokPrintEngine>(sources)),
@@ -31,8 +27,6 @@ TFDokPrint::TFDokPrint(QWidget* owner, const DokPrintSources& sources)
 
 TFDokPrint::~TFDokPrint()
 {
-    if (FDokPrint == this)
-        FDokPrint = nullptr;
     // The preview shows the engine's document: let it go first.
     if (RVPrintPreview1)
         RVPrintPreview1->setDocument(nullptr);

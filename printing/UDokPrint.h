@@ -5,9 +5,10 @@
 // The window itself speaks the user's interface language; the printout the
 // document's.
 //
-// Calling protocol: create it with the calling window as owner and store it in
-// FDokPrint; set TypWydruku; set FileName (tytul, autor) for the file modes;
-// call drukuj; for pmPreview show it modally; free it.
+// Calling protocol: create it with the calling window as owner and the
+// datasets it prints (DokPrintSources::fromModule or fromFaktura); set
+// TypWydruku; set FileName (tytul, autor) for the file modes; call drukuj; for
+// pmPreview show it modally; free it.
 
 #include <QDialog>
 #include <memory>
@@ -24,8 +25,6 @@ class TFDokPrint : public QDialog {
     std::unique_ptr<DokPrintEngine> m_engine;   // first: the fields below refer into it
 
 public:
-    // Reads the open document through the data modules of the program.
-    explicit TFDokPrint(QWidget* owner);
     TFDokPrint(QWidget* owner, const DokPrintSources& sources);
     ~TFDokPrint() override;
 
@@ -66,6 +65,3 @@ private:
 
     QLabel* m_status = nullptr;
 };
-
-// The engine the caller created (the document summary reads it); null when none exists.
-extern TFDokPrint* FDokPrint;

@@ -23,8 +23,6 @@
 #include "platform/ui/MessageService.h"
 #include "printing/UDokPrint.h"
 
-TFEdytor* FEdytor = nullptr;
-
 namespace {
 
 constexpr int kEditorWidth = 720;   // the text's width in pixels
@@ -73,17 +71,14 @@ TFEdytor::TFEdytor(QWidget* owner) : QDialog(owner)
                                                            "*.ico *.jpg *.png);;All(*.*) (*.*)"));
     };
     wybierzKolor = [](QWidget* p, const QColor& c) { return QColorDialog::getColor(c, p); };
-    utworzWydruk = [](QWidget* p) { return new TFDokPrint(p); };
+    utworzWydruk = [this](QWidget* p) { return new TFDokPrint(p, wydruk); };
     pokazPodglad = [](TFDokPrint& d) { d.exec(); };
     setupUi();
     TranslateForm(this);
     SetTypEdytora(teOferta);
 }
 
-TFEdytor::~TFEdytor()
-{
-    if (FEdytor == this) FEdytor = nullptr;
-}
+TFEdytor::~TFEdytor() = default;
 
 void TFEdytor::setupUi()
 {
@@ -464,17 +459,14 @@ void TFEdytor::drukujUmowe(TprintMode mode)
         return;
     }
     m_zmiana = false;
-    TFDokPrint* previous = FDokPrint;
     try {
         std::unique_ptr<TFDokPrint> druk(utworzWydruk(this));
-        FDokPrint = druk.get();
         druk->SetTypWydruku(tdUmowa);
         druk->drukuj(mode);
         if (mode == pmPreview) pokazPodglad(*druk);
     } catch (const std::exception& e) {
         blad(QString::fromStdString(e.what()));
     }
-    FDokPrint = previous;
 }
 
 void TFEdytor::reject()
@@ -509,11 +501,11 @@ void TFEdytor::showEvent(QShowEvent* e)
 }
 
 int PokazEdytor(QWidget* owner, zdb::Dataset& ds, const QString& field, TTypEdytor typ, const QString& caption,
-                std::optional<zdb::Field> wzor, const std::function<void(TFEdytor&)>& przedPokazaniem)
+                std::optional<zdb::Field> wzor, const std::function<void(TFEdytor&)>& przedPokazaniem,
+                const DokPrintSources& wydruk)
 {
     auto form = std::make_unique<TFEdytor>(owner);
-    TFEdytor* previous = FEdytor;
-    FEdytor = form.get();
+    form->wydruk = wydruk;
     form->SetDataField(field);
     form->SetDataSet(&ds);
     form->SetTypEdytora(typ);
@@ -522,8 +514,5 @@ int PokazEdytor(QWidget* owner, zdb::Dataset& ds, const QString& field, TTypEdyt
     form->Wzor_Action->setEnabled(wzor.has_value());
     form->Wzor_Action->setVisible(wzor.has_value());
     if (przedPokazaniem) przedPokazaniem(*form);
-    const int result = form->exec();
-    form.reset();
-    FEdytor = previous;
-    return result;
+    return form->exec();
 }

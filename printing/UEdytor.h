@@ -6,8 +6,8 @@
 // only posts or cancels the row; the caller commits or rolls back.
 //
 // Protocol: create it, set DataSet, DataField, TypEdytora and the caption, set
-// wzorField or leave it empty (then "Wzór tekstu" is hidden), show it
-// modally, free it. PokazEdytor does exactly that.
+// wzorField or leave it empty (then "Wzór tekstu" is hidden), set wydruk for
+// a document's contract, show it modally, free it. PokazEdytor does exactly that.
 
 #include <QDialog>
 #include <QPointer>
@@ -104,8 +104,11 @@ public:
     std::function<QString(QWidget*)> plikRtfDoZapisu;
     std::function<QString(QWidget*)> plikObrazu;
     std::function<QColor(QWidget*, const QColor&)> wybierzKolor;
-    // The print engine of the contract (default: over the open document) and
-    // the modal showing of its preview.
+    // The datasets the contract is printed from: the document's whose text is
+    // edited (none for the language templates).
+    DokPrintSources wydruk;
+    // The print engine of the contract (default: over `wydruk`) and the modal
+    // showing of its preview.
     std::function<TFDokPrint*(QWidget*)> utworzWydruk;
     std::function<void(TFDokPrint&)> pokazPodglad;
 
@@ -141,13 +144,12 @@ private:
     std::vector<AkcjaZmiennej> m_zmienne;
 };
 
-// The editor the program has open (read by its handlers); null when none.
-extern TFEdytor* FEdytor;
-
 // Creates the editor over `field` of the current row of `ds`, with `caption`
 // and the default text `wzor` (none: "Wzór tekstu" hidden), shows it modally
 // and frees it. `przedPokazaniem` runs just before the modal loop (tests drive
-// the form from it). Answers the dialog's result (Accepted when the text was posted).
+// the form from it); `wydruk` is what a document's contract prints from.
+// Answers the dialog's result (Accepted when the text was posted).
 int PokazEdytor(QWidget* owner, zdb::Dataset& ds, const QString& field, TTypEdytor typ, const QString& caption,
                 std::optional<zdb::Field> wzor = std::nullopt,
-                const std::function<void(TFEdytor&)>& przedPokazaniem = {});
+                const std::function<void(TFEdytor&)>& przedPokazaniem = {},
+                const DokPrintSources& wydruk = {});

@@ -4,8 +4,6 @@
 
 #include "printing/Naklejki.h"
 
-TFNakProw* FNakProw = nullptr;
-
 TFNakProw::TFNakProw(QWidget* owner, zdb::Database& db)
     : TFNaklejkiPodglad(owner, db, richtext::StyleSheet::railStickers(), 9 /* A4 */)
 {
@@ -22,5 +20,5 @@ void TFNakProw::utworzWydruk()
 void PokazNaklejkiProwadnic(QWidget* owner, zdb::Database& db, const QString& dokumentId,
                             const std::function<void(TFNakProw&)>& przedPokazaniem)
 {
-    PokazNaklejki(owner, db, dokumentId, FNakProw, przedPokazaniem);
+    PokazNaklejki<TFNakProw>(owner, db, dokumentId, przedPokazaniem);
 }

@@ -12,8 +12,6 @@ public:
     void utworzWydruk() override;
 };
 
-extern TFNakProw* FNakProw;
-
 // Creates the form for the order `dokumentId`, composes and shows it modally.
 // `przedPokazaniem` runs before the modal loop (tests drive the form from it).
 void PokazNaklejkiProwadnic(QWidget* owner, zdb::Database& db, const QString& dokumentId,

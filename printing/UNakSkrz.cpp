@@ -5,8 +5,6 @@
 
 #include "printing/Naklejki.h"
 
-TFNakSkrz* FNakSkrz = nullptr;
-
 TFNakSkrz::TFNakSkrz(QWidget* owner, zdb::Database& db)
     : TFNaklejkiPodglad(owner, db, richtext::StyleSheet::boxStickers(), 11 /* A5 */)
 {
@@ -38,5 +36,5 @@ void TFNakSkrz::przedDrukiem()
 void PokazNaklejkiSkrzynek(QWidget* owner, zdb::Database& db, const QString& dokumentId,
                            const std::function<void(TFNakSkrz&)>& przedPokazaniem)
 {
-    PokazNaklejki(owner, db, dokumentId, FNakSkrz, przedPokazaniem);
+    PokazNaklejki<TFNakSkrz>(owner, db, dokumentId, przedPokazaniem);
 }

@@ -16,7 +16,5 @@ protected:
     void przedDrukiem() override;
 };
 
-extern TFNakSkrz* FNakSkrz;
-
 void PokazNaklejkiSkrzynek(QWidget* owner, zdb::Database& db, const QString& dokumentId,
                            const std::function<void(TFNakSkrz&)>& przedPokazaniem = {});

@@ -64,20 +64,14 @@ private:
     QLabel* m_status = nullptr;
 };
 
-// The calling protocol of a sticker form: created for the order `dokumentId`
-// with `global` pointing at it while it lives, composed, shown modally, freed.
-// `przedPokazaniem` runs before the modal loop (tests drive the form from it).
+// The calling protocol of a sticker form: created for the order `dokumentId`,
+// composed, shown modally, freed. `przedPokazaniem` runs before the modal
+// loop (tests drive the form from it).
 template <class F>
-void PokazNaklejki(QWidget* owner, zdb::Database& db, const QString& dokumentId, F*& global,
+void PokazNaklejki(QWidget* owner, zdb::Database& db, const QString& dokumentId,
                    const std::function<void(F&)>& przedPokazaniem)
 {
     auto form = std::make_unique<F>(owner, db);
-    struct Globalny {
-        F*& g;
-        F* previous;
-        ~Globalny() { g = previous; }
-    } globalny{global, global};
-    global = form.get();
     form->DOKUMENT_ID = dokumentId;
     form->utworzWydruk();
     if (przedPokazaniem) przedPokazaniem(*form);

@@ -21,15 +21,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TFOkres* FOkres = nullptr;
-
 namespace {
 const QString kDateFormat = QStringLiteral("dd-MM-yyyy");
 }
 
 TFOkres::TFOkres(QWidget* owner, TDokumentMainServices& main) : QDialog(owner), m_main(main)
 {
-    FOkres = this;
     setObjectName(QStringLiteral("FOkres"));
     setupUi();
     // From the first of January of this year; "do" is today.
@@ -43,11 +40,7 @@ TFOkres::TFOkres(QWidget* owner, TDokumentMainServices& main) : QDialog(owner), 
     };
 }
 
-TFOkres::~TFOkres()
-{
-    if (FOkres == this)
-        FOkres = nullptr;
-}
+TFOkres::~TFOkres() = default;
 
 void TFOkres::setupUi()
 {

@@ -3,9 +3,8 @@
 // register in the report preview, "Drukuj" prints it through the print
 // dialog; the dialog stays open for another run until "Anuluj".
 //
-// Calling protocol: create it with the caller as owner (FOkres points to it),
-// set KLIENT_ID (below 1 = all customers), show it modally, free it.
-// OtworzOkres does exactly that.
+// Calling protocol: create it with the caller as owner, set KLIENT_ID (below
+// 1 = all customers), show it modally, free it. OtworzOkres does exactly that.
 
 #include <QDialog>
 #include <functional>
@@ -55,8 +54,6 @@ private:
 
     TDokumentMainServices& m_main;
 };
-
-extern TFOkres* FOkres;
 
 // Opens the period dialog for `klientId` (below 1: all customers) modally.
 void OtworzOkres(QWidget* owner, TDokumentMainServices& main, int klientId);

@@ -40,11 +40,7 @@ TFopcje::TFopcje(QWidget* owner, TTypDok dokument, bool uslugiDoZam) : QDialog(o
     setupUi(dokument, uslugiDoZam);
 }
 
-TFopcje::TFopcje(QWidget* owner)
-    : TFopcje(owner, FDokumentDM ? FDokumentDM->TypDok() : tdOferta,
-              FDokumentDM ? FDokumentDM->UslugiDoZam() != 0 : false)
-{
-}
+TFopcje::TFopcje(QWidget* owner, TFDokumentDM& dm) : TFopcje(owner, dm.TypDok(), dm.UslugiDoZam() != 0) {}
 
 void TFopcje::setupUi(TTypDok dokument, bool uslugiDoZam)
 {
@@ -208,9 +204,9 @@ bool TFopcje::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void PokazOpcjeWydruku(QWidget* owner, TTypDok kind)
+void PokazOpcjeWydruku(QWidget* owner, TFDokumentDM& dm, TTypDok kind)
 {
-    TFopcje Fopcje(owner);
+    TFopcje Fopcje(owner, dm);
     Fopcje.SetActiveTypDok(kind);
     Fopcje.exec();
 }

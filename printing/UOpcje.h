@@ -18,14 +18,15 @@ class QScrollArea;
 class QTabWidget;
 class TKXCheckBoxInifile;
 class TKXIniFile;
+class TFDokumentDM;
 
 class TFopcje : public QDialog {
     Q_OBJECT
 public:
     // `dokument` is the kind of the open document; `uslugiDoZam` its USLUGIDOZAM.
     TFopcje(QWidget* owner, TTypDok dokument, bool uslugiDoZam);
-    // The open document of the program's latest document data module.
-    explicit TFopcje(QWidget* owner);
+    // The document open in `dm`.
+    TFopcje(QWidget* owner, TFDokumentDM& dm);
 
     TTypDok ActiveTypDok() const { return FActiveTypDok; }
     void SetActiveTypDok(TTypDok kind);
@@ -62,4 +63,4 @@ private:
 };
 
 // Creates the dialog for the open document, selects `kind`, shows it modally.
-void PokazOpcjeWydruku(QWidget* owner, TTypDok kind);
+void PokazOpcjeWydruku(QWidget* owner, TFDokumentDM& dm, TTypDok kind);

@@ -14,7 +14,8 @@
 #include "common/Translate.h"
 #include "common/TranslateForm.h"
 #include "documents/model/DokumentDM.h"
-#include "printing/UDokPrint.h"
+#include "documents/model/UDokumentSuma.h"
+#include "printing/DokPrintLogika.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ public:
 
 }  // namespace
 
-TFPodsumowanie::TFPodsumowanie(QWidget* owner) : QDialog(owner)
+TFPodsumowanie::TFPodsumowanie(QWidget* owner, TFDokumentDM& dm, const TDokumentSuma& sumy, TTypDok typ)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("FPodsumowanie"));
     setWindowTitle(QStringLiteral("Podsumowanie"));
@@ -80,23 +82,19 @@ TFPodsumowanie::TFPodsumowanie(QWidget* owner) : QDialog(owner)
     StringGrid1->setEnabled(false);
     lay->addWidget(StringGrid1);
 
-    FormCreate();
+    FormCreate(dm, sumy, typ);
 }
 
-void TFPodsumowanie::FormCreate()
+void TFPodsumowanie::FormCreate(TFDokumentDM& dm, const TDokumentSuma& sumy, TTypDok typ)
 {
+    const DokPrintSources dokument = DokPrintSources::fromModule(dm);
     // The summary of a printout speaks the printout's language.
-    const InterfaceLanguageSwitch dokument(FDokPrint ? FDokPrint->engine().documentLanguage() : UiLanguageCode);
+    const InterfaceLanguageSwitch jezyk(dokument.jezykDokumentu());
     TranslateForm(this);
-    const TTypDok typ = FDokPrint ? FDokPrint->TypWydruku() : tdOferta;
     // The language file pads its texts with a blank; the caption keeps none.
     setWindowTitle(windowTitle().trimmed() + QStringLiteral(" - ")
                    + Translate(QStringLiteral("?"), PodsumowanieIdRodzaju(typ)).trimmed());
-    if (FDokPrint && PrintTotals) {
-        DokPrintEngine& e = FDokPrint->engine();
-        const TPodsumowanieGrupy grupy{e.DrukowacOkna(), e.DrukowacDodatki(), e.DrukowacUslugi()};
-        m_tabela = BudujPodsumowanie(*PrintTotals, grupy, typ, ProgramMoneyFormat());
-    }
+    m_tabela = BudujPodsumowanie(sumy, dokument.drukowaneListy(typ), typ, ProgramMoneyFormat());
     pokaz(m_tabela);
 }
 
@@ -135,7 +133,7 @@ void TFPodsumowanie::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void PokazPodsumowanie(QWidget* owner, TTypDok typ)
+void PokazPodsumowanie(QWidget* owner, TFDokumentDM& dm, TTypDok typ)
 {
     // Summing walks the position lists to their ends; the user finds each
     // list on the row it was on before, so the side panel does not jump.
@@ -144,9 +142,8 @@ void PokazPodsumowanie(QWidget* owner, TTypDok typ)
         zdb::Dataset::Bookmark b;
     };
     std::vector<Pozycja> pozycje;
-    if (FDokumentDM)
-        for (zdb::Dataset* ds : {&FDokumentDM->Okno_IBQ, &FDokumentDM->Dodatek_IBQ, &FDokumentDM->Usluga_IBQ})
-            if (ds->isOpen() && !ds->isEmpty()) pozycje.push_back({ds, ds->bookmark()});
+    for (zdb::Dataset* ds : {&dm.Okno_IBQ, &dm.Dodatek_IBQ, &dm.Usluga_IBQ})
+        if (ds->isOpen() && !ds->isEmpty()) pozycje.push_back({ds, ds->bookmark()});
     struct Wroc {
         std::vector<Pozycja>& p;
         ~Wroc()
@@ -155,14 +152,9 @@ void PokazPodsumowanie(QWidget* owner, TTypDok typ)
                 if (x.ds->isOpen() && x.ds->bookmarkValid(x.b) && x.ds->bookmark() != x.b) x.ds->gotoBookmark(x.b);
         }
     } wroc{pozycje};
-    TFDokPrint druk(owner);
-    FDokPrint = &druk;
-    struct Zwolnij {
-        ~Zwolnij() { FDokPrint = nullptr; }
-    } zwolnij;
-    druk.SetTypWydruku(typ);
+    TDokumentSuma sumy(&dm);
     // The summing failed and has said so: no zeros are shown as the document's worth.
-    if (!PrintTotals || !PrintTotals->Blad().isEmpty()) return;
-    TFPodsumowanie f(owner);
+    if (!sumy.sumuj()) return;
+    TFPodsumowanie f(owner, dm, sumy, typ);
     f.exec();
 }

@@ -13,7 +13,6 @@
 
 #include <QSplitter>
 
-TFWybierz1* FWybierz1 = nullptr;
 QString TFWybierz1::OstatniCennikSymbol;
 
 namespace {
@@ -36,7 +35,6 @@ platform::GridColumn kolumnaCeny(zdb::Dataset* ds)
 TFWybierz1::TFWybierz1(QWidget* owner, TDokumentMainServices& main)
     : TFWyborPozycji(owner, main, QStringLiteral("CENNIK_NAZWA")), Cennik_IBQ(main.IBDatabase1())
 {
-    FWybierz1 = this;
     setObjectName(QStringLiteral("FWybierz1"));
     Cennik_IBQ.setName(QStringLiteral("Cennik_IBQ"));
     CennikGR_IBQ.setSql(SqlGrup());
@@ -89,7 +87,6 @@ TFWybierz1::~TFWybierz1()
     } catch (const std::exception& e) {
         ShowError(platform::errorText(e));
     }
-    if (FWybierz1 == this) FWybierz1 = nullptr;
 }
 
 void TFWybierz1::przedOtwarciemPozycji()

@@ -43,5 +43,3 @@ protected:
 private:
     QStringList m_systemy;
 };
-
-extern TFWybierz1* FWybierz1;

@@ -13,14 +13,12 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-TFWybierzSystem* FWybierzSystem = nullptr;
 QString TFWybierzSystem::OstatniSystem;
 int TFWybierzSystem::OstatniRodzajSystemu = 0;
 
 TFWybierzSystem::TFWybierzSystem(QWidget* owner, TDokumentMainServices& main)
     : QDialog(owner), System_IBQ(main.IBDatabase1()), m_main(main)
 {
-    FWybierzSystem = this;
     setObjectName(QStringLiteral("FWybierzSystem"));
     setWindowTitle(QStringLiteral("System"));
     setTextId(this, 97);
@@ -77,10 +75,7 @@ TFWybierzSystem::TFWybierzSystem(QWidget* owner, TDokumentMainServices& main)
     CzytajRozmiarWyboru(this);
 }
 
-TFWybierzSystem::~TFWybierzSystem()
-{
-    if (FWybierzSystem == this) FWybierzSystem = nullptr;
-}
+TFWybierzSystem::~TFWybierzSystem() = default;
 
 void TFWybierzSystem::OpenTables()
 {

@@ -53,5 +53,3 @@ protected:
 private:
     TDokumentMainServices& m_main;
 };
-
-extern TFWybierzSystem* FWybierzSystem;

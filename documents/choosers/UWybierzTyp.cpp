@@ -12,13 +12,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-TFWybierzTyp* FWybierzTyp = nullptr;
 QString TFWybierzTyp::OstatniTyp;
 
 TFWybierzTyp::TFWybierzTyp(QWidget* owner, TDokumentMainServices& main)
     : QDialog(owner), Typ_IBQ(main.IBDatabase1()), m_main(main)
 {
-    FWybierzTyp = this;
     setObjectName(QStringLiteral("FWybierzTyp"));
     setWindowTitle(QStringLiteral("Typ"));
     setTextId(this, 98);
@@ -77,10 +75,7 @@ TFWybierzTyp::TFWybierzTyp(QWidget* owner, TDokumentMainServices& main)
     CzytajRozmiarWyboru(this);
 }
 
-TFWybierzTyp::~TFWybierzTyp()
-{
-    if (FWybierzTyp == this) FWybierzTyp = nullptr;
-}
+TFWybierzTyp::~TFWybierzTyp() = default;
 
 void TFWybierzTyp::OpenTables()
 {

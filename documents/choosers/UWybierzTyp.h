@@ -46,5 +46,3 @@ private:
     TDokumentMainServices& m_main;
     QImage m_podglad;
 };
-
-extern TFWybierzTyp* FWybierzTyp;

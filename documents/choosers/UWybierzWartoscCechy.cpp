@@ -14,12 +14,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-TFWybierzWartoscCechy* FWybierzWartoscCechy = nullptr;
-
 TFWybierzWartoscCechy::TFWybierzWartoscCechy(QWidget* owner, TDokumentMainServices& main)
     : TFWyborPozycji(owner, main, QStringLiteral("NAZWA")), CechaWartosc_IBQ(main.IBDatabase1())
 {
-    FWybierzWartoscCechy = this;
     setObjectName(QStringLiteral("FWybierzWartoscCechy"));
     setTextId(this, 0);   // the caller sets the feature's name as caption
     CechaWartosc_IBQ.setName(QStringLiteral("CechaWartosc_IBQ"));
@@ -78,7 +75,6 @@ TFWybierzWartoscCechy::~TFWybierzWartoscCechy()
     } catch (const std::exception& e) {
         ShowError(platform::errorText(e));
     }
-    if (FWybierzWartoscCechy == this) FWybierzWartoscCechy = nullptr;
 }
 
 void TFWybierzWartoscCechy::przedOtwarciemPozycji()

@@ -38,5 +38,3 @@ protected:
     }
     void przedOtwarciemPozycji() override;
 };
-
-extern TFWybierzWartoscCechy* FWybierzWartoscCechy;

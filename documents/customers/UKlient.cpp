@@ -19,11 +19,10 @@
 #include "common/TranslateForm.h"
 #include "documents/customers/UKlientEdit.h"
 #include "documents/customers/UKlientSzukaj.h"
+#include "documents/model/UDokumentContext.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
-
-TFKlient* FKlient = nullptr;
 
 namespace {
 
@@ -41,7 +40,6 @@ platform::GridColumn kolumnaSiatki(const QString& field, const QString& title, i
 
 TFKlient::TFKlient(QWidget* owner, zdb::Database& db) : QDialog(owner), Klient_IBT(db), Klient_IBQ(db, &Klient_IBT)
 {
-    FKlient = this;
     setObjectName(QStringLiteral("FKlient"));
     setWindowTitle(QStringLiteral("ZORVA500"));
     setTextId(this, 1);
@@ -75,10 +73,7 @@ TFKlient::TFKlient(QWidget* owner, zdb::Database& db) : QDialog(owner), Klient_I
     SetProducent(false);
 }
 
-TFKlient::~TFKlient()
-{
-    if (FKlient == this) FKlient = nullptr;
-}
+TFKlient::~TFKlient() = default;
 
 void TFKlient::setupUi()
 {
@@ -424,4 +419,12 @@ bool PokazKlientow(QWidget* owner, zdb::Database& db, bool wybierz, bool produce
     const bool ok = form.exec() == QDialog::Accepted && !form.Klient_IBQ.isEmpty();
     if (ok && wybrany) *wybrany = form.Klient_IBQ.field(QStringLiteral("KLIENT_ID")).asInt64();
     return ok && wybierz;
+}
+
+int WybierzKlienta(QWidget* owner, TDokumentMainServices& uslugi, int klientId)
+{
+    qint64 wybrany = 0;
+    const bool ok = PokazKlientow(owner, uslugi.IBDatabase1(), true, false, klientId, &wybrany,
+                                  [&uslugi](TFKlient& lista) { lista.Uslugi = &uslugi; });
+    return ok ? static_cast<int>(wybrany) : 0;
 }

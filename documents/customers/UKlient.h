@@ -102,9 +102,11 @@ private:
     klient::WarunkiSzukania m_warunki;
 };
 
-extern TFKlient* FKlient;
-
 // Shows the register (or chooser) modally; answers true when a row was chosen
 // (chooser: *wybrany gets its KLIENT_ID). `klientId` preselects a row.
 bool PokazKlientow(QWidget* owner, zdb::Database& db, bool wybierz, bool producent, qint64 klientId = 0,
                    qint64* wybrany = nullptr, const std::function<void(TFKlient&)>& przedPokazaniem = {});
+
+// The register as the chooser of a document's or an invoice's customer,
+// located on `klientId`; the chosen KLIENT_ID, 0 when cancelled.
+int WybierzKlienta(QWidget* owner, TDokumentMainServices& uslugi, int klientId);

@@ -9,7 +9,7 @@
 #include "common/TranslateForm.h"
 #include "controls/KXCheckBoxIniFile.h"
 #include "controls/KXIniFile.h"
-#include "documents/model/DokumentHooks.h"
+#include "documents/customers/UKlient.h"
 #include "documents/model/UDokumentContext.h"
 #include "documents/choosers/UWybierz1.h"
 #include "platform/ini/IniFile.h"
@@ -38,8 +38,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFFaktura* FFaktura = nullptr;
-
 TFakturaHooks& FakturaHooks()
 {
     static TFakturaHooks hooks;
@@ -65,8 +63,10 @@ TFFaktura::TFFaktura(QWidget* owner, TDokumentMainServices& main)
       FAKTURA_ID(m_core->FAKTURA_ID),
       KLIENT_ID(m_core->KLIENT_ID)
 {
-    FFaktura = this;
     setObjectName(QStringLiteral("FFaktura"));
+    wybierzZCennika = [this](QWidget* okno, TGrupa grupa, FakturaCennikPozycja& item) {
+        return WybierzZCennika(okno, m_core->main(), grupa, item);
+    };
     setupUi();
     TranslateForm(this);
     PageControl1->setTabText(0, Translate(QStringLiteral("Dokument"), 15));
@@ -94,8 +94,6 @@ TFFaktura::TFFaktura(QWidget* owner, TDokumentMainServices& main)
 
 TFFaktura::~TFFaktura()
 {
-    if (FFaktura == this)
-        FFaktura = nullptr;
     El_DBG->setDataset(nullptr);
     XDBNavigator1->setDataset(nullptr);
 }
@@ -216,7 +214,6 @@ void TFFaktura::pokazNaglowek()
     Kurs_Edit->setText(row ? ProgramMoneyFormat().formatKind(m_core->Kurs(), platform::NumberKind::Rate) : QString());
     Platnosc_CB->setCurrentIndex(Platnosc_CB->findData(text("PLATNOSC_SYMBOL")));
     Zaliczka_Edit->setText(ProgramMoneyFormat().formatNumber(m_core->ZaliczkaWal(), 2));
-    Klient_SB->setEnabled(static_cast<bool>(DokumentHooks().wybierzKlienta));
     for (QAction* x : {Podglad_Action, drukuj_Action, word_Action})
         x->setEnabled(static_cast<bool>(FakturaHooks().drukuj));
     pokazDaneKlienta();
@@ -358,9 +355,7 @@ bool WybierzZCennika(QWidget* owner, TDokumentMainServices& main, TGrupa grupa, 
 void TFFaktura::DodajPozycjeZCennika(TGrupa grupa)
 {
     FakturaCennikPozycja item;
-    // The price-list chooser of the catalogue, unless the program put another in its place.
-    const bool ok = FakturaHooks().wybierzZCennika ? FakturaHooks().wybierzZCennika(this, grupa, item)
-                                                    : WybierzZCennika(this, m_core->main(), grupa, item);
+    const bool ok = wybierzZCennika(this, grupa, item);
     if (!ok)
         return;
     try {
@@ -372,9 +367,7 @@ void TFFaktura::DodajPozycjeZCennika(TGrupa grupa)
 
 void TFFaktura::Klient_SBClick()
 {
-    if (!DokumentHooks().wybierzKlienta)
-        return;
-    const int wybrany = DokumentHooks().wybierzKlienta(this, m_core->Faktura_IBQ.field(QStringLiteral("KLIENT_ID")).asInteger());
+    const int wybrany = WybierzKlienta(this, m_core->main(), m_core->Faktura_IBQ.field(QStringLiteral("KLIENT_ID")).asInteger());
     if (wybrany <= 0)
         return;
     try {

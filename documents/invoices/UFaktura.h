@@ -4,9 +4,9 @@
 // editors, shows the lines in the data grid with their footers, the price
 // editor over the net-price cell, and hands the invoice to the print engine.
 //
-// Calling protocol: create it with the caller as owner (FFaktura points to
-// it), set KLIENT_ID, FakturaTyp and FAKTURA_ID, OpenTables, for a new
-// invoice NowaFaktura, exec, free it. OtworzFakture does exactly that.
+// Calling protocol: create it with the caller as owner, set KLIENT_ID,
+// FakturaTyp and FAKTURA_ID, OpenTables, for a new invoice NowaFaktura, exec,
+// free it. OtworzFakture does exactly that.
 
 #include <QDialog>
 #include <functional>
@@ -40,15 +40,13 @@ class DBMemo;
 // The print actions of the invoice window.
 enum class TFakturaWydruk { Podglad, Drukuj, Word };
 
-// Forms of other folders the invoice window opens; the program installs them.
+// What the invoice window reaches above documents/; app/ installs it.
 // Without a hook the action stays disabled. The buyer is chosen through the
-// documents' customer chooser (DokumentHooks().wybierzKlienta).
+// customer chooser (WybierzKlienta), the items through the price-list
+// chooser (WybierzZCennika), both of documents/.
 struct TFakturaHooks {
-    // The print engine on this invoice (its own datasets and totals).
+    // Up to printing/: the print engine on this invoice (its own datasets and totals).
     std::function<void(QWidget* owner, TFakturaLogika& faktura, TFakturaWydruk wydruk)> drukuj;
-    // Replaces the price-list chooser TFWybierz1 for add-ons (gDodatki) or
-    // services (gUslugi); false when cancelled.
-    std::function<bool(QWidget* owner, TGrupa grupa, FakturaCennikPozycja& item)> wybierzZCennika;
 };
 TFakturaHooks& FakturaHooks();
 
@@ -61,6 +59,9 @@ public:
     ~TFFaktura() override;
 
     TFakturaLogika& core() { return *m_core; }
+    // The price-list chooser of add-ons (gDodatki) and services (gUslugi):
+    // WybierzZCennika unless replaced; false when cancelled.
+    std::function<bool(QWidget* owner, TGrupa grupa, FakturaCennikPozycja& item)> wybierzZCennika;
     int& FAKTURA_ID;
     int& KLIENT_ID;
     TFakturaTyp FakturaTyp() const { return m_core->FakturaTyp(); }
@@ -144,8 +145,6 @@ private:
     bool m_closing = false;
     bool m_cenaOpen = false;
 };
-
-extern TFFaktura* FFaktura;
 
 // The price-list chooser TFWybierz1 for add-ons or services; the chosen item on OK.
 bool WybierzZCennika(QWidget* owner, TDokumentMainServices& main, TGrupa grupa, FakturaCennikPozycja& item);

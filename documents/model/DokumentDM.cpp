@@ -9,9 +9,6 @@
 #include <map>
 #include <memory>
 
-TFDokumentDM* FDokumentDM = nullptr;
-TFDokument* FDokument = nullptr;
-
 namespace {
 
 // The select of the three DOKUMENT datasets, before its where clause.
@@ -169,13 +166,9 @@ TFDokumentDM::TFDokumentDM(TDokumentContext& context, QObject* owner)
     setupErrors();
     setupPola();   // calculated display fields
     setupCechy();
-    FDokumentDM = this;
 }
 
-TFDokumentDM::~TFDokumentDM()
-{
-    if (FDokumentDM == this) FDokumentDM = nullptr;
-}
+TFDokumentDM::~TFDokumentDM() = default;
 
 void TFDokumentDM::setupDatasets()
 {

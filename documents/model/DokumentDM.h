@@ -35,7 +35,7 @@ class TFDokumentDM : public QObject {
     Q_OBJECT
 public:
     // Creates the datasets on the main module's connection and default
-    // transaction; the newest module becomes FDokumentDM.
+    // transaction.
     explicit TFDokumentDM(TDokumentContext& context, QObject* owner = nullptr);
     ~TFDokumentDM() override;
 
@@ -295,8 +295,3 @@ private:
     TDokumentContext& m_ctx;
 };
 
-// The document data module created last (pricing, totals and printing work on it).
-extern TFDokumentDM* FDokumentDM;
-// The document window created last by the document browser (set by the
-// window; the module itself reads and sets the window through its context).
-extern TFDokument* FDokument;

@@ -1,8 +1,12 @@
 #pragma once
-// Forms the document window and the document browser open but that live in
-// other folders (printing, customers, text editor, invoices, record transfer)
-// come in through these hooks, which the program installs. An action whose
-// hook is empty stays disabled and its key does nothing.
+// What the document window and the document browser reach outside documents/,
+// installed by app/. The print engine and the forms of printing/ are above
+// documents/ (printing/ builds on it), so they can only come in this way. The
+// mail client and the record transfer are app/'s choices (the program finds
+// the mail client; the transfer uses TKopiuj of common/ on app/'s tables).
+// Forms of documents/ itself (the position actions, the customer chooser, the
+// invoice window) are called directly. An action whose hook is empty stays
+// disabled and its key does nothing.
 
 #include <QString>
 #include <functional>
@@ -10,7 +14,7 @@
 #include "common/Common.h"
 
 class QWidget;
-class TFDokument;
+class TFDokumentDM;
 namespace zdb { class Dataset; }
 
 // What a printing action asks of the print engine.
@@ -26,31 +30,30 @@ struct TEdytorTekstu {
     TEdytorRodzaj rodzaj = TEdytorRodzaj::Oferta;
     QString wzorField;      // the template column of the language row
     QString caption;
+    TFDokumentDM* dokument = nullptr;   // the document whose text it is (its contract is printed from it)
 };
 
 struct TDokumentHooks {
-    // The print engine on the open document: the output of `wydruk` for the
-    // kind; the file modes for e-mail put the file's name into `plik`.
-    // Returns false when nothing was produced (cancelled dialog).
-    std::function<bool(QWidget* owner, TTypDok typ, TDokWydruk wydruk, QString& plik)> drukuj;
-    // Hands a file to the desktop mail client, addressed to `adres` (may be empty).
+    // Up to printing/: the print engine (TFDokPrint) on the document of `dm`:
+    // the output of `wydruk` for the kind; the file modes for e-mail put the
+    // file's name into `plik`. Returns false when nothing was produced
+    // (cancelled dialog).
+    std::function<bool(QWidget* owner, TFDokumentDM& dm, TTypDok typ, TDokWydruk wydruk, QString& plik)> drukuj;
+    // app/: hands a file to the desktop mail client, addressed to `adres`
+    // (may be empty); installed only where the program finds one.
     std::function<void(const QString& plik, const QString& adres)> wyslijPoczta;
-    // The document summary of the kind.
-    std::function<void(QWidget* owner, TTypDok typ)> podsumowanie;
-    // The print options of the kind.
-    std::function<void(QWidget* owner, TTypDok typ)> opcje;
-    // The text-template editor; true on OK.
+    // Up to printing/: the summary (TFPodsumowanie) of the document of `dm` for the kind.
+    std::function<void(QWidget* owner, TFDokumentDM& dm, TTypDok typ)> podsumowanie;
+    // Up to printing/: the print options (TFopcje) of the kind, for the document of `dm`.
+    std::function<void(QWidget* owner, TFDokumentDM& dm, TTypDok typ)> opcje;
+    // Up to printing/: the text-template editor (TFEdytor); true on OK.
     std::function<bool(QWidget* owner, const TEdytorTekstu& req)> edytor;
-    // The stickers of a document: guides (true) or boxes (false).
+    // Up to printing/: the stickers of a document: guides (true) or boxes (false).
     std::function<void(QWidget* owner, int dokumentId, bool prowadnice)> naklejki;
-    // The customer register as a chooser located on `klientId`; the chosen id, 0 when cancelled.
-    std::function<int(QWidget* owner, int klientId)> wybierzKlienta;
-    // The invoice window: type (TFakturaTyp), customer, invoice id, true for a new one.
-    std::function<void(QWidget* owner, TFakturaTyp typ, int klientId, int fakturaId, bool nowa)> faktura;
-    // The invoice register report.
+    // Up to printing/: the invoice register report (TFOkres).
     std::function<void(QWidget* owner)> okres;
-    // Record transfer: a full copy of a document with a new number (its id);
-    // saving a document to a file; opening a document file for a customer (its id),
+    // app/: record transfer: a full copy of a document with a new number
+    // (its id); saving a document to a file; opening a document file for a customer (its id),
     // reporting progress through `postep` (false from it stops the import).
     // `owner` is the window that asks; the question about a number that
     // exists already is shown over it.
@@ -62,8 +65,6 @@ struct TDokumentHooks {
     // Offer to order with KOPIA_OFERTY = 1: exports the offer into memory and
     // returns what imports it back as a separate offer for the customer.
     std::function<std::function<void(int klientId)>(QWidget* owner, int dokumentId)> kopiaOferty;
-    // The handlers of the position actions, given to every new document window.
-    std::function<void(TFDokument& okno)> pozycje;
 };
 
 // The program's hooks (empty until the program installs them).

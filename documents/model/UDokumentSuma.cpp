@@ -258,7 +258,7 @@ bool TDokumentSuma::sumuj()
 {
     zeruj();
     m_blad.clear();
-    TFDokumentDM* dm = m_dm ? m_dm : FDokumentDM;
+    TFDokumentDM* dm = m_dm;
     if (!dm) return true;
     try {
         policz(*dm);

@@ -111,7 +111,7 @@ public:
 
 class TDokumentSuma {
 public:
-    // Sums `dm`, or the document module created last when none is given.
+    // Sums `dm`; without a module the totals are only what is set into them.
     explicit TDokumentSuma(TFDokumentDM* dm = nullptr);
 
     TOknoSuma Okna;

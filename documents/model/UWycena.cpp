@@ -13,8 +13,6 @@
 #include <limits>
 #include <stdexcept>
 
-TWycen* Wycena = nullptr;
-
 namespace {
 
 const QString kCennikSymbol = QStringLiteral("CENNIK_SYMBOL");
@@ -328,9 +326,8 @@ namespace {
 
 TFDokumentDM& modul(TFDokumentDM* dm)
 {
-    if (dm) return *dm;
-    if (!FDokumentDM) throw std::logic_error("TWycen: no document module");
-    return *FDokumentDM;
+    if (!dm) throw std::logic_error("TWycen: no document module");
+    return *dm;
 }
 
 }  // namespace
@@ -644,9 +641,4 @@ void TWycen::WycenOknoDodatek()
 
 // ---- Scope of a pricing call -------------------------------------------------------
 
-TWycenaWToku::TWycenaWToku(TWycen& wycena, TDokumentFx& fx) : m_poprzednia(Wycena), m_fx(fx, &wycena)
-{
-    Wycena = &wycena;
-}
-
-TWycenaWToku::~TWycenaWToku() { Wycena = m_poprzednia; }
+TWycenaWToku::TWycenaWToku(TWycen& wycena, TDokumentFx& fx) : m_fx(fx, &wycena) {}

@@ -169,9 +169,9 @@ private:
 
 class TWycen : public TFxWycena {
 public:
-    // Prices rows of `dm` (the document module created last when null),
-    // reading the catalogue through `katalog` (a catalogue of its own when null).
-    explicit TWycen(TFDokumentDM* dm = nullptr, std::shared_ptr<TWycenaKatalog> katalog = nullptr);
+    // Prices rows of `dm` (which must be given), reading the catalogue
+    // through `katalog` (a catalogue of its own when null).
+    explicit TWycen(TFDokumentDM* dm, std::shared_ptr<TWycenaKatalog> katalog = nullptr);
     ~TWycen() override;
 
     // 1: price-table limits are enforced (a size outside the table is refused).
@@ -220,18 +220,13 @@ private:
     std::shared_ptr<TWycenaKatalog> m_katalog;
 };
 
-// The pricing object of the pricing call under way (nullptr when none).
-extern TWycen* Wycena;
-
-// Sets Wycena and the formulas' pricing run for a scope and restores both.
+// Sets the formulas' pricing run to `wycena` for a scope and restores it.
 class TWycenaWToku {
 public:
     TWycenaWToku(TWycen& wycena, TDokumentFx& fx);
-    ~TWycenaWToku();
     TWycenaWToku(const TWycenaWToku&) = delete;
     TWycenaWToku& operator=(const TWycenaWToku&) = delete;
 
 private:
-    TWycen* m_poprzednia;
     TFxWycenaWToku m_fx;
 };

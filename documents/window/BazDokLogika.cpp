@@ -317,8 +317,8 @@ QSet<QString> BazDokWlaczone(TBazDokZakladka zakladka, bool wiersz, const TDokum
     auto set = [&w](const char* a, bool on) {
         if (on) w.insert(QString::fromLatin1(a));
     };
-    set("New_Action", dok || bool(h.faktura));
-    set("Edit_Action", wiersz && (dok || bool(h.faktura)));
+    set("New_Action", true);
+    set("Edit_Action", wiersz);
     set("Del_Action", wiersz);
     set("Kopiuj_Action", dok && wiersz && bool(h.kopiujDokument));
     set("Zapisz_Action", dok && wiersz && bool(h.zapiszDokument));

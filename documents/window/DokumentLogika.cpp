@@ -121,7 +121,6 @@ QSet<QString> AkcjeBezObslugi(const TDokumentHooks& h, const QVariant& kopiaOfer
     if (!h.podsumowanie) bez.insert("Podsumowanie_Action");
     if (!h.opcje) bez.insert("Opcej_Action");
     if (!h.naklejki) bez.unite({"nakprow_Action", "Nakskrz_Action"});
-    if (!h.wybierzKlienta) bez.insert("Klient_Action");
     if (!h.edytor)
         bez.unite({"Wstep_Action", "Zakoncz_Action", "Umowa_Action", "UslugiWstep_action", "Uslugizakoncz_action",
                    "ZlecWstep_Action", "ZlecZakoncz_Action"});

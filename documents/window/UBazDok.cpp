@@ -21,6 +21,7 @@
 #include "controls/KXCheckBoxIniFile.h"
 #include "controls/KXIniFile.h"
 #include "documents/model/DokumentDM.h"
+#include "documents/invoices/UFaktura.h"
 #include "documents/model/DokumentHooks.h"
 #include "documents/window/UDokSzuk.h"
 #include "documents/window/UDokument.h"
@@ -295,9 +296,8 @@ void TFBazDok::New_ActionExecute()
         const bool wiersz = q.isOpen() && !q.isEmpty();
         const int klient = wiersz ? q.field(QStringLiteral("KLIENT_ID")).asInteger() : KLIENT_ID;
         if (z == bzFaktury || z == bzWz) {
-            if (!DokumentHooks().faktura) return;
             const int faktura = wiersz ? q.field(QStringLiteral("FAKTURA_ID")).asInteger() : 0;
-            DokumentHooks().faktura(this, z == bzFaktury ? ftFaktura : ftWZ, klient, faktura, true);
+            OtworzFakture(this, m_main, z == bzFaktury ? ftFaktura : ftWZ, klient, faktura, true);
             return;
         }
         TFDokument okno(m_main, this);
@@ -328,11 +328,10 @@ void TFBazDok::Edit_ActionExecute()
     naWylacznosc([this, &q] {
         const TBazDokZakladka z = zakladka();
         if (z == bzFaktury || z == bzWz) {
-            if (!DokumentHooks().faktura) return;
             int klient = q.field(QStringLiteral("KLIENT_ID")).asInteger();
             if (klient <= 0) klient = KLIENT_ID;
-            DokumentHooks().faktura(this, z == bzFaktury ? ftFaktura : ftWZ, klient,
-                                    q.field(QStringLiteral("FAKTURA_ID")).asInteger(), false);
+            OtworzFakture(this, m_main, z == bzFaktury ? ftFaktura : ftWZ, klient,
+                          q.field(QStringLiteral("FAKTURA_ID")).asInteger(), false);
             return;
         }
         PokazDokument(m_main, this, q.field(QStringLiteral("DOKUMENT_ID")).asInteger());

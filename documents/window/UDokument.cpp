@@ -26,7 +26,9 @@
 #include "common/UCzekaj.h"
 #include "controls/KXlink.h"
 #include "documents/model/DokumentDM.h"
+#include "documents/customers/UKlient.h"
 #include "documents/model/DokumentHooks.h"
+#include "documents/window/UDokumentPozycje.h"
 #include "documents/window/BazDokLogika.h"
 #include "documents/window/DokumentAkcjeLogika.h"
 #include "documents/window/UOfertaEdit.h"
@@ -54,7 +56,6 @@ TFDokument::TFDokument(TDokumentMainServices& main, QWidget* owner)
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     m_dm = std::make_unique<TFDokumentDM>(*this, this);
     m_dm->OknoAfterScroll = [this] { OdswiezPodglad(); };
-    FDokument = this;
     budujAkcje();
     budujUklad();
     TranslateForm(this);
@@ -74,7 +75,7 @@ TFDokument::TFDokument(TDokumentMainServices& main, QWidget* owner)
     PageControl1->setCurrentIndex(0);
     setAcceptDrops(true);
     Okno_DBG->setFocus();
-    if (DokumentHooks().pozycje) DokumentHooks().pozycje(*this);
+    InstalujPozycje(*this);
     m_stan = PoliczStanDokumentu(stanWe());
     zastosuj(m_stan);
 }
@@ -85,7 +86,6 @@ TFDokument::~TFDokument()
     Dodatek_DBG->setDataset(nullptr);
     Usluga_DBG->setDataset(nullptr);
     m_dm.reset();
-    if (FDokument == this) FDokument = nullptr;
     ProgramMoneyFormat().currencyString = m_walutaPoprzednia;
 }
 
@@ -386,9 +386,8 @@ void TFDokument::DzieckoExecute(TTypDok typ)
 
 void TFDokument::Klient_ActionExecute()
 {
-    if (!DokumentHooks().wybierzKlienta) return;
     TFDokumentDM& d = *m_dm;
-    const int id = DokumentHooks().wybierzKlienta(this, d.Dokument_IBQ.field(QStringLiteral("KLIENT_ID")).asInteger());
+    const int id = WybierzKlienta(this, main(), d.Dokument_IBQ.field(QStringLiteral("KLIENT_ID")).asInteger());
     if (id > 0) {
         setBylaZmiana(true);
         ZmienKlientaDokumentu(d, id, true);
@@ -448,7 +447,7 @@ void TFDokument::Drukuj(int w)
     if (wydruk == TDokWydruk::Podglad) {
         m_drukowanie = true;
         try {
-            h.drukuj(this, ActiveTypdok(), wydruk, plik);
+            h.drukuj(this, *m_dm, ActiveTypdok(), wydruk, plik);
         } catch (...) {
             m_drukowanie = false;
             throw;
@@ -459,7 +458,7 @@ void TFDokument::Drukuj(int w)
         return;
     }
     const TDokDruk druk = DrukDokumentu(wydruk, ActiveTypdok());
-    if (!h.drukuj(this, druk.typ, wydruk, plik) || !druk.poczta || plik.isEmpty()) return;
+    if (!h.drukuj(this, *m_dm, druk.typ, wydruk, plik) || !druk.poczta || plik.isEmpty()) return;
     h.wyslijPoczta(plik, druk.doProducenta ? AdresProducenta(*m_dm) : QString());
 }
 
@@ -476,6 +475,7 @@ void TFDokument::Tekst(const QString& akcja)
         r.dataField = t->pole;
         r.rodzaj = t->rodzaj;
         r.wzorField = t->wzor;
+        r.dokument = &d;
         DokumentHooks().edytor(this, r);
     }
     UstawAkcje();

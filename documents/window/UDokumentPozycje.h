@@ -4,8 +4,7 @@
 // copy, move up and down, saving a window to an ".okn" file and reading one
 // back (also dropped on the window), re-pricing the whole document and its
 // VAT rate.
-// InstalujPozycje gives TFDokument these handlers; the program installs it
-// through DokumentHooks().pozycje.
+// InstalujPozycje gives every TFDokument these handlers.
 
 #include <QString>
 #include <QStringList>

@@ -196,12 +196,12 @@ void TFDokument::budujAkcje()
         {"Wyslij_Action", [this] { Drukuj(int(TDokWydruk::Wyslij)); }},
         {"Podsumowanie_Action",
          [this] {
-             DokumentHooks().podsumowanie(this, ActiveTypdok());
+             DokumentHooks().podsumowanie(this, *m_dm, ActiveTypdok());
              UstawAkcje();
          }},
         {"Opcej_Action",
          [this] {
-             DokumentHooks().opcje(this, ActiveTypdok());
+             DokumentHooks().opcje(this, *m_dm, ActiveTypdok());
              UstawAkcje();
          }},
         {"nakprow_Action", [this] { DokumentHooks().naklejki(this, DOKUMENT_ID, true); }},

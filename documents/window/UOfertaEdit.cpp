@@ -23,7 +23,7 @@
 #include "controls/KXNumEdit.h"
 #include "controls/KXPanel.h"
 #include "documents/model/DokumentDM.h"
-#include "documents/model/DokumentHooks.h"
+#include "documents/customers/UKlient.h"
 #include "documents/window/DokumentAkcjeLogika.h"
 #include "documents/model/UDokumentSuma.h"
 #include "documents/window/OfertaEditLogika.h"
@@ -266,7 +266,6 @@ void TFOfertaEdit::setTypDok(TTypDok typ)
     usun(platnosc_tab, r.platnoscTab);
     usun(AdresBud_Tab, r.adresBudTab);
     Klient_SB->setVisible(r.klientBtn);
-    Klient_SB->setEnabled(bool(DokumentHooks().wybierzKlienta));
     zrealizowane_CB->setVisible(r.zrealizowane);
     if (r.sumy) doksuma->sumuj();
 }
@@ -436,8 +435,7 @@ void TFOfertaEdit::ZalProc_EditExit()
 
 void TFOfertaEdit::Klient_SBClick()
 {
-    if (!DokumentHooks().wybierzKlienta) return;
-    const int id = DokumentHooks().wybierzKlienta(this, Dokument_DS->field(QStringLiteral("KLIENT_ID")).asInteger());
+    const int id = WybierzKlienta(this, m_dm.mainDM(), Dokument_DS->field(QStringLiteral("KLIENT_ID")).asInteger());
     if (id <= 0) return;
     try {
         ZmienKlientaDokumentu(m_dm, id, false);

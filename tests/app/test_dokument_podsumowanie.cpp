@@ -29,7 +29,7 @@ struct Widok {
     int iRazem = 0;
     QSize rozmiar;
     bool siatka = true, wlaczona = true;
-    bool silnik = false;    // the print engine and its totals existed while it was open
+    bool podglad = false;   // a print preview existed while it was open
 };
 
 Widok odczytaj(TFPodsumowanie* p)
@@ -40,7 +40,8 @@ Widok odczytaj(TFPodsumowanie* p)
     w.rozmiar = p->size();
     w.siatka = p->StringGrid1->showGrid();
     w.wlaczona = p->StringGrid1->isEnabled();
-    w.silnik = FDokPrint != nullptr && PrintTotals != nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<TFDokPrint*>(t)) w.podglad = true;
     for (int r = 0; r < p->StringGrid1->rowCount(); ++r) {
         QStringList s;
         for (int k = 0; k < p->StringGrid1->columnCount(); ++k) s << p->StringGrid1->item(r, k)->text();
@@ -84,9 +85,6 @@ protected:
         QTest::keyClick(&okno, Qt::Key_F8);
         EXPECT_TRUE(steps.done());
         EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(',').toStdString();
-        // Both the window and the engine are gone.
-        EXPECT_EQ(FDokPrint, nullptr);
-        EXPECT_EQ(PrintTotals, nullptr);
         return w;
     }
 };
@@ -104,7 +102,7 @@ TEST_F(PodsumowanieOkno, DemoOfferShowsItsTotals)
     ASSERT_GT(dm.Okno_IBQ.recordCount(), 1);
     dm.Okno_IBQ.first();
     const Widok w = f8(okno, dzOferta);
-    ASSERT_TRUE(w.silnik);
+    EXPECT_FALSE(w.podglad);   // the summary sums the document; it builds no printout
     EXPECT_EQ(dm.Okno_IBQ.recNo(), 0);   // the window list is where the user left it
 
     TDokumentSuma s(&dm);
@@ -150,7 +148,7 @@ TEST_F(PodsumowanieOkno, ProductionOrderIsNarrowWithFourColumns)
     TFDokumentDM& dm = okno.dm();
     ASSERT_TRUE(okno.Menu_PageControl->isTabVisible(dzZlec));
     const Widok w = f8(okno, dzZlec);
-    ASSERT_TRUE(w.silnik);
+    EXPECT_FALSE(w.podglad);
 
     TDokumentSuma s(&dm);
     ASSERT_TRUE(s.sumuj());
@@ -195,7 +193,5 @@ TEST_F(PodsumowanieOkno, NotOpenedWhenTheSummingFailed)
     EXPECT_FALSE(pokazane);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].icon, platform::MessageIcon::Error);
-    EXPECT_EQ(FDokPrint, nullptr);
-    EXPECT_EQ(PrintTotals, nullptr);
     if (o.isEditing()) o.cancel();
 }

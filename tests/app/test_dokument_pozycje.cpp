@@ -44,7 +44,6 @@ protected:
     void SetUp() override
     {
         DokumentyTest::SetUp();
-        DokumentHooks().pozycje = [](TFDokument& d) { InstalujPozycje(d); };
     }
     // Every row of the position tables, as text, so "nothing changed" can be compared.
     QString tabele()
@@ -116,7 +115,6 @@ protected:
 TEST_F(PozycjeTest, NewOfferWithOneWindowFromTheLauncher)
 {
     makeWindow();
-    DokumentHooks().pozycje = [](TFDokument& d) { InstalujPozycje(d); };
     int nowyId = 0;
     int okienPrzed = -1, okienPo = -1;
     QStringList razem;
@@ -207,7 +205,6 @@ TEST_F(PozycjeTest, NewOfferWithOneWindowFromTheLauncher)
 TEST_F(PozycjeTest, NewOfferLeftWithoutSavingKeepsOnlyItsHeader)
 {
     makeWindow();
-    DokumentHooks().pozycje = [](TFDokument& d) { InstalujPozycje(d); };
     int nowyId = 0;
     ModalSteps steps;
     steps.then<TFBazDok>([](TFBazDok* b) { b->akcja("New_Action")->trigger(); })

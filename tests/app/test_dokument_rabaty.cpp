@@ -61,7 +61,6 @@ protected:
     void SetUp() override
     {
         DokumentyTest::SetUp();
-        DokumentHooks().pozycje = [](TFDokument& d) { InstalujPozycje(d); };
     }
     static void otworz(TFDokument& okno, int id)
     {

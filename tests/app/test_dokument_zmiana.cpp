@@ -32,7 +32,6 @@ protected:
     void SetUp() override
     {
         DokumentyTest::SetUp();
-        DokumentHooks().pozycje = [](TFDokument& d) { InstalujPozycje(d); };
     }
     void pokaz(TFDokument& okno)
     {

@@ -28,6 +28,7 @@
 #include "documents/window/UDokument.h"
 #include "documents/model/UDokumentSuma.h"
 #include "documents/customers/UKlient.h"
+#include "documents/invoices/UFaktura.h"
 #include "documents/window/UOfertaEdit.h"
 #include "printing/UDokPrint.h"
 #include "support/DwaStany.h"
@@ -564,10 +565,23 @@ TEST_F(DokumentyTest, SearchRefreshDeleteAndToggles)
 // opens; only a double click on that cell flips the flag and commits it.
 TEST_F(DokumentyTest, EnterEditsAndOnlyADoubleClickOnTheFlagFlipsIt)
 {
+    // The invoices the browser opens: each window read and closed as it shows.
     QList<int> faktury;
-    DokumentHooks().faktura = [&faktury](QWidget*, TFakturaTyp, int, int fakturaId, bool nowa) {
-        EXPECT_FALSE(nowa);
-        faktury << fakturaId;
+    auto faktura = [&faktury](const std::function<void()>& akcja) {
+        ModalSteps steps;
+        steps.then<TFFaktura>([&faktury](TFFaktura* f) {
+            faktury << f->FAKTURA_ID;
+            f->reject();
+        });
+        akcja();
+        EXPECT_TRUE(steps.done());
+        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(',').toStdString();
+    };
+    // What opens no window at all.
+    auto bezOkna = [](const std::function<void()>& akcja) {
+        ModalSteps steps;
+        akcja();
+        EXPECT_TRUE(steps.unexpected.isEmpty()) << steps.unexpected.join(',').toStdString();
     };
     const QString zrealizowane = "select zrealizowane from dokument where dokument_id = 201";
     const QString zaplacone = "select zaplacone from faktura where faktura_id = 702";
@@ -612,13 +626,13 @@ TEST_F(DokumentyTest, EnterEditsAndOnlyADoubleClickOnTheFlagFlipsIt)
     ASSERT_TRUE(b.Faktura_IBQ.locate("FAKTURA_ID", 702));
     b.faktura_DBG->setCurrentField("ZAPLACONE");
     b.faktura_DBG->setFocus();
-    enter(b.faktura_DBG);
+    faktura([&] { enter(b.faktura_DBG); });
     EXPECT_EQ(faktury, QList<int>({702}));
     EXPECT_EQ(committed(zaplacone).toInt(), 0);
-    dwuklik(b.faktura_DBG, b.Faktura_IBQ, "FAKTURA_ID", 702, "ZAPLACONE");
+    bezOkna([&] { dwuklik(b.faktura_DBG, b.Faktura_IBQ, "FAKTURA_ID", 702, "ZAPLACONE"); });
     EXPECT_EQ(committed(zaplacone).toInt(), 1);
     EXPECT_EQ(faktury, QList<int>({702}));
-    dwuklik(b.faktura_DBG, b.Faktura_IBQ, "FAKTURA_ID", 702, "UWAGI");
+    faktura([&] { dwuklik(b.faktura_DBG, b.Faktura_IBQ, "FAKTURA_ID", 702, "UWAGI"); });
     EXPECT_EQ(faktury, QList<int>({702, 702}));
     EXPECT_EQ(committed(zaplacone).toInt(), 1);
     EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text.toStdString();
@@ -750,9 +764,11 @@ TEST_F(DokumentyTest, ActionsOfFormsNotInstalledAreDisabled)
     TFDokument okno(uslugi());
     okno.DOKUMENT_ID = 200;
     okno.OpenTables();
-    for (const char* a : {"podglad_Action", "Opcej_Action", "Podsumowanie_Action", "Wstep_Action", "New_Action",
-                          "Edit_Action", "Klient_Action"})
+    for (const char* a : {"podglad_Action", "Opcej_Action", "Podsumowanie_Action", "Wstep_Action"})
         EXPECT_FALSE(okno.akcja(a)->isEnabled()) << a;
+    // The window's own position actions and its customer chooser need nothing installed.
+    for (const char* a : {"New_Action", "Edit_Action", "Klient_Action"})
+        EXPECT_TRUE(okno.akcja(a)->isEnabled()) << a;
     EXPECT_TRUE(okno.akcja("Oferta_Action")->isEnabled());
     EXPECT_TRUE(okno.akcja("odswiez_Action1")->isEnabled());
     bool ran = false;

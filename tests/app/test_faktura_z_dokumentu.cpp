@@ -26,7 +26,6 @@ protected:
     void SetUp() override
     {
         DokumentyTest::SetUp();
-        DokumentHooks().pozycje = [](TFDokument& d) { InstalujPozycje(d); };
     }
 };
 

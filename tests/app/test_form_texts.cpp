@@ -38,6 +38,9 @@
 #include "common/Common.h"
 #include "common/UDokIstnieje.h"
 #include "common/UiLanguage.h"
+#include "documents/model/DokumentDM.h"
+#include "documents/model/UDokumentContext.h"
+#include "documents/model/UDokumentSuma.h"
 #include "documents/window/UBazDok.h"
 #include "documents/window/UDokument.h"
 #include "documents/window/UDokSzuk.h"
@@ -275,7 +278,14 @@ const Opener kOpeners[] = {
     {"customer search", [](auto&, auto&, ModalWalker& m, auto&) { TFKlientSzukaj f(nullptr); m.walk(&f); }},
     {"window properties", [](auto&, auto&, ModalWalker& m, auto&) { TFWOkna f; m.walk(&f); }},
     {"sash properties", [](auto&, auto&, ModalWalker& m, auto&) { TFskrzydlo f; m.walk(&f); }},
-    {"summary", [](auto&, auto&, ModalWalker& m, auto&) { TFPodsumowanie f(nullptr); m.walk(&f); }},
+    {"summary",
+     [](auto&, auto&, ModalWalker& m, TFMainDM& dm) {
+         TDokumentContext kontekst(dm.uslugiDokumentu());
+         TFDokumentDM dokument(kontekst);
+         const TDokumentSuma sumy(&dokument);
+         TFPodsumowanie f(nullptr, dokument, sumy, tdOferta);
+         m.walk(&f);
+     }},
     {"print options", [](auto&, auto&, ModalWalker& m, auto&) { TFopcje f(nullptr, tdOferta, false); m.walk(&f); }},
     {"text editor", [](auto&, auto&, ModalWalker& m, auto&) { TFEdytor f(nullptr); m.walk(&f); }},
     {"mark-down", [](auto&, auto&, ModalWalker& m, auto&) { TFPrzecena f(nullptr); m.walk(&f); }},

@@ -365,7 +365,6 @@ TEST_F(DokPrintTest, FixedTextsFollowTheDocumentLanguageAndTheInterfaceComesBack
         const QString bad = path(QStringLiteral("offer.txt"));
         {
             TFDokPrint form(nullptr, open(200, QString::fromLatin1(c.document)));
-            FDokPrint = &form;
             // The open preview leaves the other windows in the user's language.
             EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.ui));
             form.SetTypWydruku(tdOferta);
@@ -388,8 +387,6 @@ TEST_F(DokPrintTest, FixedTextsFollowTheDocumentLanguageAndTheInterfaceComesBack
             EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.ui));
         }
         EXPECT_EQ(UiLanguageCode, QString::fromLatin1(c.ui));
-        EXPECT_EQ(FDokPrint, nullptr);
-        EXPECT_EQ(PrintTotals, nullptr);
 
         // A damaged template stops the composition with an error naming it; the
         // interface language comes back as the error leaves the engine.
@@ -684,8 +681,6 @@ TEST_F(DokPrintTest, PreviewWindowNavigatesZoomsPrintsAndCloses)
 {
     UserIni->writeBool(QStringLiteral("opcjeoferta"), QStringLiteral("podsumowanie_na_osobnej_stronie"), true);
     TFDokPrint form(nullptr, open(200));
-    FDokPrint = &form;
-    EXPECT_EQ(PrintTotals, &form.engine().totals());
     form.SetTypWydruku(tdOferta);
     form.drukuj(pmPreview);
     EXPECT_EQ(form.RVPrintPreview1->zoom(), richtext::RichPreview::Zoom::WholePage);

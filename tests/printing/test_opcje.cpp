@@ -90,7 +90,7 @@ TEST_F(OpcjeTest, TheOpenDocumentDecidesTheTabs)
         doc->db->executeSql(QStringLiteral("update DOKUMENT set USLUGIDOZAM = :U where DOKUMENT_ID = :D"),
                             {{QStringLiteral("U"), c.uslugiDoZam}, {QStringLiteral("D"), c.dokument}});
         doc->dm.OpenTables(c.dokument, QStringLiteral("PL"));
-        TFopcje f(nullptr);
+        TFopcje f(nullptr, doc->dm);
         EXPECT_EQ(tabs(f), c.tabs);
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Opcje wydruku"));
         EXPECT_EQ(f.inisection, c.dokument == 200 ? QStringLiteral("opcjeoferta") : QStringLiteral("opcjezam"));
@@ -103,7 +103,7 @@ TEST_F(OpcjeTest, ClicksAreStoredAtOnceAndTabsForceTheirZeros)
     UserIni->writeBool(QStringLiteral("opcjezlec"), QStringLiteral("ceny_marza"), true);
     UserIni->writeBool(QStringLiteral("opcjezlec"), QStringLiteral("okno_rabat"), true);
     doc->dm.OpenTables(201, QStringLiteral("PL"));
-    TFopcje f(nullptr);
+    TFopcje f(nullptr, doc->dm);
     f.SetActiveTypDok(tdZamowienie);
     f.show();
 
@@ -166,7 +166,7 @@ TEST_F(OpcjeTest, ServiceOrderTabHidesTheWindowGroupAndTheNextPrintoutFollowsThe
     doc->db->executeSql(QStringLiteral("update DOKUMENT set USLUGIDOZAM = 0 where DOKUMENT_ID = 201"));
     doc->dm.OpenTables(201, QStringLiteral("PL"));
     {
-        TFopcje f(nullptr);
+        TFopcje f(nullptr, doc->dm);
         f.show();
         f.SetActiveTypDok(tdZamUslug);
         EXPECT_EQ(f.inisection, QStringLiteral("opcjezamuslug"));
@@ -219,7 +219,7 @@ TEST_F(OpcjeTest, MissingKeysShowWhatThePrintoutTakes)
     doc->dm.OpenTables(201, QStringLiteral("PL"));
     const DokPrintSources src = DokPrintSources::fromModule(doc->dm);
     DokPrintEngine e(src);
-    TFopcje f(nullptr);
+    TFopcje f(nullptr, doc->dm);
     for (TTypDok kind : {tdZamowienie, tdZlecenie}) {
         f.SetActiveTypDok(kind);
         e.SetTypWydruku(kind);

@@ -11,7 +11,6 @@
 #include "documents/model/UDokumentSuma.h"
 #include "platform/ini/IniFile.h"
 #include "printing/Podsumowanie.h"
-#include "printing/UDokPrint.h"
 #include "printing/UPodsumowanie.h"
 #include "documents/model/DokumentDM.h"
 #include "support/TestDatabase.h"
@@ -172,9 +171,9 @@ TEST_F(PodsumowanieTest, LabelsComeFromTheLanguageFileAndAmountsFromTheFormat)
     EXPECT_EQ(t(2, 0), "?");
 }
 
-// While the print engine exists the interface speaks the document's language,
-// so the summary's caption and labels come out in it; in Polish the caption
-// keeps its own text.
+// The summary speaks the document's language, so its caption and labels come
+// out in it; in Polish the caption keeps its own text. The interface keeps
+// the user's language.
 TEST_F(PodsumowanieTest, WindowSpeaksTheDocumentsLanguage)
 {
     testing_support::TestDatabase copy;
@@ -198,14 +197,12 @@ TEST_F(PodsumowanieTest, WindowSpeaksTheDocumentsLanguage)
         dm.OpenTables(200, QString::fromLatin1(p.dokument));
         ASSERT_TRUE(main.Jezyk_IBQ().locate(QStringLiteral("JEZYK"), QString::fromLatin1(p.dokument)));
         {
-            TFDokPrint druk(nullptr, DokPrintSources::fromModule(dm));
-            FDokPrint = &druk;
-            druk.SetTypWydruku(tdOferta);
-            TFPodsumowanie f(nullptr);
+            TDokumentSuma sumy(&dm);
+            ASSERT_TRUE(sumy.sumuj());
+            TFPodsumowanie f(nullptr, dm, sumy, tdOferta);
             EXPECT_EQ(f.windowTitle(), QString::fromUtf8(p.tytul));
             EXPECT_EQ(f.StringGrid1->item(1, 0)->text(), QString::fromUtf8(p.okna));
             EXPECT_EQ(f.StringGrid1->item(0, 2)->text(), QString::fromUtf8(p.netto));
-            FDokPrint = nullptr;
         }
         EXPECT_EQ(UiLanguageCode, QString::fromLatin1(p.ui));
     }

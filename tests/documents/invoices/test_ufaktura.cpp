@@ -44,21 +44,23 @@ protected:
     platform::RecordingMessageService messages;
     QTemporaryDir dir;
     int chosen = 0;
+    // Stands for the price-list chooser: the item of the group, chosen.
+    std::function<bool(QWidget*, TGrupa, FakturaCennikPozycja&)> wybor = [this](QWidget*, TGrupa g,
+                                                                               FakturaCennikPozycja& item) {
+        ++chosen;
+        item.nazwa = g == gDodatki ? QStringLiteral("Klamka okienna") : QStringLiteral("Montaż");
+        item.jm = QStringLiteral("SZT");
+        item.vat = 23;
+        item.waluta = QStringLiteral("PLN");
+        item.cena = Currency::fromInt(30);
+        return true;
+    };
 
     void SetUp() override
     {
         UiLanguageCode = QStringLiteral("PL");
         ProgramMoneyFormat().currencyString = QStringLiteral("PLN");
         UserIni = platform::IniFile::open(dir.filePath(QStringLiteral("user.ini")));
-        FakturaHooks().wybierzZCennika = [this](QWidget*, TGrupa g, FakturaCennikPozycja& item) {
-            ++chosen;
-            item.nazwa = g == gDodatki ? QStringLiteral("Klamka okienna") : QStringLiteral("Montaż");
-            item.jm = QStringLiteral("SZT");
-            item.vat = 23;
-            item.waluta = QStringLiteral("PLN");
-            item.cena = Currency::fromInt(30);
-            return true;
-        };
     }
     void TearDown() override
     {
@@ -83,6 +85,7 @@ protected:
 TEST_F(UFakturaTest, NewInvoiceWithAPriceListLineAndATypedPriceIsSaved)
 {
     TFFaktura f(nullptr, main);
+    f.wybierzZCennika = wybor;
     f.KLIENT_ID = 102;   // EUR at 4.28
     f.SetFakturaTyp(ftFaktura);
     f.OpenTables();
@@ -127,6 +130,7 @@ TEST_F(UFakturaTest, NewInvoiceWithAPriceListLineAndATypedPriceIsSaved)
 TEST_F(UFakturaTest, NavigatorInsertAddsALineWithItsDefaultsAndOffersTheMenu)
 {
     TFFaktura f(nullptr, main);
+    f.wybierzZCennika = wybor;
     f.KLIENT_ID = 100;
     f.SetFakturaTyp(ftFaktura);
     f.OpenTables();
@@ -183,6 +187,7 @@ TEST_F(UFakturaTest, NavigatorInsertAddsALineWithItsDefaultsAndOffersTheMenu)
 TEST_F(UFakturaTest, DeliveryNoteShowsQuantitiesAndTakesItsOwnNumber)
 {
     TFFaktura f(nullptr, main);
+    f.wybierzZCennika = wybor;
     f.KLIENT_ID = 100;
     f.SetFakturaTyp(ftWZ);
     f.OpenTables();
@@ -207,6 +212,7 @@ TEST_F(UFakturaTest, ClosingWithChangesAndNoLeavesTheTablesAsTheyWere)
     const QString count = QStringLiteral("select (select count(*) from faktura) * 1000 + (select count(*) from faktura_el) from rdb$database");
     const qint64 before = committed(count).toLongLong();
     TFFaktura f(nullptr, main);
+    f.wybierzZCennika = wybor;
     f.KLIENT_ID = 100;
     f.OpenTables();
     f.NowaFaktura();
@@ -232,6 +238,7 @@ TEST_F(UFakturaTest, BadDateTypedIsRefusedAndTheInvoiceStaysOpenWhenSavingFails)
 {
     const FixedClock clock(QDate(2025, 2, 28));
     TFFaktura f(nullptr, main);
+    f.wybierzZCennika = wybor;
     f.KLIENT_ID = 100;
     f.OpenTables();
     f.NowaFaktura();
@@ -263,6 +270,7 @@ TEST_F(UFakturaTest, BadDateTypedIsRefusedAndTheInvoiceStaysOpenWhenSavingFails)
 TEST_F(UFakturaTest, QuantityTypedInTheGridUpdatesTheFooters)
 {
     TFFaktura f(nullptr, main);
+    f.wybierzZCennika = wybor;
     f.KLIENT_ID = 100;
     f.OpenTables();
     f.NowaFaktura();
@@ -289,6 +297,7 @@ TEST_F(UFakturaTest, QuantityTypedInTheGridUpdatesTheFooters)
 TEST_F(UFakturaTest, SecondCurrencyPricesBoxIsDrawnOnOrOff)
 {
     TFFaktura f(nullptr, main);
+    f.wybierzZCennika = wybor;
     f.KLIENT_ID = 102;
     f.SetFakturaTyp(ftFaktura);
     f.OpenTables();
@@ -307,6 +316,7 @@ TEST_F(UFakturaTest, SecondCurrencyPricesBoxIsDrawnOnOrOff)
 TEST_F(UFakturaTest, NavigatorTakesTheTypedPriceAndPutsTheCursorInTheNewLine)
 {
     TFFaktura f(nullptr, main);
+    f.wybierzZCennika = wybor;
     f.KLIENT_ID = 100;
     f.SetFakturaTyp(ftFaktura);
     f.OpenTables();

@@ -160,7 +160,6 @@ TEST_F(DokumentDMTest, OfferWithTwoWindowsIsReadBackWithEveryDetail)
     m.OknoAfterScroll = [&] { ++windowHook; seenAtHook << column(m.Skrzydlo_IBQ, "SKRZYDLO_ID").join(','); };
     m.SkrzydloAfterScroll = [&] { ++sashHook; };
     m.OpenTables(id, QStringLiteral("PL"));
-    EXPECT_EQ(FDokumentDM, &m);
     EXPECT_EQ(m.TypDok(), tdOferta);
     EXPECT_EQ(m.Klient_IBQ.field("KLIENT_ID").asInteger(), 101);
     ASSERT_EQ(m.Okno_IBQ.recordCount(), 2);

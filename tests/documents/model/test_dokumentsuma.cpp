@@ -164,7 +164,7 @@ TEST_F(DokumentSumaTotals, EmptyDocumentHasNoRatesButShowsTheWindowDiscount)
     dokument(97900, tdOferta);
     rabatDok(97901, 97900, 1, -5);
     open(97900);
-    TDokumentSuma suma;   // the module created last
+    TDokumentSuma suma(dm.get());
     ASSERT_TRUE(suma.sumuj());
     const std::initializer_list<const TElementSuma*> all = {&suma.Okna, &suma.Dodatki, &suma.Uslugi,
                                                             &suma.Dokument, &suma.ZamUslug, &suma.Zlecenie};

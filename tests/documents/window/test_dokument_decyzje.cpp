@@ -517,12 +517,11 @@ TEST(DokumentDruk, SendingPrintsTheProductionOrderForItsProducer)
 TEST(DokumentStan, ActionsOfRoutinesNotInstalledAndTheOfferCopy)
 {
     TDokumentHooks wszystko;
-    wszystko.drukuj = [](QWidget*, TTypDok, TDokWydruk, QString&) { return true; };
+    wszystko.drukuj = [](QWidget*, TFDokumentDM&, TTypDok, TDokWydruk, QString&) { return true; };
     wszystko.wyslijPoczta = [](const QString&, const QString&) {};
-    wszystko.podsumowanie = [](QWidget*, TTypDok) {};
-    wszystko.opcje = [](QWidget*, TTypDok) {};
+    wszystko.podsumowanie = [](QWidget*, TFDokumentDM&, TTypDok) {};
+    wszystko.opcje = [](QWidget*, TFDokumentDM&, TTypDok) {};
     wszystko.naklejki = [](QWidget*, int, bool) {};
-    wszystko.wybierzKlienta = [](QWidget*, int) { return 0; };
     wszystko.edytor = [](QWidget*, const TEdytorTekstu&) { return true; };
     wszystko.kopiaOferty = [](QWidget*, int) { return std::function<void(int)>(); };
     EXPECT_TRUE(AkcjeBezObslugi(wszystko, 1).isEmpty());
@@ -533,8 +532,9 @@ TEST(DokumentStan, ActionsOfRoutinesNotInstalledAndTheOfferCopy)
     const QSet<QString> bez = AkcjeBezObslugi(nic, 0);
     for (const char* a : {"podglad_Action", "Drukuj_Action", "Word_Action", "WordEmail_Action", "pdf_Action",
                           "PDFemail_action", "Wyslij_Action", "Podsumowanie_Action", "Opcej_Action", "nakprow_Action",
-                          "Nakskrz_Action", "Klient_Action", "Wstep_Action", "Umowa_Action", "ZlecZakoncz_Action"})
+                          "Nakskrz_Action", "Wstep_Action", "Umowa_Action", "ZlecZakoncz_Action"})
         EXPECT_TRUE(bez.contains(a)) << a;
+    EXPECT_FALSE(bez.contains("Klient_Action"));   // the window's own customer chooser
     EXPECT_FALSE(bez.contains("OfertaZam_action"));
     // An offer copy asked for without the copying routine: the conversion cannot run.
     EXPECT_TRUE(AkcjeBezObslugi(nic, 1).contains("OfertaZam_action"));
@@ -571,20 +571,18 @@ TEST(BazDok, ListsToolBarsAndEnabledActionsOfEachTab)
     const struct {
         const char* name;
         TBazDokZakladka z;
-        bool wiersz, faktura, kopiuj;
+        bool wiersz, kopiuj;
         QSet<QString> wlaczone;
     } cases[] = {
-        {"offers, empty", bzOferty, false, false, false, {"refresh_Action", "Szukaj_Action", "New_Action"}},
-        {"orders, a row", bzZamowienia, true, false, true,
+        {"offers, empty", bzOferty, false, false, {"refresh_Action", "Szukaj_Action", "New_Action"}},
+        {"orders, a row", bzZamowienia, true, true,
          {"refresh_Action", "Szukaj_Action", "New_Action", "Edit_Action", "Del_Action", "Kopiuj_Action"}},
-        {"invoices without the invoice form", bzFaktury, true, false, false,
-         {"refresh_Action", "Szukaj_Action", "Del_Action"}},
-        {"delivery notes", bzWz, true, true, true,
+        {"invoices, empty", bzFaktury, false, false, {"refresh_Action", "Szukaj_Action", "New_Action"}},
+        {"delivery notes", bzWz, true, true,
          {"refresh_Action", "Szukaj_Action", "New_Action", "Edit_Action", "Del_Action"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        h.faktura = c.faktura ? [](QWidget*, TFakturaTyp, int, int, bool) {} : decltype(h.faktura)();
         h.kopiujDokument = c.kopiuj ? [](int, int) { return 0; } : decltype(h.kopiujDokument)();
         EXPECT_EQ(BazDokWlaczone(c.z, c.wiersz, h), c.wlaczone);
     }
