@@ -138,9 +138,3 @@ void ZapamietajJezykNazwy(const QString& jezyk);
 
 }  // namespace cennik
 
-// The editors' own logic, for callers of the whole catalogue.
-#include "pricelist/CechaEditLogika.h"
-#include "pricelist/CenEditLogika.h"
-#include "pricelist/GrupaEditLogika.h"
-#include "pricelist/SysEditLogika.h"
-#include "pricelist/TypEditLogika.h"

@@ -1456,6 +1456,10 @@ void DataGrid::keyPressEvent(QKeyEvent* e)
         if (m_multiSelect && !(e->modifiers() & Qt::ShiftModifier) && !(e->modifiers() & Qt::ControlModifier)) clearMarks();
         QTableView::keyPressEvent(e);
         return;
+    case Qt::Key_End:
+        // Ctrl+End goes to the list's last row, not to the last of the rows read so far.
+        if ((e->modifiers() & Qt::ControlModifier) && m_ds && m_ds->isOpen() && m_ds->canFetchMore()) m_ds->fetchAll();
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         emit enterPressed(field);

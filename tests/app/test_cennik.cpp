@@ -269,6 +269,10 @@ TEST_F(CennikTest, ALargeSubGroupIsReadAsItsGridScrolls)
         c.Cennik_DBG->scrollToBottom();
         QApplication::processEvents();
         EXPECT_GT(c.Cennik_DBG->gridModel()->rowCount(), cennik::kStronaPozycji);
+        // Ctrl+End goes to the sub-group's last item, past the pages read.
+        QTest::keyClick(c.Cennik_DBG, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(c.Cennik_DBG->currentRow(), 699);
+        EXPECT_EQ(c.Cennik_IBQ.field("CENNIK_SYMBOL").asString(), "D699");
 
         // Odśwież on an item past the pages read finds it again.
         naWiersz(c.Cennik_DBG, "CENNIK_SYMBOL", "D650");

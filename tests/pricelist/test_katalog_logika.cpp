@@ -7,6 +7,11 @@
 #include <cmath>
 
 #include "common/Common.h"
+#include "pricelist/CechaEditLogika.h"
+#include "pricelist/CenEditLogika.h"
+#include "pricelist/GrupaEditLogika.h"
+#include "pricelist/SysEditLogika.h"
+#include "pricelist/TypEditLogika.h"
 #include "pricelist/KatalogLogika.h"
 #include "pricelist/RabatDealerskiLogika.h"
 

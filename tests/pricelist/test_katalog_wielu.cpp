@@ -8,6 +8,11 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "pricelist/CechaEditLogika.h"
+#include "pricelist/CenEditLogika.h"
+#include "pricelist/GrupaEditLogika.h"
+#include "pricelist/SysEditLogika.h"
+#include "pricelist/TypEditLogika.h"
 #include "pricelist/KatalogLogika.h"
 #include "support/TestDatabase.h"
 
