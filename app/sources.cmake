@@ -11,6 +11,7 @@ set(FORMS
     CennikStart.cpp
     DokumentyProgramu.cpp
     FakturyProgramu.cpp
+    Program.cpp
     RysunkiStart.cpp
     UAbout.cpp
     UBackup.cpp

@@ -9,6 +9,7 @@
 
 #include "BenchDocument.h"
 
+#include "common/ProgramServices.h"
 #include "drawing/DrawingServices.h"
 #include "drawing/Layout.h"
 #include "drawing/Uokno.h"
@@ -254,6 +255,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
+    InstallProgramServices();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

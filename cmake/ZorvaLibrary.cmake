@@ -7,8 +7,8 @@
 #               screen. Qt Widgets is not on their include path: a widget
 #               include in a logic file fails the build.
 #   NAME      - the FORMS sources: the widgets, linking NAME_core.
-# A .cpp of the folder listed in neither is built with the forms, and CMake
-# names it when it configures, so that it gets declared where it belongs.
+# A .cpp of the folder listed in neither fails the configure step, named, so
+# that it gets declared where it belongs.
 
 include(${CMAKE_CURRENT_LIST_DIR}/CheckLogicIncludes.cmake)
 
@@ -27,6 +27,8 @@ target_compile_definitions(zorva_qprinter INTERFACE QT_PRINTSUPPORT_LIB)
 
 function(zorva_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  # The tests find what a library links through this (tests/CMakeLists.txt).
+  set_property(GLOBAL PROPERTY ZORVA_DEPS_${name} "${ARG_DEPS}")
   set(src_dir "${CMAKE_SOURCE_DIR}/${dir}")
   set(LOGIC "")
   set(FORMS "")
@@ -56,14 +58,13 @@ function(zorva_library name dir)
   set(undeclared "")
   foreach(src IN LISTS all_sources)
     if(NOT src IN_LIST declared)
-      list(APPEND widget_sources "${src}")
       file(RELATIVE_PATH rel "${src_dir}" "${src}")
       list(APPEND undeclared "${rel}")
     endif()
   endforeach()
   if(undeclared)
     list(JOIN undeclared "\n  " names)
-    message(WARNING "Not in ${dir}/sources.cmake, built as form code (${name}):\n  ${names}")
+    message(FATAL_ERROR "Not in ${dir}/sources.cmake (add each to LOGIC or FORMS):\n  ${names}")
   endif()
   zorva_check_logic_includes(bad ${core_sources})
   if(bad)

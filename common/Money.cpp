@@ -310,17 +310,14 @@ MoneyFormat& ProgramMoneyFormat()
     return format;
 }
 
-namespace {
-// The platform grids show money in the program's format.
-[[maybe_unused]] const bool g_platformMoney = (platform::setMoneyFormatter([](const QVariant& v) {
-                                                   if (v.userType() == qMetaTypeId<Currency>())
-                                                       return ProgramMoneyFormat().formatNumber(v.value<Currency>(), 2);
-                                                   return ProgramMoneyFormat().formatNumber(v.toDouble(), 15, 2);
-                                               }),
-                                               true);
-
-// Every number the platform widgets show or read, in the program's format.
-[[maybe_unused]] const bool g_platformNumbers = [] {
+void InstallNumberFormats()
+{
+    // The platform grids show money in the program's format.
+    platform::setMoneyFormatter([](const QVariant& v) {
+        if (v.userType() == qMetaTypeId<Currency>()) return ProgramMoneyFormat().formatNumber(v.value<Currency>(), 2);
+        return ProgramMoneyFormat().formatNumber(v.toDouble(), 15, 2);
+    });
+    // Every number the platform widgets show or read, in the program's format.
     platform::setNumberFormatter([](const QVariant& v, platform::NumberKind kind, int decimals) -> QString {
         if (v.userType() == qMetaTypeId<Currency>())
             return ProgramMoneyFormat().formatKind(v.value<Currency>(), kind, decimals);
@@ -330,9 +327,7 @@ namespace {
         return v.toString();   // integers as they are
     });
     platform::setNumberReader([](const QString& typed, QString& plain) { return ProgramMoneyFormat().readTyped(typed, plain); });
-    return true;
-}();
-}  // namespace
+}
 
 QString& ProgramShortDateFormat()
 {

@@ -72,6 +72,9 @@ private:
 
 // The process-wide format (main thread).
 MoneyFormat& ProgramMoneyFormat();
+// Makes the platform widgets show and read numbers and money in that format
+// (InstallProgramServices calls it; without it they use a point and no grouping).
+void InstallNumberFormats();
 
 // The program's short date format (QDate::toString pattern, main thread), used
 // wherever a printout writes a date: "dd.MM.yyyy" unless changed.

@@ -98,9 +98,9 @@ int textId(const QObject* object)
     return object->property(kTextIdProperty).toInt();
 }
 
-namespace {
-// The platform widgets translate through the program's language file.
-[[maybe_unused]] const bool g_platformTranslator =
-    (platform::setTranslator([](const QString& text, int id) { return Translate(text, id); }),
-     platform::setLanguageSource([] { return UiLanguageCode; }), true);
-}  // namespace
+void InstallTranslation()
+{
+    // The platform widgets translate through the program's language file.
+    platform::setTranslator([](const QString& text, int id) { return Translate(text, id); });
+    platform::setLanguageSource([] { return UiLanguageCode; });
+}

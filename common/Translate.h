@@ -19,6 +19,10 @@ inline constexpr const char* kColumnTextIdsProperty = "columnTextIds";
 // returned as it is without reading the file; otherwise the language file is
 // read, a missing key gives `text`, and a value is cut before its first ';'.
 QString Translate(const QString& text, int id);
+// Makes the platform widgets translate through Translate and follow
+// UiLanguageCode (InstallProgramServices calls it; without it they show the
+// Polish source texts).
+void InstallTranslation();
 
 // The decoded value of `id` in the interface language, both parts; false when
 // the file, the section or the key is missing.

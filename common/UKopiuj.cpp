@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "common/Clock.h"
 #include "common/Common.h"
@@ -600,7 +601,7 @@ const QString& TImportExport::insertSql(const TransferTable& t)
 
 TKopiuj::TKopiuj(zdb::Database& db, QObject* aOwner) : TImportExport(db), OwnerForm(aOwner) {}
 
-void TKopiuj::setDefaultPytanie(DokIstniejePytanie p) { defaultPytanie() = std::move(p); }
+DokIstniejePytanie TKopiuj::setDefaultPytanie(DokIstniejePytanie p) { return std::exchange(defaultPytanie(), std::move(p)); }
 
 int TKopiuj::gen()
 {

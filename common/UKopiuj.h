@@ -219,7 +219,7 @@ public:
     void otworz(const QString& fn, const QStringList& allowed);
 
     // The dialog the program installs as the default number question.
-    static void setDefaultPytanie(DokIstniejePytanie p);
+    static DokIstniejePytanie setDefaultPytanie(DokIstniejePytanie p);   // Returns the previous one.
 
 private:
     void exportTyp(const QString& s, const QString& t);

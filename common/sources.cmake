@@ -8,6 +8,7 @@ set(LOGIC
     KopiujLogika.cpp
     Money.cpp
     Options.cpp
+    ProgramServices.cpp
     Slowniki.cpp
     Translate.cpp
     UKopiuj.cpp

@@ -10,7 +10,7 @@ std::optional<TRysKontekst>& kontekst()
 }
 } // namespace
 
-void UstawKontekstRysunkow(const TRysKontekst& k)
+void UstawKontekstRysunkow(const std::optional<TRysKontekst>& k)
 {
     kontekst() = k;
 }

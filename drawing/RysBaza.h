@@ -18,7 +18,8 @@ struct TRysKontekst {
     // Closes and reopens the dataset and finds the row with the same key again.
     std::function<void(zdb::Dataset&, const QString& keyFields)> dbRefresh;
 };
-void UstawKontekstRysunkow(const TRysKontekst& k);
+// Installs the context (nullopt removes it).
+void UstawKontekstRysunkow(const std::optional<TRysKontekst>& k);
 // The installed context; nullopt before start-up installed one.
 const std::optional<TRysKontekst>& KontekstRysunkow();
 

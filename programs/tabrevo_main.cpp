@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "common/ProgramServices.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtMessageService.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tabrevo"));
     platform::QtMessageService messages;
     platform::setMessageService(&messages);
+    // Translation and number formats in the program's language file and formats.
+    InstallProgramServices();
     // Refusals of the database in the user's words, on every guarded path.
     platform::installDbErrorTexts();
     platform::closeApplicationOnSignal();

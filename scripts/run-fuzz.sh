@@ -6,8 +6,10 @@ SECS="${1:-60}"
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ZORVA_FUZZ_BUILD:-$ROOT/build-fuzz}"
 ls "$ROOT"/fuzz/*.cpp >/dev/null 2>&1 || { echo "no fuzz targets"; exit 0; }
+# Compiler warnings fail the GCC build of the tests; this clang build with
+# sanitizers shows its own without stopping the fuzzing.
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DZORVA_BUILD_FUZZ=ON -DZORVA_BUILD_TESTS=OFF -DZORVA_BUILD_BENCH=OFF \
+  -DZORVA_BUILD_FUZZ=ON -DZORVA_BUILD_TESTS=OFF -DZORVA_BUILD_BENCH=OFF -DZORVA_WARNINGS_AS_ERRORS=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
   -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null

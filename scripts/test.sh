@@ -1,8 +1,9 @@
 #!/bin/bash
 # Sets up, builds and runs every test: the unit and database tests (embedded
-# engine and a Firebird server on loopback), then the fuzz targets for a
-# bounded time. Run as root on a fresh Debian 12 machine (packages are installed
-# with apt-get). Exits non-zero on any failure.
+# engine and a Firebird server on loopback), each in a process of its own and
+# then each test binary as one process in shuffled order, then the fuzz
+# targets for a bounded time. Run as root on a fresh Debian 12 machine
+# (packages are installed with apt-get). Exits non-zero on any failure.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ZORVA_BUILD_DIR:-$ROOT/build}"
@@ -36,6 +37,10 @@ status=0
 # Form files hold no SQL text (ctest runs this check too; here it is named first).
 python3 "$ROOT/scripts/check-form-sql.py" || status=1
 (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 600) || status=1
+# Every test binary once more as one whole process, its tests shuffled (the
+# seed is printed; ZORVA_SHUFFLE_SEED fixes it), several binaries at a time:
+# a test that passes only in a process of its own fails here.
+python3 "$ROOT/scripts/run-whole-binaries.py" "$BUILD" --jobs "$JOBS" --no-template || status=1
 
 if [ "$FUZZ_SECONDS" != "0" ]; then
   bash "$ROOT/scripts/run-fuzz.sh" "$FUZZ_SECONDS" || status=1

@@ -2,6 +2,7 @@
 
 #include <ibase.h>
 #include <algorithm>
+#include <utility>
 
 #include "platform/db/Dataset.h"
 #include "platform/db/FbApi.h"
@@ -304,9 +305,9 @@ static std::function<void(const QString&)>& savepointFaultHook()
     return hook;
 }
 
-void setSavepointFaultHook(std::function<void(const QString& sql)> hook)
+std::function<void(const QString& sql)> setSavepointFaultHook(std::function<void(const QString& sql)> hook)
 {
-    savepointFaultHook() = std::move(hook);
+    return std::exchange(savepointFaultHook(), std::move(hook));
 }
 
 // Runs one savepoint statement on the transaction.

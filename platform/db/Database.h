@@ -126,8 +126,8 @@ private:
 // For tests: run before every savepoint statement with its text ("savepoint
 // X", "rollback to savepoint X", "release savepoint X"); what it throws
 // comes out of that call as a refusal of the server would, with nothing
-// done. Empty (the default): nothing runs.
-void setSavepointFaultHook(std::function<void(const QString& sql)> hook);
+// done. Empty (the default): nothing runs. Returns the previous hook.
+std::function<void(const QString& sql)> setSavepointFaultHook(std::function<void(const QString& sql)> hook);
 
 class Transaction {
 public:

@@ -3,6 +3,7 @@
 #include "platform/db/Currency.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -20,14 +21,17 @@ std::function<QString()>& languageSource()
     return l;
 }
 
-void setLanguageSource(std::function<QString()> source) { languageSource() = std::move(source); }
+std::function<QString()> setLanguageSource(std::function<QString()> source) { return std::exchange(languageSource(), std::move(source)); }
 
 QString interfaceLanguage()
 {
     return languageSource() ? languageSource()() : QStringLiteral("PL");
 }
 
-void setTranslator(std::function<QString(const QString& text, int id)> t) { translator() = std::move(t); }
+std::function<QString(const QString& text, int id)> setTranslator(std::function<QString(const QString& text, int id)> t)
+{
+    return std::exchange(translator(), std::move(t));
+}
 
 QString Translate(const QString& text, int id)
 {
@@ -42,7 +46,10 @@ std::function<QString(const QVariant&)>& moneyFormatter()
 }
 }  // namespace
 
-void setMoneyFormatter(std::function<QString(const QVariant& value)> formatter) { moneyFormatter() = std::move(formatter); }
+std::function<QString(const QVariant& value)> setMoneyFormatter(std::function<QString(const QVariant& value)> formatter)
+{
+    return std::exchange(moneyFormatter(), std::move(formatter));
+}
 
 QString formatMoney(const QVariant& value)
 {
@@ -78,8 +85,8 @@ bool isNumberValue(const QVariant& v)
 }
 }  // namespace
 
-void setNumberFormatter(NumberFormatter formatter) { numberFormatter() = std::move(formatter); }
-void setNumberReader(NumberReader reader) { numberReader() = std::move(reader); }
+NumberFormatter setNumberFormatter(NumberFormatter formatter) { return std::exchange(numberFormatter(), std::move(formatter)); }
+NumberReader setNumberReader(NumberReader reader) { return std::exchange(numberReader(), std::move(reader)); }
 
 QString formatNumber(const QVariant& value, NumberKind kind, int decimals)
 {

@@ -9,17 +9,18 @@
 
 namespace platform {
 
-void setTranslator(std::function<QString(const QString& text, int id)> translator);
+// Each set... below installs its function and returns the one it replaces.
+std::function<QString(const QString& text, int id)> setTranslator(std::function<QString(const QString& text, int id)> translator);
 // The text of `id`, `text` (the Polish source) when no translator is installed.
 QString Translate(const QString& text, int id);
 
 // The interface language ("PL" until the program installs its own answer).
-void setLanguageSource(std::function<QString()> source);
+std::function<QString()> setLanguageSource(std::function<QString()> source);
 QString interfaceLanguage();
 
 // Money and floating numbers with two decimals in the program's money format
 // (common/Money.h installs it); without it "1234.56".
-void setMoneyFormatter(std::function<QString(const QVariant& value)> formatter);
+std::function<QString(const QVariant& value)> setMoneyFormatter(std::function<QString(const QVariant& value)> formatter);
 QString formatMoney(const QVariant& value);
 
 // What a number shown to the user is; each kind has its own format in the
@@ -35,7 +36,7 @@ enum class NumberKind { Number, Money, Rate, Percent, Quantity, Size };
 
 // `decimals` >= 0 fixes the number of decimals (the kind keeps its grouping).
 using NumberFormatter = std::function<QString(const QVariant& value, NumberKind kind, int decimals)>;
-void setNumberFormatter(NumberFormatter formatter);
+NumberFormatter setNumberFormatter(NumberFormatter formatter);
 // A number (double, Currency, integer) as the program shows it; empty for
 // null; other values as their text. Without a formatter: a point, no grouping.
 QString formatNumber(const QVariant& value, NumberKind kind = NumberKind::Number, int decimals = -1);
@@ -43,7 +44,7 @@ QString formatNumber(const QVariant& value, NumberKind kind = NumberKind::Number
 // Typed input of a number -> its plain form ("-1234.5": a point, no
 // grouping), which the datasets read exactly; false when it is no number.
 using NumberReader = std::function<bool(const QString& typed, QString& plain)>;
-void setNumberReader(NumberReader reader);
+NumberReader setNumberReader(NumberReader reader);
 bool readNumber(const QString& typed, QString& plain);
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/DokumentyProgramu.h"
+#include "app/Program.h"
 #include "app/LoginLogika.h"
 #include "app/MainDM.h"
 #include "app/UMainZorva500.h"
@@ -24,7 +25,6 @@
 #include "common/Options.h"
 #include "documents/model/UDokumentContext.h"
 #include "platform/ini/IniFile.h"
-#include "platform/ui/GridLayout.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
 
@@ -110,19 +110,13 @@ protected:
         LoginUser = "SYSDBA";
         UserFirstName = "Jan";
         UserLastName = "Nowak";
-        m_hooks = DokumentHooks();
     }
+    // The hooks, the grid layouts' INI and the folders this test changed are
+    // put back by the guard of the test main (support/ProcessGuard.h).
     void TearDown() override
     {
-        DokumentHooks() = m_hooks;
         win.reset();
         dm.reset();
-        FMainDM = nullptr;
-        // The launcher points the grid layouts at this test's user INI, whose
-        // folder goes with the test.
-        platform::setGridLayoutStore(nullptr);
-        UserIni.reset();
-        QDir::setCurrent(QDir::tempPath());
     }
     TDokumentMainServices& uslugi() { return dm->uslugiDokumentu(); }
     // A value read in a transaction of its own (what is committed).
@@ -147,7 +141,7 @@ protected:
     void makeWindow()
     {
         win = std::make_unique<TFMainZorva500>();
-        InstalujDokumenty(*win, uslugi());
+        InstalujProgram(*win, *dm);
     }
 
     QTemporaryDir home;
@@ -155,7 +149,6 @@ protected:
     std::unique_ptr<TFMainDM> dm;
     std::unique_ptr<TFMainZorva500> win;
     platform::RecordingMessageService messages;
-    TDokumentHooks m_hooks;
 };
 
 }  // namespace testing_support

@@ -16,7 +16,6 @@
 #include "common/Common.h"
 #include "common/Options.h"
 #include "platform/ini/IniFile.h"
-#include "platform/ui/GridLayout.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestDatabase.h"
 
@@ -42,16 +41,12 @@ protected:
         ASSERT_TRUE(LoginConnect(*dm, "sysdba", "masterkey"));
         dm->openTables();
     }
+    // The globals, the grid layouts' INI and the folders this test changed
+    // are put back by the guard of the test main (support/ProcessGuard.h).
     void TearDown() override
     {
         win.reset();
         dm.reset();
-        FMainDM = nullptr;
-        // The launcher points the grid layouts at this test's user INI, whose
-        // folder goes with the test.
-        platform::setGridLayoutStore(nullptr);
-        UserIni.reset();
-        QDir::setCurrent(QDir::tempPath());
     }
 
     QTemporaryDir home;

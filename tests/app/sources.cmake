@@ -20,6 +20,7 @@ set(FORMS
     test_form_texts.cpp
     test_main_window.cpp
     test_maindm.cpp
+    test_process_guard.cpp
     test_signal_close_forms.cpp
     test_startup_smoke.cpp
     test_update.cpp

@@ -27,6 +27,7 @@
 
 #include "app/CennikStart.h"
 #include "app/DokumentyProgramu.h"
+#include "app/Program.h"
 #include "app/FakturyProgramu.h"
 #include "app/RysunkiStart.h"
 #include "app/UAbout.h"
@@ -164,11 +165,7 @@ protected:
         UserIni->writeString("Options", "lng", GetParam());
         SetUiLanguage(GetParam());
         win = std::make_unique<TFMainZorva500>();
-        InstalujDokumenty(*win, dm->uslugiDokumentu());
-        InstallDokIstniejeDialog();
-        InstalujFaktury(*win, dm->uslugiDokumentu());
-        InstallCennik(*win);
-        PodlaczRysunki(win.get());
+        InstalujProgram(*win, *dm);
         win->onKlienci = [this](QWidget* owner) { PokazKlientow(owner, dm->IBDatabase1, false, false); };
         win->onUstawienia = [this](QWidget* owner) {
             return PokazUstawienia(owner, [this](TFUstawienia& f) {

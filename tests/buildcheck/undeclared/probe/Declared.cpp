@@ -1,0 +1,1 @@
+int declaredProbe() { return 1; }

@@ -1,0 +1,1 @@
+int undeclaredProbe() { return 2; }
