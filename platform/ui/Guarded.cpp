@@ -56,6 +56,16 @@ QString fieldValueText(const zdb::FieldValueError& e)
     }
     return text.arg(e.caption());
 }
+
+// A dataset's post-error handler that explains a refusal puts its own message
+// first, as a paragraph of its own, before the dataset's name and the server's
+// text ("Dokument o tym numerze już istnieje.\r\rDokument_IBQ\r<server text>").
+// The server's text never holds that blank line.
+bool hasOwnMessage(const QString& message)
+{
+    const qsizetype end = message.indexOf(QStringLiteral("\r\r"));
+    return end > 0 && zdb::classifyError(message.left(end)) == zdb::ErrorKind::None;
+}
 }  // namespace
 
 void setFieldCaptionFinder(FieldCaptionFinder fn)
@@ -123,6 +133,9 @@ QString dbErrorText(const std::exception& e)
     if (auto* f = dynamic_cast<const zdb::FieldValueError*>(&e)) return fieldValueText(*f);
     auto* db = dynamic_cast<const zdb::DbError*>(&e);
     if (!db) return QString();
+    // The handler's own message is shown as it is; the table words only the
+    // refusals nobody explained.
+    if (hasOwnMessage(db->message())) return QString();
     const zdb::ErrorKind kind = zdb::classifyError(db->message());
     if (kind == zdb::ErrorKind::None) return QString();
     const zdb::ErrorTextEntry& row = zdb::errorTextEntry(kind);

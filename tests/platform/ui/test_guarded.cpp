@@ -116,6 +116,52 @@ TEST(Guarded, ErrorTableGivesEachRefusalItsText)
     platform::setErrorTextTranslator(prev);
 }
 
+// A post-error handler that explains a refusal in its own words is heard: its
+// message is shown as it is. The table words the refusals nobody explained,
+// and those a handler only labelled with its dataset's name.
+TEST(Guarded, AHandlersOwnMessageIsShownAsItIs)
+{
+    const QString unique = QStringLiteral(
+        "Dokument_IBQ attempt to store duplicate value (visible to active transactions) in unique index "
+        "\"UNIQUE_DOKUMENT_NR\"");
+    const QString noPermission = QStringLiteral("no permission for UPDATE access to TABLE OKNO");
+    const QString missing = QStringLiteral(
+        "violation of FOREIGN KEY constraint \"DOKUMENT_KLIENT_FK\" on table \"DOKUMENT\"\n"
+        "-Foreign key reference target does not exist");
+    const QString own = QStringLiteral("Dokument o tym numerze już istnieje.\r\rDokument_IBQ\r") + unique;
+    const QString ownMissing = QStringLiteral("Wybierz klienta.\r\rDokument_IBQ\r") + missing;
+    struct Case {
+        QString server;    // what the database said
+        QString amended;   // what the post-error handler made of it (empty: no handler)
+        QString shown;
+    };
+    const Case cases[] = {
+        {unique, {}, QStringLiteral("Taki rekord już istnieje: ta wartość nie może się powtarzać.")},
+        {unique, own, own},
+        {missing, ownMissing, ownMissing},
+        {unique, QStringLiteral("Dokument_IBQ\r") + unique,
+         QStringLiteral("Taki rekord już istnieje: ta wartość nie może się powtarzać.")},
+        {noPermission, {}, QStringLiteral("Nie masz uprawnień do tej operacji.")},
+        {noPermission, QStringLiteral("Okno_IBQ\r") + noPermission,
+         QStringLiteral("Nie masz uprawnień do tej operacji.")},
+    };
+    platform::RecordingMessageService msgs;
+    auto prev = platform::setErrorTextTranslator({});
+    platform::installDbErrorTexts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.amended.isEmpty() ? c.server : c.amended).toStdString());
+        msgs.messages.clear();
+        EXPECT_FALSE(platform::runGuarded(nullptr, [&] {
+            zdb::DbError e(c.server, -803);
+            if (!c.amended.isEmpty()) e.setMessage(c.amended);
+            throw e;
+        }));
+        ASSERT_EQ(msgs.messages.size(), 1u);
+        EXPECT_EQ(msgs.messages[0].text.toStdString(), c.shown.toStdString());
+    }
+    platform::setErrorTextTranslator(prev);
+}
+
 // A member function connected through the guarded path, and the last resort
 // of the application: an error escaping an event is shown and the edit of the
 // receiver's window cancelled.
