@@ -2,9 +2,11 @@
 
 #include "common/Money.h"
 #include "common/Translate.h"
+#include "platform/ui/Guarded.h"
 
 void InstallProgramServices()
 {
     InstallTranslation();
     InstallNumberFormats();
+    platform::installDbErrorTexts();
 }

@@ -4,7 +4,6 @@
 #include <QApplication>
 
 #include "common/ProgramServices.h"
-#include "platform/ui/Guarded.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/SignalClose.h"
@@ -16,10 +15,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tabrevo"));
     platform::QtMessageService messages;
     platform::setMessageService(&messages);
-    // Translation and number formats in the program's language file and formats.
+    // Translation, number formats and the database's refusals in the user's words.
     InstallProgramServices();
-    // Refusals of the database in the user's words, on every guarded path.
-    platform::installDbErrorTexts();
     platform::closeApplicationOnSignal();
     int rc = 0;
     {

@@ -12,7 +12,6 @@
 #include "app/Ulogin.h"
 #include "common/ProgramServices.h"
 #include "drawing/DrawingServices.h"
-#include "platform/ui/Guarded.h"
 #include "platform/ui/GuardedApplication.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/SignalClose.h"
@@ -23,10 +22,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ZORVA500"));
     platform::QtMessageService messages;
     platform::setMessageService(&messages);
-    // Translation and number formats in the program's language file and formats.
+    // Translation, number formats and the database's refusals in the user's words.
     InstallProgramServices();
-    // Refusals of the database in the user's words, on every guarded path.
-    platform::installDbErrorTexts();
     platform::closeApplicationOnSignal();
 
     auto about = std::make_unique<TFAbout>();
