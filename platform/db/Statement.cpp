@@ -328,6 +328,8 @@ void Statement::prepare(const QString& sql, bool namedParams)
             in->release();
             throw DbError(QStringLiteral("Parameter count mismatch in: %1").arg(sql));
         }
+        // A statement prepared as written may hold "?" markers: one value slot each, NULL until set.
+        if (!namedParams) m_values.assign(inCount, QVariant());
         m_textLen.assign(inCount, 0);
         for (unsigned i = 0; i < inCount; ++i) {
             const unsigned t = in->getType(st, i);

@@ -95,6 +95,26 @@ TEST_F(DbTest, ParametersKeepApostrophesPolishLettersAndRepeatNames)
     EXPECT_THROW(insertMaster(2, "B", QString(41, 'x')), DbError);
 }
 
+// A statement prepared as written binds its "?" markers by position; unset ones are NULL.
+TEST_F(DbTest, MarkersOfAStatementPreparedAsWrittenBindByPosition)
+{
+    Statement st(*db, &db->defaultTransaction());
+    st.prepare("select cast(? as integer), cast(? as varchar(10)) from rdb$database", false);
+    std::vector<QVariant> row;
+    st.execute();
+    ASSERT_TRUE(st.fetch(row));
+    EXPECT_TRUE(row[0].isNull());
+    EXPECT_TRUE(row[1].isNull());
+    st.closeCursor();
+    st.setParamAt(0, 7);
+    st.setParamAt(1, QStringLiteral("zażółć"));
+    st.execute();
+    ASSERT_TRUE(st.fetch(row));
+    EXPECT_EQ(row[0].toInt(), 7);
+    EXPECT_EQ(row[1].toString(), QStringLiteral("zażółć"));
+    st.closeCursor();
+}
+
 TEST_F(DbTest, NumericAndOtherTypesRoundTripExactly)
 {
     auto ds = masterDataset();
