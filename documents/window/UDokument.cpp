@@ -444,21 +444,38 @@ void TFDokument::Drukuj(int w)
     if (!h.drukuj) return;
     const TDokWydruk wydruk = TDokWydruk(w);
     QString plik;
+    // Printing walks the windows: the user's window and its side panel come back afterwards.
+    zdb::Dataset& okna = m_dm->Okno_IBQ;
+    const int wiersz = okna.isOpen() ? okna.recNo() : -1;
+    const auto wroc = [&] {
+        m_drukowanie = false;
+        if (wiersz >= 0 && okna.isOpen() && okna.recNo() != wiersz && wiersz < okna.recordCount())
+            okna.setRecNo(wiersz);
+        OdswiezPodglad();
+    };
     if (wydruk == TDokWydruk::Podglad) {
         m_drukowanie = true;
         try {
             h.drukuj(this, *m_dm, ActiveTypdok(), wydruk, plik);
         } catch (...) {
-            m_drukowanie = false;
+            wroc();
             throw;
         }
-        m_drukowanie = false;
+        wroc();
         setBylaZmiana(false);
         UstawAkcje();
         return;
     }
     const TDokDruk druk = DrukDokumentu(wydruk, ActiveTypdok());
-    if (!h.drukuj(this, *m_dm, druk.typ, wydruk, plik) || !druk.poczta || plik.isEmpty()) return;
+    bool wydrukowano = false;
+    try {
+        wydrukowano = h.drukuj(this, *m_dm, druk.typ, wydruk, plik);
+    } catch (...) {
+        wroc();
+        throw;
+    }
+    wroc();
+    if (!wydrukowano || !druk.poczta || plik.isEmpty()) return;
     h.wyslijPoczta(plik, druk.doProducenta ? AdresProducenta(*m_dm) : QString());
 }
 

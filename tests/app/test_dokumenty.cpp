@@ -787,6 +787,8 @@ TEST_F(DokumentyTest, PreviewOfTheSavedOffer)
     okno.DOKUMENT_ID = 200;
     okno.OpenTables();
     okno.Menu_PageControl->setCurrentIndex(dzOferta);
+    ASSERT_GE(okno.dm().Okno_IBQ.recordCount(), 2);
+    okno.dm().Okno_IBQ.first();
     okno.show();
     ModalSteps steps;
     int strony = 0;
@@ -800,6 +802,10 @@ TEST_F(DokumentyTest, PreviewOfTheSavedOffer)
     EXPECT_TRUE(steps.done());
     EXPECT_GT(strony, 0);
     EXPECT_FALSE(okno.Drukowanie());
+    // The printout walked every window; the user's window and its side panel are back.
+    EXPECT_EQ(okno.dm().Okno_IBQ.recNo(), 0);
+    EXPECT_EQ(okno.Okno_DBG->currentRow(), 0);
+    EXPECT_EQ(okno.Opis_Memo->toPlainText(), okno.dm().TekstPola(okno.dm().Okno_IBQ, "_opis"));
 }
 
 TEST_F(DokumentyTest, HeldDownKeyDrawsTheSidePanelOnce)
