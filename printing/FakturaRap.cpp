@@ -156,7 +156,7 @@ std::unique_ptr<richtext::RichDocument> TQRFakturaRap::compose(const QString& ok
         h.setColumnWidthMm(2, 40);
         h.cell(0, 0).content.addText(Translate(QStringLiteral("Faktury"), kTxtFaktury), 6, 0);
         h.cell(0, 1).content.addText(okres, 1, 1);
-        h.cell(0, 2).content.addText(QStringLiteral("str. "), 0, 2);
+        h.cell(0, 2).content.addText(Translate(QStringLiteral("str."), 10802) + QLatin1Char(' '), 0, 2);
         h.cell(0, 2).content.addField(FieldKind::PageNumber, 0, -1);
         richtext::Builder(*doc, doc->header()).appendTable(h);
     }

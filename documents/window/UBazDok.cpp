@@ -46,7 +46,7 @@ const AkcjaDef kAkcje[] = {
     {"Del_Action", "Usuń", 80, "Ctrl+Del"},    {"refresh_Action", "Odśwież", 82, "F5"},
     {"Kopiuj_Action", "Kopiuj", 84, "Ctrl+K"}, {"Zapisz_Action", "Zapisz", 129, "Ctrl+Z"},
     {"Otworz_Action", "Otwórz", 130, "Ctrl+O"}, {"Szukaj_Action", "Szukaj", 173, "F6"},
-    {"Raport_Action", "Raport", 0, ""},
+    {"Raport_Action", "Raport", 10801, ""},
 };
 
 }  // namespace

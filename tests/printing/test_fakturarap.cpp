@@ -23,6 +23,7 @@
 #include "common/Money.h"
 #include "documents/model/UDokumentContext.h"
 #include "platform/db/Database.h"
+#include "platform/ini/IniFile.h"
 #include "platform/richtext/Paginator.h"
 #include "platform/richtext/RichPreview.h"
 #include "platform/ui/MessageService.h"
@@ -209,6 +210,18 @@ TEST_F(FakturaRapTest, EveryPageCarriesTheHeaderAndItsNumber)
         EXPECT_LT(pages[i].indexOf(QRegularExpression(QString::fromUtf8("(styczeń|luty|marzec) 2026"))), titles) << i;
     }
     EXPECT_TRUE(pages.last().contains(QStringLiteral("18 450,00 PLN")));
+
+    // In English the page number is labelled in English as well.
+    const auto lng = LngIni;
+    LngIni = platform::IniFile::open(QStringLiteral(ZORVA_SOURCE_DIR) + "/resources/ZORVA500.LNG");
+    UiLanguageCode = QStringLiteral("EN");
+    const QStringList en = pdfPages(*rap.compose(QStringLiteral("Period")));
+    UiLanguageCode = QStringLiteral("PL");
+    LngIni = lng;
+    ASSERT_FALSE(en.isEmpty());
+    EXPECT_TRUE(en[0].contains(QStringLiteral("Invoice"))) << en[0].left(300).toStdString();
+    EXPECT_TRUE(en[0].contains(QStringLiteral("p. 1"))) << en[0].left(300).toStdString();
+    EXPECT_FALSE(en[0].contains(QStringLiteral("str."))) << en[0].left(300).toStdString();
 }
 
 TEST_F(FakturaRapTest, BaseCurrencyWhileItRunsAndTheOldOneAfterAFailure)
