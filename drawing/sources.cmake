@@ -16,6 +16,7 @@ set(FORMS
     RysLista.cpp
     UBazRys.cpp
     URys.cpp
+    URysUklad.cpp
     URysEdit.cpp
     UWokna.cpp
     UWybierzRys.cpp
