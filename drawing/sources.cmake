@@ -21,4 +21,5 @@ set(FORMS
     UWokna.cpp
     UWybierzRys.cpp
     Uskrzydlo.cpp
+    UskrzydloUklad.cpp
 )
