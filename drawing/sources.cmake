@@ -16,8 +16,10 @@ set(FORMS
     RysLista.cpp
     UBazRys.cpp
     URys.cpp
+    URysUklad.cpp
     URysEdit.cpp
     UWokna.cpp
     UWybierzRys.cpp
     Uskrzydlo.cpp
+    UskrzydloUklad.cpp
 )
