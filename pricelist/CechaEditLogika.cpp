@@ -40,11 +40,11 @@ void UstawZbioryEdytoraCechy(zdb::Dataset& Cecha_IBQ, zdb::Dataset& CechaNazwa_I
 {
     Cecha_IBQ.setName(QStringLiteral("Cecha_IBQ"));
     Cecha_IBQ.setSql(sql::Cecha);
-    Cecha_IBQ.setUpdateSql({sql::CechaUpdate[0], sql::CechaUpdate[1], sql::CechaUpdate[2], QString()});
+    UstawUpdate(Cecha_IBQ, sql::CechaUpdate);
     Cecha_IBQ.setGeneratorField(QStringLiteral("CECHA_SYMBOL"));
     CechaNazwa_IBQ.setName(QStringLiteral("CechaNazwa_IBQ"));
     CechaNazwa_IBQ.setSql(sql::CechaNazwa);
-    CechaNazwa_IBQ.setUpdateSql({sql::CechaNazwaUpdate[0], sql::CechaNazwaUpdate[1], sql::CechaNazwaUpdate[2], QString()});
+    UstawUpdate(CechaNazwa_IBQ, sql::CechaNazwaUpdate);
     CechaNazwa_IBQ.setMaster(&Cecha_IBQ);
     Jezyk_IBQ.setName(QStringLiteral("Jezyk_IBQ"));
     Jezyk_IBQ.setSql(sql::Jezyk);

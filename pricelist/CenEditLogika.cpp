@@ -50,8 +50,6 @@ const QString SystemCennikZapisz =
 
 namespace bledy {
 #define S QStringLiteral
-static const QString kSymbolIstnieje = S("Element cennika o tym symbolu już istnieje.");
-static const QString kNazwaIstnieje = S("Nazwa w wybranym języku już istnieje.");
 const std::vector<RegulaBledu> Cennik = {
     {S("PK_CENNIK_NAZWA"), 523, kNazwaIstnieje, QString()},
     {S("PK_CENNIK"), 531, kSymbolIstnieje, S("CENNIK_SYMBOL")},
@@ -71,7 +69,7 @@ void UstawZbioryEdytoraPozycji(zdb::Dataset& Cennik_IBQ, zdb::Dataset& CennikNaz
 {
     Cennik_IBQ.setName(QStringLiteral("Cennik_IBQ"));
     Cennik_IBQ.setSql(sql::Cennik);
-    Cennik_IBQ.setUpdateSql({sql::CennikUpdate[0], sql::CennikUpdate[1], sql::CennikUpdate[2], QString()});
+    UstawUpdate(Cennik_IBQ, sql::CennikUpdate);
     Cennik_IBQ.setGeneratorField(QStringLiteral("CENNIK_SYMBOL"));
     Cennik_IBQ.addCalcField(QStringLiteral("RABAT"), zdb::FieldType::Float);
     Cennik_IBQ.onCalcFields = [](zdb::Dataset& d) {
@@ -80,13 +78,11 @@ void UstawZbioryEdytoraPozycji(zdb::Dataset& Cennik_IBQ, zdb::Dataset& CennikNaz
     };
     CennikNazwa_IBQ.setName(QStringLiteral("CennikNazwa_IBQ"));
     CennikNazwa_IBQ.setSql(sql::CennikNazwa);
-    CennikNazwa_IBQ.setUpdateSql(
-        {sql::CennikNazwaUpdate[0], sql::CennikNazwaUpdate[1], sql::CennikNazwaUpdate[2], QString()});
+    UstawUpdate(CennikNazwa_IBQ, sql::CennikNazwaUpdate);
     CennikNazwa_IBQ.setMaster(&Cennik_IBQ);
     CennikParam_IBQ.setName(QStringLiteral("CennikParam_IBQ"));
     CennikParam_IBQ.setSql(sql::CennikParam);
-    CennikParam_IBQ.setUpdateSql(
-        {sql::CennikParamUpdate[0], sql::CennikParamUpdate[1], sql::CennikParamUpdate[2], QString()});
+    UstawUpdate(CennikParam_IBQ, sql::CennikParamUpdate);
     CennikParam_IBQ.setMaster(&Cennik_IBQ);
     CennikParam_IBQ.onNewRecord = [&Cennik_IBQ](zdb::Dataset& d) {
         d.field(QStringLiteral("CENNIK_SYMBOL")).setValue(Cennik_IBQ.field(QStringLiteral("CENNIK_SYMBOL")).value());
@@ -145,15 +141,6 @@ void WalutaJednostki(zdb::Dataset& Cennik_IBQ, const std::function<QString()>& w
     Cennik_IBQ.field(QStringLiteral("WALUTA")).setString(w);
 }
 
-static zdb::FieldDef pole(const char* name, zdb::FieldType t, int size = 0)
-{
-    zdb::FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = t;
-    d.size = size;
-    return d;
-}
-
 WidokPozycji WidokDlaGrupy(const QString& gr)
 {
     WidokPozycji w;
@@ -179,11 +166,11 @@ WidokPozycji WidokDlaGrupy(const QString& gr)
 void PrzygotujListeSystemow(zdb::Dataset& cds)
 {
     using T = zdb::FieldType;
-    auto sys = pole("SYS_SYMBOL", T::String, 40);
+    auto sys = PoleListy("SYS_SYMBOL", T::String, 40);
     sys.nullable = false;
-    auto cen = pole("CENNIK_SYMBOL", T::String, 40);
+    auto cen = PoleListy("CENNIK_SYMBOL", T::String, 40);
     cen.nullable = false;
-    cds.setMemoryFields({sys, cen, pole("NAZWA", T::String, 400), pole("COUNT", T::Integer)});
+    cds.setMemoryFields({sys, cen, PoleListy("NAZWA", T::String, 400), PoleListy("COUNT", T::Integer)});
     cds.setUniqueField(QStringLiteral("SYS_SYMBOL"));
 }
 

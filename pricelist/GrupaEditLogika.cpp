@@ -24,7 +24,6 @@ const QString CennikGrNazwaUpdate[4] = {
 
 namespace bledy {
 #define S QStringLiteral
-static const QString kNazwaIstnieje = S("Nazwa w wybranym języku już istnieje.");
 const std::vector<RegulaBledu> Grupa = {
     {S("PK_GRUPA"), 533, S("Grupa o tym symbolu już istnieje."), S("GRUPA_SYMBOL")},
 };
@@ -39,12 +38,11 @@ void UstawZbioryEdytoraGrupy(zdb::Dataset& CennikGR_IBQ, zdb::Dataset& CennikGrN
 {
     CennikGR_IBQ.setName(QStringLiteral("CennikGR_IBQ"));
     CennikGR_IBQ.setSql(sql::CennikGr);
-    CennikGR_IBQ.setUpdateSql({sql::CennikGrUpdate[0], sql::CennikGrUpdate[1], sql::CennikGrUpdate[2], QString()});
+    UstawUpdate(CennikGR_IBQ, sql::CennikGrUpdate);
     CennikGR_IBQ.setGeneratorField(QStringLiteral("GRUPA_SYMBOL"));
     CennikGrNazwa_IBQ.setName(QStringLiteral("CennikGrNazwa_IBQ"));
     CennikGrNazwa_IBQ.setSql(sql::CennikGrNazwa);
-    CennikGrNazwa_IBQ.setUpdateSql(
-        {sql::CennikGrNazwaUpdate[0], sql::CennikGrNazwaUpdate[1], sql::CennikGrNazwaUpdate[2], QString()});
+    UstawUpdate(CennikGrNazwa_IBQ, sql::CennikGrNazwaUpdate);
     CennikGrNazwa_IBQ.setMaster(&CennikGR_IBQ);
     Jezyk_IBQ.setName(QStringLiteral("Jezyk_IBQ"));
     Jezyk_IBQ.setSql(sql::Jezyk);

@@ -5,6 +5,7 @@
 
 #include "common/Common.h"
 #include "common/Translate.h"
+#include "platform/db/Dataset.h"
 #include "platform/ini/IniFile.h"
 
 namespace cennik {
@@ -135,6 +136,22 @@ void ZapamietajJezykNazwy(const QString& jezyk)
     } catch (...) {
         // A settings file that cannot be written keeps the old language.
     }
+}
+
+// ---- Shared by the editors' logic ---------------------------------------------
+
+void UstawUpdate(zdb::Dataset& ds, const QString (&u)[4])
+{
+    ds.setUpdateSql({u[0], u[1], u[2], u[3]});
+}
+
+zdb::FieldDef PoleListy(const char* name, zdb::FieldType t, int size)
+{
+    zdb::FieldDef d;
+    d.name = QString::fromLatin1(name);
+    d.type = t;
+    d.size = size;
+    return d;
 }
 
 }  // namespace cennik

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/db/Statement.h"
 #include "pricelist/CennikHooks.h"
 #include "pricelist/RabatDealerskiLogika.h"
 
@@ -135,6 +136,21 @@ bool WierszSrebrny(int count, int zaznaczonych);
 // and writing it back after a name is posted.
 QString JezykNazwy();
 void ZapamietajJezykNazwy(const QString& jezyk);
+
+// ---- Shared by the editors' logic ---------------------------------------------
+
+// A dataset's insert, modify, delete and refresh statements, from one table of four.
+void UstawUpdate(zdb::Dataset& ds, const QString (&u)[4]);
+
+// A field of an in-memory list.
+zdb::FieldDef PoleListy(const char* name, zdb::FieldType t, int size = 0);
+
+namespace bledy {
+// Texts of the refusals several editors share (inline, so that the editors' rule
+// tables, built at start-up in their own files, find them made).
+inline const QString kSymbolIstnieje = QStringLiteral("Element cennika o tym symbolu już istnieje.");   // 531
+inline const QString kNazwaIstnieje = QStringLiteral("Nazwa w wybranym języku już istnieje.");          // 523
+}  // namespace bledy
 
 }  // namespace cennik
 

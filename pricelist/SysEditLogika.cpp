@@ -35,8 +35,6 @@ const QString SystemParamUpdate[4] = {
 
 namespace bledy {
 #define S QStringLiteral
-static const QString kSymbolIstnieje = S("Element cennika o tym symbolu już istnieje.");
-static const QString kNazwaIstnieje = S("Nazwa w wybranym języku już istnieje.");
 const std::vector<RegulaBledu> System = {
     {S("PK_SYSTEM"), 524, S("System o tym symbolu już istnieje."), S("SYS_SYMBOL")},
     {S("E_SYMBOLEXISTS"), 531, kSymbolIstnieje, S("SYS_SYMBOL")},
@@ -49,17 +47,12 @@ const std::vector<RegulaBledu> SystemNazwa = {
 #undef S
 }  // namespace bledy
 
-static void ustawUpdate(zdb::Dataset& ds, const QString (&u)[4])
-{
-    ds.setUpdateSql({u[0], u[1], u[2], u[3]});
-}
-
 void UstawZbioryEdytoraSystemu(zdb::Dataset& System_IBQ, zdb::Dataset& SystemNazwa_IBQ, zdb::Dataset& SystemParam_IBQ,
                                zdb::Dataset& Waluta_IBQ, zdb::Dataset& Vat_IBQ, zdb::Dataset& Jezyk_IBQ)
 {
     System_IBQ.setName(QStringLiteral("System_IBQ"));
     System_IBQ.setSql(sql::System);
-    ustawUpdate(System_IBQ, sql::SystemUpdate);
+    UstawUpdate(System_IBQ, sql::SystemUpdate);
     System_IBQ.setGeneratorField(QStringLiteral("SYS_SYMBOL"));
     System_IBQ.addCalcField(QStringLiteral("RABAT"), zdb::FieldType::Float);
     System_IBQ.onCalcFields = [](zdb::Dataset& d) {
@@ -68,11 +61,11 @@ void UstawZbioryEdytoraSystemu(zdb::Dataset& System_IBQ, zdb::Dataset& SystemNaz
     };
     SystemNazwa_IBQ.setName(QStringLiteral("SystemNazwa_IBQ"));
     SystemNazwa_IBQ.setSql(sql::SystemNazwa);
-    ustawUpdate(SystemNazwa_IBQ, sql::SystemNazwaUpdate);
+    UstawUpdate(SystemNazwa_IBQ, sql::SystemNazwaUpdate);
     SystemNazwa_IBQ.setMaster(&System_IBQ);
     SystemParam_IBQ.setName(QStringLiteral("SystemParam_IBQ"));
     SystemParam_IBQ.setSql(sql::SystemParam);
-    ustawUpdate(SystemParam_IBQ, sql::SystemParamUpdate);
+    UstawUpdate(SystemParam_IBQ, sql::SystemParamUpdate);
     SystemParam_IBQ.setMaster(&System_IBQ);
     SystemParam_IBQ.onNewRecord = [&System_IBQ](zdb::Dataset& d) {
         d.field(QStringLiteral("SYS_SYMBOL")).setValue(System_IBQ.field(QStringLiteral("SYS_SYMBOL")).value());

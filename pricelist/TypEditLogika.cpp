@@ -53,8 +53,6 @@ const QString RysNazwy = S("select * from RYS_NAZWA where rys_symbol = :RYS_SYMB
 
 namespace bledy {
 #define S QStringLiteral
-static const QString kSymbolIstnieje = S("Element cennika o tym symbolu już istnieje.");
-static const QString kNazwaIstnieje = S("Nazwa w wybranym języku już istnieje.");
 const std::vector<RegulaBledu> Typ = {
     {S("PK_TYP_NAZWA"), 523, kNazwaIstnieje, QString()},   // never on the type row; keeps PK_TYP exact
     {S("PK_TYP"), 525, S("Typ o tym symbolu już istnieje."), S("TYP_SYMBOL")},
@@ -73,11 +71,11 @@ void UstawZbioryEdytoraTypu(zdb::Dataset& Typ_IBQ, zdb::Dataset& TypNazwa_IBQ, z
 {
     Typ_IBQ.setName(QStringLiteral("Typ_IBQ"));
     Typ_IBQ.setSql(sql::Typ);
-    Typ_IBQ.setUpdateSql({sql::TypUpdate[0], sql::TypUpdate[1], sql::TypUpdate[2], QString()});
+    UstawUpdate(Typ_IBQ, sql::TypUpdate);
     Typ_IBQ.setGeneratorField(QStringLiteral("TYP_SYMBOL"));
     TypNazwa_IBQ.setName(QStringLiteral("TypNazwa_IBQ"));
     TypNazwa_IBQ.setSql(sql::TypNazwa);
-    TypNazwa_IBQ.setUpdateSql({sql::TypNazwaUpdate[0], sql::TypNazwaUpdate[1], sql::TypNazwaUpdate[2], QString()});
+    UstawUpdate(TypNazwa_IBQ, sql::TypNazwaUpdate);
     TypNazwa_IBQ.setMaster(&Typ_IBQ);
     Jezyk_IBQ.setName(QStringLiteral("Jezyk_IBQ"));
     Jezyk_IBQ.setSql(sql::Jezyk);
@@ -95,27 +93,18 @@ void NowyTyp(zdb::Dataset& d, const QString& SYS_symbol, int LP)
 
 // ---- Feature list ------------------------------------------------------------
 
-static zdb::FieldDef pole(const char* name, zdb::FieldType t, int size = 0)
-{
-    zdb::FieldDef d;
-    d.name = QString::fromLatin1(name);
-    d.type = t;
-    d.size = size;
-    return d;
-}
-
 void PrzygotujListeCech(zdb::Dataset& cds)
 {
     using T = zdb::FieldType;
-    auto cecha = pole("CECHA_SYMBOL", T::String, 10);
+    auto cecha = PoleListy("CECHA_SYMBOL", T::String, 10);
     cecha.nullable = false;
-    cds.setMemoryFields({cecha, pole("CENNIK_SYMBOL", T::String, 10), pole("LP", T::Integer),
-                         pole("DRUKUJ", T::Integer), pole("BLOKADA", T::Integer), pole("RABAT", T::Integer),
-                         pole("DRUKRYS", T::Integer), pole("CECHA_NAZWA", T::String, 100),
-                         pole("CENNIK_NAZWA", T::String, 100), pole("FILOSC", T::Memo), pole("FSZER", T::Memo),
-                         pole("FWYS", T::Memo), pole("DRUKUJ_ILOSC", T::Integer), pole("DRUKUJ_CENA", T::Integer),
-                         pole("FONTCOLOR", T::Integer), pole("FONTSTYLE", T::String, 12), pole("TYPDOK", T::Integer),
-                         pole("COUNT", T::Integer)});
+    cds.setMemoryFields({cecha, PoleListy("CENNIK_SYMBOL", T::String, 10), PoleListy("LP", T::Integer),
+                         PoleListy("DRUKUJ", T::Integer), PoleListy("BLOKADA", T::Integer), PoleListy("RABAT", T::Integer),
+                         PoleListy("DRUKRYS", T::Integer), PoleListy("CECHA_NAZWA", T::String, 100),
+                         PoleListy("CENNIK_NAZWA", T::String, 100), PoleListy("FILOSC", T::Memo), PoleListy("FSZER", T::Memo),
+                         PoleListy("FWYS", T::Memo), PoleListy("DRUKUJ_ILOSC", T::Integer), PoleListy("DRUKUJ_CENA", T::Integer),
+                         PoleListy("FONTCOLOR", T::Integer), PoleListy("FONTSTYLE", T::String, 12), PoleListy("TYPDOK", T::Integer),
+                         PoleListy("COUNT", T::Integer)});
     cds.setUniqueField(QStringLiteral("CECHA_SYMBOL"));
     cds.setFetchOrder(QStringLiteral("LP"));
 }
