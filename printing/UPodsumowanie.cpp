@@ -135,26 +135,14 @@ void TFPodsumowanie::keyPressEvent(QKeyEvent* e)
 
 void PokazPodsumowanie(QWidget* owner, TFDokumentDM& dm, TTypDok typ)
 {
-    // Summing walks the position lists to their ends; the user finds each
-    // list on the row it was on before, so the side panel does not jump.
-    struct Pozycja {
-        zdb::Dataset* ds;
-        zdb::Dataset::Bookmark b;
-    };
-    std::vector<Pozycja> pozycje;
-    for (zdb::Dataset* ds : {&dm.Okno_IBQ, &dm.Dodatek_IBQ, &dm.Usluga_IBQ})
-        if (ds->isOpen() && !ds->isEmpty()) pozycje.push_back({ds, ds->bookmark()});
-    struct Wroc {
-        std::vector<Pozycja>& p;
-        ~Wroc()
-        {
-            for (const Pozycja& x : p)
-                if (x.ds->isOpen() && x.ds->bookmarkValid(x.b) && x.ds->bookmark() != x.b) x.ds->gotoBookmark(x.b);
-        }
-    } wroc{pozycje};
+    // Summing walks the position lists to their ends; each list is back on its
+    // row before the summary shows, so the window behind it does not jump.
+    TMiejscaPozycji miejsca(dm);
     TDokumentSuma sumy(&dm);
+    const bool zsumowano = sumy.sumuj();
+    miejsca.wroc();
     // The summing failed and has said so: no zeros are shown as the document's worth.
-    if (!sumy.sumuj()) return;
+    if (!zsumowano) return;
     TFPodsumowanie f(owner, dm, sumy, typ);
     f.exec();
 }

@@ -275,3 +275,25 @@ bool TDokumentSuma::sumuj()
     dm->context().messages().show(platform::MessageIcon::Error, QStringLiteral("Error..."), m_blad);
     return false;
 }
+
+TMiejscaPozycji::TMiejscaPozycji(TFDokumentDM& dm)
+{
+    for (zdb::Dataset* ds : {&dm.Okno_IBQ, &dm.Dodatek_IBQ, &dm.Usluga_IBQ})
+        if (ds->isOpen() && !ds->isEmpty()) m_miejsca.push_back({ds, ds->bookmark()});
+}
+
+TMiejscaPozycji::~TMiejscaPozycji()
+{
+    try {
+        wroc();
+    } catch (...) {
+        // The lists stay where the walk left them; the error was the walk's to report.
+    }
+}
+
+void TMiejscaPozycji::wroc()
+{
+    for (const Miejsce& m : m_miejsca)
+        if (m.ds->isOpen() && m.ds->bookmarkValid(m.zakladka) && m.ds->bookmark() != m.zakladka)
+            m.ds->gotoBookmark(m.zakladka);
+}

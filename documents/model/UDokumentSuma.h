@@ -25,6 +25,7 @@
 
 class TFDokumentDM;
 namespace zdb { class Dataset; }
+namespace zdb { class Dataset; }
 
 // The sums of one VAT rate, all zero on creation.
 class TVat {
@@ -132,4 +133,23 @@ private:
 
     TFDokumentDM* m_dm;
     QString m_blad;
+};
+
+// Summing and printing walk the document's position lists (windows, add-ons,
+// services) to their ends. This keeps the row each list was on and goes back
+// to it: at `wroc()`, or when it goes out of scope.
+class TMiejscaPozycji {
+public:
+    explicit TMiejscaPozycji(TFDokumentDM& dm);
+    ~TMiejscaPozycji();
+    TMiejscaPozycji(const TMiejscaPozycji&) = delete;
+    TMiejscaPozycji& operator=(const TMiejscaPozycji&) = delete;
+    void wroc();
+
+private:
+    struct Miejsce {
+        zdb::Dataset* ds;
+        quint64 zakladka;
+    };
+    std::vector<Miejsce> m_miejsca;
 };

@@ -26,6 +26,7 @@
 #include "common/UCzekaj.h"
 #include "controls/KXlink.h"
 #include "documents/model/DokumentDM.h"
+#include "documents/model/UDokumentSuma.h"
 #include "documents/customers/UKlient.h"
 #include "documents/model/DokumentHooks.h"
 #include "documents/window/UDokumentPozycje.h"
@@ -438,43 +439,42 @@ void TFDokument::JezykCloseUp()
     }
 }
 
+void TFDokument::PrzezPozycje(const std::function<void()>& praca)
+{
+    // A printout walks the position lists: the side panel waits, and the user's
+    // rows and the panel come back afterwards, after a failure as well.
+    TMiejscaPozycji miejsca(*m_dm);
+    const bool bylo = m_drukowanie;
+    m_drukowanie = true;
+    const auto wroc = [&] {
+        miejsca.wroc();
+        m_drukowanie = bylo;
+        OdswiezPodglad();
+    };
+    try {
+        praca();
+    } catch (...) {
+        wroc();
+        throw;
+    }
+    wroc();
+}
+
 void TFDokument::Drukuj(int w)
 {
     const TDokumentHooks& h = DokumentHooks();
     if (!h.drukuj) return;
     const TDokWydruk wydruk = TDokWydruk(w);
     QString plik;
-    // Printing walks the windows: the user's window and its side panel come back afterwards.
-    zdb::Dataset& okna = m_dm->Okno_IBQ;
-    const int wiersz = okna.isOpen() ? okna.recNo() : -1;
-    const auto wroc = [&] {
-        m_drukowanie = false;
-        if (wiersz >= 0 && okna.isOpen() && okna.recNo() != wiersz && wiersz < okna.recordCount())
-            okna.setRecNo(wiersz);
-        OdswiezPodglad();
-    };
     if (wydruk == TDokWydruk::Podglad) {
-        m_drukowanie = true;
-        try {
-            h.drukuj(this, *m_dm, ActiveTypdok(), wydruk, plik);
-        } catch (...) {
-            wroc();
-            throw;
-        }
-        wroc();
+        PrzezPozycje([&] { h.drukuj(this, *m_dm, ActiveTypdok(), wydruk, plik); });
         setBylaZmiana(false);
         UstawAkcje();
         return;
     }
     const TDokDruk druk = DrukDokumentu(wydruk, ActiveTypdok());
     bool wydrukowano = false;
-    try {
-        wydrukowano = h.drukuj(this, *m_dm, druk.typ, wydruk, plik);
-    } catch (...) {
-        wroc();
-        throw;
-    }
-    wroc();
+    PrzezPozycje([&] { wydrukowano = h.drukuj(this, *m_dm, druk.typ, wydruk, plik); });
     if (!wydrukowano || !druk.poczta || plik.isEmpty()) return;
     h.wyslijPoczta(plik, druk.doProducenta ? AdresProducenta(*m_dm) : QString());
 }

@@ -82,6 +82,7 @@ public:
     void JezykCloseUp();
     void Odswiez(bool jezyk);
     void Drukuj(int wydruk);   // TDokWydruk
+    void PrzezPozycje(const std::function<void()>& praca);
     void Tekst(const QString& akcja);
 
     TKXPanel* Panel2;

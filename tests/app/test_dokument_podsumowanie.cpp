@@ -30,6 +30,7 @@ struct Widok {
     QSize rozmiar;
     bool siatka = true, wlaczona = true;
     bool podglad = false;   // a print preview existed while it was open
+    int wierszOkien = -1;   // the document window's window row while it was open
 };
 
 Widok odczytaj(TFPodsumowanie* p)
@@ -77,8 +78,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&okno));
         Widok w;
         ModalSteps steps;
-        steps.then<TFPodsumowanie>([&w](TFPodsumowanie* p) {
+        steps.then<TFPodsumowanie>([&w, &okno](TFPodsumowanie* p) {
             w = odczytaj(p);
+            w.wierszOkien = okno.dm().Okno_IBQ.recNo();
             QTest::keyClick(p, Qt::Key_Escape, Qt::ShiftModifier);
         });
         QApplication::setActiveWindow(&okno);
@@ -103,7 +105,8 @@ TEST_F(PodsumowanieOkno, DemoOfferShowsItsTotals)
     dm.Okno_IBQ.first();
     const Widok w = f8(okno, dzOferta);
     EXPECT_FALSE(w.podglad);   // the summary sums the document; it builds no printout
-    EXPECT_EQ(dm.Okno_IBQ.recNo(), 0);   // the window list is where the user left it
+    EXPECT_EQ(w.wierszOkien, 0);          // the window list is where the user left it, behind the summary
+    EXPECT_EQ(dm.Okno_IBQ.recNo(), 0);    // and after it
 
     TDokumentSuma s(&dm);
     ASSERT_TRUE(s.sumuj());
