@@ -26,8 +26,10 @@ constexpr qsizetype kRecordHeader = 6;   // size in words (4) and function (2)
 constexpr double kDpi = 96.0;
 // The PNG of the largest picture drawn, with room to spare.
 constexpr qsizetype kMaxPngBytes = qsizetype(kMaxWmfSide) * kMaxWmfSide * 4 + (qsizetype(1) << 20);
-// How long the reader may take over one metafile.
-constexpr std::chrono::seconds kReaderTime{20};
+// How long the reader may take over one metafile. A picture is drawn in tens of
+// milliseconds; pens thousands of pixels wide can keep the library busy for
+// longer than anyone waits for a picture.
+constexpr std::chrono::seconds kReaderTime{5};
 
 std::uint16_t u16(const QByteArray& d, qsizetype at)
 {
