@@ -222,6 +222,7 @@ void Transaction::detach()
 void Transaction::start()
 {
     if (m_tra) return;
+    m_id = 0;
     if (!m_db.connected()) throw DbError(QStringLiteral("Database is not connected"));
     std::vector<unsigned char> tpb;
     tpb.push_back(isc_tpb_version3);
@@ -242,6 +243,7 @@ void Transaction::start()
 qint64 Transaction::id() const
 {
     if (!m_tra) return 0;
+    if (m_id > 0) return m_id;
     const unsigned char items[] = {isc_info_tra_id, isc_info_end};
     unsigned char buf[32] = {};
     fb::call([&](ThrowStatusWrapper* st) { m_tra->getInfo(st, sizeof items, items, sizeof buf, buf); return 0; });
@@ -251,7 +253,8 @@ qint64 Transaction::id() const
     if (len <= 0 || len > 8) return 0;
     quint64 v = 0;
     for (int i = len - 1; i >= 0; --i) v = (v << 8) | buf[3 + i];
-    return static_cast<qint64>(v);
+    m_id = static_cast<qint64>(v);
+    return m_id;
 }
 
 void Transaction::noteOwn()
@@ -288,6 +291,7 @@ void Transaction::commitRetaining()
     m_db.transactionEnding(this, true);
     m_db.noteChange();
     noteOwn();
+    m_id = 0;
     fb::call([&](ThrowStatusWrapper* st) { m_tra->commitRetaining(st); return 0; });
 }
 
@@ -296,6 +300,7 @@ void Transaction::rollbackRetaining()
     if (!m_tra) return;
     m_db.transactionEnding(this, true);
     m_db.noteChange();
+    m_id = 0;
     fb::call([&](ThrowStatusWrapper* st) { m_tra->rollbackRetaining(st); return 0; });
 }
 

@@ -171,6 +171,7 @@ private:
     Database& m_db;
     int m_options;
     Firebird::ITransaction* m_tra = nullptr;
+    mutable qint64 m_id = 0;   // the number read once per transaction (a retaining end starts another)
 };
 
 }  // namespace zdb

@@ -208,6 +208,44 @@ bool startsWithWord(const QString& sql, const char* word)
 
 const QString kVersionParam = QStringLiteral("ZDB_RECORD_VERSION");
 
+// The table a modify statement ("update T set ...") writes, upper-case;
+// empty for anything else.
+QString modifiedTable(const QString& sql)
+{
+    static const QRegularExpression upd(QStringLiteral("^\\s*update\\s+([A-Za-z][A-Za-z0-9_$]*)\\s+set\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const auto m = upd.match(sql);
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
+// The select with the record version of `table` as its last column, where
+// `table` is the first source after FROM and every row of the select is
+// one row of it; empty otherwise.
+QString selectWithVersion(const QString& sql, const QString& table)
+{
+    if (table.isEmpty() || !startsWithWord(sql, "select")) return QString();
+    const SqlScanner scan(sql);
+    for (const char* w : {"union", "distinct", "group", "having"})
+        if (scan.word(QString::fromLatin1(w)) >= 0) return QString();
+    const qsizetype from = scan.word(QStringLiteral("from"));
+    if (from < 0) return QString();
+    const qsizetype list = sql.indexOf(QStringLiteral("select"), 0, Qt::CaseInsensitive) + 6;
+    if (sql.mid(list, from - list).trimmed() == QLatin1String("*")) return QString();
+    static const QRegularExpression source(
+        QStringLiteral("^\\s+([A-Za-z][A-Za-z0-9_$]*)(?:\\s+(?:as\\s+)?([A-Za-z][A-Za-z0-9_$]*))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = source.match(sql.mid(from + 4));
+    if (!m.hasMatch() || m.captured(1).compare(table, Qt::CaseInsensitive) != 0) return QString();
+    static const QStringList notAlias = {
+        QStringLiteral("where"), QStringLiteral("left"),  QStringLiteral("right"), QStringLiteral("inner"),
+        QStringLiteral("outer"), QStringLiteral("full"),  QStringLiteral("join"),  QStringLiteral("cross"),
+        QStringLiteral("natural"), QStringLiteral("order"), QStringLiteral("plan"), QStringLiteral("rows"),
+        QStringLiteral("for"),   QStringLiteral("with")};
+    QString alias = m.captured(2);
+    if (alias.isEmpty() || notAlias.contains(alias, Qt::CaseInsensitive)) alias = m.captured(1);
+    return sql.left(from) + QStringLiteral(", ") + alias + QStringLiteral(".RDB$RECORD_VERSION ") + sql.mid(from);
+}
+
 }  // namespace
 
 ConflictHandler setConflictHandler(ConflictHandler handler)
@@ -441,6 +479,7 @@ void Dataset::setSql(const QString& sql)
     m_sql = sql;
     m_required.clear();
     m_select.reset();
+    m_selectVersionRefused = false;
     m_fields.clear();
     m_fieldPos.clear();
     m_plan.reset();
@@ -452,6 +491,12 @@ void Dataset::setSql(const QString& sql)
 void Dataset::setUpdateSql(const UpdateSql& u)
 {
     m_update = u;
+    // The selects read the versions of the table this one writes.
+    m_selectVersionRefused = m_demandVersionRefused = false;
+    if (!isOpen()) {
+        m_select.reset();
+        m_demand.reset();
+    }
     m_required.clear();
     m_insert.reset();
     m_modify.reset();
@@ -542,20 +587,19 @@ void Dataset::open()
     } else {
         applyMasterParams();
         if (m_demandSql.isEmpty()) {
-            if (!m_select) {
-                m_select = std::make_unique<Statement>(m_db, m_tr);
-                m_select->prepare(m_sql);
-            }
+            if (!m_select) m_select = prepareRowSelect(m_sql, m_selectVersioned, m_selectVersionRefused);
             m_select->setBlobsOnDemand(m_blobsOnDemand);
             m_select->clearParams();
             for (const QString& n : m_select->paramNames())
                 m_select->setParam(n, m_params.value(n));
             m_select->execute();
             m_fields = m_select->columns();
+            if (m_selectVersioned) m_fields.pop_back();
         } else {
             // Rows read on demand come in the demand select's columns, the
             // same as the select's: that statement is the only one prepared.
             m_fields = demandStatement().columns();
+            if (m_demandVersioned) m_fields.pop_back();
         }
     }
     m_demandRead.clear();
@@ -573,8 +617,9 @@ void Dataset::open()
     std::vector<QVariant> values;
     while (!m_memoryOnly && m_demandSql.isEmpty() && (!paged || static_cast<int>(m_rows.size()) < m_pageSize) &&
            m_select->fetch(values)) {
+        const qint64 version = takeVersion(values, m_selectVersioned);
         if (onFetchRow) onFetchRow(*this, values);
-        m_rows.push_back(makeRow(std::move(values), *m_select));
+        m_rows.push_back(makeRow(std::move(values), *m_select, version));
     }
     // A full first page leaves the cursor open for the rest.
     m_moreRows = paged && static_cast<int>(m_rows.size()) == m_pageSize;
@@ -951,6 +996,7 @@ void Dataset::setRowsOnDemand(const QString& sql, const QString& idField, std::f
     m_demandId = idField.trimmed().toUpper();
     m_demandEnd = std::move(rangeEnd);
     m_demand.reset();
+    m_demandVersionRefused = false;
 }
 
 void Dataset::orderRows(std::vector<Row>& rows) const
@@ -984,11 +1030,7 @@ void Dataset::KeyRanges::add(qint64 from, qint64 to)
 
 Statement& Dataset::demandStatement()
 {
-    if (!m_demand) {
-        auto st = std::make_unique<Statement>(m_db, m_tr);
-        st->prepare(m_demandSql);
-        m_demand = std::move(st);
-    }
+    if (!m_demand) m_demand = prepareRowSelect(m_demandSql, m_demandVersioned, m_demandVersionRefused);
     m_demand->setTransaction(m_tr);
     return *m_demand;
 }
@@ -1027,6 +1069,7 @@ void Dataset::readKeyRows(qint64 key)
     try {
         const auto kf = static_cast<size_t>(m_keyField);
         while (m_demand->fetch(values)) {
+            const qint64 version = takeVersion(values, m_demandVersioned);
             if (onFetchRow) onFetchRow(*this, values);
             const QVariant& k = values[kf];
             if (!k.isValid()) continue;
@@ -1034,7 +1077,7 @@ void Dataset::readKeyRows(qint64 key)
             if (keysRead.empty() || keysRead.back() != kv) keysRead.push_back(kv);
             const QVariant& id = values[static_cast<size_t>(idf)];
             if (m_demandRead.contains(kv) || (id.isValid() && cachedIds.count(id.toLongLong()))) continue;
-            batch.push_back(makeRow(std::move(values), *m_demand));
+            batch.push_back(makeRow(std::move(values), *m_demand, version));
         }
     } catch (...) {
         m_demand->closeCursor();
@@ -1445,15 +1488,16 @@ const Dataset::ModifyPlan& Dataset::modifyPlan()
 }
 
 // Writes an edited row so that nothing another user saved meanwhile is
-// overwritten. The statement writes the row only while each column it
+// overwritten. A row read with its version is written while it keeps that
+// version; otherwise the statement writes the row only while each column it
 // writes still holds the value this dataset read ("COLUMN is not distinct
-// from :OLD_FIELD" joins its condition), so the usual post costs one
+// from :OLD_FIELD" joins its condition). Either way the usual post costs one
 // statement. When it finds no row, the row is read again in the posting
 // transaction to tell why: gone means another user deleted it; a version
 // written by this connection (a change of its own the dataset did not see)
 // is written as before; otherwise a written column that differs from the
 // value read means another user changed it, and nothing is written.
-void Dataset::postModify(const Row& row)
+void Dataset::postModify(Row& row)
 {
     const ModifyPlan& plan = modifyPlan();
     const bool update = startsWithWord(m_update.modifySql, "update");
@@ -1475,6 +1519,7 @@ void Dataset::postModify(const Row& row)
     if (!plan.usable) {
         executeUpdate(m_update.modifySql, m_modify, row, &m_editBackup);
         if (update && m_modify->rowsAffected() == 0) throw notFound();
+        row.version = 0;
         return;
     }
     // The set items the statement writes: all, or those of changed fields.
@@ -1569,6 +1614,15 @@ void Dataset::postModify(const Row& row)
         return st.rowsAffected() > 0;
     };
 
+    // Every write below leaves the row in this transaction's version.
+    auto wrote = [&] { row.version = ownVersion(); };
+    // A row whose version is known is written while the server's row still
+    // has it: nobody wrote the row since it was read, so it holds what was
+    // read. A row written meanwhile is sorted out below.
+    if (row.version > 0 && plan.guarded && plan.table == m_versionTable && run(prepared(Form::Versioned), row.version)) {
+        wrote();
+        return;
+    }
     if (plan.compared) {
         Statement* st = nullptr;
         try {
@@ -1577,7 +1631,7 @@ void Dataset::postModify(const Row& row)
             // A column the server cannot compare with a parameter: read and compared here instead.
             m_plan->compared = false;
         }
-        if (st && run(*st, 0)) return;
+        if (st && run(*st, 0)) { wrote(); return; }
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
         bind(*m_check);
@@ -1590,6 +1644,7 @@ void Dataset::postModify(const Row& row)
         const qint64 version = found[0].toLongLong();
         if (several || version == found[1].toLongLong() || m_db.isOwnTransaction(version)) {
             if (!run(prepared(Form::Plain), 0)) throw notFound();
+            wrote();
             return;
         }
         for (size_t k = 0; k < plan.checkItems.size(); ++k) {
@@ -1603,9 +1658,10 @@ void Dataset::postModify(const Row& row)
         // keeps the version just checked.
         if (!plan.guarded) {
             if (!run(prepared(Form::Plain), 0)) throw notFound();
+            wrote();
             return;
         }
-        if (run(prepared(Form::Versioned), version)) return;
+        if (run(prepared(Form::Versioned), version)) { wrote(); return; }
     }
     throw changed();
 }
@@ -1646,6 +1702,7 @@ void Dataset::post()
                 throw DbError(QStringLiteral("%1: Cannot insert into a read-only dataset").arg(m_name));
             checkRequired(m_update.insertSql, m_insert, *r);
             executeUpdate(m_update.insertSql, m_insert, *r, nullptr);
+            r->version = ownVersion();
         } else {
             if (m_update.modifySql.isEmpty())
                 throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(m_name));
@@ -1792,6 +1849,7 @@ void Dataset::refreshRecord()
         for (size_t c = 0; c < cols.size(); ++c) {
             const int fi = fieldIndex(cols[c].name);
             if (fi >= 0 && fi < m_dataFieldCount) r->values[static_cast<size_t>(fi)] = values[c];
+            r->version = 0;   // read without its version
             if (fi >= 0 && !r->blobs.empty())
                 r->blobs.erase(std::remove_if(r->blobs.begin(), r->blobs.end(),
                                               [fi](const PendingBlob& b) { return b.column == fi; }),
@@ -1966,9 +2024,48 @@ const std::vector<QVariant>& Dataset::loadedValues(int row) const
     return r.loaded;
 }
 
-Dataset::Row Dataset::makeRow(std::vector<QVariant>&& values, const Statement& from)
+std::unique_ptr<Statement> Dataset::prepareRowSelect(const QString& sql, bool& versioned, bool& refused)
+{
+    versioned = false;
+    const QString table = modifiedTable(m_update.modifySql);
+    const QString withVersion = refused ? QString() : selectWithVersion(sql, table);
+    if (!withVersion.isEmpty()) {
+        try {
+            auto st = std::make_unique<Statement>(m_db, m_tr);
+            st->prepare(withVersion);
+            versioned = true;
+            m_versionTable = table;
+            return st;
+        } catch (const DbError&) {
+            refused = true;
+        }
+    }
+    auto st = std::make_unique<Statement>(m_db, m_tr);
+    st->prepare(sql);
+    return st;
+}
+
+qint64 Dataset::takeVersion(std::vector<QVariant>& values, bool versioned)
+{
+    if (!versioned || values.empty()) return 0;
+    const qint64 v = values.back().toLongLong();
+    values.pop_back();
+    return v;
+}
+
+qint64 Dataset::ownVersion() const
+{
+    try {
+        return m_tr->id();
+    } catch (const DbError&) {
+        return 0;
+    }
+}
+
+Dataset::Row Dataset::makeRow(std::vector<QVariant>&& values, const Statement& from, qint64 version)
 {
     Row r;
+    r.version = version;
     r.values = std::move(values);
     values.clear();
     r.calc.resize(m_calcDefs.size());
@@ -2055,8 +2152,9 @@ bool Dataset::fetchRows(int limit, bool tell)
     try {
         while (limit < 0 || static_cast<int>(m_rows.size() - from) < limit) {
             if (!m_select->fetch(values)) { m_moreRows = false; break; }
+            const qint64 version = takeVersion(values, m_selectVersioned);
             if (onFetchRow) onFetchRow(*this, values);
-            m_rows.push_back(makeRow(std::move(values), *m_select));
+            m_rows.push_back(makeRow(std::move(values), *m_select, version));
         }
     } catch (...) {
         // The rows read so far stay; the rest cannot be read any more.

@@ -372,10 +372,22 @@ private:
         UpdateStatus status = UpdateStatus::Unmodified;
         std::vector<QVariant> loaded;   // as loaded (open or last merge); empty when inserted since
         std::vector<PendingBlob> blobs;  // blob fields not read yet (NULL in values and loaded)
+        // The server's version of the row as read or last written here
+        // (the number of the transaction that wrote it); 0 when not known.
+        qint64 version = 0;
     };
     void loadBlob(Row& r, int field);
     void loadBlobs(Row& r);
-    Row makeRow(std::vector<QVariant>&& values, const Statement& from);
+    Row makeRow(std::vector<QVariant>&& values, const Statement& from, qint64 version = 0);
+    // A select of the rows, prepared; where the rows come from the table the
+    // modify statement writes, the select also reads each row's version as
+    // its last column (`versioned`). A select the server refuses that way
+    // (a view, an aggregate) is prepared as written, and not tried again.
+    std::unique_ptr<Statement> prepareRowSelect(const QString& sql, bool& versioned, bool& refused);
+    // The version a versioned select read with `values`, taken off them.
+    static qint64 takeVersion(std::vector<QVariant>& values, bool versioned);
+    // The version a row has once this dataset's transaction wrote it.
+    qint64 ownVersion() const;
 
     Row* activeRow();
     const Row* activeRow() const;
@@ -408,7 +420,7 @@ private:
     void bindUpdate(Statement& stmt, const Row& row, const std::vector<QVariant>* old);
     struct ModifyPlan;
     const ModifyPlan& modifyPlan();
-    void postModify(const Row& row);
+    void postModify(Row& row);
     void resolveConflict(Conflict kind);
     void notifyReset();
     void notifyCurrent();
@@ -461,6 +473,11 @@ private:
     QString m_demandId;            // upper case
     std::function<qint64(qint64)> m_demandEnd;
     std::unique_ptr<Statement> m_demand;
+    // Whether the select and the demand select read row versions, and of
+    // which table; a select the server refused with them.
+    bool m_selectVersioned = false, m_demandVersioned = false;
+    bool m_selectVersionRefused = false, m_demandVersionRefused = false;
+    QString m_versionTable;
     // Keys whose rows are in the cache: every key of a range read, whether it
     // has rows or not, as disjoint ranges.
     class KeyRanges {

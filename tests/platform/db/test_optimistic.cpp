@@ -211,6 +211,55 @@ TEST_F(TwoConnections, AHandlerReloadsTheRowOrTheList)
     setConflictHandler(previous);
 }
 
+// Whatever form the select takes, the dataset shows the select's own fields
+// and writes the row, and a row the other connection changed is still found.
+TEST_F(TwoConnections, EverySelectFormShowsItsFieldsAndPosts)
+{
+    const char* const selects[] = {
+        "select r.*, 'x' as EXTRA from TT_ROW r order by ID",
+        "select * from TT_ROW order by ID",
+        "select TT_ROW.ID, NAME, QTY from TT_ROW where ID > 0 order by ID",
+        "select r.ID, r.NAME, r.QTY from TT_ROW as r order by r.ID",
+        "select r.ID, r.NAME, r.QTY, o.NAME as OTHER from TT_ROW r left join TT_ROW o on o.ID = r.ID + 1 order by r.ID",
+        "select distinct ID, NAME, QTY from TT_ROW order by ID",
+        "select ID, NAME, max(QTY) as QTY from TT_ROW group by ID, NAME order by ID",
+        "select ID, NAME, QTY from TT_ROW where ID = 1 union all select ID, NAME, QTY from TT_ROW where ID = 2",
+    };
+    for (const char* sql : selects) {
+        SCOPED_TRACE(sql);
+        a->executeSql("update TT_ROW set NAME = 'okno', QTY = 1 where ID = 1");
+        a->defaultTransaction().commit();
+        Dataset plain(*a);
+        plain.setSql(QString::fromLatin1(sql));
+        plain.open();
+        Dataset ds(*a);
+        ds.setSql(QString::fromLatin1(sql));
+        ds.setUpdateSql({QString(), QStringLiteral("update TT_ROW set NAME = :NAME, QTY = :QTY where ID = :OLD_ID"),
+                         QString(), QString()});
+        ds.setCompareUnwrittenColumns(true);
+        ds.open();
+        ASSERT_EQ(ds.fieldCount(), plain.fieldCount());
+        for (int i = 0; i < ds.fieldCount(); ++i) EXPECT_EQ(ds.field(i).name(), plain.field(i).name());
+        ASSERT_EQ(ds.recordCount(), 2);
+        ASSERT_TRUE(ds.locate("ID", 1));
+        ds.edit();
+        ds.field("QTY").setInteger(4);
+        ds.post();
+        ds.edit();
+        ds.field("QTY").setInteger(5);
+        ds.post();
+        EXPECT_EQ(stored(1), "okno/5");
+        // After the commit the other changes the row: the next post sees it.
+        b->executeSql("update TT_ROW set NAME = 'drzwi' where ID = 1");
+        b->defaultTransaction().commit();
+        ds.edit();
+        ds.field("QTY").setInteger(6);
+        EXPECT_THROW(ds.post(), RecordChangedError);
+        ds.cancel();
+        EXPECT_EQ(stored(1), "drzwi/5");
+    }
+}
+
 TEST_F(TwoConnections, AViewIsWrittenAsBefore)
 {
     auto ds = rows(QStringLiteral("TT_ROW_V"), false);
