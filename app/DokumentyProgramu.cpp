@@ -9,7 +9,6 @@
 #include "common/ChildProgram.h"
 #include "common/Common.h"
 #include "common/Slowniki.h"
-#include "common/UKopiuj.h"
 #include "documents/model/DokumentDM.h"
 #include "documents/window/UBazDok.h"
 #include "documents/customers/UKlient.h"
@@ -119,36 +118,6 @@ void InstalujDokumenty(TFMainZorva500& okno, TDokumentMainServices& uslugi)
     h.naklejki = [u](QWidget* owner, int dokumentId, bool prowadnice) {
         if (prowadnice) PokazNaklejkiProwadnic(owner, u->IBDatabase1(), QString::number(dokumentId));
         else PokazNaklejkiSkrzynek(owner, u->IBDatabase1(), QString::number(dokumentId));
-    };
-
-    // Record transfer: copies, files and the offer copy of offer to order.
-    h.kopiujDokument = [u](int dokumentId, int klientId) {
-        TKopiuj k(u->IBDatabase1());
-        k.KLIENT_ID = klientId;
-        k.KopiujDokument(dokumentId);
-        return k.DOKUMENT_ID;
-    };
-    h.zapiszDokument = [u](int dokumentId, const QString& plik) {
-        TKopiuj k(u->IBDatabase1());
-        k.ZapiszDokument(dokumentId, plik);
-    };
-    h.otworzDokument = [u](QWidget* owner, const QString& plik, int klientId,
-                           const std::function<bool(qint64, qint64)>& postep) {
-        TKopiuj k(u->IBDatabase1(), owner);
-        k.nowyNumer = false;
-        k.KLIENT_ID = klientId;
-        k.postep = postep;
-        k.otworz(plik, DocumentTransferTables());
-        return k.DOKUMENT_ID;
-    };
-    h.kopiaOferty = [u](QWidget* owner, int dokumentId) -> std::function<void(int)> {
-        auto k = std::make_shared<TKopiuj>(u->IBDatabase1(), owner);
-        k->nowyNumer = false;
-        k->ZapiszDokument(dokumentId, QString());
-        return [k](int klientId) {
-            k->KLIENT_ID = klientId;
-            k->otworz(QString(), DocumentTransferTables());
-        };
     };
     okno.enableActions();
 }

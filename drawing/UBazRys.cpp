@@ -26,8 +26,6 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MessageService.h"
 
-std::function<void(TFBazRys&)> TFBazRysHook;
-
 namespace {
 constexpr int kPodglad = 300;
 
@@ -190,13 +188,7 @@ void TFBazRys::nazwy()
             if (Rys_IBQ->isEditing()) Rys_IBQ->cancel();
             return;
         }
-        if (TFRysEditHook) {
-            d.show();
-            TFRysEditHook(d);
-            if (d.isVisible())
-                d.reject();
-        } else
-            d.exec();
+        d.exec();
     }
     Odswiez();
 }
@@ -319,11 +311,5 @@ void ShowDrawingLibrary(QWidget* owner)
         return;
     TFBazRys f(*k, owner);
     f.OpenTables();
-    if (TFBazRysHook) {
-        f.show();
-        TFBazRysHook(f);
-        f.close();
-    } else {
-        f.exec();
-    }
+    f.exec();
 }

@@ -51,5 +51,3 @@ private:
 
 // Creates the library, opens it, shows it modally and frees it.
 void ShowDrawingLibrary(QWidget* owner);
-// Tests drive the library instead of the modal loop when set.
-extern std::function<void(TFBazRys&)> TFBazRysHook;

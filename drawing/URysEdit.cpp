@@ -19,8 +19,6 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/MessageService.h"
 
-std::function<void(TFRysEdit&)> TFRysEditHook;
-
 namespace {
 enum : int {
     kTxtPoleWymagane = 9806,   // "Pole %1 musi mieć wartość."

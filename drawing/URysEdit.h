@@ -39,6 +39,3 @@ public:
 private:
     bool m_zatwierdzony = false;
 };
-
-// Tests drive the dialog instead of the modal loop when set.
-extern std::function<void(TFRysEdit&)> TFRysEditHook;

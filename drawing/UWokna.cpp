@@ -17,8 +17,6 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Guarded.h"
 
-std::function<void(TFWOkna&)> TFWOknaHook;
-
 TFWOkna::TFWOkna(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FWOkna"));
@@ -130,11 +128,5 @@ void EditWindowProperties(TOkno& okno, QWidget* parent)
     TFWOkna f(parent);
     f.okno = &okno;
     f.wypelnij();
-    if (TFWOknaHook) {
-        f.show();
-        TFWOknaHook(f);
-        f.hide();
-    }
-    else
-        f.exec();
+    f.exec();
 }

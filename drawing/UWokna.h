@@ -31,5 +31,3 @@ protected:
 };
 
 void EditWindowProperties(TOkno& okno, QWidget* parent = nullptr);
-// Tests drive the dialog instead of the modal loop when set.
-extern std::function<void(TFWOkna&)> TFWOknaHook;

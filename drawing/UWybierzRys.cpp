@@ -19,8 +19,6 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Guarded.h"
 
-std::function<int(TFWybierzRys&)> TFWybierzRysHook;
-
 namespace {
 constexpr int kPodglad = 240;
 constexpr int kSzerokosc = 640;
@@ -151,15 +149,7 @@ std::optional<QByteArray> ChooseLibraryDrawing(QWidget* parent)
         return std::nullopt;
     TFWybierzRys f(*k, parent);
     f.openTables();
-    int r = 0;
-    if (TFWybierzRysHook) {
-        f.show();
-        r = TFWybierzRysHook(f);
-        f.done(r);
-    } else {
-        r = f.exec();
-    }
-    if (r != QDialog::Accepted || !f.Rys_IBQ->isOpen() || f.Rys_IBQ->isEmpty())
+    if (f.exec() != QDialog::Accepted || !f.Rys_IBQ->isOpen() || f.Rys_IBQ->isEmpty())
         return std::nullopt;
     return f.Rys_IBQ->field(QStringLiteral("RYS")).asBytes();
 }

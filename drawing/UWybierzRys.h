@@ -51,5 +51,3 @@ private:
 // The editor's "from the library": the chosen drawing's stream, nullopt when
 // cancelled or when no library is installed.
 std::optional<QByteArray> ChooseLibraryDrawing(QWidget* parent);
-// Tests drive the chooser instead of the modal loop when set (the answer is the modal result).
-extern std::function<int(TFWybierzRys&)> TFWybierzRysHook;

@@ -35,23 +35,6 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Guarded.h"
 
-std::function<void(TFskrzydlo&)> TFskrzydloHook;
-
-namespace {
-
-void pokaz(TFskrzydlo& f)
-{
-    if (TFskrzydloHook) {
-        f.show();
-        TFskrzydloHook(f);
-        f.hide();
-    }
-    else
-        f.exec();
-}
-
-} // namespace
-
 bool TFskrzydlo::eventFilter(QObject* o, QEvent* e)
 {
     // Enter in a spin edit presses OK.
@@ -181,7 +164,7 @@ Twymiar_siatki EditGridDimension(const Twymiar_siatki& s, bool edytowalny, QWidg
     f.wymiar_edit->setEnabled(edytowalny);
     if (edytowalny)
         f.wymiar_edit->setFocus();
-    pokaz(f);
+    f.exec();
     f.wymiar_edit->interpretText();
     Twymiar_siatki w = s;
     w.v = f.wymiar_edit->value();
@@ -214,7 +197,7 @@ void EditRollerPane(TOkno& okno, int pole, QWidget* parent)
     f.ID_Edit->setText(p.ID);
     f.pokazID_cb->setChecked(p.pokaz_id);
     f.wypelnianie = false;
-    pokaz(f);
+    f.exec();
     for (QSpinBox* s : {f.skrzynia_Edit, f.prowadnica_Edit, f.pioro_Edit, f.listwa_Edit})
         s->interpretText();
     if (f.ID_Edit->hasFocus() || f.ID_Edit->text() != p.ID)
@@ -268,7 +251,7 @@ void EditSashPane(TOkno& okno, int pole, QWidget* parent)
             for (QWidget* w : std::initializer_list<QWidget*>{f.gruba_cb, f.slupek_cb, f.symbol_cb, f.Klamka_CB})
                 w->setEnabled(false);
     }
-    pokaz(f);
+    f.exec();
     if (f.ID_Edit->text() != p.ID)
         f.idOpuszczone();
 }
@@ -284,7 +267,7 @@ void EditTextPane(TOkno& okno, int pole, QWidget* parent)
     f.setWindowTitle(Translate(QStringLiteral("Tekst"), 160));
     f.tekst_Edit->setText(okno.Pole[pole]->tekst);
     f.tekst_Edit->setFocus();
-    pokaz(f);
+    f.exec();
     if (okno.Pole[pole]->tekst != f.tekst_Edit->text()) {
         okno.Pole[pole]->tekst = f.tekst_Edit->text();
         okno.OdswiezOkno();
@@ -336,5 +319,5 @@ void EditPaneElement(TTypEl typ, TOkno& okno, int pole, int element, QWidget* pa
         break;
     }
     f.wypelnianie = false;
-    pokaz(f);
+    f.exec();
 }

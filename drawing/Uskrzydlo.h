@@ -85,9 +85,5 @@ void EditSashPane(TOkno& okno, int pole, QWidget* parent = nullptr);
 void EditTextPane(TOkno& okno, int pole, QWidget* parent = nullptr);
 void EditPaneElement(TTypEl typ, TOkno& okno, int pole, int element, QWidget* parent = nullptr);
 
-// Tests drive the dialog while it is shown: called with the dialog right
-// after it was filled, instead of the modal loop when set.
-extern std::function<void(TFskrzydlo&)> TFskrzydloHook;
-
 // Icon of a pane kind: a small pane of that kind, painted.
 QIcon IkonaRodzajuPola(TTypPola t);

@@ -33,8 +33,6 @@ using cennik::Lista;
 using cennik::Zakladka;
 using namespace cennik::okno;
 
-std::function<void(TFCennik&)> TFCennikHook;
-
 TFCennik::TFCennik(QWidget* owner)
     : QDialog(owner),
       System_IBQ(baza()), Typ_IBQ(baza()), TypNazwa_IBQ(baza()), Rys_IBQ(baza()), RysNazwa_IBQ(baza()),
@@ -453,11 +451,9 @@ void TFCennik::pokazWersje()
     title_Label->setText(m_tytul + QLatin1Char(' ') + wersja);
 }
 
-void PokazCennik(QWidget* owner, const std::function<void(TFCennik&)>& przedPokazaniem)
+void PokazCennik(QWidget* owner)
 {
     TFCennik f(owner);
     f.openTables();
-    if (przedPokazaniem) przedPokazaniem(f);
-    if (TFCennikHook) TFCennikHook(f);
     f.exec();
 }

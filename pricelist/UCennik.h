@@ -178,10 +178,5 @@ private:
     int m_szerGrupy = -1;
 };
 
-// Called by PokazCennik after openTables, before the window is shown (tests
-// drive the window from it).
-extern std::function<void(TFCennik&)> TFCennikHook;
-
 // Creates the window, opens its tables, shows it modally and frees it.
-// `przedPokazaniem` runs after openTables (tests drive the window from it).
-void PokazCennik(QWidget* owner, const std::function<void(TFCennik&)>& przedPokazaniem = {});
+void PokazCennik(QWidget* owner);

@@ -405,8 +405,7 @@ void TFTypEdit::WybierzRysunek()
     f.filtrSystem = Typ_IBQ.field(QStringLiteral("SYS_SYMBOL")).asString();
     f.filtrTyp = f.RYS_SYMBOL;
     f.openTables();
-    const int wynik = TFWybierzRysHook ? TFWybierzRysHook(f) : f.exec();
-    if (wynik != QDialog::Accepted || !f.Rys_IBQ || f.Rys_IBQ->isEmpty()) return;
+    if (f.exec() != QDialog::Accepted || !f.Rys_IBQ || f.Rys_IBQ->isEmpty()) return;
     const QString rys = f.Rys_IBQ->field(QStringLiteral("RYS_SYMBOL")).asString();
     Typ_IBQ.edit();
     Typ_IBQ.field(QStringLiteral("TYP_SYMBOL")).setString(rys);

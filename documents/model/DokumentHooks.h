@@ -2,11 +2,10 @@
 // What the document window and the document browser reach outside documents/,
 // installed by app/. The print engine and the forms of printing/ are above
 // documents/ (printing/ builds on it), so they can only come in this way. The
-// mail client and the record transfer are app/'s choices (the program finds
-// the mail client; the transfer uses TKopiuj of common/ on app/'s tables).
-// Forms of documents/ itself (the position actions, the customer chooser, the
-// invoice window) are called directly. An action whose hook is empty stays
-// disabled and its key does nothing.
+// mail client is app/'s choice (the program finds it). Forms of documents/
+// itself (the position actions, the customer chooser, the invoice window) and
+// the record transfer of common/ (TKopiuj) are called directly. An action
+// whose hook is empty stays disabled and its key does nothing.
 
 #include <QString>
 #include <functional>
@@ -52,19 +51,6 @@ struct TDokumentHooks {
     std::function<void(QWidget* owner, int dokumentId, bool prowadnice)> naklejki;
     // Up to printing/: the invoice register report (TFOkres).
     std::function<void(QWidget* owner)> okres;
-    // app/: record transfer: a full copy of a document with a new number
-    // (its id); saving a document to a file; opening a document file for a customer (its id),
-    // reporting progress through `postep` (false from it stops the import).
-    // `owner` is the window that asks; the question about a number that
-    // exists already is shown over it.
-    std::function<int(int dokumentId, int klientId)> kopiujDokument;
-    std::function<void(int dokumentId, const QString& plik)> zapiszDokument;
-    std::function<int(QWidget* owner, const QString& plik, int klientId,
-                      const std::function<bool(qint64 done, qint64 total)>& postep)>
-        otworzDokument;
-    // Offer to order with KOPIA_OFERTY = 1: exports the offer into memory and
-    // returns what imports it back as a separate offer for the customer.
-    std::function<std::function<void(int klientId)>(QWidget* owner, int dokumentId)> kopiaOferty;
 };
 
 // The program's hooks (empty until the program installs them).

@@ -6,6 +6,7 @@
 
 #include "common/AppError.h"
 #include "common/Translate.h"
+#include "common/UKopiuj.h"
 #include "documents/model/DokumentDM.h"
 #include "documents/window/DokumentAkcjeLogika.h"
 #include "platform/db/Database.h"
@@ -320,9 +321,9 @@ QSet<QString> BazDokWlaczone(TBazDokZakladka zakladka, bool wiersz, const TDokum
     set("New_Action", true);
     set("Edit_Action", wiersz);
     set("Del_Action", wiersz);
-    set("Kopiuj_Action", dok && wiersz && bool(h.kopiujDokument));
-    set("Zapisz_Action", dok && wiersz && bool(h.zapiszDokument));
-    set("Otworz_Action", dok && bool(h.otworzDokument));
+    set("Kopiuj_Action", dok && wiersz);
+    set("Zapisz_Action", dok && wiersz);
+    set("Otworz_Action", dok);
     set("Raport_Action", bool(h.okres));
     return w;
 }
@@ -352,6 +353,31 @@ TNowyDokument ZapiszNowyDokument(zdb::Transaction& tr, const std::function<int()
         return {0, platform::errorText(e)};
     }
     return n;
+}
+
+int KopiujDokumentWBazie(zdb::Database& db, int dokumentId, int klientId)
+{
+    TKopiuj k(db);
+    k.KLIENT_ID = klientId;
+    k.KopiujDokument(dokumentId);
+    return k.DOKUMENT_ID;
+}
+
+void ZapiszDokumentDoPliku(zdb::Database& db, int dokumentId, const QString& plik)
+{
+    TKopiuj k(db);
+    k.ZapiszDokument(dokumentId, plik);
+}
+
+int OtworzPlikDokumentu(zdb::Database& db, QObject* owner, const QString& plik, int klientId,
+                        const std::function<bool(qint64 done, qint64 total)>& postep)
+{
+    TKopiuj k(db, owner);
+    k.nowyNumer = false;
+    k.KLIENT_ID = klientId;
+    k.postep = postep;
+    k.otworz(plik, DocumentTransferTables());
+    return k.DOKUMENT_ID;
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/db/Currency.h"
 #include "documents/model/DokumentHooks.h"
 
+class QObject;
 class TFDokumentDM;
 namespace zdb { class Database; class Transaction; }
 
@@ -135,8 +136,8 @@ struct TBazDokKolumna {
 QList<TBazDokKolumna> BazDokKolumny(TBazDokZakladka zakladka);
 // The actions of a tab's tool bar, in order.
 QStringList BazDokPasek(TBazDokZakladka zakladka);
-// The enabled actions of a tab, with or without a current row, for the forms
-// and routines installed in `hooks`.
+// The enabled actions of a tab, with or without a current row; the invoice
+// register report needs its form installed in `hooks`.
 QSet<QString> BazDokWlaczone(TBazDokZakladka zakladka, bool wiersz, const TDokumentHooks& hooks);
 // The tab the browser opens on for a kind; nothing for a kind it does not list.
 std::optional<TBazDokZakladka> BazDokZakladkaTypu(TTypDok typ);
@@ -149,3 +150,14 @@ struct TNowyDokument {
     QString blad;
 };
 TNowyDokument ZapiszNowyDokument(zdb::Transaction& tr, const std::function<int()>& zapisz);
+
+// The browser's record transfer on `db` (TKopiuj), committed by the caller:
+// a full copy of a document with a new number for the customer (the copy's
+// id); a document saved to a ".dok" file; a document file read in for the
+// customer (its id), keeping the file's number unless the question about a
+// number that exists, shown over `owner`, asks for a new one, with progress
+// through `postep` (false from it stops the import, which then rolls back).
+int KopiujDokumentWBazie(zdb::Database& db, int dokumentId, int klientId);
+void ZapiszDokumentDoPliku(zdb::Database& db, int dokumentId, const QString& plik);
+int OtworzPlikDokumentu(zdb::Database& db, QObject* owner, const QString& plik, int klientId,
+                        const std::function<bool(qint64 done, qint64 total)>& postep);

@@ -1,6 +1,9 @@
 #include "documents/window/DokumentLogika.h"
 
+#include <memory>
+
 #include "common/Translate.h"
+#include "common/UKopiuj.h"
 #include "documents/model/DokumentDM.h"
 #include "platform/db/Dataset.h"
 
@@ -111,7 +114,7 @@ TDokumentStan PoliczStanDokumentu(const TDokumentStanWe& we)
     return s;
 }
 
-QSet<QString> AkcjeBezObslugi(const TDokumentHooks& h, const QVariant& kopiaOferty)
+QSet<QString> AkcjeBezObslugi(const TDokumentHooks& h)
 {
     QSet<QString> bez;
     if (!h.drukuj)
@@ -124,13 +127,23 @@ QSet<QString> AkcjeBezObslugi(const TDokumentHooks& h, const QVariant& kopiaOfer
     if (!h.edytor)
         bez.unite({"Wstep_Action", "Zakoncz_Action", "Umowa_Action", "UslugiWstep_action", "Uslugizakoncz_action",
                    "ZlecWstep_Action", "ZlecZakoncz_Action"});
-    if (!h.kopiaOferty && kopiaOferty.toInt() == 1) bez.insert("OfertaZam_action");
     return bez;
 }
 
-bool KopiujOferteDoZamowienia(const QVariant& kopiaOferty, const TDokumentHooks& hooks)
+bool KopiujOferteDoZamowienia(const QVariant& kopiaOferty)
 {
-    return kopiaOferty.toInt() == 1 && bool(hooks.kopiaOferty);
+    return kopiaOferty.toInt() == 1;
+}
+
+std::function<void(int klientId)> KopiaOferty(zdb::Database& db, QObject* owner, int dokumentId)
+{
+    auto k = std::make_shared<TKopiuj>(db, owner);
+    k->nowyNumer = false;
+    k->ZapiszDokument(dokumentId, QString());
+    return [k](int klientId) {
+        k->KLIENT_ID = klientId;
+        k->otworz(QString(), DocumentTransferTables());
+    };
 }
 
 std::optional<TDokTekst> TekstAkcji(const QString& akcja, bool oferta)

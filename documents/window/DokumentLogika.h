@@ -10,12 +10,15 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 #include "common/Common.h"
 #include "documents/model/DokumentHooks.h"
 
+class QObject;
 class TFDokumentDM;
+namespace zdb { class Database; }
 
 // The top tabs of the document window, in their designed order.
 enum TDokZakladka { dzOgolne = 0, dzOferta = 1, dzZam = 2, dzZamUslug = 3, dzZlec = 4 };
@@ -64,13 +67,17 @@ TDokumentStan PoliczStanDokumentu(const TDokumentStanWe& we);
 TTypDok AktywnyTypDok(TDokZakladka zakladka, TTypDok typDok);
 
 // The actions left without a handler because the form or routine behind them
-// is not installed: `hooks` as installed, `kopiaOferty` the KOPIA_OFERTY
-// setting (an offer copy asked for needs the copying routine).
-QSet<QString> AkcjeBezObslugi(const TDokumentHooks& hooks, const QVariant& kopiaOferty);
+// is not installed: `hooks` as installed.
+QSet<QString> AkcjeBezObslugi(const TDokumentHooks& hooks);
 
-// Offer to order: whether the offer is copied first (KOPIA_OFERTY is 1 and
-// the copying routine is installed).
-bool KopiujOferteDoZamowienia(const QVariant& kopiaOferty, const TDokumentHooks& hooks);
+// Offer to order: whether the offer is copied first (KOPIA_OFERTY is 1).
+bool KopiujOferteDoZamowienia(const QVariant& kopiaOferty);
+
+// The offer copy of offer to order: exports the offer `dokumentId` of `db`
+// into memory (TKopiuj) and returns what imports it back as a separate offer
+// for the customer, keeping its number unless the question about a number
+// that exists, shown over `owner`, asks for a new one.
+std::function<void(int klientId)> KopiaOferty(zdb::Database& db, QObject* owner, int dokumentId);
 
 // The text an action edits: which row (the document's header, its service
 // order or its production order), the column, the editor's kind and the

@@ -394,14 +394,14 @@ void TFBazDok::Szukaj_ActionExecute()
 void TFBazDok::Kopiuj_ActionExecute()
 {
     zdb::Dataset& q = lista();
-    if (!DokumentHooks().kopiujDokument || !q.isOpen() || q.isEmpty()) return;
+    if (!q.isOpen() || q.isEmpty()) return;
     TNowyDokument n;
     naWylacznosc([this, &q, &n] {
         n = ZapiszNowyDokument(m_main.IBTransaction1(), [this, &q] {
             TFCzekaj czekaj(this);
             czekaj.show();
-            return DokumentHooks().kopiujDokument(q.field(QStringLiteral("DOKUMENT_ID")).asInteger(),
-                                                  q.field(QStringLiteral("KLIENT_ID")).asInteger());
+            return KopiujDokumentWBazie(m_main.IBDatabase1(), q.field(QStringLiteral("DOKUMENT_ID")).asInteger(),
+                                        q.field(QStringLiteral("KLIENT_ID")).asInteger());
         });
         if (!n.blad.isEmpty()) ShowError(n.blad);
     });
@@ -411,18 +411,17 @@ void TFBazDok::Kopiuj_ActionExecute()
 void TFBazDok::Zapisz_ActionExecute()
 {
     zdb::Dataset& q = lista();
-    if (!DokumentHooks().zapiszDokument || !q.isOpen() || q.isEmpty()) return;
+    if (!q.isOpen() || q.isEmpty()) return;
     const QString plik = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.dok (*.dok)"));
     if (plik.isEmpty()) return;
     TFCzekaj czekaj(this);
     czekaj.show();
-    DokumentHooks().zapiszDokument(q.field(QStringLiteral("DOKUMENT_ID")).asInteger(),
-                                   plik.endsWith(QLatin1String(".dok")) ? plik : plik + QStringLiteral(".dok"));
+    ZapiszDokumentDoPliku(m_main.IBDatabase1(), q.field(QStringLiteral("DOKUMENT_ID")).asInteger(),
+                          plik.endsWith(QLatin1String(".dok")) ? plik : plik + QStringLiteral(".dok"));
 }
 
 void TFBazDok::Otworz_ActionExecute()
 {
-    if (!DokumentHooks().otworzDokument) return;
     const QString plik = QFileDialog::getOpenFileName(this, QString(), QString(),
                                                       QStringLiteral("*.dok (*.dok);;*.zlc (*.zlc)"));
     if (!plik.isEmpty()) OtworzPlik(plik);
@@ -430,11 +429,10 @@ void TFBazDok::Otworz_ActionExecute()
 
 void TFBazDok::OtworzPlik(const QString& plik)
 {
-    if (!DokumentHooks().otworzDokument) return;
     const TNowyDokument n = ZapiszNowyDokument(m_main.IBTransaction1(), [this, &plik] {
         TFPostep postep(this, Translate(QStringLiteral("Wczytywanie pliku %1"), kTxtWczytywaniePliku).arg(plik));
-        return DokumentHooks().otworzDokument(this, plik, KLIENT_ID,
-                                              [&postep](qint64 done, qint64 total) { return postep.krok(done, total); });
+        return OtworzPlikDokumentu(m_main.IBDatabase1(), this, plik, KLIENT_ID,
+                                   [&postep](qint64 done, qint64 total) { return postep.krok(done, total); });
     });
     if (!n.blad.isEmpty()) ShowError(n.blad);
     refresh_ActionExecute();

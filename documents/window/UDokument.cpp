@@ -170,7 +170,7 @@ TDokumentStanWe TFDokument::stanWe() const
     for (const QString& a : AkcjeDokumentu())
         if (!m_obsluga.value(a)) we.bezObslugi.insert(a);
     if (!m_obsluga.value(QStringLiteral("RabatElement_Action"))) we.bezObslugi.insert(QStringLiteral("rabat_Action"));
-    we.bezObslugi.unite(AkcjeBezObslugi(DokumentHooks(), main().Ustawienie(QStringLiteral("KOPIA_OFERTY"))));
+    we.bezObslugi.unite(AkcjeBezObslugi(DokumentHooks()));
     return we;
 }
 
@@ -344,10 +344,10 @@ void TFDokument::OfertaZam_actionExecute()
     if (BylaZmiana() && !Zapisz()) return;
     TFDokumentDM& d = *m_dm;
     std::function<void(int)> kopia;
-    if (KopiujOferteDoZamowienia(main().Ustawienie(QStringLiteral("KOPIA_OFERTY")), DokumentHooks())) {
+    if (KopiujOferteDoZamowienia(main().Ustawienie(QStringLiteral("KOPIA_OFERTY")))) {
         TFCzekaj czekaj(this);
         czekaj.show();
-        kopia = DokumentHooks().kopiaOferty(this, DOKUMENT_ID);
+        kopia = KopiaOferty(main().IBDatabase1(), this, DOKUMENT_ID);
     }
     const bool bylo = BylaZmiana();
     if (!d.Dokument_IBQ.isEditing()) d.Dokument_IBQ.edit();

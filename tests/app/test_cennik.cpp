@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "app/CennikStart.h"
@@ -92,7 +91,6 @@ protected:
     void TearDown() override
     {
         UstawEdytorRysunku(poprzedniEdytor);
-        TFCennikHook = nullptr;
         cennik::catalogueEditors() = {};
         cennik::cennikDialogs() = {};
         cennik::uslugiCennika() = {};
@@ -103,13 +101,14 @@ protected:
         otwarteOkna << co;
         return false;
     }
-    // The window through the launcher's "Cennik" action.
+    // The window through the launcher's "Cennik" action, closed after `f`
+    // as Escape closes it.
     void cennik(const std::function<void(TFCennik&)>& f, bool klawiszem = false)
     {
         bool byl = false;
-        TFCennikHook = [&](TFCennik& c) {
-            byl = true;
-            QTimer::singleShot(0, &c, [&c, &f] {
+        const auto krok = [&] {
+            testing_support::gdyPokazany<TFCennik>([&](TFCennik& c) {
+                byl = true;
                 c.activateWindow();
                 EXPECT_TRUE(QTest::qWaitForWindowActive(&c));
                 f(c);
@@ -121,8 +120,10 @@ protected:
             win->show();
             win->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+            krok();
             QTest::keyClick(win.get(), Qt::Key_F6);
         } else {
+            krok();
             win->cennik_action->trigger();
         }
         EXPECT_TRUE(byl);

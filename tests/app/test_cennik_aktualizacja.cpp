@@ -31,6 +31,7 @@
 #include "pricelist/UCennik.h"
 #include "pricelist/UImportCen.h"
 #include "SignedInTest.h"
+#include "support/GdyPokazany.h"
 
 namespace {
 
@@ -124,7 +125,6 @@ class CennikAktualizacjaTest : public testing_support::SignedInTest {
 protected:
     void TearDown() override
     {
-        TFCennikHook = nullptr;
         cennik::cennikDialogs() = {};
         cennik::uslugiCennika() = {};
         SignedInTest::TearDown();
@@ -220,15 +220,13 @@ TEST_F(CennikAktualizacjaTest, PackageImportedFromTheWindowShowsItsVersion)
     win = std::make_unique<TFMainZorva500>();
     InstallCennik(*win);
     QString przed, po;
-    TFCennikHook = [&](TFCennik& c) {
+    testing_support::gdyPokazany<TFCennik>([&](TFCennik& c) {
         c.plikImportu = [&](QWidget*) { return plik; };
-        QTimer::singleShot(0, &c, [&] {
-            przed = c.title_Label->text();
-            c.import_sb->click();
-            po = c.title_Label->text();
-            c.reject();
-        });
-    };
+        przed = c.title_Label->text();
+        c.import_sb->click();
+        po = c.title_Label->text();
+        c.reject();
+    });
     win->cennik_action->trigger();
     EXPECT_EQ(przed.toStdString(), "Cennik Okna/v12");
     EXPECT_EQ(po.toStdString(), "Cennik Okna 2027/v13");

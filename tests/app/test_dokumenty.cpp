@@ -23,6 +23,7 @@
 #include "controls/KXNumEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "documents/model/DokumentDM.h"
+#include "documents/window/BazDokLogika.h"
 #include "documents/window/UBazDok.h"
 #include "documents/window/UDokSzuk.h"
 #include "documents/window/UDokument.h"
@@ -741,19 +742,26 @@ TEST_F(DokumentyTest, ASalespersonCannotDeleteAnotherUsersDocument)
 
 TEST_F(DokumentyTest, DroppedFilesAreCheckedBeforeTheyAreOpened)
 {
+    // Real files: the offer in a.dok, the order in b.dok and a.zlc. Both
+    // numbers exist here, so the number question names each file opened.
+    const QString oferta = home.filePath("a.dok"), zamowienie = home.filePath("b.dok"), zlc = home.filePath("a.zlc");
+    ZapiszDokumentDoPliku(uslugi().IBDatabase1(), 200, oferta);
+    ZapiszDokumentDoPliku(uslugi().IBDatabase1(), 201, zamowienie);
+    ZapiszDokumentDoPliku(uslugi().IBDatabase1(), 201, zlc);
     QStringList otwarte;
-    DokumentHooks().otworzDokument = [&otwarte](QWidget*, const QString& plik, int,
-                                                const std::function<bool(qint64, qint64)>&) {
-        otwarte << plik;
-        return 0;
-    };
+    TKopiuj::setDefaultPytanie([&otwarte](QObject*, const QString& dokument) {
+        otwarte << dokument;
+        return daNowy;
+    });
+    const int dokumenty = committed("select count(*) from dokument").toInt();
     TFBazDok b(uslugi());
     b.setTYPDOK(tdOferta);
     b.OpenTables();
-    b.Upusc({"/tmp/a.zlc"});
-    b.Upusc({"/tmp/a.dok", "/tmp/b.dok"});
-    b.Upusc({"/tmp/a.dok"});
-    EXPECT_EQ(otwarte, QStringList{"/tmp/a.dok"});
+    b.Upusc({zlc});
+    b.Upusc({oferta, zamowienie});
+    b.Upusc({oferta});
+    EXPECT_EQ(otwarte, QStringList{DocumentKindText(tdOferta) + " 1/OF"});
+    EXPECT_EQ(committed("select count(*) from dokument").toInt(), dokumenty + 1);
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, QString::fromUtf8("Niewłaściwy format pliku"));
 }
@@ -957,7 +965,7 @@ TEST_F(DokumentyTest, CopiesFilesAndTheOfferCopyGoThroughTheRecordTransfer)
         d->nowy_btn->click();
     });
     const QString plik = home.filePath("oferta.dok");
-    DokumentHooks().zapiszDokument(200, plik);
+    ZapiszDokumentDoPliku(uslugi().IBDatabase1(), 200, plik);
     ASSERT_TRUE(QFile::exists(plik));
     b.OtworzPlik(plik);
     for (const auto& m : messages.messages) ADD_FAILURE() << m.text.toStdString();

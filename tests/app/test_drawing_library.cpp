@@ -30,10 +30,12 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbNavigator.h"
 #include "platform/ui/MessageService.h"
+#include "support/GdyPokazany.h"
 #include "support/TestDatabase.h"
 #include "SignedInTest.h"
 
 using testing_support::TestDatabase;
+using testing_support::gdyPokazany;
 
 namespace {
 
@@ -48,22 +50,21 @@ protected:
     }
     void TearDown() override
     {
-        TFBazRysHook = nullptr;
-        TFRysEditHook = nullptr;
-        TFWybierzRysHook = nullptr;
         UstawEdytorRysunku(nullptr);
         SignedInTest::TearDown();
     }
-    // The library through the launcher's F5 action.
+    // The library through the launcher's F5 action, closed after `f` as its
+    // window's close button does.
     void biblioteka(const std::function<void(TFBazRys&)>& f)
     {
         bool byla = false;
-        TFBazRysHook = [&](TFBazRys& b) {
-            byla = true;
-            f(b);
-        };
         EXPECT_EQ(win->rys_action->shortcut(), QKeySequence(Qt::Key_F5));
         ASSERT_TRUE(win->rys_action->isEnabled());
+        gdyPokazany<TFBazRys>([&](TFBazRys& b) {
+            byla = true;
+            f(b);
+            b.close();
+        });
         win->rys_action->trigger();
         EXPECT_TRUE(byla);
     }
@@ -82,6 +83,8 @@ protected:
     static void nazwa(TFRysEdit& d, const QString& tekst)
     {
         d.DBNavigator1->click(platform::DbNavigator::Insert);
+        // A refused insert has shown its message and left no new row to type into.
+        if (d.RysNazwa_IBQ->state() != zdb::Dataset::State::Insert) return;
         d.RysNazwa_IBQ->field("NAZWA").setString(tekst);
         d.DBNavigator1->click(platform::DbNavigator::Post);
     }
@@ -93,7 +96,7 @@ TEST_F(DrawingLibraryTest, NewDrawingWithSymbolAndNameIsCommitted)
 {
     biblioteka([&](TFBazRys& b) {
         EXPECT_GE(b.Rys_IBQ->recordCount(), 6);
-        TFRysEditHook = [&](TFRysEdit& d) {
+        gdyPokazany<TFRysEdit>([&](TFRysEdit& d) {
             d.symbol_DBEdit->clear();
             d.symbol_DBEdit->setFocus();
             QTest::keyClicks(d.symbol_DBEdit, "nowy rys");
@@ -102,7 +105,7 @@ TEST_F(DrawingLibraryTest, NewDrawingWithSymbolAndNameIsCommitted)
             EXPECT_EQ(d.RysNazwa_IBQ->field("JEZYK").asString(), "PL") << "from [lng] jezyk";
             QTest::mouseClick(d.ok_btn, Qt::LeftButton);
             EXPECT_EQ(d.result(), QDialog::Accepted);
-        };
+        });
         EXPECT_EQ(b.New_Action->shortcut(), QKeySequence(Qt::Key_Insert));
         b.New_Action->trigger();
         EXPECT_TRUE(b.Rys_IBQ->locate("RYS_SYMBOL", "NOWY_RYS"));
@@ -118,7 +121,7 @@ TEST_F(DrawingLibraryTest, OkWithoutANameStaysAndCancelRollsBack)
 {
     biblioteka([&](TFBazRys& b) {
         const int przed = b.Rys_IBQ->recordCount();
-        TFRysEditHook = [&](TFRysEdit& d) {
+        gdyPokazany<TFRysEdit>([&](TFRysEdit& d) {
             d.symbol_DBEdit->clear();
             QTest::keyClicks(d.symbol_DBEdit, "BEZ_NAZWY");
             QTest::mouseClick(d.ok_btn, Qt::LeftButton);
@@ -128,7 +131,7 @@ TEST_F(DrawingLibraryTest, OkWithoutANameStaysAndCancelRollsBack)
             EXPECT_TRUE(d.isVisible()) << "the form stays open";
             nazwa(d, QStringLiteral("Jednak z nazwą"));
             QTest::mouseClick(d.anuluj_btn, Qt::LeftButton);
-        };
+        });
         b.New_Action->trigger();
         EXPECT_EQ(b.Rys_IBQ->recordCount(), przed);
     });
@@ -147,13 +150,13 @@ TEST_F(DrawingLibraryTest, DuplicatesGiveTheirMessages)
     for (const Case& c : cases) {
         messages.messages.clear();
         biblioteka([&](TFBazRys& b) {
-            TFRysEditHook = [&](TFRysEdit& d) {
+            gdyPokazany<TFRysEdit>([&](TFRysEdit& d) {
                 d.symbol_DBEdit->clear();
                 QTest::keyClicks(d.symbol_DBEdit, c.symbol);
                 for (const QString& n : c.nazwy)
                     nazwa(d, n);
                 QTest::mouseClick(d.anuluj_btn, Qt::LeftButton);
-            };
+            });
             b.New_Action->trigger();
         });
         ASSERT_FALSE(messages.messages.empty()) << c.symbol;
@@ -168,12 +171,12 @@ TEST_F(DrawingLibraryTest, DuplicatesGiveTheirMessages)
 TEST_F(DrawingLibraryTest, AnotherLanguageListsQuestionMarksAndIsRemembered)
 {
     biblioteka([&](TFBazRys& b) {
-        TFRysEditHook = [&](TFRysEdit& d) {
+        gdyPokazany<TFRysEdit>([&](TFRysEdit& d) {
             d.symbol_DBEdit->clear();
             QTest::keyClicks(d.symbol_DBEdit, "TYLKO_PL");
             nazwa(d, QStringLiteral("Tylko po polsku"));
             QTest::mouseClick(d.ok_btn, Qt::LeftButton);
-        };
+        });
         b.New_Action->trigger();
         const int en = b.Jezyk_DBEdit->findText("EN");
         ASSERT_GE(en, 0);
@@ -273,20 +276,17 @@ TEST_F(DrawingLibraryTest, ChangedDrawingIsSavedWithoutTheChangedMark)
 TEST_F(DrawingLibraryTest, ChooserLocatesChoosesKeepsItsSizeAndFilters)
 {
     // Locates the symbol, Enter chooses, the size is kept.
-    TFWybierzRysHook = [&](TFWybierzRys& f) {
+    gdyPokazany<TFWybierzRys>([&](TFWybierzRys& f) {
         EXPECT_EQ(f.Rys_IBQ->field("RYS_SYMBOL").asString(), "PCV_O2");
         f.resize(700, 500);
         f.DBGrid1->setFocus();
         QTest::keyClick(f.DBGrid1, Qt::Key_Return);
-        return f.result();
-    };
+    });
     {
         TFWybierzRys f(*KontekstRysunkow(), nullptr);
         f.RYS_SYMBOL = "PCV_O2";
         f.openTables();
-        f.show();
-        EXPECT_EQ(TFWybierzRysHook(f), QDialog::Accepted);
-        f.done(f.result());
+        EXPECT_EQ(f.exec(), QDialog::Accepted);
     }
     EXPECT_EQ(UserIni->readInteger("FWybierzRys", "width", 0), 700);
     EXPECT_EQ(UserIni->readInteger("FWybierzRys", "height", 0), 500);
@@ -297,14 +297,13 @@ TEST_F(DrawingLibraryTest, ChooserLocatesChoosesKeepsItsSizeAndFilters)
     }
 
     // Double click chooses too; the editor's library button takes its stream.
-    TFWybierzRysHook = [&](TFWybierzRys& f) {
+    gdyPokazany<TFWybierzRys>([&](TFWybierzRys& f) {
         EXPECT_TRUE(f.Rys_IBQ->locate("RYS_SYMBOL", "PCV_DB"));
         const QRect r = f.DBGrid1->cellRect(f.Rys_IBQ->recNo(), "NAZWA");
         const QPoint p = f.DBGrid1->viewport()->mapFrom(f.DBGrid1, r.center());
         QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, p);
-        return f.result();
-    };
+    });
     const auto rys = ChooseLibraryDrawing(nullptr);
     ASSERT_TRUE(rys.has_value());
     {

@@ -40,7 +40,7 @@ TEST(ProcessGuard, PutsBackWhatATestChanged)
     platform::setMessageService(service);
     const DokIstniejePytanie pytanie = TKopiuj::setDefaultPytanie({});
     TKopiuj::setDefaultPytanie(pytanie);
-    const bool kopiuj = static_cast<bool>(DokumentHooks().kopiujDokument);
+    const bool okres = static_cast<bool>(DokumentHooks().okres);
     const bool importCsv = static_cast<bool>(cennik::cennikDialogs().importCsv);
 
     guard.OnTestStart(info);
@@ -54,7 +54,7 @@ TEST(ProcessGuard, PutsBackWhatATestChanged)
         platform::setGridLayoutStore(UserIni);
         // A service still installed when the test ends.
         auto leftOver = std::make_unique<platform::RecordingMessageService>();
-        DokumentHooks().kopiujDokument = [](int, int) { return 1; };
+        DokumentHooks().okres = [](QWidget*) {};
         cennik::cennikDialogs().importCsv = [](QWidget*, const QString&) {};
         InstallDokIstniejeDialog();
         guard.OnTestEnd(info);
@@ -68,7 +68,7 @@ TEST(ProcessGuard, PutsBackWhatATestChanged)
     EXPECT_EQ(QLocale(), locale);
     EXPECT_EQ(UserIni, userIni);
     EXPECT_EQ(platform::gridLayoutStore(), store);
-    EXPECT_EQ(static_cast<bool>(DokumentHooks().kopiujDokument), kopiuj);
+    EXPECT_EQ(static_cast<bool>(DokumentHooks().okres), okres);
     EXPECT_EQ(static_cast<bool>(cennik::cennikDialogs().importCsv), importCsv);
     EXPECT_EQ(static_cast<bool>(TKopiuj::setDefaultPytanie(pytanie)), static_cast<bool>(pytanie));
 }

@@ -1,5 +1,5 @@
 // The pane, divider, element and window property dialogs driven through their
-// widgets while shown, with the drawing repainted live behind them.
+// widgets from inside their modal loops, with the drawing repainted live behind them.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,9 @@
 #include "drawing/Uokno.h"
 #include "drawing/Uskrzydlo.h"
 #include "platform/ini/IniFile.h"
+#include "support/GdyPokazany.h"
+
+using testing_support::gdyPokazany;
 
 namespace {
 
@@ -51,8 +54,6 @@ struct Rysunek {
     ~Rysunek()
     {
         UserIni = staryIni;
-        TFskrzydloHook = nullptr;
-        TFWOknaHook = nullptr;
     }
     int pole(int x1, int y1, int x2, int y2, TTypPola t)
     {
@@ -69,18 +70,20 @@ TEST(RysDialogi, SashPageShowsTheKindAndKindButtonsFollowTheRules)
     Rysunek r;
     const int a = r.pole(0, 0, 750, 1500, tpUD);
     const int b = r.pole(750, 0, 1500, 1500, tpNULL);
-    TFskrzydloHook = [](TFskrzydlo& d) {
+    gdyPokazany<TFskrzydlo>([](TFskrzydlo& d) {
         EXPECT_TRUE(d.Skrzydlo_tab->isVisible());
         EXPECT_TRUE(d.rodzaje->button(tpUD)->isChecked());
         EXPECT_FALSE(d.rodzaje->button(tpRoleta)) << "no roller among the kinds";
         EXPECT_EQ(d.rodzaje->buttons().size(), 27);
-    };
+        QTest::mouseClick(d.ok_btn, Qt::LeftButton);
+    });
     EditSashPane(r.o, a, nullptr);
-    TFskrzydloHook = [](TFskrzydlo& d) {
+    gdyPokazany<TFskrzydlo>([](TFskrzydlo& d) {
         EXPECT_TRUE(d.rodzaje->button(tpNULL)->isChecked());
         EXPECT_FALSE(d.gruba_cb->isEnabled());
         EXPECT_FALSE(d.Klamka_CB->isEnabled());
-    };
+        QTest::mouseClick(d.ok_btn, Qt::LeftButton);
+    });
     EditSashPane(r.o, b, nullptr);
 
     // Kind changes: handle and movable mullion.
@@ -96,14 +99,15 @@ TEST(RysDialogi, SashPageShowsTheKindAndKindButtonsFollowTheRules)
         r.o.Pole[a]->typ = c.z;
         r.o.Pole[a]->klamka = c.klamka;
         r.o.Pole[a]->slupek_ruchomy = c.slupek;
-        TFskrzydloHook = [&](TFskrzydlo& d) {
+        gdyPokazany<TFskrzydlo>([&](TFskrzydlo& d) {
             EXPECT_EQ(d.Klamka_CB->currentIndex(), c.klamka);
             const int przed = r.licznik.ile;
             QTest::mouseClick(d.rodzaje->button(c.na), Qt::LeftButton);
             EXPECT_GT(r.licznik.ile, przed) << "repainted at once";
             EXPECT_EQ(d.Klamka_CB->currentIndex(), c.wynik);
             EXPECT_EQ(d.slupek_cb->isEnabled(), SlupekPrzyZmianie(c.na));
-        };
+            QTest::mouseClick(d.ok_btn, Qt::LeftButton);
+        });
         EditSashPane(r.o, a, nullptr);
         EXPECT_EQ(r.o.Pole[a]->typ, c.na);
         EXPECT_EQ(r.o.Pole[a]->klamka, c.wynik);
@@ -115,7 +119,7 @@ TEST(RysDialogi, SashPageControlsWriteAtOnce)
 {
     Rysunek r;
     const int a = r.pole(0, 0, 750, 1500, tpRP);
-    TFskrzydloHook = [&](TFskrzydlo& d) {
+    gdyPokazany<TFskrzydlo>([&](TFskrzydlo& d) {
         d.gruba_cb->click();
         d.symbol_cb->click();
         d.zaluzja_cb->click();
@@ -124,7 +128,8 @@ TEST(RysDialogi, SashPageControlsWriteAtOnce)
         d.Klamka_CB->setCurrentIndex(tkDol);
         QTest::keyClicks(d.opis_Edit, "abc");
         EXPECT_EQ(r.o.Pole[a]->tekst, "abc") << "the description follows every key";
-    };
+        QTest::mouseClick(d.ok_btn, Qt::LeftButton);
+    });
     const TPole& p = *r.o.Pole[a];
     const bool gruba = p.GrubaLinia, symbol = p.symbol;
     EditSashPane(r.o, a, nullptr);
@@ -143,12 +148,12 @@ TEST(RysDialogi, IdEditKeepsThePanesOwnId)
     r.pole(750, 0, 1500, 1500, tpS);
     struct Case { const char* wpisane; const char* wynik; };
     for (const Case c : {Case{"A", "A"}, Case{"b", "C"}, Case{"", "C"}, Case{"x!", "X"}, Case{"A", "A"}}) {
-        TFskrzydloHook = [&](TFskrzydlo& d) {
+        gdyPokazany<TFskrzydlo>([&](TFskrzydlo& d) {
             d.ID_Edit->clear();
             QTest::keyClicks(d.ID_Edit, c.wpisane);
             QTest::keyClick(d.ID_Edit, Qt::Key_Return);
             EXPECT_EQ(d.ID_Edit->text(), c.wynik);
-        };
+        });
         r.o.Pole[a]->ID = "A";
         EditSashPane(r.o, a, nullptr);
         EXPECT_EQ(r.o.Pole[a]->ID, c.wynik) << c.wpisane;
@@ -168,7 +173,7 @@ TEST(RysDialogi, RollerPageMovesTheBoxDividerAndKeepsTheDefaults)
     ASSERT_NE(idSkrzyni, 0);
     // The sash below the box uses the box divider.
     ASSERT_GE(r.o.Add_Pole(idX(r.o, 0), idSkrzyni, idX(r.o, 1500), r.o.Get_Index_Y(750), tpS), 0);
-    TFskrzydloHook = [&](TFskrzydlo& d) {
+    gdyPokazany<TFskrzydlo>([&](TFskrzydlo& d) {
         EXPECT_TRUE(d.Roleta_tab->isVisible());
         EXPECT_TRUE(d.ID_Panel->isVisible()) << "the ID panel moves onto the roller page";
         EXPECT_EQ(d.skrzynia_Edit->value(), 162);
@@ -180,7 +185,8 @@ TEST(RysDialogi, RollerPageMovesTheBoxDividerAndKeepsTheDefaults)
         d.skrzynia_Edit->setValue(200);
         d.prowadnica_Edit->setValue(60);
         EXPECT_EQ(p.wys_skrzyni, 162) << "sizes are taken when the dialog closes";
-    };
+        QTest::mouseClick(d.ok_btn, Qt::LeftButton);
+    });
     EditRollerPane(r.o, rol, nullptr);
     r.o.OdswiezOkno();
     EXPECT_EQ(p.wys_skrzyni, 200);
@@ -199,29 +205,32 @@ TEST(RysDialogi, DividerAndTextPages)
     Twymiar_siatki s;
     s.id = 7;
     s.v = 750;
-    TFskrzydloHook = [](TFskrzydlo& d) {
+    gdyPokazany<TFskrzydlo>([](TFskrzydlo& d) {
         EXPECT_TRUE(d.wymiar_edit->isEnabled());
         d.wymiar_edit->selectAll();
         QTest::keyClicks(d.wymiar_edit, "600");
         d.wymiar_CB->click();
         QTest::keyClick(d.wymiar_edit, Qt::Key_Return);
-    };
+    });
     const Twymiar_siatki w = EditGridDimension(s, true);
     EXPECT_EQ(w.id, 7);
     EXPECT_EQ(w.v, 600);
     EXPECT_TRUE(w.wymiar);
-    TFskrzydloHook = [](TFskrzydlo& d) { EXPECT_FALSE(d.wymiar_edit->isEnabled()); };
+    gdyPokazany<TFskrzydlo>([](TFskrzydlo& d) {
+        EXPECT_FALSE(d.wymiar_edit->isEnabled());
+        QTest::mouseClick(d.ok_btn, Qt::LeftButton);
+    });
     s.v = 1500;
     EXPECT_EQ(EditGridDimension(s, false).v, 1500);
 
     Rysunek r;
     const int t = r.pole(0, 0, 750, 750, tpTekst);
-    TFskrzydloHook = [&](TFskrzydlo& d) {
+    gdyPokazany<TFskrzydlo>([&](TFskrzydlo& d) {
         EXPECT_TRUE(d.Tekst_tab->isVisible());
         QTest::keyClicks(d.tekst_Edit, "Okno");
         QTest::keyClick(d.tekst_Edit, Qt::Key_Return);
         EXPECT_EQ(r.o.Pole[t]->tekst, "Okno") << "written when the edit is left";
-    };
+    });
     EditTextPane(r.o, t, nullptr);
     EXPECT_EQ(r.o.Pole[t]->tekst, "Okno");
 }
@@ -239,27 +248,29 @@ TEST(RysDialogi, ElementPages)
     const int strzalka = p.Add_Element(x1, srodek, x2, srodek, teStrzalka, 1, 0, 0);
     ASSERT_TRUE(panel >= 0 && szpros >= 0 && siatka >= 0 && strzalka >= 0);
 
-    TFskrzydloHook = [](TFskrzydlo& d) {
+    gdyPokazany<TFskrzydlo>([](TFskrzydlo& d) {
         EXPECT_TRUE(d.panele[0]->isChecked());
         QTest::mouseClick(d.panele[2], Qt::LeftButton);
-    };
+        QTest::mouseClick(d.ok_btn, Qt::LeftButton);
+    });
     EditPaneElement(tePanel1, r.o, a, panel);
     EXPECT_EQ(p.Element[panel]->typElementu, tePanel3);
 
     r.o.GL = 20;
-    TFskrzydloHook = [](TFskrzydlo& d) {
+    gdyPokazany<TFskrzydlo>([](TFskrzydlo& d) {
         EXPECT_EQ(d.szerokosc1_Edit->minimum(), 20) << "never below the glazing bead";
         d.szerokosc1_Edit->setValue(5);
         EXPECT_EQ(d.szerokosc1_Edit->value(), 20);
         d.szerokosc1_Edit->setValue(40);
-    };
+        QTest::mouseClick(d.ok_btn, Qt::LeftButton);
+    });
     EditPaneElement(teSzprosZwykly, r.o, a, szpros);
     EXPECT_EQ(p.Element[szpros]->GR_szpros, 40);
 
     struct Case { TTypokna ksztalt; bool promien; };
     for (const Case c : {Case{toKwadrat, false}, Case{toLuk, true}, Case{toKolo, true}, Case{toLukPlaski, false}}) {
         r.o.setTypOkna(c.ksztalt);
-        TFskrzydloHook = [&](TFskrzydlo& d) {
+        gdyPokazany<TFskrzydlo>([&](TFskrzydlo& d) {
             EXPECT_EQ(d.promien_Cb->isEnabled(), c.promien);
             const int przed = r.licznik.ile;
             d.s_Szpros_edit->setValue(3);
@@ -269,7 +280,8 @@ TEST(RysDialogi, ElementPages)
             d.szerokosc_edit->setValue(25);
             if (c.promien)
                 d.promien_Cb->click();
-        };
+            QTest::mouseClick(d.ok_btn, Qt::LeftButton);
+        });
         p.Element[siatka]->typElementu = teSzprosPole;
         p.Element[siatka]->s_szpros = 2;
         EditPaneElement(teSzprosPole, r.o, a, siatka);
@@ -280,10 +292,11 @@ TEST(RysDialogi, ElementPages)
         EXPECT_EQ(e.typElementu, c.promien ? teSzprosProm : teSzprosPole);
     }
 
-    TFskrzydloHook = [](TFskrzydlo& d) {
+    gdyPokazany<TFskrzydlo>([](TFskrzydlo& d) {
         EXPECT_EQ(d.windowTitle(), "<--->");
         d.strzalka_cb->setCurrentIndex(1);
-    };
+        QTest::mouseClick(d.ok_btn, Qt::LeftButton);
+    });
     EditPaneElement(teStrzalka, r.o, a, strzalka);
     EXPECT_EQ(p.Element[strzalka]->wymiar, "1/2");
 }
@@ -291,7 +304,7 @@ TEST(RysDialogi, ElementPages)
 TEST(RysDialogi, WindowPropertiesApplyWhenAnEditIsLeft)
 {
     Rysunek r;
-    TFWOknaHook = [&](TFWOkna& d) {
+    gdyPokazany<TFWOkna>([&](TFWOkna& d) {
         QApplication::setActiveWindow(&d);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
         EXPECT_EQ(d.GS_Edit->value(), 10);
@@ -307,7 +320,8 @@ TEST(RysDialogi, WindowPropertiesApplyWhenAnEditIsLeft)
         d.WymiarSize_Edit->setValue(12);
         EXPECT_EQ(r.o.Wymiar_Size, 12);
         QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-    };
+        QTest::mouseClick(d.zamknij_btn, Qt::LeftButton);
+    });
     EditWindowProperties(r.o, nullptr);
     EXPECT_EQ(UserIni->readInteger("RYS", "fontsize", 0), 12);
     for (const auto& p : r.o.Pole)

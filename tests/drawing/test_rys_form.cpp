@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "support/GdyPokazany.h"
 #include "support/TestDatabase.h"
 #include "common/DataFile.h"
 #include "drawing/DrawingServices.h"
@@ -98,8 +99,6 @@ protected:
     void TearDown() override
     {
         UstawEdytorRysunku(nullptr);
-        TFskrzydloHook = nullptr;
-        TFWOknaHook = nullptr;
     }
 };
 
@@ -158,13 +157,13 @@ TEST_F(RysForm, DrawEditSaveAndReopenLikeAUser)
         zgodny("divider moved");
 
         // Right click on it: the divider dialog, shown in the dimension chain.
-        TFskrzydloHook = [v300](TFskrzydlo& d) {
+        QTest::mouseMove(f->Image1, px(300, 900));
+        testing_support::gdyPokazany<TFskrzydlo>([v300](TFskrzydlo& d) {
             EXPECT_TRUE(d.wymiar_edit->isEnabled());
             EXPECT_EQ(d.wymiar_edit->value(), v300);
             d.wymiar_CB->setChecked(true);
             QTest::mouseClick(d.ok_btn, Qt::LeftButton);
-        };
-        QTest::mouseMove(f->Image1, px(300, 900));
+        });
         QTest::mouseClick(f->Image1, Qt::RightButton, {}, px(300, 900));
         EXPECT_TRUE(o.Get_wymiar_X(o.Get_near_X(px(300, 900).x())));
         zgodny("divider dialog");
@@ -177,18 +176,18 @@ TEST_F(RysForm, DrawEditSaveAndReopenLikeAUser)
         zgodny("divider deleted");
 
         // A sash over the left part; kind and handle picked in the sash dialog.
-        TFskrzydloHook = [](TFskrzydlo& d) {
-            EXPECT_TRUE(d.Skrzydlo_tab->isVisibleTo(&d));
-            d.rodzaje->button(tpURL)->click();
-            d.Klamka_CB->setCurrentIndex(tkPrawo);
-            QTest::mouseClick(d.ok_btn, Qt::LeftButton);
-        };
         przed = f->Image1->obraz;
         QTest::mouseClick(f->DodSkrzydlo_SB, Qt::LeftButton);
         QTest::mousePress(f->Image1, Qt::LeftButton, {}, px(0, 0));
         QTest::mouseMove(f->Image1, px(740, 1490));
         QPoint a, b;
         EXPECT_EQ(k.gumka(a, b), TRysLogika::Gumka::Prostokat);
+        testing_support::gdyPokazany<TFskrzydlo>([](TFskrzydlo& d) {
+            EXPECT_TRUE(d.Skrzydlo_tab->isVisibleTo(&d));
+            d.rodzaje->button(tpURL)->click();
+            d.Klamka_CB->setCurrentIndex(tkPrawo);
+            QTest::mouseClick(d.ok_btn, Qt::LeftButton);
+        });
         QTest::mouseRelease(f->Image1, Qt::LeftButton, {}, px(740, 1490));
         ASSERT_EQ(o.Ilosc_Pol(), 1);
         EXPECT_EQ(o.Pole[0]->typ, tpURL);
@@ -199,14 +198,16 @@ TEST_F(RysForm, DrawEditSaveAndReopenLikeAUser)
         zgodny("sash");
 
         // A glazing bar and a bar grid in it.
-        TFskrzydloHook = [](TFskrzydlo& d) { QTest::mouseClick(d.ok_btn, Qt::LeftButton); };
+        const auto ok = [](TFskrzydlo& d) { QTest::mouseClick(d.ok_btn, Qt::LeftButton); };
         przed = f->Image1->obraz;
         QTest::mouseClick(f->SzprosZ_SB, Qt::LeftButton);
         QTest::mousePress(f->Image1, Qt::LeftButton, {}, px(0, 750));
         QTest::mouseMove(f->Image1, px(750, 750));
+        testing_support::gdyPokazany<TFskrzydlo>(ok);
         QTest::mouseRelease(f->Image1, Qt::LeftButton, {}, px(750, 750));
         QTest::mouseClick(f->SzprosPole_SB, Qt::LeftButton);
         QTest::mousePress(f->Image1, Qt::LeftButton, {}, px(0, 750));
+        testing_support::gdyPokazany<TFskrzydlo>(ok);
         QTest::mouseRelease(f->Image1, Qt::LeftButton, {}, px(750, 1500));
         ASSERT_EQ(o.Pole[0]->Ilosc_Elementow(), 2);
         EXPECT_TRUE(rozneWokol(przed, f->Image1->obraz, px(200, 750), 2)) << "the bar";
@@ -320,7 +321,7 @@ TEST_F(RysForm, ChangesBeforeAChildDialogStillCountAtClosing)
         ASSERT_NE(f, nullptr);
         QTest::mouseClick(f->ksztalty[toKolo], Qt::LeftButton);
         // Child dialogs open and close, the editor is activated again after each.
-        TFWOknaHook = [](TFWOkna& d) { QTest::mouseClick(d.zamknij_btn, Qt::LeftButton); };
+        testing_support::gdyPokazany<TFWOkna>([](TFWOkna& d) { QTest::mouseClick(d.zamknij_btn, Qt::LeftButton); });
         QTest::mouseClick(f->SpeedButton4, Qt::LeftButton);
         f->wybierzPlik = [&](bool) { return dir.filePath(QStringLiteral("x.rys")); };
         QTest::mouseClick(f->SpeedButton5, Qt::LeftButton);

@@ -671,14 +671,13 @@ TEST_F(Edytory, FeatureListMovesRenumbersPaintsSilverAndRequiresAFeature)
 TEST_F(Edytory, ChosenDrawingRenamesANewTypeAndGivesItsNames)
 {
     gdyPokazany<TFTypEdit>([&](TFTypEdit& f) {
-        TFWybierzRysHook = [&](TFWybierzRys& w) {
+        gdyPokazany<TFWybierzRys>([&](TFWybierzRys& w) {
             // Drawings that other types of the system use are not offered.
             EXPECT_FALSE(w.Rys_IBQ->locate("RYS_SYMBOL", "PCV_O2"));
             EXPECT_TRUE(w.Rys_IBQ->locate("RYS_SYMBOL", "ALU_O1"));
-            return int(QDialog::Accepted);
-        };
+            QTest::mouseClick(w.wybierz_btn, Qt::LeftButton);
+        });
         f.rys_SB->click();
-        TFWybierzRysHook = nullptr;
         EXPECT_EQ(f.TypSymbol_DBEdit->text(), QStringLiteral("ALU_O1"));
         EXPECT_EQ(f.TypNazwa_IBQ.recordCount(),
                   wartosc("select count(*) from rys_nazwa where rys_symbol = 'ALU_O1'").toInt());

@@ -34,13 +34,6 @@
 #include "drawing/RysBaza.h"
 #include "drawing/Uokno.h"
 #endif
-#ifdef ZORVA_TEST_LINKS_DRAWING
-#include "drawing/UBazRys.h"
-#include "drawing/URysEdit.h"
-#include "drawing/UWokna.h"
-#include "drawing/UWybierzRys.h"
-#include "drawing/Uskrzydlo.h"
-#endif
 #ifdef ZORVA_TEST_LINKS_DOCUMENTS_CORE
 #include "documents/model/DokumentHooks.h"
 #endif
@@ -58,7 +51,6 @@
 #ifdef ZORVA_TEST_LINKS_PRICELIST
 #include "pricelist/CennikDialogi.h"
 #include "pricelist/ImportDialogi.h"
-#include "pricelist/UCennik.h"
 #endif
 #ifdef ZORVA_TEST_LINKS_APP_CORE
 #include "app/MainDM.h"
@@ -142,13 +134,6 @@ void guardProcessState(ProcessGuard& g)
     g.exchanged([](TEdytorRysunku* e) { return UstawEdytorRysunku(e); });
     g.add([] { return [k = KontekstRysunkow()] { UstawKontekstRysunkow(k); }; });
 #endif
-#ifdef ZORVA_TEST_LINKS_DRAWING
-    g.variable(TFBazRysHook);
-    g.variable(TFRysEditHook);
-    g.variable(TFWOknaHook);
-    g.variable(TFWybierzRysHook);
-    g.variable(TFskrzydloHook);
-#endif
 
 #ifdef ZORVA_TEST_LINKS_DOCUMENTS_CORE
     g.variable(DokumentHooks());
@@ -171,7 +156,6 @@ void guardProcessState(ProcessGuard& g)
 #ifdef ZORVA_TEST_LINKS_PRICELIST
     g.variable(cennik::kontekstDialogow());
     g.variable(cennik::kontekstImportu());
-    g.variable(TFCennikHook);
 #endif
 
 #ifdef ZORVA_TEST_LINKS_APP_CORE

@@ -523,26 +523,24 @@ TEST(DokumentStan, ActionsOfRoutinesNotInstalledAndTheOfferCopy)
     wszystko.opcje = [](QWidget*, TFDokumentDM&, TTypDok) {};
     wszystko.naklejki = [](QWidget*, int, bool) {};
     wszystko.edytor = [](QWidget*, const TEdytorTekstu&) { return true; };
-    wszystko.kopiaOferty = [](QWidget*, int) { return std::function<void(int)>(); };
-    EXPECT_TRUE(AkcjeBezObslugi(wszystko, 1).isEmpty());
-    EXPECT_TRUE(KopiujOferteDoZamowienia(1, wszystko));
-    EXPECT_FALSE(KopiujOferteDoZamowienia(0, wszystko));
+    EXPECT_TRUE(AkcjeBezObslugi(wszystko).isEmpty());
+    EXPECT_TRUE(KopiujOferteDoZamowienia(1));
+    EXPECT_FALSE(KopiujOferteDoZamowienia(0));
+    EXPECT_FALSE(KopiujOferteDoZamowienia(QVariant()));
 
     const TDokumentHooks nic;
-    const QSet<QString> bez = AkcjeBezObslugi(nic, 0);
+    const QSet<QString> bez = AkcjeBezObslugi(nic);
     for (const char* a : {"podglad_Action", "Drukuj_Action", "Word_Action", "WordEmail_Action", "pdf_Action",
                           "PDFemail_action", "Wyslij_Action", "Podsumowanie_Action", "Opcej_Action", "nakprow_Action",
                           "Nakskrz_Action", "Wstep_Action", "Umowa_Action", "ZlecZakoncz_Action"})
         EXPECT_TRUE(bez.contains(a)) << a;
     EXPECT_FALSE(bez.contains("Klient_Action"));   // the window's own customer chooser
+    // Offer to order copies through the record transfer of its own: nothing to install.
     EXPECT_FALSE(bez.contains("OfertaZam_action"));
-    // An offer copy asked for without the copying routine: the conversion cannot run.
-    EXPECT_TRUE(AkcjeBezObslugi(nic, 1).contains("OfertaZam_action"));
-    EXPECT_FALSE(KopiujOferteDoZamowienia(1, nic));
 
     TDokumentHooks bezPoczty = wszystko;
     bezPoczty.wyslijPoczta = nullptr;
-    EXPECT_EQ(AkcjeBezObslugi(bezPoczty, 0), (QSet<QString>{"WordEmail_Action", "PDFemail_action", "Wyslij_Action"}));
+    EXPECT_EQ(AkcjeBezObslugi(bezPoczty), (QSet<QString>{"WordEmail_Action", "PDFemail_action", "Wyslij_Action"}));
 }
 
 // ---- The browser's lists and actions ----------------------------------------
@@ -571,19 +569,22 @@ TEST(BazDok, ListsToolBarsAndEnabledActionsOfEachTab)
     const struct {
         const char* name;
         TBazDokZakladka z;
-        bool wiersz, kopiuj;
+        bool wiersz, okres;
         QSet<QString> wlaczone;
     } cases[] = {
-        {"offers, empty", bzOferty, false, false, {"refresh_Action", "Szukaj_Action", "New_Action"}},
-        {"orders, a row", bzZamowienia, true, true,
-         {"refresh_Action", "Szukaj_Action", "New_Action", "Edit_Action", "Del_Action", "Kopiuj_Action"}},
+        {"offers, empty", bzOferty, false, false, {"refresh_Action", "Szukaj_Action", "New_Action", "Otworz_Action"}},
+        {"orders, a row", bzZamowienia, true, false,
+         {"refresh_Action", "Szukaj_Action", "New_Action", "Edit_Action", "Del_Action", "Kopiuj_Action",
+          "Zapisz_Action", "Otworz_Action"}},
         {"invoices, empty", bzFaktury, false, false, {"refresh_Action", "Szukaj_Action", "New_Action"}},
-        {"delivery notes", bzWz, true, true,
+        {"invoices, the report installed", bzFaktury, true, true,
+         {"refresh_Action", "Szukaj_Action", "New_Action", "Edit_Action", "Del_Action", "Raport_Action"}},
+        {"delivery notes", bzWz, true, false,
          {"refresh_Action", "Szukaj_Action", "New_Action", "Edit_Action", "Del_Action"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        h.kopiujDokument = c.kopiuj ? [](int, int) { return 0; } : decltype(h.kopiujDokument)();
+        h.okres = c.okres ? [](QWidget*) {} : decltype(h.okres)();
         EXPECT_EQ(BazDokWlaczone(c.z, c.wiersz, h), c.wlaczone);
     }
 
