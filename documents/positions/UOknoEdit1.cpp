@@ -25,17 +25,18 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Guarded.h"
 
-std::function<void(TFDokumentDM&, int)>& TFOknoEdit1::KopiujSkrzydloHook()
+namespace {
+
+// A sash is copied into its own window, in the document's transaction.
+void kopiujSkrzydlo(TFDokumentDM& dm, int skrzydloId)
 {
-    // A sash is copied into its own window, in the document's transaction.
-    static std::function<void(TFDokumentDM&, int)> hook = [](TFDokumentDM& dm, int skrzydloId) {
-        TKopiuj kopiuj(dm.mainDM().IBDatabase1());
-        kopiuj.DOKUMENT_ID = dm.Okno_IBQ.field(QStringLiteral("DOKUMENT_ID")).asInteger();
-        kopiuj.OKNO_ID = dm.Okno_IBQ.field(QStringLiteral("OKNO_ID")).asInteger();
-        kopiuj.KopiujSkrzydlo(skrzydloId);
-    };
-    return hook;
+    TKopiuj kopiuj(dm.mainDM().IBDatabase1());
+    kopiuj.DOKUMENT_ID = dm.Okno_IBQ.field(QStringLiteral("DOKUMENT_ID")).asInteger();
+    kopiuj.OKNO_ID = dm.Okno_IBQ.field(QStringLiteral("OKNO_ID")).asInteger();
+    kopiuj.KopiujSkrzydlo(skrzydloId);
 }
+
+}  // namespace
 
 TFOknoEdit1::TFOknoEdit1(QWidget* owner, TFDokumentDM& dm)
     : QDialog(owner), m_ed(dm), cecha_cds(m_ed.cechy().cecha_cds),
@@ -401,14 +402,12 @@ void TFOknoEdit1::poWstawieniuSkrzydla()
 
 void TFOknoEdit1::SpeedButton7Click()
 {
-    auto& hook = KopiujSkrzydloHook();
-    if (!hook) return;
     bezpiecznie([&] {
         m_ed.SprawdzWycene();
         {
             TFCzekaj czekaj(this);
             czekaj.show();
-            hook(m_dm, m_dm.Skrzydlo_IBQ.field(QStringLiteral("SKRZYDLO_ID")).asInteger());
+            kopiujSkrzydlo(m_dm, m_dm.Skrzydlo_IBQ.field(QStringLiteral("SKRZYDLO_ID")).asInteger());
         }
         m_dm.Skrzydlo_IBQ.close();
         m_dm.Skrzydlo_IBQ.open();

@@ -98,9 +98,6 @@ public:
     void PageControl1Change();
     void oknoNazwa_DBEditExit();
 
-    // Copying a sash: installed by the record transfer when it is present;
-    // "Kopiuj" stays disabled while none is.
-    static std::function<void(TFDokumentDM& dm, int skrzydloId)>& KopiujSkrzydloHook();
 
 protected:
     void done(int r) override;

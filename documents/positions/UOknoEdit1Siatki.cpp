@@ -71,7 +71,6 @@ void TFOknoEdit1::zbudujWycene()
     SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
     SpeedButton7->setText(QStringLiteral("Kopiuj"));
     setTextId(SpeedButton7, 84);
-    SpeedButton7->setEnabled(static_cast<bool>(KopiujSkrzydloHook()));
     platform::connectGuarded(SpeedButton7, &QToolButton::clicked, this, &TFOknoEdit1::SpeedButton7Click);
     narzedzia->addWidget(SpeedButton7);
     SpeedButton2 = new QToolButton(okno_tab);

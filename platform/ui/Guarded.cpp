@@ -15,11 +15,6 @@ ErrorTextFn& translator()
     static ErrorTextFn fn;
     return fn;
 }
-GuardedFailureFn& failureHook()
-{
-    static GuardedFailureFn fn;
-    return fn;
-}
 void (*g_canceller)(QObject*) = nullptr;
 FieldCaptionFinder g_captionFinder = nullptr;
 
@@ -97,21 +92,12 @@ void reportGuardedFailure(QObject* context, const QString& text)
         cancelOpenEdits(context);
     } catch (...) {
     }
-    try {
-        if (failureHook()) failureHook()(context);
-    } catch (...) {
-    }
     messageService().show(MessageIcon::Error, QStringLiteral("Error..."), text);
 }
 
 ErrorTextFn setErrorTextTranslator(ErrorTextFn fn)
 {
     return std::exchange(translator(), std::move(fn));
-}
-
-GuardedFailureFn setGuardedFailureHook(GuardedFailureFn fn)
-{
-    return std::exchange(failureHook(), std::move(fn));
 }
 
 QString errorText(const std::exception& e)

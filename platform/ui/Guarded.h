@@ -53,11 +53,6 @@ void nameField(std::exception& e, QObject* context);
 using FieldCaptionFinder = QString (*)(QObject* context, const zdb::Dataset* ds, const QString& field);
 void setFieldCaptionFinder(FieldCaptionFinder fn);
 
-// Called after a handler failed, with the handler's context object, before the
-// message is shown (forms use it to cancel their open edit). Returns the previous hook.
-using GuardedFailureFn = std::function<void(QObject* context)>;
-GuardedFailureFn setGuardedFailureHook(GuardedFailureFn fn);
-
 // Cancels the open edits of the window that holds `context` (a widget or an
 // object owned by one): datasets in edit or insert state bound to its grids
 // and navigators. Nothing when the context has no window or no grid is

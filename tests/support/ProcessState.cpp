@@ -91,7 +91,6 @@ void guardProcessState(ProcessGuard& g)
     g.exchanged([](platform::MessageService* s) { return platform::setMessageService(s); });
     g.add([] { return [store = platform::gridLayoutStore()] { platform::setGridLayoutStore(store); }; });
     g.exchanged([](platform::ErrorTextFn f) { return platform::setErrorTextTranslator(std::move(f)); });
-    g.exchanged([](platform::GuardedFailureFn f) { return platform::setGuardedFailureHook(std::move(f)); });
     g.exchanged([](std::function<QString(const QString&, int)> f) { return platform::setTranslator(std::move(f)); });
     g.exchanged([](std::function<QString()> f) { return platform::setLanguageSource(std::move(f)); });
     g.exchanged([](std::function<QString(const QVariant&)> f) { return platform::setMoneyFormatter(std::move(f)); });
@@ -140,7 +139,6 @@ void guardProcessState(ProcessGuard& g)
 #endif
 #ifdef ZORVA_TEST_LINKS_DOCUMENTS
     g.variable(FakturaHooks());
-    g.variable(TFOknoEdit1::KopiujSkrzydloHook());
     // The choosers' last choices, which the next chooser opens on.
     g.variable(TFWybierz1::OstatniCennikSymbol);
     g.variable(TFWybierzSystem::OstatniSystem);

@@ -439,6 +439,18 @@ TEST_F(OknoEdit1FormTest, TypingANameEditsTheStoredNameFromTheShownOne)
     EXPECT_EQ(db->queryValue("select ilosc from okno where okno_id = 300").toInt(), 3);   // 2 and one up
 }
 
+// Notes whether a wait window was shown meanwhile.
+struct PokazaneOkna : QObject {
+    PokazaneOkna() { qApp->installEventFilter(this); }
+    ~PokazaneOkna() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && qobject_cast<TFCzekaj*>(o)) czekano = true;
+        return false;
+    }
+    bool czekano = false;
+};
+
 }  // namespace
 
 // "Kopiuj" on the sash list copies the current sash with its features into the
@@ -459,17 +471,9 @@ TEST_F(OknoEdit1FormTest, CopiedSashJoinsTheWindowAndCancelTakesItBack)
             QApplication::setActiveWindow(&f);
             ASSERT_TRUE(f.SpeedButton7->isEnabled());
             // The wait window stands while the sash is copied.
-            auto& hook = TFOknoEdit1::KopiujSkrzydloHook();
-            const auto kopiuj = hook;
-            bool czekano = false;
-            hook = [&](TFDokumentDM& d, int id) {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    czekano |= qobject_cast<TFCzekaj*>(w) && w->isVisible();
-                kopiuj(d, id);
-            };
+            PokazaneOkna czekaj;
             f.SpeedButton7->click();
-            hook = kopiuj;
-            EXPECT_TRUE(czekano);
+            EXPECT_TRUE(czekaj.czekano);
             for (QWidget* w : QApplication::topLevelWidgets())
                 EXPECT_FALSE(qobject_cast<TFCzekaj*>(w) && w->isVisible());
             poKopii = ile();

@@ -20,11 +20,6 @@ TEST(Guarded, AHandlerThatThrowsShowsItsTextAndTheProgramGoesOn)
 {
     platform::RecordingMessageService msgs;
     QPushButton button;
-    int failures = 0;
-    auto prevHook = platform::setGuardedFailureHook([&](QObject* ctx) {
-        EXPECT_EQ(ctx, &button);
-        ++failures;
-    });
     int calls = 0;
     platform::connectGuarded(&button, &QPushButton::clicked, &button, [&] {
         ++calls;
@@ -37,8 +32,6 @@ TEST(Guarded, AHandlerThatThrowsShowsItsTextAndTheProgramGoesOn)
     ASSERT_EQ(msgs.messages.size(), 2u);  // the abort is silent
     EXPECT_EQ(msgs.messages[0].text, QStringLiteral("boom"));
     EXPECT_TRUE(msgs.messages[1].text.contains(QStringLiteral("X_FK")));
-    EXPECT_EQ(failures, 2);   // the abort is no failure
-    platform::setGuardedFailureHook(prevHook);
 
     // An installed translator decides the text; one that fails leaves the error's own.
     auto prev = platform::setErrorTextTranslator([](const std::exception& e) -> QString {
