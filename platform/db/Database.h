@@ -56,8 +56,11 @@ public:
     bool connected() const { return m_att != nullptr; }
 
     // Creates the database file (embedded) or the database on the server and
-    // leaves the connection open on it.
-    void createDatabase(int pageSize = 16384, const QString& defaultCharset = QStringLiteral("UTF8"));
+    // leaves the connection open on it. Pages of 8 KiB, the server's own
+    // default: each row written keeps several index pages, and the engine
+    // rewrites a whole index page for each key it adds, so larger pages make
+    // imports slower.
+    void createDatabase(int pageSize = 8192, const QString& defaultCharset = QStringLiteral("UTF8"));
     // Drops the connected database (used by tests).
     void dropDatabase();
 
