@@ -1365,24 +1365,26 @@ void Dataset::prepareUpdate(const QString& sql, std::unique_ptr<Statement>& stmt
     }
 }
 
-void Dataset::checkRequired(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row)
+void Dataset::checkRequired(const QString& sql, const Row& row)
 {
     // A NOT NULL column that the statement writes must have a value; the check
     // runs before the server sees the row, so the error names the field the way
     // post-error handlers look for it. Columns the statement leaves alone
     // (joined names, expressions) are not checked.
-    prepareUpdate(sql, stmt);
-    // The NOT NULL fields the statement writes, found once per statement.
-    auto known = std::find_if(m_required.begin(), m_required.end(),
-                              [&](const auto& e) { return e.first == stmt.get(); });
+    // The NOT NULL fields the statement writes, found once per statement from
+    // its parameters (the statement itself is prepared when it runs).
+    auto known = std::find_if(m_required.begin(), m_required.end(), [&](const auto& e) { return e.first == sql; });
     if (known == m_required.end()) {
         std::vector<int> fields;
-        for (const QString& p : stmt->paramNames()) {
+        QStringList names;
+        convertNamedParams(sql, &names);
+        names.removeDuplicates();
+        for (const QString& p : names) {
             if (p.startsWith(QLatin1String("OLD_"))) continue;
             const int fi = fieldIndex(p);
             if (fi >= 0 && fi < m_dataFieldCount && !m_fields[static_cast<size_t>(fi)].nullable) fields.push_back(fi);
         }
-        known = m_required.insert(m_required.end(), {stmt.get(), std::move(fields)});
+        known = m_required.insert(m_required.end(), {sql, std::move(fields)});
     }
     for (const int fi : known->second) {
         if (row.values[static_cast<size_t>(fi)].isValid()) continue;
@@ -1507,19 +1509,28 @@ void Dataset::postModify(Row& row)
     auto changed = [&] {
         return RecordChangedError(QStringLiteral("%1: the record was changed by another user").arg(m_name));
     };
-    if (plan.usable && !m_check) {
-        // A table the server cannot check this way (a view) is written as before.
-        try {
-            prepareUpdate(plan.checkSql, m_check);
-        } catch (const DbError&) {
-            m_check.reset();
-            m_plan->usable = false;
+    // The select that reads the row again, prepared when first needed. A table
+    // the server cannot check this way (a view) is written as before.
+    auto checkable = [&] {
+        if (plan.usable && !m_check) {
+            try {
+                prepareUpdate(plan.checkSql, m_check);
+            } catch (const DbError&) {
+                m_check.reset();
+                m_plan->usable = false;
+            }
         }
-    }
-    if (!plan.usable) {
+        return plan.usable;
+    };
+    auto unchecked = [&] {
         executeUpdate(m_update.modifySql, m_modify, row, &m_editBackup);
         if (update && m_modify->rowsAffected() == 0) throw notFound();
         row.version = 0;
+    };
+    // A row read with its version comes from a table, which the check can read.
+    const bool versioned = row.version > 0 && plan.usable && plan.guarded && plan.table == m_versionTable;
+    if (!versioned && !checkable()) {
+        unchecked();
         return;
     }
     // The set items the statement writes: all, or those of changed fields.
@@ -1619,7 +1630,7 @@ void Dataset::postModify(Row& row)
     // A row whose version is known is written while the server's row still
     // has it: nobody wrote the row since it was read, so it holds what was
     // read. A row written meanwhile is sorted out below.
-    if (row.version > 0 && plan.guarded && plan.table == m_versionTable && run(prepared(Form::Versioned), row.version)) {
+    if (versioned && run(prepared(Form::Versioned), row.version)) {
         wrote();
         return;
     }
@@ -1632,6 +1643,10 @@ void Dataset::postModify(Row& row)
             m_plan->compared = false;
         }
         if (st && run(*st, 0)) { wrote(); return; }
+    }
+    if (!checkable()) {
+        unchecked();
+        return;
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
         bind(*m_check);
@@ -1700,13 +1715,13 @@ void Dataset::post()
         if (m_state == State::Insert) {
             if (m_update.insertSql.isEmpty())
                 throw DbError(QStringLiteral("%1: Cannot insert into a read-only dataset").arg(m_name));
-            checkRequired(m_update.insertSql, m_insert, *r);
+            checkRequired(m_update.insertSql, *r);
             executeUpdate(m_update.insertSql, m_insert, *r, nullptr);
             r->version = ownVersion();
         } else {
             if (m_update.modifySql.isEmpty())
                 throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(m_name));
-            checkRequired(m_update.modifySql, m_modify, *r);
+            checkRequired(m_update.modifySql, *r);
             // A row whose values equal those it was read with has nothing to write.
             if (!sameValues(r->values, m_editBackup)) postModify(*r);
         }

@@ -413,9 +413,9 @@ private:
     void applyMasterParams();
     void masterChanged();
     void prepareUpdate(const QString& sql, std::unique_ptr<Statement>& stmt);
-    void checkRequired(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row);
-    // Per insert or modify statement: the NOT NULL fields it writes.
-    std::vector<std::pair<const Statement*, std::vector<int>>> m_required;
+    void checkRequired(const QString& sql, const Row& row);
+    // Per insert or modify statement (its text): the NOT NULL fields it writes.
+    std::vector<std::pair<QString, std::vector<int>>> m_required;
     void executeUpdate(const QString& sql, std::unique_ptr<Statement>& stmt, const Row& row, const std::vector<QVariant>* old);
     void bindUpdate(Statement& stmt, const Row& row, const std::vector<QVariant>* old);
     struct ModifyPlan;
