@@ -16,6 +16,8 @@
 // user cancels the number question) the database is left as it was.
 
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,10 @@ enum : int {
     kTxtTransferNotOneDocument = 9708,
     kTxtWczytywaniePliku = 9709,         // "Wczytywanie pliku %1"   // "Plik nie zawiera dokumentu albo zawiera więcej niż jeden dokument."
 };
+
+// Dates in a file: days since 1899-12-30, the time of day as the fraction.
+double TransferDate(const QDateTime& dt);
+double TransferDate(const QDate& d);
 
 // ---- Schema description ------------------------------------------------------
 

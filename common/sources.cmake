@@ -11,6 +11,7 @@ set(LOGIC
     ProgramServices.cpp
     Slowniki.cpp
     Translate.cpp
+    TransferFile.cpp
     UKopiuj.cpp
     UiLanguage.cpp
 )
