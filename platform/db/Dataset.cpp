@@ -1445,10 +1445,8 @@ const Dataset::ModifyPlan& Dataset::modifyPlan()
     const qsizetype set = scan.word(QStringLiteral("set"));
     const qsizetype where = scan.word(QStringLiteral("where"));
     if (upd < 0 || !sql.left(upd).trimmed().isEmpty() || set < 0 || where < set) return plan;
-    const QString table = sql.mid(upd + 6, set - upd - 6).trimmed();
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    if (!plainName.match(table).hasMatch()) return plan;   // quoted names and aliases stay unchecked
-    plan.table = table.toUpper();
+    plan.table = modifiedTable(sql);
+    if (plan.table.isEmpty()) return plan;   // quoted names and aliases stay unchecked
     plan.where = sql.mid(where + 5).trimmed();
     if (plan.where.isEmpty()) return plan;
     static const QRegularExpression item(QStringLiteral("^([A-Za-z][A-Za-z0-9_$]*)\\s*=\\s*(.+)$"),
